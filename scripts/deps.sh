@@ -1,0 +1,16 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages the build needs.
+vantaro_packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+
+vantaro_install_deps() {
+  local missing=()
+  for p in "${vantaro_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}

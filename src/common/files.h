@@ -1,0 +1,48 @@
+#pragma once
+// File access for price folders, which come from Windows: names inside a folder match
+// without regard to letter case, and listings take the "*" and "?" wildcards.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantaro {
+
+inline constexpr char kPathSeparator = '/';
+
+// Folder and name joined with one separator.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// The path of a file or folder `name` inside `folder` as it is spelled on disk, matching
+// letter case exactly first and then without regard to case; nullopt when none exists.
+std::optional<std::string> FindNoCase(std::string_view folder, std::string_view name);
+// Does a wildcard pattern ("*", "?") match a name, without regard to case?
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+// Names of the normal files of a folder that match the pattern, sorted without regard to
+// case; an unreadable or missing folder gives an empty list.
+std::vector<std::string> ListFiles(std::string_view folder, std::string_view pattern = "*");
+// Names of the sub-folders of a folder (no "." or ".."), sorted without regard to case.
+std::vector<std::string> ListFolders(std::string_view folder);
+bool FileExists(std::string_view path);
+bool FolderExists(std::string_view path);
+// Length in bytes; error 53 when the file does not exist.
+int64_t FileLen(std::string_view path);
+// Last modification as a date value (local time); error 53 when the file does not exist.
+double FileDateTime(std::string_view path);
+// The whole file, or nullopt when it cannot be read. Files above maxBytes are refused.
+std::optional<std::vector<uint8_t>> ReadFileBytes(std::string_view path, uint64_t maxBytes = uint64_t{1} << 31);
+std::optional<std::string> ReadFileText(std::string_view path, uint64_t maxBytes = uint64_t{1} << 31);
+// Writes a file through a temporary file and a rename, so a failure never loses the old one.
+bool WriteFileAtomic(std::string_view path, std::string_view contents);
+
+// Little-endian fields of a byte span; a read past the end yields nullopt.
+std::optional<uint16_t> ReadU16LE(const std::vector<uint8_t>& bytes, size_t offset);
+std::optional<int16_t> ReadI16LE(const std::vector<uint8_t>& bytes, size_t offset);
+std::optional<uint32_t> ReadU32LE(const std::vector<uint8_t>& bytes, size_t offset);
+std::optional<int32_t> ReadI32LE(const std::vector<uint8_t>& bytes, size_t offset);
+std::optional<float> ReadF32LE(const std::vector<uint8_t>& bytes, size_t offset);
+std::optional<double> ReadF64LE(const std::vector<uint8_t>& bytes, size_t offset);
+// A fixed-width text field: bytes up to the first NUL, trailing blanks kept.
+std::optional<std::string> ReadText(const std::vector<uint8_t>& bytes, size_t offset, size_t length);
+
+}  // namespace vantaro

@@ -1,0 +1,66 @@
+#include "common/settings.h"
+
+#include "common/vb.h"
+
+namespace vantaro {
+
+MemorySettingsStore::Section* MemorySettingsStore::FindSection(const std::string& section) {
+  for (auto& s : sections_)
+    if (IEquals(s.name, section)) return &s;
+  return nullptr;
+}
+const MemorySettingsStore::Section* MemorySettingsStore::FindSection(const std::string& section) const {
+  for (const auto& s : sections_)
+    if (IEquals(s.name, section)) return &s;
+  return nullptr;
+}
+
+std::string MemorySettingsStore::GetSetting(const std::string& section, const std::string& key,
+                                            const std::string& defaultValue) const {
+  if (const Section* s = FindSection(section))
+    for (const auto& [k, v] : s->entries)
+      if (IEquals(k, key)) return v;
+  return defaultValue;
+}
+
+void MemorySettingsStore::SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
+  Section* s = FindSection(section);
+  if (!s) s = &sections_.emplace_back(Section{section, {}});
+  for (auto& [k, v] : s->entries)
+    if (IEquals(k, key)) {
+      v = value;
+      return;
+    }
+  s->entries.emplace_back(key, value);
+}
+
+void MemorySettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
+  if (Section* s = FindSection(section))
+    std::erase_if(s->entries, [&](const auto& e) { return IEquals(e.first, key); });
+}
+
+void MemorySettingsStore::DeleteSection(const std::string& section) {
+  std::erase_if(sections_, [&](const Section& s) { return IEquals(s.name, section); });
+}
+
+std::vector<std::pair<std::string, std::string>> MemorySettingsStore::GetAllSettings(const std::string& section) const {
+  if (const Section* s = FindSection(section)) return s->entries;
+  return {};
+}
+
+namespace {
+std::unique_ptr<SettingsStore>& CurrentStore() {
+  static std::unique_ptr<SettingsStore> store = std::make_unique<MemorySettingsStore>();
+  return store;
+}
+}  // namespace
+
+SettingsStore& Settings() { return *CurrentStore(); }
+
+std::unique_ptr<SettingsStore> SetSettings(std::unique_ptr<SettingsStore> store) {
+  if (!store) store = std::make_unique<MemorySettingsStore>();
+  std::swap(CurrentStore(), store);
+  return store;
+}
+
+}  // namespace vantaro

@@ -1,0 +1,48 @@
+#pragma once
+// The per-user settings store: text values addressed by section and key under the
+// application name. Section and key names match without regard to letter case.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantaro {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual std::string GetSetting(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue = "") const = 0;
+  virtual void SaveSetting(const std::string& section, const std::string& key, const std::string& value) = 0;
+  virtual void DeleteSetting(const std::string& section, const std::string& key) = 0;
+  virtual void DeleteSection(const std::string& section) = 0;
+  // Every key of a section with its value, in the order they were first saved.
+  virtual std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& section) const = 0;
+};
+
+// A store held in memory only, for tests and as the fallback when no file can be used.
+class MemorySettingsStore : public SettingsStore {
+ public:
+  std::string GetSetting(const std::string& section, const std::string& key,
+                         const std::string& defaultValue = "") const override;
+  void SaveSetting(const std::string& section, const std::string& key, const std::string& value) override;
+  void DeleteSetting(const std::string& section, const std::string& key) override;
+  void DeleteSection(const std::string& section) override;
+  std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& section) const override;
+
+ protected:
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+  };
+  Section* FindSection(const std::string& section);
+  const Section* FindSection(const std::string& section) const;
+  std::vector<Section> sections_;
+};
+
+// The store the program uses; tests install their own. Never null: starts as a memory store.
+SettingsStore& Settings();
+// Installs a store (ownership passes); returns the previous one.
+std::unique_ptr<SettingsStore> SetSettings(std::unique_ptr<SettingsStore> store);
+
+}  // namespace vantaro

@@ -1,0 +1,54 @@
+#pragma once
+// Run-time errors carry the classic error number and description, so that every
+// procedure's "report the text and the number, end with the default result" is one helper.
+#include <stdexcept>
+#include <string>
+
+namespace vantaro {
+
+enum VbErrorNumber : int {
+  kErrReturnWithoutGoSub = 3,
+  kErrInvalidCall = 5,
+  kErrOverflow = 6,
+  kErrOutOfMemory = 7,
+  kErrSubscript = 9,
+  kErrDivisionByZero = 11,
+  kErrTypeMismatch = 13,
+  kErrBadFileName = 52,
+  kErrFileNotFound = 53,
+  kErrBadFileMode = 54,
+  kErrFileAlreadyOpen = 55,
+  kErrDeviceIO = 57,
+  kErrFileExists = 58,
+  kErrDiskFull = 61,
+  kErrInputPastEnd = 62,
+  kErrPermissionDenied = 70,
+  kErrDeviceUnavailable = 68,
+  kErrPathFileAccess = 75,
+  kErrPathNotFound = 76,
+  kErrInvalidProperty = 380,
+  kErrPrinter482 = 482,
+  kErrPrinter483 = 483,
+  kErrPrinter484 = 484,
+  kErrCancel = 32755,
+};
+
+// The standard description of an error number ("Overflow", "Subscript out of range", ...).
+std::string ErrorDescription(int number);
+
+class VbError : public std::runtime_error {
+ public:
+  explicit VbError(int number);
+  VbError(int number, std::string description);
+  int number() const noexcept { return number_; }
+  const std::string& description() const noexcept { return description_; }
+
+ private:
+  int number_;
+  std::string description_;
+};
+
+[[noreturn]] void RaiseError(int number);
+[[noreturn]] void RaiseError(int number, const std::string& description);
+
+}  // namespace vantaro

@@ -1,0 +1,83 @@
+#pragma once
+// The module LoadRoutines: the load dispatcher, the range selection, the folder scan, the
+// readers and list builders of every data source, and the state they share.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/ascii_type.h"
+#include "common/file_list.h"
+#include "common/ppv.h"
+#include "common/price_series.h"
+
+namespace vantaro {
+
+// What the loaders use of the Open window: its progress bar, status bar, folder list and
+// the TradeStation version dialog. The Open window installs its own; the default does nothing.
+class LoadWindowHooks {
+ public:
+  virtual ~LoadWindowHooks() = default;
+  virtual void SetProgressMax(int32_t) {}
+  virtual void SetProgressValue(int32_t) {}
+  virtual void SetStatusPanel(int /*panel*/, const std::string& /*text*/) {}
+  virtual void RefreshStatus() {}
+  // The folder list's current path (LoadWindow.Dir1.Path).
+  virtual std::string FolderListPath() { return {}; }
+  // Shows the dialog TSOption modally; returns 35 or 40 on OK, 0 on Cancel.
+  virtual int ShowTSOption() { return 0; }
+};
+LoadWindowHooks& LoadUi();
+// Installs the hooks (not owned); null restores the default.
+void SetLoadUi(LoadWindowHooks* hooks);
+
+namespace LoadRoutines {
+
+// Shared state; every one starts as 0 or empty.
+inline bool LoadAbort = false;
+inline bool RetrieveDateRange = false;
+inline int16_t ODMVersion = 0;
+inline std::array<int32_t, 14> SourceCount{};  // 1..13
+inline ASCIIType ASCIITypeTable;               // the user-defined text layouts
+
+// The dispatcher and the range selection: every load is LoadFile then SelectData on the
+// same request and series.
+void LoadFile(PPV& ppv, PriceSeries& s, int16_t showProgress);
+void SelectData(PPV& ppv, PriceSeries& s);
+
+// The folder scan: runs the thirteen probes and list builders and merges their rows.
+void LoadDIR(std::string& folder, FileList& fileList);
+
+std::string AddBackslash(std::string& path);
+int32_t CenturyYear(const int32_t& yy);
+
+// Decoders shared by the readers.
+float MBFToSingle(const uint8_t bytes[4]);
+double YYMMDDToDate(const std::string& text);
+double TimeDataToVariant(const std::string& text);
+
+// Readers: the same arguments and outcome for every source.
+using ReaderFn = void (*)(PPV& ppv, PriceSeries& s, int16_t showProgress);
+void LoadFileAIQ(PPV&, PriceSeries&, int16_t);
+void LoadFileCSI(PPV&, PriceSeries&, int16_t);
+void LoadFileKR(PPV&, PriceSeries&, int16_t);
+void LoadFileMS(PPV&, PriceSeries&, int16_t);
+void LoadFileTC2000(PPV&, PriceSeries&, int16_t);
+void LoadFileTC2000v4(PPV&, PriceSeries&, int16_t);
+void LoadFileASCII(PPV&, PriceSeries&, int16_t);
+void LoadFileOD35(PPV&, PriceSeries&, int16_t);
+void LoadFileOD40(PPV&, PriceSeries&, int16_t);
+void LoadFileTSL(PPV&, PriceSeries&, int16_t);
+void LoadFileTT(PPV&, PriceSeries&, int16_t);
+void LoadFileTS(PPV&, PriceSeries&, int16_t);
+void LoadFileKVS(PPV&, PriceSeries&, int16_t);
+
+// Probes and list builders: the folder gains a trailing separator in place.
+using ProbeFn = bool (*)(std::string& folder);
+using ListFn = void (*)(std::string& folder, FileList& list, int32_t& count);
+bool ExistMS(std::string& folder);
+void GetDirMS(std::string& folder, FileList& list, int32_t& count);
+bool ExistCSI(std::string& folder);
+void GetDirCSI(std::string& folder, FileList& list, int32_t& count);
+
+}  // namespace LoadRoutines
+}  // namespace vantaro

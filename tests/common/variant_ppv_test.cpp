@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "common/ppv.h"
+#include "common/signal_table.h"
+
+using namespace vantaro;
+
+TEST(Variant, SwitchRules) {
+  struct Case { Variant v; bool set; bool one; } cases[] = {
+      {Variant("1"), true, true},   {Variant(1), true, true},     {Variant("-1"), true, false},
+      {Variant("True"), true, false}, {Variant("true"), true, false}, {Variant("0"), false, false},
+      {Variant("False"), false, false}, {Variant(), false, false},  {Variant(0), false, false},
+      {Variant(" 1 "), true, true}, {Variant("yes"), false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.v.IsSet(), c.set) << c.v.Text();
+    EXPECT_EQ(c.v.EqualsOne(), c.one) << c.v.Text();
+  }
+}
+
+TEST(Variant, Conversions) {
+  EXPECT_EQ(Variant("255").Long(), 255);
+  EXPECT_EQ(Variant(2.5).Long(), 2);
+  EXPECT_EQ(Variant("12abc").ValOf(), 12);
+  EXPECT_THROW(Variant("12abc").Number(), VbError);
+  EXPECT_EQ(Variant(100).Text(), "100");
+  EXPECT_EQ(Variant().Text(), "");
+  EXPECT_TRUE(Variant::Date(42000).IsDateLike());
+  EXPECT_FALSE(Variant("x").IsDateLike());
+}
+
+TEST(PPV, IndexConstantsAndCopies) {
+  EXPECT_EQ(PPVPriceDivisor, 15);
+  EXPECT_EQ(PPVZoomEnd, 45);
+  EXPECT_EQ(PPVZQAOIncColor, 85);
+  EXPECT_EQ(PPVZQHitsSExitCol, 119);
+  EXPECT_STREQ(PPVName(PPVShowRadar), "PPVShowRadar");
+  EXPECT_STREQ(PPVName(17), "");
+  PPV a, b;
+  for (int i = 1; i <= kPPVSize; ++i) a[i] = i;
+  b.CopyDisplayFrom(a);
+  EXPECT_TRUE(b[17].IsEmpty());
+  EXPECT_EQ(b[18].Long(), 18);
+  EXPECT_EQ(b[120].Long(), 120);
+  EXPECT_THROW(a[0], VbError);
+  EXPECT_THROW(a[121], VbError);
+}
+
+TEST(SignalTable, BoundsAreChecked) {
+  SignalTable t(10);
+  t.at(10, kSigZoneMinus) = -1;
+  EXPECT_EQ(t.at(10, 26), -1);
+  EXPECT_THROW(t.at(0, 0), VbError);
+  EXPECT_THROW(t.at(11, 0), VbError);
+  EXPECT_THROW(t.at(1, 27), VbError);
+  t.Redim(3);
+  EXPECT_EQ(t.Rows(), 3);
+  EXPECT_EQ(t.at(3, 26), 0);
+}
