@@ -1,0 +1,126 @@
+#include "dateaxis/boundaries.h"
+
+#include <cctype>
+
+#include "common/vb.h"
+#include "common/vb_error.h"
+
+namespace vantaro::dateaxis {
+
+BoundaryList BoundaryList::FromArray(std::span<const int32_t> array) {
+  BoundaryList l;
+  if (array.empty()) return l;
+  int64_t n = array[0];
+  if (n < 0) n = 0;
+  if (n > static_cast<int64_t>(array.size()) - 1) n = static_cast<int64_t>(array.size()) - 1;
+  l.a_.assign(array.begin(), array.begin() + n + 1);
+  l.a_[0] = static_cast<int32_t>(n);
+  return l;
+}
+
+int32_t BoundaryList::operator[](int32_t i) const {
+  if (i < 1 || i > Count()) RaiseError(kErrSubscript);
+  return a_[static_cast<size_t>(i)];
+}
+
+void BoundaryList::Add(int32_t bar) {
+  a_.push_back(bar);
+  a_[0] = Count();
+}
+
+namespace {
+using L = DateLevel;
+constexpr DateLevel kAll[] = {L::Minute, L::FiveMinute, L::FifteenMinute, L::Hour, L::Day,   L::Week,
+                              L::Month,  L::Quarter,    L::Year,          L::Decade, L::Century};
+}  // namespace
+
+std::span<const DateLevel> ScannedLevels(std::string_view periodCode, BoundaryTarget target) {
+  const std::span<const DateLevel> all(kAll);
+  if (periodCode.empty()) return {};
+  const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(periodCode[0])));
+  switch (c) {
+    case 'y': return all.subspan(8);
+    case 'q': return all.subspan(7);
+    case 'm': return all.subspan(6);
+    case 'w': return all.subspan(5);
+    case 'd': return all.subspan(4);
+    case 'h': return all.subspan(3);
+    case 'n': return all;
+    case 't': return target == BoundaryTarget::Screen ? all : std::span<const DateLevel>{};
+    default: return {};
+  }
+}
+
+DateBoundarySet BuildDateBoundaries(const PPV& ppv, const std::vector<double>& d, BoundaryTarget target) {
+  const std::string period = ppv[PPVTimePeriod].Text();
+  const int32_t zoomStart = ppv[PPVZoomStart].Long();
+  const int32_t last = ppv[PPVZoomEnd].Long();
+  const int32_t first = (target == BoundaryTarget::Screen && zoomStart == 1) ? 2 : zoomStart;
+  const auto levels = ScannedLevels(period, target);
+
+  DateBoundarySet set;
+  if (levels.empty() || first > last) return set;
+  const int64_t barCount = static_cast<int64_t>(d.size()) - 1;
+  if (first < 1 || last > barCount) RaiseError(kErrSubscript);
+
+  const auto spanBars = static_cast<size_t>(int64_t{last} - first + 1);
+  for (DateLevel l : levels) set[l].Reserve(l <= DateLevel::Hour ? spanBars : spanBars / 4 + 4);
+
+  CalendarFields prev = DateFields(d[static_cast<size_t>(first - 1)]);
+  for (int32_t i = first; i <= last; ++i) {
+    const CalendarFields cur = DateFields(d[static_cast<size_t>(i)]);
+    for (DateLevel l : levels) {
+      if (LevelValue(prev, l) != LevelValue(cur, l)) set[l].Add(i);
+    }
+    prev = cur;
+  }
+  return set;
+}
+
+bool SameValue(const Variant& a, const Variant& b) {
+  using K = Variant::Kind;
+  const K ka = a.kind(), kb = b.kind();
+  const auto numeric = [](K k) { return k == K::Number || k == K::Date; };
+  if (ka == K::Empty && kb == K::Empty) return true;
+  if (ka == K::Text && kb == K::Text) return IEquals(a.Text(), b.Text());
+  if (numeric(ka) && numeric(kb)) return a.Number() == b.Number();
+  // An empty entry reads as 0 against a number and as "" against a text.
+  if (ka == K::Empty) return numeric(kb) ? b.Number() == 0 : b.Text().empty();
+  if (kb == K::Empty) return numeric(ka) ? a.Number() == 0 : a.Text().empty();
+  return false;
+}
+
+bool DateBoundaryCache::Refresh(const PPV& ppv, const std::vector<double>& d) {
+  bool changed = false;
+  if (ready_) {
+    for (int i = 1; i <= kPPVSize; ++i) {
+      if (!SameValue(ppv[i], lastPPV_[i])) {
+        changed = true;
+        break;
+      }
+    }
+  } else {
+    ready_ = true;
+    changed = true;
+    lastPPV_ = PPV{};
+  }
+  const bool rebuild = changed || ppv[PPVZoomStart].Number() != lastZoomStart_ ||
+                       ppv[PPVZoomEnd].Number() != lastZoomEnd_ || ppv[PPVRightMargin].Number() != lastRightMargin_;
+  if (!rebuild) return false;
+
+  lastZoomStart_ = ppv[PPVZoomStart].Long();
+  lastZoomEnd_ = ppv[PPVZoomEnd].Long();
+  lastRightMargin_ = ppv[PPVRightMargin].Long();
+  lastPPV_.CopyFrom(ppv);
+  ++builds_;
+  try {
+    set_ = BuildDateBoundaries(ppv, d, BoundaryTarget::Screen);
+  } catch (...) {
+    set_ = DateBoundarySet{};
+    ready_ = false;
+    throw;
+  }
+  return true;
+}
+
+}  // namespace vantaro::dateaxis

@@ -1,0 +1,59 @@
+#include "dateaxis/calendar.h"
+
+#include "common/vb.h"
+
+namespace vantaro::dateaxis {
+
+namespace {
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// Weekday of 1 January, 0 = Sunday (Gauss's rule for the Gregorian calendar).
+int Jan1Weekday(int year) {
+  const int y = year - 1;
+  int w = (1 + 5 * (y % 4) + 4 * (y % 100) + 6 * (y % 400)) % 7;
+  if (w < 0) w += 7;
+  return w;
+}
+
+int DayOfYear(int year, int month, int day) {
+  static const int kBefore[] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  if (month < 1 || month > 12) return day;
+  return kBefore[month] + day + (month > 2 && IsLeap(year) ? 1 : 0);
+}
+}  // namespace
+
+int WeekOfYear(int year, int month, int day) {
+  return (DayOfYear(year, month, day) - 1 + Jan1Weekday(year)) / 7 + 1;
+}
+
+CalendarFields DateFields(double date) {
+  const DateParts p = SplitDate(date);
+  CalendarFields f;
+  f.minute = p.minute;
+  f.hour = p.hour;
+  f.day = p.day;
+  f.week = WeekOfYear(p.year, p.month, p.day);
+  f.month = p.month;
+  f.quarter = (p.month - 1) / 3 + 1;
+  f.year = p.year;
+  return f;
+}
+
+int LevelValue(const CalendarFields& f, DateLevel level) {
+  switch (level) {
+    case DateLevel::Minute: return f.minute;
+    case DateLevel::FiveMinute: return f.minute / 5;
+    case DateLevel::FifteenMinute: return f.minute / 15;
+    case DateLevel::Hour: return f.hour;
+    case DateLevel::Day: return f.day;
+    case DateLevel::Week: return f.week;
+    case DateLevel::Month: return f.month;
+    case DateLevel::Year: return f.year;
+    case DateLevel::Decade: return f.year / 10;
+    case DateLevel::Quarter: return f.quarter;
+    case DateLevel::Century: return f.year / 100;
+  }
+  return 0;
+}
+
+}  // namespace vantaro::dateaxis
