@@ -25,6 +25,8 @@ DatePlan PlanScreen(const DateBoundarySet& lists, const PPV& ppv, const std::vec
   const double margin = ppv[PPVRightMargin].Number();
   const double span = zoomEnd - zoomStart + 1 + margin;
   const double left = zoomStart - 0.5;
+  // A scale width of 0 is refused as the strip's scale would refuse it.
+  if (span == 0) RaiseError(kErrInvalidProperty);
 
   const DateMeasures m = MeasureStrip(span, g.widthPixels, font);
   const IntervalWidths w = ComputeIntervalWidths(ppv, d);
@@ -42,7 +44,6 @@ DatePlan PlanScreen(const DateBoundarySet& lists, const PPV& ppv, const std::vec
   in.scaleLeft = left;
   in.scaleWidth = span;
   PlanLayout(in, font, plan);
-  if (span == 0) RaiseError(kErrDivisionByZero);
   plan.dateStartFraction = static_cast<float>((zoomStart - left) / span);
   plan.dateEndFraction = static_cast<float>((zoomEnd + margin - left) / span);
   return plan;

@@ -154,13 +154,23 @@ TEST(DateAxis, StripErrorReportsOnceUntilADrawingSucceeds) {
   EXPECT_EQ(rec.reports.size(), 3u);
 }
 
-TEST(DateAxis, ZeroWidthStripIsAnErrorNotADivisionByZero) {
-  ReportRecorder rec;
-  FixedMeasurer font;
-  DateAxis axis;
-  const StripOutcome out = axis.PlanStrip(MakePPV("d", 1, 10), Days(At(2016, 1, 1), 10), {0}, font);
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.errorNumber, kErrDivisionByZero);
+TEST(DateAxis, BadGeometryOrPropertiesAreReportedErrors) {
+  struct Case { const char* what; PPV ppv; double width; int error; } cases[] = {
+      {"strip 0 pixels wide", MakePPV("d", 1, 10), 0, kErrDivisionByZero},
+      {"negative strip width", MakePPV("d", 1, 10), -5, kErrInvalidProperty},
+      {"scale width 0", MakePPV("d", 5, 4, 0), 600, kErrInvalidProperty},
+      {"margin not a number", MakePPV("d", 1, 10, "wide"), 600, kErrTypeMismatch},
+  };
+  for (const auto& c : cases) {
+    ReportRecorder rec;
+    FixedMeasurer font;
+    DateAxis axis;
+    const StripOutcome out = axis.PlanStrip(c.ppv, Days(At(2016, 1, 1), 10), {c.width}, font);
+    EXPECT_FALSE(out.ok) << c.what;
+    EXPECT_EQ(out.errorNumber, c.error) << c.what;
+    EXPECT_EQ(rec.reports.size(), 1u) << c.what;
+    EXPECT_FALSE(axis.Grid().HasList()) << c.what;
+  }
 }
 
 TEST(DateAxis, GridListIsStoredUnlessLayout21OrTheGridIsOff) {
