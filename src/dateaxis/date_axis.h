@@ -51,6 +51,17 @@ struct PaperGeometry {
   double pageHeightTwips = 0;  // page height in twips
 };
 
+// How the chart drives it (one DateAxis per chart, kept for the chart's lifetime):
+//   Chart.DrawDates:  out = axis.PlanStrip(PPV, D, {strip width in pixels}, stripFont);
+//     ok:     set the strip's height to out.plan.stripHeight, its scale to scaleLeft/scaleWidth
+//             by stripHeight pixels, draw plan.ticks, plan.labels and plan.lines in the fore
+//             colour, store the fractions, then axis.StripDrawn() and clear the requests.
+//     not ok: restore the strip's visibility; clear the requests when clearRedrawRequests.
+//   Chart.DrawVerticalGrid(1..6): a dotted line across the pane at each of
+//     axis.Grid().BarsToDraw(PPV); pane 0 with an outside array: axis.Grid().Store(array, PPV).
+//   The printed band: plan = axis.PlanPaperBand(PPV, D, page geometry, dateFont, rowFont);
+//     layout -1 means no band; otherwise the band is plan.stripHeight high, the printed grid
+//     takes plan.gridList and plan.bandShare when plan.handsGridList.
 class DateAxis {
  public:
   // The window-free part of Chart.DrawDates: rebuild test, measures, interval widths, layout
