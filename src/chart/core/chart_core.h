@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,10 @@ class ChartCore {
 
  private:
   RedrawStage RunOneStage(bool& close);
-  // Runs a stage procedure; an error is reported once per procedure and error number
-  // until the procedure next succeeds. Returns false when it failed.
-  bool RunStage(const char* where, const std::function<void()>& body);
-  void ReportOnce(const char* where, int number, const std::string& description);
+  // Runs a stage procedure; an error is reported once per procedure (and pane) and error
+  // number until that procedure next succeeds. Returns false when it failed.
+  bool RunStage(const char* where, const std::function<void()>& body, int32_t pane = 0);
+  void ReportOnce(const char* where, int number, const std::string& description, int32_t pane = 0);
   void GrowPaneFlags(int32_t slots);
 
   ChartHost& host_;
@@ -143,7 +144,7 @@ class ChartCore {
   bool loaded_ = false;
   bool unloaded_ = false;
   int32_t lastPane_ = 0;
-  std::map<std::string, int> latchedErrors_;
+  std::map<std::pair<std::string, int32_t>, int> latchedErrors_;
 };
 
 // `Globals.CreateNewChart`'s wait: calls InitComplete until the first drawing has

@@ -28,22 +28,23 @@ const char* RedrawStageName(RedrawStage stage) {
 
 bool ChartCore::IsMinimised() const { return host_.GetWindowState() == WindowState::Minimised; }
 
-void ChartCore::ReportOnce(const char* where, int number, const std::string& description) {
-  auto it = latchedErrors_.find(where);
+void ChartCore::ReportOnce(const char* where, int number, const std::string& description, int32_t pane) {
+  const auto key = std::make_pair(std::string(where), pane);
+  auto it = latchedErrors_.find(key);
   // Out of memory is always reported: the reporter ends the program then.
   if (it != latchedErrors_.end() && it->second == number && number != kErrOutOfMemory) return;
-  latchedErrors_[where] = number;
+  latchedErrors_[key] = number;
   ReportUnexpectedError(where, number, description);
 }
 
-bool ChartCore::RunStage(const char* where, const std::function<void()>& body) {
+bool ChartCore::RunStage(const char* where, const std::function<void()>& body, int32_t pane) {
   try {
     body();
-    latchedErrors_.erase(where);
+    latchedErrors_.erase(std::make_pair(std::string(where), pane));
     return true;
   } catch (...) {
     const detail::TrappedError e = detail::CurrentError();
-    ReportOnce(where, e.number, e.description);
+    ReportOnce(where, e.number, e.description, pane);
     return false;
   }
 }
@@ -135,7 +136,7 @@ RedrawStage ChartCore::RunOneStage(bool& close) {
     lastPane_ = i;
     RunStage("Chart: RemoveCrossHairs", [&] { host_.RemoveCrossHairs(); });
     PaneDrawResult result = PaneDrawResult::Failed;
-    RunStage("Chart: Sys_ZQ_DrawInnerWindows", [&] { result = host_.RedrawInnerWindows(i); });
+    RunStage("Chart: Sys_ZQ_DrawInnerWindows", [&] { result = host_.RedrawInnerWindows(i); }, i);
     // A failed pane is not drawn again on every tick; the next request redraws it.
     if (result != PaneDrawResult::Aborted && at < IWRedraw.size()) {
       IWRepaint[at] = false;
