@@ -10,6 +10,7 @@ namespace vantaro::testing_support {
 
 void LogHost::Stage(const std::string& name) {
   log.push_back(name);
+  if (onStage) onStage(name);
   if (!failStage.empty() && failStage == name) RaiseError(failNumber);
 }
 

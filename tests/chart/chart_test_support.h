@@ -58,6 +58,7 @@ class LogHost : public ChartHost {
   int failNumber = 5;
   std::function<PaneDrawResult(int32_t)> paneResult;  // default: finished
   int closeCalls = 0;
+  std::function<void(const std::string&)> onStage;  // runs inside every logged stage
 };
 
 // Installs a memory settings store, a recording error reporter and a temporary program

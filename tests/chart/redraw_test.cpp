@@ -117,6 +117,23 @@ TEST_F(RedrawTest, CloseWhileDrawingIsDeferredToTheFirstIdleTick) {
   EXPECT_EQ(chart.Tick(), RedrawStage::NotRun);
 }
 
+TEST_F(RedrawTest, CloseDuringTheLastPendingStageWaitsForTheTickToEnd) {
+  RunUntilIdle(chart);
+  chart.CHTBackGround_Paint();
+  EXPECT_EQ(chart.Tick(), RedrawStage::RadarFrame);
+  // The borders stage is the only work left; a close that arrives while it runs is deferred.
+  bool cancelled = false;
+  AppServices().doEvents = [&] { cancelled = chart.Form_QueryUnload(); };
+  host.onStage = [&](const std::string& name) {
+    if (name == "DrawChart3DBoarders") DoEvents();
+  };
+  EXPECT_EQ(chart.Tick(), RedrawStage::Borders);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(host.closeCalls, 0);
+  EXPECT_EQ(chart.Tick(), RedrawStage::Close);
+  EXPECT_EQ(host.closeCalls, 1);
+}
+
 TEST_F(RedrawTest, IdleChartClosesAtOnce) {
   RunUntilIdle(chart);
   EXPECT_FALSE(chart.Form_QueryUnload());

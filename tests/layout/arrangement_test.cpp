@@ -236,6 +236,19 @@ TEST(BackgroundStage, WhatIsShownBySize) {
   }
 }
 
+TEST(BackgroundStage, NegativeRadarWidthIsNotApplied) {
+  PPV ppv;
+  ppv[PPVShowRadar] = "1";
+  BackgroundInput in;
+  in.windowWidthTwips = 3515;  // area 3400 twips, 227 pixels: no room between the bars
+  in.windowHeightTwips = 7910;
+  in.currentRadarWidth = 77;
+  const BackgroundLayout b = ArrangeCHTBackground(in, ppv);
+  EXPECT_TRUE(b.radarVisible);
+  EXPECT_EQ(b.radar.width, 77);
+  EXPECT_EQ(b.radar.left, 158);
+}
+
 TEST(BackgroundStage, TooLowWindowKeepsTheAreaHeight) {
   PPV ppv;
   BackgroundInput in;

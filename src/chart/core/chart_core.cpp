@@ -145,6 +145,10 @@ void ChartCore::InitializeTimers() {
 
 int32_t ChartCore::InitComplete() {
   DoEvents();
+  return CheckFirstDrawing();
+}
+
+int32_t ChartCore::CheckFirstDrawing() {
   const bool boxPending = RedrawRadarBox;
   const std::string folder = ppv[PPVFilePath].Text();
   const std::string name = ppv[PPVFilename].Text();
@@ -260,15 +264,16 @@ void ChartCore::saveCHTProperties() {
 
 void WaitForFirstDrawing(const std::function<ChartCore*()>& chart) {
   for (;;) {
+    // Events run outside the chart, which may be closed meanwhile: it is looked up again.
+    DoEvents();
     ChartCore* c = chart();
     if (c == nullptr) return;
     try {
-      if (c->InitComplete() != 0) return;
+      if (c->CheckFirstDrawing() != 0) return;
     } catch (...) {
       return;  // the chart stays open and finishes its drawing by itself
     }
-    c = chart();
-    if (c == nullptr || c->IsMinimised()) return;
+    if (c->IsMinimised()) return;
   }
 }
 

@@ -61,6 +61,8 @@ class ChartCore {
   // first drawing has finished, else 0. A price file that cannot be measured raises error
   // 53 and leaves the watch unarmed.
   int32_t InitComplete();
+  // InitComplete without letting events run first (steps 2 to 5).
+  int32_t CheckFirstDrawing();
   int32_t GetChartID() const;
   // Lays out again and redraws (flags only). Errors: "Chart: Form_Resize".
   void Form_Resize();

@@ -161,6 +161,8 @@ RedrawStage ChartCore::RunOneStage(bool& close) {
 
 bool ChartCore::ChartBusy() const {
   if (IsMinimised()) return false;
+  // A stage in progress is drawing too, even when its own flag is already cleared.
+  if (inTick_) return true;
   if (RedrawBackground || RedrawRadarFrame || RedrawArrange || RedrawBorders) return true;
   const int32_t n = InnerWindowCount();
   // Before the panes are laid out there is nothing to wait for.
