@@ -1,0 +1,67 @@
+#pragma once
+// What the chart core asks of its window: window state and size, the date strip, the stage
+// drawers of the staged redraw, the background picture holder and the calls into the
+// engine and the other Parts of the chart. The Qt chart window implements it; tests log.
+// Every operation may raise a VbError; the core reports it with the procedure's text.
+#include <cstdint>
+#include <string>
+
+#include "chart/core/chart_properties.h"
+
+namespace vantaro {
+
+// How a pane drawing ended: finished (its flags are cleared), aborted at a check of
+// `AbortDrawing` (its flags stay, the next tick draws it again), or failed after the
+// renderer reported its own error (its flags are cleared so that it is not retried on
+// every tick).
+enum class PaneDrawResult { Finished, Aborted, Failed };
+
+class ChartHost {
+ public:
+  virtual ~ChartHost() = default;
+
+  // ---- window ----
+  virtual WindowState GetWindowState() const { return WindowState::Normal; }
+  virtual void SetWindowState(WindowState) {}
+  virtual int32_t FrameWidthTwips() const { return 15000; }  // Main.Width
+  virtual int32_t WindowWidthTwips() const { return 15000; }
+  virtual void SetWindowWidthTwips(int32_t) {}
+  // Closes the window (runs the query and, when allowed, the unload). Called as the very
+  // last step of a tick: the window may delete the core once the tick has returned.
+  virtual void CloseWindow() {}
+  virtual void HideBackgroundArea() {}      // hide and refresh CHTBackGround
+  virtual void ClearStatusPanels() {}       // panels 3, 4 and 2 of the frame
+  virtual void ShowBarStatus(int32_t) {}    // panel 3 = BarStatusText(bar)
+
+  // ---- date strip InnerWindow(0) ----
+  virtual bool DateStripVisible() const { return false; }
+  virtual void HideDateStrip() {}
+  virtual int32_t DateStripWidthPixels() const { return 0; }
+  virtual int32_t DateStripHeightPixels() const { return 0; }
+  // `DrawDates(PPV, D)`; the core clears IWRepaint(0) and IWRedraw(0) afterwards.
+  virtual void DrawDates() {}
+
+  // ---- stages, one per tick ----
+  virtual void ArrangeCHTBackground() {}
+  virtual void DrawRadarFrame() {}
+  virtual void arrangeCharts() {}
+  virtual void DrawChart3DBoarders() {}
+  virtual void RemoveCrossHairs() {}
+  // Caption and the drawing of one pane (`RedrawInnerWindows`, pane chosen by the core).
+  virtual PaneDrawResult RedrawInnerWindows(int32_t) { return PaneDrawResult::Finished; }
+  virtual void DrawRadar() {}      // asks for the radar box itself when it finishes
+  virtual void drawRadarBox() {}
+
+  // ---- background picture holder BGPic ----
+  virtual void LoadBackgroundPicture(const std::string&) {}
+  virtual void ClearBackgroundPicture() {}
+
+  // ---- other Parts ----
+  virtual void Launch_NewZoomSelection() {}
+  virtual void CalcRadarHighLow() {}
+  virtual void UpdateTimePeriodMenu() {}
+  // Re-create the signal table (rows 1..BarCount, all 0) and run the signal calculation.
+  virtual void RecomputeSignalTable() {}
+};
+
+}  // namespace vantaro
