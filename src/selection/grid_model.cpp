@@ -1,0 +1,88 @@
+#include "selection/grid_model.h"
+
+#include <cmath>
+
+#include "common/vb.h"
+#include "common/vb_error.h"
+
+namespace vantaro {
+
+long long DayNumberFrom1700(double date) {
+  return static_cast<long long>(DateDiff("d", DateSerial(1700, 1, 1), date));
+}
+
+std::string DayNumberText(std::string_view dateText) {
+  const std::string t = Trim(dateText);
+  if (t.empty()) return {};
+  double d = 0;
+  if (!ParseDate(t, d) || !IsValidDateValue(d)) return {};
+  return std::to_string(DayNumberFrom1700(d));
+}
+
+GridRow BuildGridRow(const FileListRow& f) {
+  GridRow r;
+  for (int c = 0; c <= kColE; ++c) r[static_cast<size_t>(c)] = f[static_cast<size_t>(c + 1)];
+  r[kColJDS] = DayNumberText(f[5]);
+  r[kColJDE] = DayNumberText(f[6]);
+  r[kColS].push_back('0');
+  return r;
+}
+
+std::string FileListCountText(int count) {
+  return " File List contains " + std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
+bool SelectionIsSet(std::string_view s) {
+  const std::string t = Trim(s);
+  if (IEquals(t, "True")) return true;
+  return Val(t) != 0;
+}
+
+GridRow& GridModel::Row(int row) {
+  if (row < 1 || row > RowCount()) RaiseError(kErrSubscript);
+  return rows_[static_cast<size_t>(row - 1)];
+}
+
+const GridRow& GridModel::Row(int row) const {
+  if (row < 1 || row > RowCount()) RaiseError(kErrSubscript);
+  return rows_[static_cast<size_t>(row - 1)];
+}
+
+void GridModel::RemoveRow(int row) {
+  Row(row);  // range check
+  rows_.erase(rows_.begin() + (row - 1));
+}
+
+int GridModel::AppendFileList(const FileList& list, const std::function<void(int)>& progress) {
+  int added = 0;
+  for (int i = 1; i <= list.RowCount(); ++i) {
+    const FileListRow& f = list.Row(i);
+    if (f[1].empty()) break;  // a row without a name ends the list
+    rows_.push_back(BuildGridRow(f));
+    ++added;
+    if (progress) progress(i);
+  }
+  return added;
+}
+
+bool GridModel::TakeSelection(int row) {
+  std::string& s = Row(row)[kColS];
+  if (s.empty()) s.push_back('0');
+  return SelectionIsSet(s);
+}
+
+void GridModel::SetHighlighted(int row, bool on) {
+  std::string& s = Row(row)[kColS];
+  s.clear();
+  if (on) s.push_back('-');
+  s.push_back(on ? '1' : '0');
+}
+
+std::vector<int> GridModel::TakeHighlightedRows() {
+  std::vector<int> out;
+  for (int r = 1; r <= RowCount(); ++r)
+    if (TakeSelection(r)) out.push_back(r);
+  return out;
+}
+
+}  // namespace vantaro
