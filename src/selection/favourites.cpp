@@ -29,7 +29,8 @@ void FavoritesFolders::Load(const std::string& foldersFile, const std::string& s
 }
 
 FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const {
-  if (readFailed_ && FileExists(foldersFile)) return FoldersSaveOutcome::KeptAfterFailedRead;
+  std::error_code ec;
+  if (readFailed_ && std::filesystem::exists(foldersFile, ec)) return FoldersSaveOutcome::KeptAfterFailedRead;
   if (!WriteFileAtomic(foldersFile, FoldersFileText(folders_))) {
     ReportUnexpectedError("LoadWindow: SaveFavoritesList", kErrPathFileAccess);
     return FoldersSaveOutcome::WriteFailed;
