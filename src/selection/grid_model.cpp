@@ -2,10 +2,27 @@
 
 #include <cmath>
 
+#include "common/settings.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
 
 namespace vantaro {
+
+bool SaveGridColumnWidths(SettingsStore& settings, const std::vector<int>& w) {
+  if (w.size() < static_cast<size_t>(kSavedWidthColumns)) return false;
+  if (w[0] == w[1] || w[0] == w[2]) return false;
+  for (int c = 0; c < kSavedWidthColumns; ++c)
+    settings.SaveSetting("File", "Grid1ColWidth" + std::to_string(c), std::to_string(w[static_cast<size_t>(c)]));
+  return true;
+}
+
+std::vector<int> RestoreGridColumnWidths(const SettingsStore& settings, std::vector<int> widths) {
+  for (int c = 0; c < kSavedWidthColumns && c < static_cast<int>(widths.size()); ++c) {
+    const double v = Val(settings.GetSetting("File", "Grid1ColWidth" + std::to_string(c), "0"));
+    if (v > 0 && v <= 1e7) widths[static_cast<size_t>(c)] = static_cast<int>(v);
+  }
+  return widths;
+}
 
 long long DayNumberFrom1700(double date) {
   return static_cast<long long>(DateDiff("d", DateSerial(1700, 1, 1), date));

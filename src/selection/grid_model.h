@@ -28,6 +28,13 @@ inline constexpr const char* kGridHeaderFormat =
 // Columns 0..10 keep saved widths ("File" "Grid1ColWidth" + n); 11..13 keep the header's.
 inline constexpr int kSavedWidthColumns = 11;
 
+// Column widths in twips ("File" "Grid1ColWidth0" .. "Grid1ColWidth10"). Nothing is saved
+// while column 0 is exactly as wide as column 1 or column 2 (a grid just reset); a saved
+// width of 0 or less, or one that is no number, leaves the column as the header made it.
+class SettingsStore;
+bool SaveGridColumnWidths(SettingsStore& settings, const std::vector<int>& widths);
+std::vector<int> RestoreGridColumnWidths(const SettingsStore& settings, std::vector<int> widths);
+
 // Whole days from 1 January 1700 to a date value (negative before it).
 long long DayNumberFrom1700(double date);
 // The day number of a date text ("dd-mmm-yyyy" and the other common forms) as decimal text;

@@ -7,6 +7,18 @@
 
 namespace vantaro {
 
+GridKeyCommand GridKeyDown(int keyCode, int shift, int listState) {
+  if (keyCode == 46 && shift == 0 && (listState == 1 || listState == 2)) return GridKeyCommand::RemoveSelected;
+  if (keyCode == 65 && shift == kCtrlKey) return GridKeyCommand::SelectAll;
+  return GridKeyCommand::None;
+}
+
+GridKeyCommand GridKeyPress(int character) { return character == 13 ? GridKeyCommand::Open : GridKeyCommand::None; }
+
+GridMenuState GridMenuOpening(int listState, bool retrieveDateRange) {
+  return {listState == 1 || listState == 2, retrieveDateRange, listState == 0};
+}
+
 std::string ToggledSelection(std::string_view s) {
   const double v = RoundHalfEven(Val(s));
   if (!std::isfinite(v) || v < INT32_MIN || v > INT32_MAX) return "0";

@@ -47,6 +47,27 @@ class GridSelection {
   int anchorRowSel_ = 0;
 };
 
+// A pointer less than this far below the grid's top (twips) is in the header band.
+inline constexpr int kHeaderZoneTwips = 200;
+inline bool InHeaderZone(int yTwips) { return yTwips < kHeaderZoneTwips; }
+
+// The grid's keys: Delete alone in the recently opened or a favourites list removes the
+// highlighted rows; Ctrl+A alone selects all; Enter (a key press of character 13) opens.
+enum class GridKeyCommand { None, RemoveSelected, SelectAll, Open };
+GridKeyCommand GridKeyDown(int keyCode, int shift, int listState);
+GridKeyCommand GridKeyPress(int character);
+
+// The pop-up menu pm_grid as it opens: "Remove Selected &Files" only for the recently
+// opened and favourites lists; "&Retrieve Date Range" checked by the flag and enabled only
+// for the folder listing.
+struct GridMenuState {
+  bool removeEnabled = false;
+  bool retrieveDateRangeChecked = false;
+  bool retrieveDateRangeEnabled = false;
+  bool operator==(const GridMenuState&) const = default;
+};
+GridMenuState GridMenuOpening(int listState, bool retrieveDateRange);
+
 // S of a Ctrl-click: the number complemented bit by bit ("0" -> "-1", "-1" -> "0").
 std::string ToggledSelection(std::string_view s);
 

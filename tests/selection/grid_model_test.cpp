@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/settings.h"
 #include "common/vb.h"
 #include "selection/grid_model.h"
 #include "test_support.h"
@@ -57,4 +58,23 @@ TEST(GridRows, CountText) {
   EXPECT_EQ(FileListCountText(0), " File List contains 0 entries");
   EXPECT_EQ(FileListCountText(1), " File List contains 1 entry");
   EXPECT_EQ(FileListCountText(2), " File List contains 2 entries");
+}
+
+TEST(GridColumnWidths, SavedUnlessTheFirstColumnsAreEquallyWide) {
+  MemorySettingsStore s;
+  const std::vector<int> fresh{900, 900, 900, 1200, 1500, 1500, 3000, 700, 2000, 300, 200, 400, 400, 200};
+  EXPECT_FALSE(SaveGridColumnWidths(s, fresh));
+  EXPECT_TRUE(s.GetAllSettings("File").empty());
+  std::vector<int> dragged = fresh;
+  dragged[0] = 2500;
+  EXPECT_TRUE(SaveGridColumnWidths(s, dragged));
+  EXPECT_EQ(s.GetAllSettings("File").size(), 11u);  // columns 0..10 only
+  EXPECT_EQ(s.GetSetting("File", "Grid1ColWidth0"), "2500");
+  s.SaveSetting("File", "Grid1ColWidth3", "0");
+  s.SaveSetting("File", "Grid1ColWidth4", "wide");
+  const std::vector<int> back = RestoreGridColumnWidths(s, fresh);
+  EXPECT_EQ(back[0], 2500);
+  EXPECT_EQ(back[3], 1200);
+  EXPECT_EQ(back[4], 1500);
+  EXPECT_EQ(back[11], 400);
 }

@@ -91,3 +91,25 @@ TEST(GridSelection, SelectAllDeselectAllAndDeselectCurrent) {
   EXPECT_EQ(ToggledSelection("-1"), "0");
   EXPECT_EQ(ToggledSelection(""), "-1");
 }
+
+TEST(GridKeysAndMenu, ByListStateAndModifiers) {
+  struct Case {
+    int key, shift, state;
+    GridKeyCommand expected;
+  } cases[] = {
+      {46, 0, 1, GridKeyCommand::RemoveSelected}, {46, 0, 2, GridKeyCommand::RemoveSelected},
+      {46, 0, 0, GridKeyCommand::None},           {46, 0, 3, GridKeyCommand::None},
+      {46, kShiftKey, 1, GridKeyCommand::None},   {46, kCtrlKey, 2, GridKeyCommand::None},
+      {65, kCtrlKey, 0, GridKeyCommand::SelectAll}, {65, kCtrlKey | kShiftKey, 0, GridKeyCommand::None},
+      {65, 0, 0, GridKeyCommand::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GridKeyDown(c.key, c.shift, c.state), c.expected) << c.key << " " << c.shift;
+  EXPECT_EQ(GridKeyPress(13), GridKeyCommand::Open);
+  EXPECT_EQ(GridKeyPress(10), GridKeyCommand::None);
+  EXPECT_EQ(GridMenuOpening(0, true), (GridMenuState{false, true, true}));
+  EXPECT_EQ(GridMenuOpening(1, false), (GridMenuState{true, false, false}));
+  EXPECT_EQ(GridMenuOpening(2, true), (GridMenuState{true, true, false}));
+  EXPECT_EQ(GridMenuOpening(3, true), (GridMenuState{false, true, false}));
+  EXPECT_TRUE(InHeaderZone(199));
+  EXPECT_FALSE(InHeaderZone(200));
+}
