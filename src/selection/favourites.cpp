@@ -24,7 +24,7 @@ void FavoritesFolders::Load(const std::string& foldersFile, const std::string& s
     selected_ = 0;
     return;
   }
-  const double v = RoundHalfEven(Val(savedIndex));
+  const double v = RoundHalfEven(ValOrZero(savedIndex));
   selected_ = (v >= 0 && v < Count()) ? static_cast<int>(v) : 0;
 }
 

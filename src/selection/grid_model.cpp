@@ -18,7 +18,7 @@ bool SaveGridColumnWidths(SettingsStore& settings, const std::vector<int>& w) {
 
 std::vector<int> RestoreGridColumnWidths(const SettingsStore& settings, std::vector<int> widths) {
   for (int c = 0; c < kSavedWidthColumns && c < static_cast<int>(widths.size()); ++c) {
-    const double v = Val(settings.GetSetting("File", "Grid1ColWidth" + std::to_string(c), "0"));
+    const double v = ValOrZero(settings.GetSetting("File", "Grid1ColWidth" + std::to_string(c), "0"));
     if (v > 0 && v <= 1e7) widths[static_cast<size_t>(c)] = static_cast<int>(v);
   }
   return widths;
@@ -49,10 +49,18 @@ std::string FileListCountText(int count) {
   return " File List contains " + std::to_string(count) + (count == 1 ? " entry" : " entries");
 }
 
+double ValOrZero(std::string_view text) {
+  try {
+    return Val(text);
+  } catch (const VbError&) {
+    return 0;
+  }
+}
+
 bool SelectionIsSet(std::string_view s) {
   const std::string t = Trim(s);
   if (IEquals(t, "True")) return true;
-  return Val(t) != 0;
+  return ValOrZero(t) != 0;
 }
 
 GridRow& GridModel::Row(int row) {

@@ -47,6 +47,10 @@ GridRow BuildGridRow(const FileListRow& fileRow);
 // " File List contains 3 entries" / " File List contains 1 entry".
 std::string FileListCountText(int count);
 
+// The leading number of a text (Val) where a number too large for a double reads as 0
+// instead of raising error 6: cells and settings come from files the user can edit.
+double ValOrZero(std::string_view text);
+
 // Is a selection cell true? "-1" (and any other non-zero number, or "True") is true; empty
 // and "0" are false.
 bool SelectionIsSet(std::string_view s);

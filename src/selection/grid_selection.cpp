@@ -20,7 +20,7 @@ GridMenuState GridMenuOpening(int listState, bool retrieveDateRange) {
 }
 
 std::string ToggledSelection(std::string_view s) {
-  const double v = RoundHalfEven(Val(s));
+  const double v = RoundHalfEven(ValOrZero(s));
   if (!std::isfinite(v) || v < INT32_MIN || v > INT32_MAX) return "0";
   return std::to_string(~static_cast<int32_t>(v));
 }
@@ -73,7 +73,7 @@ GridCursor GridSelection::SelectAll(GridModel& grid, int row, int rowSel) {
   Remember(row, rowSel);
   for (int r = 1; r <= grid.RowCount(); ++r) {
     grid.TakeSelection(r);
-    if (Val(grid.Row(r)[kColS]) != -1) grid.SetHighlighted(r, true);
+    if (ValOrZero(grid.Row(r)[kColS]) != -1) grid.SetHighlighted(r, true);
   }
   return {grid.RowCount(), grid.RowCount()};
 }

@@ -16,7 +16,7 @@ std::optional<double> LeadingNumber(const std::string& cell) {
   const char c = t[0];
   const bool starts = std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
   if (!starts) return std::nullopt;
-  const double v = Val(t);
+  const double v = ValOrZero(t);
   if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
@@ -82,8 +82,8 @@ bool RestoreGridSort(GridModel& grid, const SettingsStore& settings) {
   const std::string colText = Trim(settings.GetSetting("File", "GridSortCol", "0"));
   const std::string typeText = Trim(settings.GetSetting("File", "GridSortType", "5"));
   if (!IsNumeric(colText) || !IsNumeric(typeText)) return false;
-  const double col = RoundHalfEven(CDbl(colText));
-  const double type = RoundHalfEven(CDbl(typeText));
+  const double col = RoundHalfEven(ValOrZero(colText));
+  const double type = RoundHalfEven(ValOrZero(typeText));
   if (col < 0 || type < 0) return false;
   if (col >= kGridColumns || type > static_cast<double>(kSortTextDescending)) return false;
   return SortGrid(grid, static_cast<int>(col), static_cast<int>(type));

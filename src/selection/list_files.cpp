@@ -204,7 +204,7 @@ FoldersReadResult ParseFoldersText(std::string_view text) {
       result.readable = false;  // a damaged file is kept as it is, see SaveFavoritesList
       return result;
     }
-    const double n = RoundHalfEven(Val(*number));
+    const double n = RoundHalfEven(ValOrZero(*number));
     const int32_t folder = (std::isfinite(n) && n >= INT32_MIN && n <= INT32_MAX) ? static_cast<int32_t>(n) : 0;
     result.folders.push_back({std::move(*name), folder});
   }

@@ -2,6 +2,7 @@
 
 #include "common/vb.h"
 #include "data/load_routines.h"
+#include "selection/grid_model.h"
 
 namespace vantaro {
 
@@ -57,7 +58,7 @@ int ActiveListButton(ListState state) {
 int SavedListState(ListState state) { return state == kListSearch ? kListFolder : state; }
 
 ListState RestoredListState(const std::string& saved) {
-  const double v = Val(saved);
+  const double v = ValOrZero(saved);
   if (v == 1) return kListRecent;
   if (v == 2) return kListFavorites;
   return kListFolder;

@@ -29,7 +29,7 @@ void FillLoadRequest(const GridRow& row, const LoadOptions& o, double today, PPV
   auto cell = [&](int c) { return Trim(row[static_cast<size_t>(c)]); };
   const std::string format = cell(kColFormat);
   request[PPVFormat] = format;
-  request[PPVRL] = Val(cell(kColRL));
+  request[PPVRL] = ValOrZero(cell(kColRL));
   request[PPVE] = cell(kColE);
   request[PPVSecurity] = cell(kColSecurity);
   request[PPVSymbol] = cell(kColSymbol);
@@ -45,7 +45,7 @@ void FillLoadRequest(const GridRow& row, const LoadOptions& o, double today, PPV
     case kLoadPeriods:
       request[PPVStartDate] = Variant();
       request[PPVEndDate] = cell(kColEndDate);
-      request[PPVLoadPeriods] = Val(o.loadPeriods);
+      request[PPVLoadPeriods] = ValOrZero(o.loadPeriods);
       break;
     case kLoadDateRange:
       request[PPVStartDate] = Variant::Date(o.startDate);
@@ -55,9 +55,9 @@ void FillLoadRequest(const GridRow& row, const LoadOptions& o, double today, PPV
     default:
       break;  // no option selected: the range entries stay as they are
   }
-  request[PPVDisplayPeriods] = o.displayChecked ? Val(o.displayPeriods) : 0.0;
+  request[PPVDisplayPeriods] = o.displayChecked ? ValOrZero(o.displayPeriods) : 0.0;
   if (const std::string code = CompressionCode(o.compression); !code.empty()) request[PPVTimePeriod] = code;
-  request[PPVNumberofPeriods] = Val(o.numberOfPeriods);
+  request[PPVNumberofPeriods] = ValOrZero(o.numberOfPeriods);
 }
 
 bool CheckLoadDateRange(const LoadOptions& o) {
@@ -71,18 +71,18 @@ bool CheckLoadDateRange(const LoadOptions& o) {
 }
 
 std::string NormaliseCount(const std::string& text, double minimum) {
-  const double v = Val(text);
+  const double v = ValOrZero(text);
   return FormatNumber(v < minimum ? minimum : v);
 }
 
 std::string SpinDown(const std::string& text, double minimum) {
-  const double v = Val(text);
+  const double v = ValOrZero(text);
   if (v > minimum) return FormatNumber(v - 1);
   // NumberofPeriods stays as it is at its minimum; the period boxes read "10".
   return minimum == 1 ? text : FormatNumber(minimum);
 }
 
-std::string SpinUp(const std::string& text) { return FormatNumber(Val(text) + 1); }
+std::string SpinUp(const std::string& text) { return FormatNumber(ValOrZero(text) + 1); }
 
 std::string ShortDateText(double date) { return FormatDate(date, "m/d/yyyy"); }
 
@@ -93,7 +93,7 @@ double ReadDate(const SettingsStore& s, const char* key, double fallback) {
   return ParseDate(t, d) && IsValidDateValue(d) ? DateOnly(d) : fallback;
 }
 int ReadIndex(const SettingsStore& s, const char* key, int fallback, int last) {
-  const double v = RoundHalfEven(Val(s.GetSetting("File", key, std::to_string(fallback))));
+  const double v = RoundHalfEven(ValOrZero(s.GetSetting("File", key, std::to_string(fallback))));
   return v >= 0 && v <= last ? static_cast<int>(v) : fallback;
 }
 }  // namespace
@@ -103,7 +103,7 @@ LoadOptions ReadLoadOptions(const SettingsStore& s, double today) {
   const double day = DateOnly(today);
   o.loadPeriods = s.GetSetting("File", "LoadPeriods", "1000");
   o.displayPeriods = s.GetSetting("File", "DisplayPeriods", "100");
-  o.displayChecked = Val(s.GetSetting("File", "DisplayPeriodsCHK", "1")) != 0;
+  o.displayChecked = ValOrZero(s.GetSetting("File", "DisplayPeriodsCHK", "1")) != 0;
   o.startDate = ReadDate(s, "StartLoadDate", DateAdd("yyyy", -1, day));
   o.endDate = ReadDate(s, "EndLoadDate", day);
   o.loadOption = ReadIndex(s, "LoadOption", kLoadPeriods, kLoadDateRange);

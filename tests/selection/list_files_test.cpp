@@ -202,3 +202,11 @@ TEST_F(RemoveRows, ListFilePathFindsAFileSpelledInOtherCase) {
   EXPECT_EQ(ListFilePath("RL.txt"), Path("RL.txt"));
   EXPECT_EQ(FavoritesListName(12), "Favor12.txt");
 }
+
+TEST(ListReader, HugeNumbersInFilesNeverRaise) {
+  // A folder number or a selection cell too large for a number reads as 0.
+  const FoldersReadResult f = ParseFoldersText("1e999,\"Big\"\r\n");
+  ASSERT_EQ(f.folders.size(), 1u);
+  EXPECT_EQ(f.folders[0].number, 0);
+  EXPECT_FALSE(SelectionIsSet("1e999"));
+}
