@@ -133,4 +133,10 @@ FavoritesFolders::Tips FavoritesFolders::ToolTips() const {
           " Delete Favorites Folder: " + n};
 }
 
+std::optional<std::string> ShownListFile(int listState, const FavoritesFolders& folders) {
+  if (listState == 1) return ListFilePath(kRecentListFile);
+  if (listState == 2 && folders.Selected()) return folders.SelectedListFile();
+  return std::nullopt;
+}
+
 }  // namespace vantaro

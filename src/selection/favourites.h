@@ -4,6 +4,7 @@
 // NewFavorites and EditFavorites, of deleting a folder and of adding rows to one. Messages
 // and the confirmation go through MsgBox.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,10 @@ class FavoritesFolders {
   int selected_ = -1;
   bool readFailed_ = false;
 };
+
+// The list file behind the grid in a list state: "RL.txt" for the recently opened list, the
+// selected folder's file for a favourites folder, none for a folder listing or a search
+// (where "Remove Selected Files" does nothing).
+std::optional<std::string> ShownListFile(int listState, const FavoritesFolders& folders);
 
 }  // namespace vantaro

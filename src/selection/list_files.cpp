@@ -121,6 +121,10 @@ ListReadResult ParseListText(std::string_view text) {
   ListReadResult result;
   ListFieldReader reader(WithoutBom(text));
   while (!reader.AtEnd()) {
+    if (result.rows.size() >= kMaxListRows) {
+      result.truncated = true;
+      return result;
+    }
     GridRow row;
     for (int f = 0; f < kGridColumns; ++f) {
       auto field = reader.Next();
@@ -174,6 +178,10 @@ bool PutListLineFirst(const std::string& listFile, const std::string& line, int 
   return WriteFileAtomic(listFile, ListFileText(out));
 }
 
+bool PutRecentListLineFirst(const std::string& line) {
+  return PutListLineFirst(ListFilePath(kRecentListFile), line, kRecentReadLimit);
+}
+
 bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows) {
   std::vector<std::string> lines;
   lines.reserve(rows.size());
@@ -198,6 +206,10 @@ FoldersReadResult ParseFoldersText(std::string_view text) {
   FoldersReadResult result;
   ListFieldReader reader(WithoutBom(text));
   while (!reader.AtEnd()) {
+    if (result.folders.size() >= kMaxListRows) {
+      result.readable = false;
+      return result;
+    }
     auto number = reader.Next();
     auto name = number ? reader.Next() : std::nullopt;
     if (!name) {

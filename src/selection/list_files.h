@@ -3,6 +3,7 @@
 // (one favourites folder), one line of 14 quoted fields per security, and "Favor.txt", one
 // line per favourites folder. Every rewrite goes through a new file and a rename, so a
 // failure leaves the old list as it was.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@ inline constexpr const char* kRecentListFile = "RL.txt";
 inline constexpr const char* kFavoritesFoldersFile = "Favor.txt";
 inline constexpr int kRecentReadLimit = 201;
 inline constexpr int kFavoritesReadLimit = 10001;
-// Larger list files are refused rather than read into memory.
-inline constexpr uint64_t kMaxListFileBytes = uint64_t{64} << 20;
+// Larger list files are refused, and reading stops after this many rows, so a damaged
+// file never fills the memory (the longest list kept is a folder of 10,002 lines).
+inline constexpr uint64_t kMaxListFileBytes = uint64_t{32} << 20;
+inline constexpr size_t kMaxListRows = 100000;
 
 // "Favor" + n + ".txt".
 std::string FavoritesListName(int32_t folderNumber);
@@ -55,6 +58,7 @@ struct ListReadResult {
   std::vector<GridRow> rows;  // in file order
   bool readable = true;       // false: the file exists but could not be read (or is too big)
   bool incomplete = false;    // the last group held fewer than 14 fields (error 62)
+  bool truncated = false;     // more than kMaxListRows rows: the rest was not read
 };
 // Parses the text of a list file into rows (fields 1..14 = columns 0..13).
 ListReadResult ParseListText(std::string_view text);
@@ -70,6 +74,9 @@ std::string ListFileText(const std::vector<std::string>& lines);
 // dropped. A missing file is created. False, with the old file untouched, when the old file
 // cannot be read or the new one cannot be written.
 bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit);
+
+// The put-first update of "RL.txt" in the program folder with its limit of 201 lines read.
+bool PutRecentListLineFirst(const std::string& line);
 
 // Writes rows as a list file, S kept from each row.
 bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows);

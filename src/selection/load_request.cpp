@@ -174,11 +174,17 @@ OpenRunResult OpenHighlightedRows(GridModel& grid, const LoadOptions& options, b
   OpenRunResult result;
   if (!CheckLoadDateRange(options)) return result;
   LoadRoutines::LoadAbort = false;
+  hooks.LoadStarting();
   PriceSeries series;
   series.Resize(1);  // a press that loads nothing counts as no chart made
   if (searchRunning) return result;
   result.started = true;
   PPV request;
+  hooks.SetInputsEnabled(false);
+  struct Enable {
+    OpenRunHooks& h;
+    ~Enable() { h.SetInputsEnabled(true); }
+  } enableAtEnd{hooks};
   try {
     const int rows = grid.RowCount();
     for (int r = 1; r <= rows; ++r) {

@@ -7,6 +7,7 @@
 #include "common/price_series.h"
 #include "common/settings.h"
 #include "selection/grid_model.h"
+#include "selection/list_files.h"
 
 namespace vantaro {
 
@@ -82,7 +83,14 @@ class OpenRunHooks {
   // Globals.CreateNewChart with the status shown; it waits for the first drawing.
   virtual void CreateNewChart(PPV& request, PriceSeries& series) = 0;
   // The recently opened list's put-first update; a failure is not shown.
-  virtual void PutRecentFirst(const std::string& line) = 0;
+  virtual void PutRecentFirst(const std::string& line) { PutRecentListLineFirst(line); }
+  // The run passed the date check: the exit button reads "&Abort" (also when a running
+  // search then stops the run at once).
+  virtual void LoadStarting() {}
+  // The window's inputs (grid, tool buttons, option frames, folder and drive lists, the
+  // favourites box, "&Open", "&Print", "&Summary") are disabled while rows load, so the
+  // grid stays as it is for the whole run; false before the rows, true after them.
+  virtual void SetInputsEnabled(bool /*enabled*/) {}
 };
 
 // One row (LoadCurrentFile): the chart limit, the recently opened list, the request, the

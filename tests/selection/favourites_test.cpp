@@ -137,3 +137,11 @@ TEST_F(Favourites, AFailedWriteIsReportedAndKeepsTheOldFile) {
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].rfind("LoadWindow: SaveFavoritesList", 0), 0u);
 }
+
+TEST_F(Favourites, TheListFileBehindEachListState) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n9,\"Banks\"\r\n", "1");
+  EXPECT_EQ(ShownListFile(1, f), Path("RL.txt"));
+  EXPECT_EQ(ShownListFile(2, f), Path("Favor9.txt"));
+  EXPECT_FALSE(ShownListFile(0, f).has_value());
+  EXPECT_FALSE(ShownListFile(3, f).has_value());
+}

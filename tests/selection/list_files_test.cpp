@@ -210,3 +210,10 @@ TEST(ListReader, HugeNumbersInFilesNeverRaise) {
   EXPECT_EQ(f.folders[0].number, 0);
   EXPECT_FALSE(SelectionIsSet("1e999"));
 }
+
+TEST(ListReader, ADamagedFileOfSeparatorsStopsAtTheRowLimit) {
+  const std::string commas((kMaxListRows + 5) * 14, ',');
+  const ListReadResult r = ParseListText(commas);
+  EXPECT_EQ(r.rows.size(), kMaxListRows);
+  EXPECT_TRUE(r.truncated);
+}

@@ -46,6 +46,9 @@ class FakeHooks : public OpenRunHooks {
     ++openCharts;
   }
   void PutRecentFirst(const std::string& line) override { recent.push_back(line); }
+  std::vector<std::string> busy;
+  void LoadStarting() override { busy.push_back("abort caption"); }
+  void SetInputsEnabled(bool on) override { busy.push_back(on ? "enabled" : "disabled"); }
 };
 
 GridModel Highlighted(const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -262,6 +265,7 @@ TEST_F(OpenRun, RefusedWhileASearchRunsOrTheDatesAreInverted) {
   hooks.bars = {{"A", 50}};
   GridModel grid = Highlighted({{"A", "-1"}});
   EXPECT_FALSE(OpenHighlightedRows(grid, LoadOptions{}, true, hooks).started);
+  EXPECT_EQ(hooks.busy, (std::vector<std::string>{"abort caption"}));  // "&Abort" then stops the search
   LoadOptions o;
   o.loadOption = kLoadDateRange;
   o.startDate = 2;
@@ -319,4 +323,24 @@ TEST(LoadOptionsTest, FirstStartDefaultsAndSavedValues) {
   EXPECT_EQ(back.loadOption, kLoadAll);
   EXPECT_EQ(DateRangeCaption(DateSerial(2016, 1, 4), DateSerial(2016, 2, 5)),
             "Load from 04-Jan-2016 to 05-Feb-2016.");
+}
+
+TEST_F(OpenRun, InputsAreDisabledForTheRowsAndEnabledAfterThem) {
+  FakeHooks hooks;
+  hooks.bars = {{"A", 50}};
+  GridModel grid = Highlighted({{"A", "-1"}});
+  OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
+  EXPECT_EQ(hooks.busy, (std::vector<std::string>{"abort caption", "disabled", "enabled"}));
+}
+
+TEST_F(OpenRun, TheDefaultRecentUpdateWritesRLtxtInTheProgramFolder) {
+  class Plain : public FakeHooks {
+   public:
+    void PutRecentFirst(const std::string& line) override { OpenRunHooks::PutRecentFirst(line); }
+  } hooks;
+  GridModel grid = Highlighted({{"A", "-1"}, {"B", "-1"}});
+  OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
+  const ListReadResult back = ReadListFile(Path("RL.txt"));
+  ASSERT_EQ(back.rows.size(), 2u);
+  EXPECT_EQ(back.rows[0][kColSecurity], "B");  // the last opened first
 }
