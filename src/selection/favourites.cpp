@@ -1,0 +1,142 @@
+#include "selection/favourites.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+
+namespace vantaro {
+
+namespace {
+std::string FolderNameKey(const std::string& name) { return UCase(ListFieldText(name)); }
+}  // namespace
+
+void FavoritesFolders::Load(const std::string& foldersFile, const std::string& savedIndex) {
+  FoldersReadResult read = ReadFoldersFile(foldersFile);
+  readFailed_ = !read.readable;
+  folders_ = std::move(read.folders);
+  selected_ = -1;
+  if (folders_.empty()) {
+    folders_.push_back({"Favorites", 0});
+    selected_ = 0;
+    return;
+  }
+  const double v = RoundHalfEven(ValOrZero(savedIndex));
+  selected_ = (v >= 0 && v < Count()) ? static_cast<int>(v) : 0;
+}
+
+FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const {
+  std::error_code ec;
+  if (readFailed_ && std::filesystem::exists(foldersFile, ec)) return FoldersSaveOutcome::KeptAfterFailedRead;
+  if (!WriteFileAtomic(foldersFile, FoldersFileText(folders_))) {
+    ReportUnexpectedError("LoadWindow: SaveFavoritesList", kErrPathFileAccess);
+    return FoldersSaveOutcome::WriteFailed;
+  }
+  return FoldersSaveOutcome::Saved;
+}
+
+bool FavoritesFolders::Select(int index) {
+  if (index < 0 || index >= Count()) return false;
+  selected_ = index;
+  return true;
+}
+
+void FavoritesFolders::EnsureSelected() {
+  if (selected_ < 0 && !folders_.empty()) selected_ = 0;
+}
+
+const FavoritesFolder* FavoritesFolders::Selected() const {
+  if (selected_ < 0 || selected_ >= Count()) return nullptr;
+  return &folders_[static_cast<size_t>(selected_)];
+}
+
+std::string FavoritesFolders::SelectedName() const {
+  const auto* f = Selected();
+  return f ? f->name : std::string();
+}
+
+std::string FavoritesFolders::SelectedListFile() const {
+  const auto* f = Selected();
+  return ListFilePath(FavoritesListName(f ? f->number : 0));
+}
+
+bool FavoritesFolders::NameInUse(const std::string& typed) const {
+  const std::string key = FolderNameKey(typed);
+  for (const auto& f : folders_) {
+    if (FolderNameKey(f.name) == key) {
+      MsgBox(typed + " is currently being used. Please try again.", vbOKOnly, "Naming Error");
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FavoritesFolders::AcceptNewFolder(const std::string& typed) {
+  if (NameInUse(typed)) return false;
+  int32_t largest = 0;
+  for (const auto& f : folders_) largest = std::max(largest, f.number);
+  if (largest == INT32_MAX) RaiseError(kErrOverflow);
+  folders_.push_back({ListFieldText(typed), largest + 1});
+  selected_ = Count() - 1;
+  return true;
+}
+
+bool FavoritesFolders::AcceptRename(const std::string& typed) {
+  if (NameInUse(typed)) return false;
+  if (selected_ < 0 || selected_ >= Count()) return false;
+  folders_[static_cast<size_t>(selected_)].name = ListFieldText(typed);
+  return true;
+}
+
+bool FavoritesFolders::DeleteSelected() {
+  const auto* f = Selected();
+  if (!f) return false;
+  const std::string name = f->name;
+  if (Count() == 1) {
+    MsgBox("Unable to delete your Favorites Folder named " + name +
+               " because it is the only Favorites Folder remaining in the list. ",
+           vbOKOnly, "Delete Error");
+    return false;
+  }
+  if (MsgBox("Please confirm request to delete your Favorites Folder named: " + name + ", and all its contents.",
+             vbYesNo, "Confirm Delete:") != vbYes)
+    return false;
+  std::error_code ec;
+  std::filesystem::remove(SelectedListFile(), ec);  // a missing file is no failure
+  folders_.erase(folders_.begin() + selected_);
+  selected_ = 0;
+  return true;
+}
+
+int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
+  EnsureSelected();
+  const std::string file = SelectedListFile();
+  int added = 0;
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    if (!grid.TakeSelection(r)) continue;
+    if (!PutListLineFirst(file, FormatListLine(grid.Row(r)), kFavoritesReadLimit)) {
+      ReportUnexpectedError("LoadWindow: OpenTB_Click", kErrPathFileAccess);
+      return added;
+    }
+    ++added;
+  }
+  MsgBox("Selected files have been added to your favorites list: " + SelectedName(), vbOKOnly, "Files Added");
+  return added;
+}
+
+FavoritesFolders::Tips FavoritesFolders::ToolTips() const {
+  const std::string n = SelectedName() + " ";
+  return {" Look in Favorites Folder: " + n, " Add to Favorites Folder: " + n, " Rename Favorites Folder: " + n,
+          " Delete Favorites Folder: " + n};
+}
+
+std::optional<std::string> ShownListFile(int listState, const FavoritesFolders& folders) {
+  if (listState == 1) return ListFilePath(kRecentListFile);
+  if (listState == 2 && folders.Selected()) return folders.SelectedListFile();
+  return std::nullopt;
+}
+
+}  // namespace vantaro

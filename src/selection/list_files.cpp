@@ -1,0 +1,242 @@
+#include "selection/list_files.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+
+namespace vantaro {
+
+namespace {
+
+// Double quotes and line breaks would split a field or a line when the file is read back.
+std::string StripBreakers(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != '"' && c != '\r' && c != '\n') out.push_back(c);
+  return out;
+}
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The lines of a text, split at CR LF, CR or LF; a final line end adds no empty line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0, i = 0;
+  while (i < text.size()) {
+    if (IsLineEnd(text[i])) {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string_view WithoutBom(std::string_view text) {
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+    text.remove_prefix(3);
+  return text;
+}
+
+// Reads a list file that may be missing: nullopt when it exists but cannot be read; a
+// missing file is created empty, as opening it for appending would.
+std::optional<std::string> ReadOrCreate(const std::string& path) {
+  if (!FileExists(path)) {
+    if (FolderExists(path)) return std::nullopt;
+    WriteFileAtomic(path, "");
+    return std::string();
+  }
+  return ReadFileText(path, kMaxListFileBytes);
+}
+
+}  // namespace
+
+std::string FavoritesListName(int32_t folderNumber) { return "Favor" + std::to_string(folderNumber) + ".txt"; }
+
+std::string ListFilePath(std::string_view name) {
+  const std::string folder = AppPath();
+  if (auto found = FindNoCase(folder, name)) return *found;
+  return JoinPath(folder, name);
+}
+
+std::string ListFieldText(std::string_view cell) { return StripBreakers(Trim(StripBreakers(cell))); }
+
+std::string FormatListLine(const GridRow& row, std::string_view selection) {
+  std::string line;
+  for (int c = 0; c <= kColJDE; ++c) {
+    if (c == kColEndDate) {
+      line += "\"\",";  // the end date is never stored: it changes as the price file grows
+      continue;
+    }
+    line += '"';
+    line += ListFieldText(row[static_cast<size_t>(c)]);
+    line += "\",";
+  }
+  line += '"';
+  line += ListFieldText(selection);
+  line += '"';
+  return line;
+}
+
+std::string FormatListLineKeepS(const GridRow& row) { return FormatListLine(row, row[kColS]); }
+
+bool ListFieldReader::AtEnd() {
+  while (pos_ < text_.size() && (IsBlank(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
+  return pos_ >= text_.size();
+}
+
+std::optional<std::string> ListFieldReader::Next() {
+  while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+  if (pos_ >= text_.size()) return std::nullopt;
+  std::string field;
+  if (text_[pos_] == '"') {
+    const size_t close = text_.find('"', pos_ + 1);
+    const size_t end = close == std::string_view::npos ? text_.size() : close;
+    field.assign(text_.substr(pos_ + 1, end - pos_ - 1));
+    pos_ = end == text_.size() ? end : end + 1;
+    // Anything between the closing quote and the next separator is not part of any field.
+    while (pos_ < text_.size() && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) ++pos_;
+  } else {
+    const size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) ++pos_;
+    field.assign(text_.substr(start, pos_ - start));
+  }
+  if (pos_ < text_.size()) {  // eat the separator: a comma or one line end
+    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+  }
+  return field;
+}
+
+ListReadResult ParseListText(std::string_view text) {
+  ListReadResult result;
+  ListFieldReader reader(WithoutBom(text));
+  while (!reader.AtEnd()) {
+    if (result.rows.size() >= kMaxListRows) {
+      result.truncated = true;
+      return result;
+    }
+    GridRow row;
+    for (int f = 0; f < kGridColumns; ++f) {
+      auto field = reader.Next();
+      if (!field) {
+        result.incomplete = true;
+        return result;
+      }
+      row[static_cast<size_t>(f)] = std::move(*field);
+    }
+    result.rows.push_back(std::move(row));
+  }
+  return result;
+}
+
+ListReadResult ReadListFile(const std::string& path) {
+  const auto text = ReadOrCreate(path);
+  if (!text) {
+    ListReadResult r;
+    r.readable = false;
+    return r;
+  }
+  return ParseListText(*text);
+}
+
+std::string ListFileText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) {
+    text += l;
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit) {
+  std::string old;
+  if (FileExists(listFile)) {
+    auto text = ReadFileText(listFile, kMaxListFileBytes);
+    if (!text) return false;  // never replace a list that could not be read
+    old = std::move(*text);
+  } else if (FolderExists(listFile)) {
+    return false;
+  }
+  std::vector<std::string> out{line};
+  int read = 0;
+  for (std::string_view l : SplitLines(WithoutBom(old))) {
+    if (read >= readLimit) break;
+    ++read;
+    if (Trim(l).empty() || IEquals(l, line)) continue;
+    out.emplace_back(l);
+  }
+  return WriteFileAtomic(listFile, ListFileText(out));
+}
+
+bool PutRecentListLineFirst(const std::string& line) {
+  return PutListLineFirst(ListFilePath(kRecentListFile), line, kRecentReadLimit);
+}
+
+bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows) {
+  std::vector<std::string> lines;
+  lines.reserve(rows.size());
+  for (const auto& r : rows) lines.push_back(FormatListLineKeepS(r));
+  return WriteFileAtomic(path, ListFileText(lines));
+}
+
+RemoveResult RemoveHighlightedRows(GridModel& grid, const std::string& listFile) {
+  const std::vector<int> highlighted = grid.TakeHighlightedRows();
+  if (grid.RowCount() == 0 || static_cast<int>(highlighted.size()) == grid.RowCount()) {
+    std::error_code ec;
+    std::filesystem::remove(listFile, ec);  // a file already gone is no failure here
+    grid.Clear();
+    return {RemoveOutcome::ListDeleted, 0};
+  }
+  for (auto it = highlighted.rbegin(); it != highlighted.rend(); ++it) grid.RemoveRow(*it);
+  const bool ok = WriteListFile(listFile, grid.rows());
+  return {ok ? RemoveOutcome::Rewritten : RemoveOutcome::WriteFailed, grid.RowCount()};
+}
+
+FoldersReadResult ParseFoldersText(std::string_view text) {
+  FoldersReadResult result;
+  ListFieldReader reader(WithoutBom(text));
+  while (!reader.AtEnd()) {
+    if (result.folders.size() >= kMaxListRows) {
+      result.readable = false;
+      return result;
+    }
+    auto number = reader.Next();
+    auto name = number ? reader.Next() : std::nullopt;
+    if (!name) {
+      result.readable = false;  // a damaged file is kept as it is, see SaveFavoritesList
+      return result;
+    }
+    const double n = RoundHalfEven(ValOrZero(*number));
+    const int32_t folder = (std::isfinite(n) && n >= INT32_MIN && n <= INT32_MAX) ? static_cast<int32_t>(n) : 0;
+    result.folders.push_back({std::move(*name), folder});
+  }
+  return result;
+}
+
+FoldersReadResult ReadFoldersFile(const std::string& path) {
+  const auto text = ReadOrCreate(path);
+  if (!text) {
+    FoldersReadResult r;
+    r.readable = false;
+    return r;
+  }
+  return ParseFoldersText(*text);
+}
+
+std::string FoldersFileText(const std::vector<FavoritesFolder>& folders) {
+  std::string text;
+  for (const auto& f : folders) text += std::to_string(f.number) + ",\"" + StripBreakers(f.name) + "\"\r\n";
+  return text;
+}
+
+}  // namespace vantaro

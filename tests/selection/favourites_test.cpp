@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "selection/favourites.h"
+#include "test_support.h"
+
+using namespace vantaro;
+using vantaro::testing::MakeGrid;
+
+class Favourites : public vantaro::testing::SelectionTest {
+ protected:
+  std::string FavorTxt() const { return Path("Favor.txt"); }
+  FavoritesFolders LoadWith(const std::string& text, const std::string& saved = "0") {
+    EXPECT_TRUE(WriteFileAtomic(FavorTxt(), text));
+    FavoritesFolders f;
+    f.Load(FavorTxt(), saved);
+    return f;
+  }
+};
+
+TEST_F(Favourites, MissingOrEmptyFileGivesTheDefaultFolder) {
+  FavoritesFolders f;
+  f.Load(FavorTxt(), "0");
+  ASSERT_EQ(f.Count(), 1);
+  EXPECT_EQ(f.Folders()[0], (FavoritesFolder{"Favorites", 0}));
+  EXPECT_EQ(f.SelectedIndex(), 0);
+  EXPECT_EQ(*ReadFileText(FavorTxt()), "");  // created empty, written at closing
+  EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::Saved);
+  EXPECT_EQ(*ReadFileText(FavorTxt()), "0,\"Favorites\"\r\n");
+  EXPECT_EQ(f.SelectedListFile(), Path("Favor0.txt"));
+}
+
+TEST_F(Favourites, FoldersKeepFileOrderNumbersAndTheSavedChoice) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n5,\"Tech, Big\"\r\n1,\"Banks\"\r\n", "2");
+  ASSERT_EQ(f.Count(), 3);
+  EXPECT_EQ(f.Folders()[1], (FavoritesFolder{"Tech, Big", 5}));
+  EXPECT_EQ(f.SelectedName(), "Banks");
+  EXPECT_EQ(f.SelectedListFile(), Path("Favor1.txt"));
+  EXPECT_EQ(LoadWith("0,\"A\"\r\n1,\"B\"\r\n", "7").SelectedIndex(), 0);  // index out of range
+  EXPECT_EQ(LoadWith("2.5,\"A\"\r\nx,\"B\"\r\n").Folders()[1].number, 0);
+  EXPECT_EQ(LoadWith("2.5,\"A\"\r\n").Folders()[0].number, 2);  // halves to even
+}
+
+TEST_F(Favourites, NewFolderNumbersAndNameClashes) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n1,\"Banks\"\r\n5,\"Tech\"\r\n");
+  EXPECT_FALSE(f.AcceptNewFolder("  bANKS "));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "  bANKS  is currently being used. Please try again.");
+  EXPECT_EQ(shown_[0].title, "Naming Error");
+  ASSERT_TRUE(f.AcceptNewFolder("  Oil \"majors\" "));
+  EXPECT_EQ(f.Folders().back(), (FavoritesFolder{"Oil majors", 6}));
+  EXPECT_EQ(f.SelectedIndex(), 3);
+  FavoritesFolders d;
+  d.Load(Path("none.txt"), "0");
+  ASSERT_TRUE(d.AcceptNewFolder("Second"));
+  EXPECT_EQ(d.Folders().back().number, 1);
+  ASSERT_TRUE(d.AcceptNewFolder(""));  // an empty name is accepted once
+  EXPECT_FALSE(d.AcceptNewFolder("   "));
+}
+
+TEST_F(Favourites, RenameCountsTheFoldersOwnNameAsInUse) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n3,\"Banks\"\r\n", "1");
+  EXPECT_FALSE(f.AcceptRename("banks"));
+  EXPECT_FALSE(f.AcceptRename(" Banks "));
+  EXPECT_FALSE(f.AcceptRename("FAVORITES"));
+  ASSERT_TRUE(f.AcceptRename("  Lenders "));
+  EXPECT_EQ(f.Folders()[1], (FavoritesFolder{"Lenders", 3}));
+  EXPECT_EQ(f.ToolTips().look, " Look in Favorites Folder: Lenders ");
+  EXPECT_EQ(f.ToolTips().remove, " Delete Favorites Folder: Lenders ");
+}
+
+TEST_F(Favourites, DeleteRefusesTheLastFolderAndAsksFirst) {
+  FavoritesFolders one = LoadWith("0,\"Favorites\"\r\n");
+  EXPECT_FALSE(one.DeleteSelected());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt,
+            "Unable to delete your Favorites Folder named Favorites because it is the only Favorites Folder "
+            "remaining in the list. ");
+  EXPECT_EQ(shown_[0].title, "Delete Error");
+
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n4,\"Banks\"\r\n", "1");
+  ASSERT_TRUE(WriteFileAtomic(Path("Favor4.txt"), "x\r\n"));
+  answer_ = vbNo;
+  EXPECT_FALSE(f.DeleteSelected());
+  EXPECT_EQ(f.Count(), 2);
+  EXPECT_EQ(shown_.back().title, "Confirm Delete:");
+  EXPECT_EQ(shown_.back().style, vbYesNo);
+  answer_ = vbYes;
+  ASSERT_TRUE(f.DeleteSelected());
+  EXPECT_EQ(f.Count(), 1);
+  EXPECT_EQ(f.SelectedIndex(), 0);
+  EXPECT_FALSE(FileExists(Path("Favor4.txt")));
+}
+
+TEST_F(Favourites, AddedRowsLandInReverseGridOrder) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n");
+  GridModel grid = MakeGrid({{"A", "-1"}, {"x", "0"}, {"B", "-1"}, {"C", "-1"}});
+  EXPECT_EQ(f.AddHighlightedRows(grid), 3);
+  const ListReadResult back = ReadListFile(Path("Favor0.txt"));
+  ASSERT_EQ(back.rows.size(), 3u);
+  EXPECT_EQ(back.rows[0][kColSecurity], "C");
+  EXPECT_EQ(back.rows[1][kColSecurity], "B");
+  EXPECT_EQ(back.rows[2][kColSecurity], "A");
+  EXPECT_EQ(back.rows[0][kColS], "0");
+  EXPECT_TRUE(grid.IsHighlighted(1));  // the rows keep their highlight
+  EXPECT_EQ(shown_.back().prompt, "Selected files have been added to your favorites list: Favorites");
+  EXPECT_EQ(shown_.back().title, "Files Added");
+  // With none highlighted the message still comes.
+  GridModel none = MakeGrid({{"A", "0"}});
+  EXPECT_EQ(f.AddHighlightedRows(none), 0);
+  EXPECT_EQ(shown_.back().title, "Files Added");
+}
+
+TEST_F(Favourites, AFolderListThatCouldNotBeReadIsNeverOverwritten) {
+  const std::string damaged = "0,\"Favorites\"\r\n1,\"Banks\"\r\n7";  // last group lacks its name
+  FavoritesFolders f = LoadWith(damaged);
+  EXPECT_TRUE(f.ReadFailed());
+  EXPECT_EQ(f.Count(), 2);  // the complete entries are shown
+  EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::KeptAfterFailedRead);
+  EXPECT_EQ(*ReadFileText(FavorTxt()), damaged);
+
+  std::filesystem::remove(FavorTxt());
+  std::filesystem::create_directories(FavorTxt());  // cannot be read as a file
+  FavoritesFolders g;
+  g.Load(FavorTxt(), "0");
+  EXPECT_TRUE(g.ReadFailed());
+  ASSERT_EQ(g.Count(), 1);
+  EXPECT_EQ(g.SelectedName(), "Favorites");
+}
+
+TEST_F(Favourites, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n");
+  ASSERT_TRUE(f.AcceptNewFolder("Banks"));
+  std::filesystem::create_directories(FavorTxt() + ".tmp" + std::to_string(::getpid()));
+  EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::WriteFailed);
+  EXPECT_EQ(*ReadFileText(FavorTxt()), "0,\"Favorites\"\r\n");
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].rfind("LoadWindow: SaveFavoritesList", 0), 0u);
+}
+
+TEST_F(Favourites, TheListFileBehindEachListState) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n9,\"Banks\"\r\n", "1");
+  EXPECT_EQ(ShownListFile(1, f), Path("RL.txt"));
+  EXPECT_EQ(ShownListFile(2, f), Path("Favor9.txt"));
+  EXPECT_FALSE(ShownListFile(0, f).has_value());
+  EXPECT_FALSE(ShownListFile(3, f).has_value());
+}

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/files.h"
+#include "selection/list_files.h"
+#include "test_support.h"
+
+using namespace vantaro;
+using vantaro::testing::MakeGrid;
+using vantaro::testing::MakeRow;
+using vantaro::testing::Names;
+
+namespace {
+
+std::string Line14(const std::string& first) {
+  std::string l = "\"" + first + "\"";
+  for (int i = 2; i <= 14; ++i) l += ",\"f" + std::to_string(i) + "\"";
+  return l;
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+void WriteLines(const std::string& path, int count, const std::string& prefix) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += Line14(prefix + std::to_string(i)) + "\r\n";
+  ASSERT_TRUE(WriteFileAtomic(path, text));
+}
+
+}  // namespace
+
+TEST(ListReader, QuotedAndBareFields) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> firstRow;  // all 14 fields, or empty for "no row"
+    size_t rows;
+    bool incomplete;
+  } cases[] = {
+      {"quoted, commas inside belong to the field",
+       "\"Acme, Inc\",\"\",\"03/99\",\"ACM\",\"04-Jan-2016\",\"\",\"/d/\",\"CSI\",\"F001.DTA\",\"2\",\"\",\"115419\","
+       "\"\",\"0\"\r\n",
+       {"Acme, Inc", "", "03/99", "ACM", "04-Jan-2016", "", "/d/", "CSI", "F001.DTA", "2", "", "115419", "", "0"},
+       1, false},
+      {"bare fields with leading blanks skipped, trailing kept",
+       "A,  B,C ,,E,F,G,H,I,J,K,L,M,0\n",
+       {"A", "B", "C ", "", "E", "F", "G", "H", "I", "J", "K", "L", "M", "0"}, 1, false},
+      {"line ends separate fields like commas",
+       "\"a\",\"b\",\"c\"\r\n\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\",\"l\",\"m\",\"n\"\r\n",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n"}, 1, false},
+      {"text after a closing quote up to the separator is dropped",
+       "\"a\"x,b,c,d,e,f,g,h,i,j,k,l,m,n",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n"}, 1, false},
+      {"CR only and LF only line ends, blank lines between groups",
+       Line14("x") + "\r\r\n\n" + Line14("y") + "\n", {}, 2, false},
+      {"a short last group keeps the rows before it", Line14("x") + "\r\n\"only\",\"three\",\"fields\"\r\n", {}, 1,
+       true},
+      {"empty text", "", {}, 0, false},
+      {"byte order mark", "\xEF\xBB\xBF" + Line14("x"), {}, 1, false},
+  };
+  for (const auto& c : cases) {
+    const ListReadResult r = ParseListText(c.text);
+    EXPECT_EQ(r.rows.size(), c.rows) << c.name;
+    EXPECT_EQ(r.incomplete, c.incomplete) << c.name;
+    if (!c.firstRow.empty() && !r.rows.empty()) {
+      EXPECT_EQ(std::vector<std::string>(r.rows[0].begin(), r.rows[0].end()), c.firstRow) << c.name;
+    }
+  }
+}
+
+TEST(ListLines, FormatTrimsQuotesAndNeverStoresEndDate) {
+  GridRow r{" Acme ", "D", "", "ACM", "04-Jan-2016", "05-Feb-2016", "/d/", "MS", "F1.DAT", "7", "", "115419",
+            "115451", "-1"};
+  EXPECT_EQ(FormatListLine(r),
+            "\"Acme\",\"D\",\"\",\"ACM\",\"04-Jan-2016\",\"\",\"/d/\",\"MS\",\"F1.DAT\",\"7\",\"\",\"115419\","
+            "\"115451\",\"0\"");
+  EXPECT_EQ(FormatListLineKeepS(r).substr(FormatListLineKeepS(r).size() - 5), ",\"-1\"");
+  // A double quote or line break inside a cell is removed: the line reads back as 14 fields.
+  r[kColSecurity] = "The \"Best\" Fund\r\nInc";
+  const std::string line = FormatListLine(r);
+  const ListReadResult back = ParseListText(line + "\r\n");
+  ASSERT_EQ(back.rows.size(), 1u);
+  EXPECT_FALSE(back.incomplete);
+  EXPECT_EQ(back.rows[0][kColSecurity], "The Best FundInc");
+  EXPECT_EQ(back.rows[0][kColJDE], "115451");
+}
+
+class PutFirst : public vantaro::testing::SelectionTest {};
+
+TEST_F(PutFirst, DropsCopiesThatDifferOnlyInCase) {
+  const std::string rl = Path("RL.txt");
+  ASSERT_TRUE(WriteFileAtomic(rl, Line14("B") + "\r\n" + Line14("ACME") + "\r\n" + Line14("C") + "\r\n"));
+  ASSERT_TRUE(PutListLineFirst(rl, Line14("acme"), kRecentReadLimit));
+  EXPECT_EQ(FileLines(rl), (std::vector<std::string>{Line14("acme"), Line14("B"), Line14("C")}));
+  // The same line twice stays once, first.
+  ASSERT_TRUE(PutListLineFirst(rl, Line14("C"), kRecentReadLimit));
+  ASSERT_TRUE(PutListLineFirst(rl, Line14("C"), kRecentReadLimit));
+  EXPECT_EQ(FileLines(rl), (std::vector<std::string>{Line14("C"), Line14("acme"), Line14("B")}));
+}
+
+TEST_F(PutFirst, ReadLimitsKeepTheNewLineAndTheFirstLinesRead) {
+  struct Case {
+    int oldLines, limit, expectedLines;
+  } cases[] = {
+      {300, kRecentReadLimit, 202},   {250, kRecentReadLimit, 202},       {201, kRecentReadLimit, 202},
+      {200, kRecentReadLimit, 201},   {0, kRecentReadLimit, 1},           {10100, kFavoritesReadLimit, 10002},
+      {10001, kFavoritesReadLimit, 10002},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Path("L" + std::to_string(c.oldLines) + "_" + std::to_string(c.limit) + ".txt");
+    if (c.oldLines > 0) WriteLines(file, c.oldLines, "old");
+    ASSERT_TRUE(PutListLineFirst(file, Line14("new"), c.limit));
+    const auto lines = FileLines(file);
+    ASSERT_EQ(static_cast<int>(lines.size()), c.expectedLines) << c.oldLines;
+    EXPECT_EQ(lines.front(), Line14("new"));
+    if (c.expectedLines > 1) {
+      EXPECT_EQ(lines[1], Line14("old1"));
+      EXPECT_EQ(lines.back(), Line14("old" + std::to_string(c.expectedLines - 1)));
+    }
+  }
+  // A copy of the new line within the limit is dropped and does not count as kept.
+  const std::string rl = Path("RL.txt");
+  WriteLines(rl, 300, "old");
+  std::string text = *ReadFileText(rl);
+  ASSERT_TRUE(WriteFileAtomic(rl, Line14("NEW") + "\r\n" + text));
+  ASSERT_TRUE(PutListLineFirst(rl, Line14("new"), kRecentReadLimit));
+  const auto lines = FileLines(rl);
+  EXPECT_EQ(lines.size(), 201u);  // the new line and the 200 other lines among the first 201
+  EXPECT_EQ(lines.back(), Line14("old200"));
+}
+
+TEST_F(PutFirst, MissingFileIsCreatedAndALastLineWithoutBreakIsKeptWhole) {
+  const std::string rl = Path("RL.txt");
+  ASSERT_TRUE(PutListLineFirst(rl, Line14("A"), kRecentReadLimit));
+  EXPECT_EQ(*ReadFileText(rl), Line14("A") + "\r\n");
+  ASSERT_TRUE(WriteFileAtomic(rl, Line14("A") + "\r\n" + Line14("B")));  // no final line end
+  ASSERT_TRUE(PutListLineFirst(rl, Line14("C"), kRecentReadLimit));
+  EXPECT_EQ(FileLines(rl), (std::vector<std::string>{Line14("C"), Line14("A"), Line14("B")}));
+}
+
+TEST_F(PutFirst, AFailedWriteKeepsTheOldList) {
+  const std::string rl = Path("RL.txt");
+  const std::string old = Line14("A") + "\r\n" + Line14("B") + "\r\n";
+  ASSERT_TRUE(WriteFileAtomic(rl, old));
+  // The temporary file cannot be made: a folder stands in its place.
+  std::filesystem::create_directories(rl + ".tmp" + std::to_string(::getpid()));
+  EXPECT_FALSE(PutListLineFirst(rl, Line14("C"), kRecentReadLimit));
+  EXPECT_EQ(*ReadFileText(rl), old);
+  // A list that cannot be read is never replaced.
+  std::filesystem::create_directories(Path("Favor3.txt"));
+  EXPECT_FALSE(PutListLineFirst(Path("Favor3.txt"), Line14("C"), kFavoritesReadLimit));
+  EXPECT_TRUE(FolderExists(Path("Favor3.txt")));
+}
+
+class RemoveRows : public vantaro::testing::SelectionTest {};
+
+TEST_F(RemoveRows, RewritesTheRemainingRowsInGridOrder) {
+  const std::string file = Path("Favor0.txt");
+  GridModel grid = MakeGrid({{"C", "-1"}, {"A", ""}, {"B", "0"}, {"D", "-1"}});
+  ASSERT_TRUE(WriteListFile(file, grid.rows()));
+  const RemoveResult r = RemoveHighlightedRows(grid, file);
+  EXPECT_EQ(r.outcome, RemoveOutcome::Rewritten);
+  EXPECT_EQ(r.remaining, 2);
+  EXPECT_EQ(Names(grid), (std::vector<std::string>{"A", "B"}));
+  const ListReadResult back = ReadListFile(file);
+  ASSERT_EQ(back.rows.size(), 2u);
+  EXPECT_EQ(back.rows[0][kColSecurity], "A");
+  EXPECT_EQ(back.rows[0][kColS], "0");
+  EXPECT_EQ(back.rows[1][kColSecurity], "B");
+
+  // None highlighted: the same rows are written again.
+  EXPECT_EQ(RemoveHighlightedRows(grid, file).outcome, RemoveOutcome::Rewritten);
+  EXPECT_EQ(ReadListFile(file).rows.size(), 2u);
+}
+
+TEST_F(RemoveRows, EveryRowHighlightedDeletesTheFile) {
+  const std::string file = Path("RL.txt");
+  GridModel grid = MakeGrid({{"A", "-1"}, {"B", "-1"}});
+  ASSERT_TRUE(WriteListFile(file, grid.rows()));
+  EXPECT_EQ(RemoveHighlightedRows(grid, file).outcome, RemoveOutcome::ListDeleted);
+  EXPECT_FALSE(FileExists(file));
+  GridModel empty;
+  EXPECT_EQ(RemoveHighlightedRows(empty, file).outcome, RemoveOutcome::ListDeleted);
+  // Reading it again creates it empty.
+  EXPECT_TRUE(ReadListFile(file).rows.empty());
+  EXPECT_TRUE(FileExists(file));
+}
+
+TEST_F(RemoveRows, ListFilePathFindsAFileSpelledInOtherCase) {
+  ASSERT_TRUE(WriteFileAtomic(Path("favor.txt"), "0,\"Favorites\"\r\n"));
+  EXPECT_EQ(ListFilePath("Favor.txt"), Path("favor.txt"));
+  EXPECT_EQ(ListFilePath("RL.txt"), Path("RL.txt"));
+  EXPECT_EQ(FavoritesListName(12), "Favor12.txt");
+}
+
+TEST(ListReader, HugeNumbersInFilesNeverRaise) {
+  // A folder number or a selection cell too large for a number reads as 0.
+  const FoldersReadResult f = ParseFoldersText("1e999,\"Big\"\r\n");
+  ASSERT_EQ(f.folders.size(), 1u);
+  EXPECT_EQ(f.folders[0].number, 0);
+  EXPECT_FALSE(SelectionIsSet("1e999"));
+}
+
+TEST(ListReader, ADamagedFileOfSeparatorsStopsAtTheRowLimit) {
+  const std::string commas((kMaxListRows + 5) * 14, ',');
+  const ListReadResult r = ParseListText(commas);
+  EXPECT_EQ(r.rows.size(), kMaxListRows);
+  EXPECT_TRUE(r.truncated);
+}
