@@ -1,0 +1,292 @@
+#include "data/readers/reader_frame.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/settings.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+
+namespace vantaro {
+
+namespace {
+LoadWindowHooks gDefaultHooks;
+LoadWindowHooks* gHooks = &gDefaultHooks;
+}  // namespace
+
+LoadWindowHooks& LoadUi() { return *gHooks; }
+void SetLoadUi(LoadWindowHooks* hooks) { gHooks = hooks ? hooks : &gDefaultHooks; }
+
+namespace LoadRoutines {
+
+std::string AddBackslash(std::string& path) {
+  if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
+  return path;
+}
+
+int32_t CenturyYear(const int32_t& yy) {
+  if (yy >= 100) return yy;
+  return readers::CenturyYearWithPivot(yy, readers::YearPivot());
+}
+
+}  // namespace LoadRoutines
+
+namespace readers {
+
+// ---- files ---------------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kWindowBytes = 64 * 1024;
+}
+
+void ByteFile::Open(const std::string& path) {
+  Close();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) RaiseError(errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrPathFileAccess);
+  if (!S_ISREG(st.st_mode)) RaiseError(kErrPathFileAccess);
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) RaiseError(kErrPathFileAccess);
+  length_ = static_cast<int64_t>(st.st_size);
+  windowStart_ = 0;
+  windowLength_ = 0;
+}
+
+void ByteFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  length_ = 0;
+  windowLength_ = 0;
+}
+
+bool ByteFile::Read(int64_t offset, uint8_t* dst, size_t n) {
+  if (!file_ || offset < 0 || n > static_cast<uint64_t>(length_) || offset > length_ - static_cast<int64_t>(n))
+    return false;
+  if (n == 0) return true;
+  const bool inWindow = offset >= windowStart_ &&
+                        offset + static_cast<int64_t>(n) <= windowStart_ + static_cast<int64_t>(windowLength_);
+  if (!inWindow) {
+    if (n > kWindowBytes) {
+      if (::fseeko(file_, offset, SEEK_SET) != 0) RaiseError(kErrDeviceIO);
+      if (std::fread(dst, 1, n, file_) != n) RaiseError(kErrDeviceIO);
+      return true;
+    }
+    if (window_.size() < kWindowBytes) window_.resize(kWindowBytes);
+    const int64_t want = std::min<int64_t>(static_cast<int64_t>(kWindowBytes), length_ - offset);
+    if (::fseeko(file_, offset, SEEK_SET) != 0) RaiseError(kErrDeviceIO);
+    const size_t got = std::fread(window_.data(), 1, static_cast<size_t>(want), file_);
+    windowStart_ = offset;
+    windowLength_ = got;
+    if (got < n) RaiseError(kErrDeviceIO);
+  }
+  std::memcpy(dst, window_.data() + (offset - windowStart_), n);
+  return true;
+}
+
+bool ByteFile::ReadZeroPadded(int64_t offset, uint8_t* dst, size_t n) {
+  if (offset < 0 || offset >= length_) return false;
+  const size_t held = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
+  std::memset(dst + held, 0, n - held);
+  return Read(offset, dst, held);
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  if (auto found = FindNoCase(folder, name)) return *found;
+  return folder + name;
+}
+
+// ---- byte spans ----------------------------------------------------------------------------
+
+namespace {
+void Need(Bytes b, size_t offset, size_t width) {
+  if (offset > b.size() || width > b.size() - offset) RaiseError(kErrInputPastEnd);
+}
+}  // namespace
+
+uint8_t U8(Bytes b, size_t offset) {
+  Need(b, offset, 1);
+  return b[offset];
+}
+uint16_t U16LE(Bytes b, size_t offset) {
+  Need(b, offset, 2);
+  return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8));
+}
+int16_t I16LE(Bytes b, size_t offset) { return static_cast<int16_t>(U16LE(b, offset)); }
+float MBF(Bytes b, size_t offset) {
+  Need(b, offset, 4);
+  return LoadRoutines::MBFToSingle(b.data() + offset);
+}
+bool AllZero(Bytes b, size_t offset, size_t length) {
+  Need(b, offset, length);
+  for (size_t i = 0; i < length; ++i)
+    if (b[offset + i] != 0) return false;
+  return true;
+}
+std::string RawText(Bytes b, size_t offset, size_t length) {
+  Need(b, offset, length);
+  return std::string(reinterpret_cast<const char*>(b.data() + offset), length);
+}
+
+// ---- numbers and dates ---------------------------------------------------------------------
+
+std::string FormatSingle(float x) {
+  if (x == 0) return "0";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(x));
+  return buf;
+}
+
+int32_t YearPivot() { return CLng(Val(Settings().GetSetting("File", "y2k", "30"))); }
+
+int32_t CenturyYearWithPivot(int32_t yy, int32_t pivot) {
+  if (yy < 0) yy = 0;
+  if (yy >= 100) return yy;
+  return yy < pivot ? 2000 + yy : 1900 + yy;
+}
+
+namespace {
+// The number in a piece of text, rounded half to even; an empty piece is 0.
+int32_t NumberIn(std::string_view piece) { return CLng(Val(piece)); }
+
+std::string_view Piece(std::string_view t, size_t start0, size_t n) {
+  if (start0 >= t.size()) return {};
+  return t.substr(start0, n);
+}
+
+double DateOfParts(int32_t year, int32_t month, int32_t day) {
+  // DateSerial takes int parts; parts far outside the calendar are no date at all.
+  if (month < -100000 || month > 100000 || day < -10000000 || day > 10000000) RaiseError(kErrInvalidCall);
+  return DateSerial(year, month, day);
+}
+}  // namespace
+
+double YYMMDDToDateWithPivot(std::string_view text, int32_t pivot) {
+  try {
+    if (!text.empty() && (text[0] == 'A' || text[0] == 'a')) {
+      int p = InStr(text, "/");
+      if (p == 0) p = InStr(text, "-");
+      if (p == 0) RaiseError(kErrInvalidCall);
+      const int32_t year = CenturyYearWithPivot(NumberIn(Right(text, 2)), pivot);
+      const int32_t month = NumberIn(Mid(text, p + 1, 2));
+      if (p - 2 < 0) RaiseError(kErrInvalidCall);
+      const int32_t day = NumberIn(Mid(text, 2, p - 2));
+      return DateOfParts(year, month, day);
+    }
+    std::string t(text);
+    if (t.size() == 5) t.insert(t.begin(), '0');
+    if (t.size() > 6) return 0;
+    const int32_t year = CenturyYearWithPivot(NumberIn(Piece(t, 0, 2)), pivot);
+    const int32_t month = NumberIn(Piece(t, 2, 2));
+    const int32_t day = NumberIn(Piece(t, 4, 2));
+    return DateOfParts(year, month, day);
+  } catch (const VbError&) {
+    return 0;
+  }
+}
+
+double MBFNumberToDate(float number, int32_t pivot, bool firstSix) {
+  // Whole numbers of five or six digits read straight from their digits, which is what their
+  // text gives; everything else goes through the text.
+  if (number >= 10000.0f && number < 1000000.0f && number == std::floor(number)) {
+    const auto v = static_cast<int32_t>(number);
+    try {
+      return DateOfParts(CenturyYearWithPivot(v / 10000, pivot), (v / 100) % 100, v % 100);
+    } catch (const VbError&) {
+      return 0;
+    }
+  }
+  std::string t = FormatSingle(number);
+  if (firstSix && t.size() > 6) t.resize(6);
+  return YYMMDDToDateWithPivot(t, pivot);
+}
+
+double MBFNumberToTime(float number) {
+  if (number >= 0.0f && number < 10000000.0f && number == std::floor(number)) {
+    const auto v = static_cast<int32_t>(number) % 1000000;
+    return TimeSerial(v / 10000, (v / 100) % 100, 0);
+  }
+  return LoadRoutines::TimeDataToVariant(FormatSingle(number));
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+FrameRequest NormaliseRequest(PPV& ppv) {
+  FrameRequest r;
+  if (!ppv[PPVEndDate].IsDateLike()) ppv[PPVEndDate] = Variant();
+  if (!ppv[PPVStartDate].IsDateLike()) ppv[PPVStartDate] = Variant();
+  if (!ppv[PPVEndDate].IsEmpty()) {
+    const double end = ppv[PPVEndDate].DateSerial();
+    if (end != 0) ppv[PPVEndDate] = Variant::Date(end);
+    r.hasEnd = true;
+    r.endDate = end;
+  }
+  if (!ppv[PPVStartDate].IsEmpty()) {
+    r.hasStart = true;
+    r.startDate = ppv[PPVStartDate].DateSerial();
+  }
+  r.loadPeriods = ppv[PPVLoadPeriods].ValOf();
+  r.numberOfPeriods = ppv[PPVNumberofPeriods].ValOf();
+  r.timePeriod = ppv[PPVTimePeriod].Text();
+  return r;
+}
+
+int64_t StartByCount(int64_t recordCount, const FrameRequest& req) {
+  double f = 0;
+  const char c = req.timePeriod.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(req.timePeriod[0])));
+  switch (c) {
+    case 'd': f = 1; break;
+    case 'w': f = 5; break;
+    case 'm': f = 25; break;
+    case 'q': f = 75; break;
+    case 'y': f = 300; break;
+    default: return 1;  // minutes and hours have no estimate: the whole file is read
+  }
+  const double back = (req.loadPeriods * req.numberOfPeriods + 9) * f;
+  const int64_t start = CLng(static_cast<double>(recordCount) - back);
+  return start < 1 ? 1 : start;
+}
+
+bool AbortRequested() {
+  DoEvents();
+  return LoadRoutines::LoadAbort;
+}
+
+void Progress::Max(int64_t max) const {
+  if (!show_ || max <= 0) return;  // a Max of 0 or less is refused; the refusal is ignored
+  LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>(max, INT32_MAX)));
+}
+
+void Progress::Value(int64_t value) const {
+  if (!show_ || value < 0) return;
+  LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX)));
+}
+
+void ZeroPriceFill(PriceSeries& s, int32_t i) {
+  auto& O = s.O;
+  auto& H = s.H;
+  auto& L = s.L;
+  auto& C = s.C;
+  if (O[i] == 0) O[i] = C[i - 1];
+  if (C[i - 1] == 0) C[i - 1] = O[i];
+  if (H[i] == 0) {
+    H[i] = O[i];
+    if (L[i] > H[i]) H[i] = L[i];
+    if (C[i] > H[i]) H[i] = C[i];
+  }
+  if (L[i] == 0) {
+    L[i] = O[i];
+    if (H[i] < L[i]) L[i] = H[i];
+    if (C[i] > 0 && C[i] < L[i]) L[i] = C[i];
+  }
+}
+
+int32_t WholeNumber(const Variant& v) { return CLng(v.ValOf()); }
+
+}  // namespace readers
+}  // namespace vantaro

@@ -1,0 +1,148 @@
+#pragma once
+// What the price readers share: bounded reads of a price file and of the records taken from
+// it, the decoding of stored dates, and the reader frame (request dates, start by count or by
+// date, end stop, abort, progress, zero-price fill).
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ppv.h"
+#include "common/price_series.h"
+
+namespace vantaro::readers {
+
+// ---- files and byte spans ------------------------------------------------------------------
+
+// A price file opened read only, read at any offset through a small window so that a large
+// file never needs to sit in memory. A read that leaves the file reports false.
+class ByteFile {
+ public:
+  ByteFile() = default;
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+  ~ByteFile() { Close(); }
+
+  // Opens `path`; raises 53 when it does not exist, 75 when it cannot be opened or is a folder.
+  void Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  int64_t Length() const { return length_; }
+  // Copies n bytes at offset into dst; false (dst untouched) when they are not all in the file.
+  bool Read(int64_t offset, uint8_t* dst, size_t n);
+  // As Read, but bytes past the end of the file read as zeros (a fixed-record read past the
+  // end of the file does that); false only when not one byte was in the file.
+  bool ReadZeroPadded(int64_t offset, uint8_t* dst, size_t n);
+
+ private:
+  std::FILE* file_ = nullptr;
+  int64_t length_ = 0;
+  std::vector<uint8_t> window_;
+  int64_t windowStart_ = 0;
+  size_t windowLength_ = 0;
+};
+
+// The path of `name` inside `folder` (found without regard to case), or folder + name as
+// given when no such file exists.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
+using Bytes = std::span<const uint8_t>;
+
+// Bounded little-endian fields of a record; a field outside the span raises error 62.
+uint8_t U8(Bytes b, size_t offset);
+uint16_t U16LE(Bytes b, size_t offset);
+int16_t I16LE(Bytes b, size_t offset);
+// The MBF real at offset, decoded by MBFToSingle.
+float MBF(Bytes b, size_t offset);
+bool AllZero(Bytes b, size_t offset, size_t length);
+// A fixed text field of exactly `length` characters, every byte kept (zero bytes too).
+std::string RawText(Bytes b, size_t offset, size_t length);
+
+// ---- stored numbers and dates --------------------------------------------------------------
+
+// The display text of a single-precision number: at most seven significant digits, no blank
+// before a positive number, exponent form from 10,000,000 up and for very small values.
+std::string FormatSingle(float x);
+
+// The two-digit-year pivot (setting "File"/"y2k", default 30); a reader reads it once per load.
+int32_t YearPivot();
+int32_t CenturyYearWithPivot(int32_t yy, int32_t pivot);
+// YYMMDDToDate with a given pivot.
+double YYMMDDToDateWithPivot(std::string_view text, int32_t pivot);
+// A stored MBF date number through its display text to a date value. With firstSix only the
+// first six characters of the text are used (the CSI files); otherwise the whole text.
+double MBFNumberToDate(float number, int32_t pivot, bool firstSix);
+// A stored HHMMSS number through its display text to a time of day (TimeDataToVariant).
+double MBFNumberToTime(float number);
+
+// ---- the reader frame ----------------------------------------------------------------------
+
+// The request as the frame reads it, after step A has normalised entries 8 and 9.
+struct FrameRequest {
+  bool hasStart = false, hasEnd = false;
+  double startDate = 0, endDate = 0;
+  double loadPeriods = 0;       // entry 7, leading number of its text
+  double numberOfPeriods = 0;   // entry 12, leading number of its text
+  std::string timePeriod;       // entry 10
+  // Frame step C applies (no count, a start date).
+  bool ByDate() const { return loadPeriods == 0 && hasStart; }
+  // Frame step D applies (no count, an end date).
+  bool EndStop() const { return loadPeriods == 0 && hasEnd; }
+};
+
+// Step A: entries 8 and 9 that are no valid date become empty; entry 9 is stored back as a
+// date value when it is not day 0.
+FrameRequest NormaliseRequest(PPV& ppv);
+
+// Step B: the first record to read of R records when a count is asked for; values below 1
+// become 1. Raises 6 when the estimate leaves the 32-bit range.
+int64_t StartByCount(int64_t recordCount, const FrameRequest& req);
+
+// Step C: samples records 1, 26, 51, ... until one is dated on or after the start date or
+// lies within 25 records of the end; the first record read is 25 before that sample.
+template <class DateAt>
+int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, const class Progress& progress);
+
+// Step D: has reading gone past the end date?
+inline bool PastEndDate(double date, const FrameRequest& req) {
+  return req.EndStop() && date > req.endDate + 1;
+}
+
+// Step E: lets pending window events run and tells whether the load was aborted.
+bool AbortRequested();
+
+// Step F: the Open window's progress bar, only when asked for; its failures are ignored.
+class Progress {
+ public:
+  explicit Progress(int16_t showProgress) : show_(showProgress != 0) {}
+  void Max(int64_t max) const;
+  void Value(int64_t value) const;
+  void Reset() const { Value(0); }
+  bool Shown() const { return show_; }
+
+ private:
+  bool show_;
+};
+
+template <class DateAt>
+int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, const Progress& progress) {
+  int64_t r = 1;
+  for (;;) {
+    const double d = dateAt(r);
+    progress.Value(r);
+    if (r >= recordCount - 25 || d >= startDate) break;
+    r += 25;
+  }
+  return r - 25 < 1 ? 1 : r - 25;
+}
+
+// Step H: the zero-price fill of bar i (from the second bar of a load on).
+void ZeroPriceFill(PriceSeries& s, int32_t i);
+
+// A whole number from a request entry: the leading number of its text, rounded half to even.
+int32_t WholeNumber(const Variant& v);
+
+}  // namespace vantaro::readers
