@@ -161,7 +161,9 @@ TEST_F(LoadDirTest, TextLayoutProbe) {
     std::string folder = c.scanned.string();
     EXPECT_EQ(ExistASCII(folder), c.expected);
     EXPECT_EQ(folder.back(), '/');
-    if (!ASCIITypeTable.empty() && !ASCIITypeTable[0][2].empty()) EXPECT_EQ(ASCIITypeTable[0][2].back(), '/');
+    if (!ASCIITypeTable.empty() && !ASCIITypeTable[0][2].empty()) {
+      EXPECT_EQ(ASCIITypeTable[0][2].back(), '/');
+    }
   }
 }
 
