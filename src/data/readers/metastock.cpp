@@ -1,0 +1,419 @@
+// MetaStock: the probe, the file list from MASTER and the reader of F<n>.DAT with its
+// optional field list F<n>.DOP.
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "data/readers/reader_frame.h"
+
+namespace vantaro::LoadRoutines {
+
+using namespace readers;
+
+namespace {
+
+constexpr size_t kMasterBlock = 53;
+// A field list names at most a few hundred fields; a longer file is read only this far.
+constexpr uint64_t kMaxFieldListBytes = 4u << 20;
+
+enum FieldKind : uint8_t { kDate = 1, kTime, kOpen, kHigh, kLow, kClose, kVol, kOI, kUptick, kOther };
+
+FieldKind KindOfName(const std::string& name) {
+  static const char* const names[] = {"DATE", "TIME", "OPEN", "HIGH", "LOW", "CLOSE", "VOL", "OI", "UPTICK"};
+  for (int i = 0; i < 9; ++i)
+    if (name == names[i]) return static_cast<FieldKind>(i + 1);
+  return kOther;
+}
+
+// Name and symbol fields: zero bytes dropped wherever they stand, blanks trimmed.
+std::string CleanText(const std::string& raw) {
+  std::string t;
+  t.reserve(raw.size());
+  for (char c : raw)
+    if (c != '\0') t.push_back(c);
+  return Trim(t);
+}
+
+std::string PadRight(std::string t, size_t width) {
+  if (t.size() < width) t.append(width - t.size(), ' ');
+  return t;
+}
+
+// A price field: the number times 10000 in single precision, kept when 1 to 2147483647.
+inline int32_t PriceOf(float number) {
+  const float x = number * 10000.0f;
+  const double xd = static_cast<double>(x);
+  if (xd >= 1.0 && xd <= 2147483647.0) return CLng(xd);
+  return 0;
+}
+
+inline int32_t VolumeOf(float number) { return CLng(static_cast<double>(number)); }
+
+// The field list beside the price file, as far as the reader needs it.
+struct FieldList {
+  bool fieldListMode = false;
+  bool intraday = false;
+  std::vector<FieldKind> kinds;
+  int32_t setAside = 0;
+};
+
+// Reads the field list for F fields (names in double quotes, one per counted line).
+// Changes F when the list is short.
+FieldList ReadFieldList(const std::string& dopPath, int32_t& fieldCount) {
+  FieldList fl;
+  if (!FileExists(dopPath)) return fl;  // no longer there: fixed-order mode, F unchanged
+  ByteFile file;
+  file.Open(dopPath);
+  const auto length = static_cast<size_t>(std::min<int64_t>(file.Length(), kMaxFieldListBytes));
+  std::string text(length, '\0');
+  if (length > 0 && !file.Read(0, reinterpret_cast<uint8_t*>(text.data()), length)) RaiseError(kErrDeviceIO);
+  file.Close();
+
+  fl.fieldListMode = true;
+  fl.kinds.reserve(static_cast<size_t>(std::min<int64_t>(fieldCount, 1024)));
+  size_t pos = 0;
+  // The next line, ended by CR, LF or CR LF; false at the end of the text.
+  auto nextLine = [&](std::string_view& line) {
+    if (pos >= text.size()) return false;
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    line = std::string_view(text).substr(pos, end - pos);
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+    return true;
+  };
+  int32_t read = 0;
+  std::string_view line;
+  while (read < fieldCount) {
+    if (!nextLine(line)) {
+      // Short list: the count is set aside and the load runs in fixed order with the names read.
+      fl.setAside = fieldCount;
+      fieldCount = read;
+      fl.fieldListMode = false;
+      fl.kinds.clear();
+      return fl;
+    }
+    if (Trim(line).empty()) continue;
+    const int q = InStr(line, "\"", 2);
+    if (q == 0) RaiseError(kErrInvalidCall);  // a counted line without its closing quote
+    const FieldKind kind = KindOfName(UCase(Mid(line, 2, q - 2)));
+    if (kind == kTime) fl.intraday = true;
+    fl.kinds.push_back(kind);
+    ++read;
+  }
+  return fl;
+}
+
+// The price-file state of one MetaStock load.
+class MsLoad {
+ public:
+  MsLoad(PPV& ppv, PriceSeries& s, const Progress& progress) : ppv_(ppv), s_(s), progress_(progress) {}
+  // Returns false when the load was aborted (the series is then already empty).
+  bool Run();
+
+ private:
+  int64_t RecordBytes() const { return 4 * static_cast<int64_t>(f_); }
+  // Records the header counts that the file holds at the current record size.
+  void UpdateRecordCount() {
+    records_ = headerRecords_;
+    if (f_ > 0) records_ = std::min<int64_t>(records_, file_.Length() / RecordBytes() - 1);
+  }
+  // The four bytes of field i (1-based) of record r.
+  void Field(int64_t r, int i, uint8_t out[4]) {
+    if (!file_.Read(r * RecordBytes() + 4 * static_cast<int64_t>(i - 1), out, 4)) RaiseError(kErrInputPastEnd);
+  }
+  float Number(int64_t r, int i) {
+    uint8_t b[4];
+    Field(r, i, b);
+    return MBFToSingle(b);
+  }
+  // Field 1 of record r as a date, with the field-count fallback for four zero bytes; false
+  // when the restored record size puts record r past the end of the file.
+  bool DateField(int64_t r, double& date);
+  void RestoreFieldCount() {
+    f_ = fields_.setAside;
+    ppv_[PPVRL] = Variant(static_cast<int>(f_));
+    fields_.setAside = 0;
+    UpdateRecordCount();
+  }
+  void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
+  bool DecodeFixed(int64_t r, int32_t k);
+
+  PPV& ppv_;
+  PriceSeries& s_;
+  const Progress& progress_;
+  FrameRequest req_;
+  int32_t pivot_ = 30;
+  ByteFile file_;
+  int32_t f_ = 0;
+  FieldList fields_;
+  int64_t headerRecords_ = 0, records_ = 0;
+};
+
+bool MsLoad::DateField(int64_t r, double& date) {
+  uint8_t b[4];
+  Field(r, 1, b);
+  if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0 && fields_.setAside != 0) {
+    RestoreFieldCount();
+    if (r > records_) return false;
+    Field(r, 1, b);
+  }
+  date = MBFNumberToDate(MBFToSingle(b), pivot_, false);
+  return true;
+}
+
+void MsLoad::DecodeFieldList(int64_t r, int32_t k, bool& pastEnd) {
+  double date = 0;
+  const int64_t base = r * RecordBytes();
+  for (int32_t i = 0; i < f_; ++i) {
+    uint8_t b[4];
+    if (!file_.Read(base + 4 * static_cast<int64_t>(i), b, 4)) RaiseError(kErrInputPastEnd);
+    const float v = MBFToSingle(b);
+    switch (fields_.kinds[static_cast<size_t>(i)]) {
+      case kDate: date += MBFNumberToDate(v, pivot_, false); break;
+      case kTime:
+        if (b[0] | b[1] | b[2] | b[3]) date += MBFNumberToTime(v);
+        break;
+      case kOpen: s_.O[k] = PriceOf(v); break;
+      case kHigh: s_.H[k] = PriceOf(v); break;
+      case kLow: s_.L[k] = PriceOf(v); break;
+      case kClose: s_.C[k] = PriceOf(v); break;
+      case kVol: s_.V[k] = VolumeOf(v); break;
+      default: break;
+    }
+    if (PastEndDate(date, req_)) {
+      pastEnd = true;  // the rest of the record is not read, and reading ends with this bar
+      break;
+    }
+  }
+  s_.D[k] = date;
+}
+
+bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
+  if (f_ < 4 || f_ > 8) return true;  // no fixed order: no field is read
+  if (!DateField(r, s_.D[k])) return false;  // may restore the set-aside field count
+  if (f_ < 4 || f_ > 8) return true;
+  auto& O = s_.O[k];
+  auto& H = s_.H[k];
+  auto& L = s_.L[k];
+  auto& C = s_.C[k];
+  auto& V = s_.V[k];
+  switch (f_) {
+    case 4: {
+      const float close = Number(r, 3);
+      C = PriceOf(close);
+      V = VolumeOf(Number(r, 4));
+      O = H = L = CLng(static_cast<double>(close * 10000.0f));
+      break;
+    }
+    case 5:
+      H = PriceOf(Number(r, 2));
+      L = PriceOf(Number(r, 3));
+      C = PriceOf(Number(r, 4));
+      V = VolumeOf(Number(r, 5));
+      O = C;
+      break;
+    case 6:
+      if (fields_.intraday) {
+        H = PriceOf(Number(r, 3));
+        L = PriceOf(Number(r, 4));
+        C = PriceOf(Number(r, 5));
+        V = VolumeOf(Number(r, 6));
+        O = C;
+        break;
+      }
+      [[fallthrough]];
+    case 7:
+      O = PriceOf(Number(r, 2));
+      H = PriceOf(Number(r, 3));
+      L = PriceOf(Number(r, 4));
+      C = PriceOf(Number(r, 5));
+      V = VolumeOf(Number(r, 6));
+      break;
+    case 8:
+      O = PriceOf(Number(r, 3));
+      H = PriceOf(Number(r, 4));
+      L = PriceOf(Number(r, 5));
+      C = PriceOf(Number(r, 6));
+      V = VolumeOf(Number(r, 7));
+      break;
+    default: break;
+  }
+  return true;
+}
+
+bool MsLoad::Run() {
+  req_ = NormaliseRequest(ppv_);
+  pivot_ = YearPivot();
+  const std::string folder = ppv_[PPVFilePath].Text();
+  const std::string name = ppv_[PPVFilename].Text();
+  const std::string path = PathInFolder(folder, name);
+
+  file_.Open(path);
+  uint8_t w[2] = {0, 0};
+  file_.ReadZeroPadded(2, w, 2);
+  headerRecords_ = static_cast<int64_t>(I16LE(Bytes(w, 2), 0)) - 1;
+  if (headerRecords_ < 1) {
+    s_.Clear();
+    return true;
+  }
+  progress_.Max(headerRecords_);
+  progress_.Value(0);
+  const auto size = static_cast<size_t>(headerRecords_ + 1);
+  s_.D.assign(size, 0.0);
+  for (auto* a : {&s_.O, &s_.H, &s_.L, &s_.C, &s_.V}) a->assign(size, 0);
+
+  f_ = WholeNumber(ppv_[PPVRL]);
+  if (f_ < 0) RaiseError(kErrSubscript);
+  const std::string dopName = name.size() >= 3 ? name.substr(0, name.size() - 3) + "DOP" : std::string("DOP");
+  fields_ = ReadFieldList(PathInFolder(folder, dopName), f_);
+  if (fields_.setAside != 0) ppv_[PPVRL] = Variant(static_cast<int>(f_));
+  UpdateRecordCount();
+
+  // First record: by date, by count, or the first.
+  int64_t s = 1;
+  if (req_.ByDate()) {
+    int64_t r = 1;
+    for (;;) {
+      if (r > records_) break;  // the file ends before the samples do
+      double d = 0;
+      if (fields_.fieldListMode) d = MBFNumberToDate(Number(r, 1), pivot_, false);
+      else if (!DateField(r, d)) break;
+      progress_.Value(r);
+      if (r >= records_ - 25 || d >= req_.startDate) break;
+      r += 25;
+    }
+    s = r - 25;
+  } else if (req_.loadPeriods != 0) {
+    s = StartByCount(records_, req_);
+  }
+  if (s < 1) s = 1;
+
+  int32_t k = 0;
+  bool pastEnd = false;
+  for (int64_t r = s; r <= records_ && !pastEnd; ++r) {
+    ++k;
+    progress_.Value(r);
+    if (fields_.fieldListMode) {
+      s_.D[k] = 0;
+      DecodeFieldList(r, k, pastEnd);
+    } else {
+      if (!DecodeFixed(r, k)) {
+        --k;  // the restored record size ends the file before this record
+        break;
+      }
+      // A close jump after a short field list: the list was wrong; read again at the old count.
+      if (fields_.setAside != 0 && k > 1 &&
+          static_cast<int64_t>(s_.C[k]) > 3 * static_cast<int64_t>(s_.C[k - 1])) {
+        RestoreFieldCount();
+        std::fill(s_.D.begin(), s_.D.end(), 0.0);
+        for (auto* a : {&s_.O, &s_.H, &s_.L, &s_.C, &s_.V}) std::fill(a->begin(), a->end(), 0);
+        k = 0;
+        r = s - 1;
+        continue;
+      }
+    }
+    if (s_.O[k] == 32767 && s_.H[k] == 32767 && s_.L[k] == 32767 && s_.C[k] == 32767) --k;  // marker bar
+    if (k > 1) ZeroPriceFill(s_, k);
+    if (AbortRequested()) {
+      file_.Close();
+      s_.Clear();
+      return false;
+    }
+  }
+  file_.Close();
+  s_.Resize(k);
+  progress_.Reset();
+  return true;
+}
+
+}  // namespace
+
+bool ExistMS(std::string& folder) {
+  try {
+    AddBackslash(folder);
+    return !ListFiles(folder, "Master").empty();
+  } catch (const VbError& e) {
+    ReportUnexpectedError("LoadWindow: ExistMS(FilePath$)", e.number());
+    return false;
+  }
+}
+
+void GetDirMS(std::string& folder, FileList& list, int32_t& count) {
+  ByteFile file;
+  try {
+    AddBackslash(folder);
+    file.Open(PathInFolder(folder, "MASTER"));
+    std::vector<uint8_t> block(kMasterBlock, 0);
+    file.ReadZeroPadded(0, block.data(), 2);  // a file shorter than its header reads as zeros
+    const int16_t entries = I16LE(block, 0);
+    if (entries == 0) {
+      count = 0;
+      return;
+    }
+    if (entries < 0) RaiseError(kErrSubscript);
+    FileList out;
+    const int64_t held = file.Length() / static_cast<int64_t>(kMasterBlock) - 1;
+    out.rows().reserve(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(entries, held + 1))));
+    LoadUi().SetProgressMax(entries);
+    const int32_t pivot = YearPivot();
+    for (int32_t j = 1; j <= entries; ++j) {
+      LoadUi().SetProgressValue(j);
+      // Entries past the end of the file are empty entries.
+      if (!file.ReadZeroPadded(static_cast<int64_t>(kMasterBlock) * j, block.data(), kMasterBlock)) break;
+      const uint8_t fileNumber = U8(block, 0);
+      if (fileNumber == 0) continue;
+      FileListRow& row = out.AddRow();
+      const std::string name = CleanText(RawText(block, 7, 16));
+      const std::string symbol = CleanText(RawText(block, 36, 14));
+      if (!name.empty() || !symbol.empty()) {
+        row[1] = PadRight(name, 16);
+        row[4] = PadRight(symbol, 14);
+      } else {
+        row[1] = "NONAME          ";
+        row[4] = RawText(block, 36, 14);
+      }
+      row[2] = RawText(block, 33, 1);
+      row[5] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 25)), pivot));
+      row[6] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 29)), pivot));
+      row[7] = folder;
+      row[8] = "MS";
+      row[9] = std::to_string(fileNumber);
+      row[9].insert(0, 1, 'F');
+      row[9] += ".DAT";
+      row[10] = std::to_string(U8(block, 4));
+    }
+    file.Close();
+    count = out.RowCount();
+    list = std::move(out);
+    LoadUi().SetProgressValue(0);
+  } catch (const std::exception& e) {
+    file.Close();
+    const auto* vb = dynamic_cast<const VbError*>(&e);
+    if (vb && vb->number() == kErrPathFileAccess) ShowPathReadError(folder);
+    list.Clear();
+    count = 0;
+    LoadUi().SetProgressValue(0);
+  }
+}
+
+void LoadFileMS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
+  const Progress progress(showProgress);
+  try {
+    MsLoad load(ppv, s, progress);
+    load.Run();
+  } catch (const std::exception&) {
+    // The MetaStock reader fails without a message: the caller sees an empty series.
+    s.Clear();
+    progress.Reset();
+  }
+}
+
+}  // namespace vantaro::LoadRoutines
