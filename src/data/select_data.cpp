@@ -3,6 +3,7 @@
 #include "data/select_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <numeric>
@@ -29,6 +30,11 @@ struct DaySecond {
   int64_t second;
 };
 DaySecond SplitDaySecond(double date) {
+  // Daily bars are whole days: no rounding needed.
+  if (date >= 0 && date < 1e8) {
+    const auto day = static_cast<int64_t>(date);
+    if (static_cast<double>(day) == date) return {day, 0};
+  }
   // Far outside the calendar: refuse instead of converting garbage into integers.
   if (!(std::fabs(date) < 1e8)) RaiseError(kErrOverflow);
   double linear = date;
@@ -84,17 +90,45 @@ void SortByDate(PriceSeries& s, int32_t n) {
   apply(s.V);
 }
 
-// Scales one price by m / k, halves to the even neighbour. With no multiplier the
-// division is exact integer arithmetic, so eight-digit prices keep their last digit.
-int32_t ScalePrice(int32_t value, float m, int64_t k) {
-  if (m == 1.0f) {
-    const int64_t q = value / k, rem = value % k;
-    int64_t r = q;
+// Divides by k, halves to the even neighbour; exact, so eight-digit prices keep their last digit.
+template <int64_t K>
+void DivideAll(std::vector<int32_t>& x, int32_t n) {
+  for (int32_t b = 1; b <= n; ++b) {
+    const int64_t v = x[b];
+    int64_t q = v / K;
+    const int64_t rem = v - q * K;
     const int64_t twice = 2 * (rem < 0 ? -rem : rem);
-    if (twice > k || (twice == k && (q % 2 != 0))) r += value < 0 ? -1 : 1;
-    return CLng(static_cast<double>(r));
+    if (twice > K || (twice == K && (q % 2 != 0))) q += v < 0 ? -1 : 1;
+    x[b] = static_cast<int32_t>(q);
   }
-  return CLng(static_cast<double>(m) * static_cast<double>(value) / static_cast<double>(k));
+}
+
+void DivideAllBy(std::vector<int32_t>& x, int32_t n, int64_t k) {
+  switch (k) {
+    case 10: return DivideAll<10>(x, n);
+    case 100: return DivideAll<100>(x, n);
+    case 1000: return DivideAll<1000>(x, n);
+    case 10000: return DivideAll<10000>(x, n);
+    case 100000: return DivideAll<100000>(x, n);
+    case 1000000: return DivideAll<1000000>(x, n);
+    default: break;
+  }
+  for (int32_t b = 1; b <= n; ++b) {
+    const int64_t v = x[b];
+    int64_t q = v / k;
+    const int64_t rem = v - q * k;
+    const int64_t twice = 2 * (rem < 0 ? -rem : rem);
+    if (twice > k || (twice == k && (q % 2 != 0))) q += v < 0 ? -1 : 1;
+    x[b] = static_cast<int32_t>(q);
+  }
+}
+
+// Scales every price of bars 1..n by m / k. With no multiplier the division is exact
+// integer arithmetic; otherwise double precision, rounded half to even.
+void ScaleAll(std::vector<int32_t>& x, int32_t n, float m, int64_t k) {
+  if (m == 1.0f) return DivideAllBy(x, n, k);
+  const double md = m, kd = static_cast<double>(k);
+  for (int32_t b = 1; b <= n; ++b) x[b] = CLng(md * static_cast<double>(x[b]) / kd);
 }
 
 void SelectDataSteps(PPV& ppv, PriceSeries& s) {
@@ -290,10 +324,7 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
 
   // 19. Apply the factor m / k.
   if (!(m == 1.0f && k == 1)) {
-    for (std::vector<int32_t>* xp : {&O, &H, &L, &C}) {
-      auto& X = *xp;
-      for (int32_t b = 1; b <= nn; ++b) X[b] = ScalePrice(X[b], m, k);
-    }
+    for (std::vector<int32_t>* xp : {&O, &H, &L, &C}) ScaleAll(*xp, nn, m, k);
   }
 
   // 20. High and low enclose open and close.
@@ -371,20 +402,22 @@ int64_t PeriodIndex(PeriodUnit unit, double date) {
 ScaleChoice DetectDivisor(const std::vector<int32_t>& o, const std::vector<int32_t>& h,
                           const std::vector<int32_t>& l, const std::vector<int32_t>& c, int32_t n) {
   // Bits: 1 units, 2 tens, 4 hundreds, 8 thousands, of the last four characters of the text.
+  static const std::array<uint8_t, 10000> kLastFour = [] {
+    std::array<uint8_t, 10000> t{};
+    for (int a = 0; a < 10000; ++a)
+      t[static_cast<size_t>(a)] = static_cast<uint8_t>((a % 10 ? 1 : 0) | ((a / 10) % 10 ? 2 : 0) |
+                                                       ((a / 100) % 10 ? 4 : 0) | ((a / 1000) % 10 ? 8 : 0));
+    return t;
+  }();
   unsigned used = 0;
-  auto lastFour = [&](int64_t a) {
-    if (a % 10) used |= 1;
-    if ((a / 10) % 10) used |= 2;
-    if ((a / 100) % 10) used |= 4;
-    if ((a / 1000) % 10) used |= 8;
-  };
   auto mark = [&](int32_t v) {
     const int64_t x = v;
-    if (x >= 1000 || x <= -1000) {
-      lastFour(x < 0 ? -x : x);
+    if (x >= 1000) {
+      used |= kLastFour[static_cast<size_t>(x % 10000)];
+    } else if (x <= -1000) {
+      used |= kLastFour[static_cast<size_t>((-x) % 10000)];
     } else if (x <= -100) {
-      used |= 8;  // "-abc": the sign stands in the thousands position
-      lastFour(-x);
+      used |= 8u | kLastFour[static_cast<size_t>(-x)];  // "-abc": the sign stands in the thousands place
     } else {
       used |= 1;  // shorter than four characters: blank in the units position
     }
