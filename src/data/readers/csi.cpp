@@ -1,0 +1,250 @@
+// CSI: the probe, the file list from QMASTER and the reader of F<nnn>.DTA.
+#include <cmath>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/settings.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "data/readers/reader_frame.h"
+
+namespace vantaro::LoadRoutines {
+
+using namespace readers;
+
+namespace {
+
+constexpr size_t kQmasterRecord = 64;
+constexpr size_t kDtaRecord = 32;
+
+// "F" + ordinal with at least three digits + ".DTA".
+std::string PriceFileName(int64_t ordinal) {
+  std::string n = std::to_string(ordinal);
+  if (n.size() < 3) n.insert(0, 3 - n.size(), '0');
+  n.insert(0, 1, 'F');
+  n += ".DTA";
+  return n;
+}
+
+// The last-record number L of a price file's header, to the nearest whole number.
+int32_t LastRecordNumber(ByteFile& file) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  file.ReadZeroPadded(4, b, 4);
+  return CLng(static_cast<double>(MBFToSingle(b)));
+}
+
+// The date of the record at a byte offset as the reader decodes it (first six characters).
+double RecordDate(ByteFile& file, int64_t offset, int32_t pivot) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  file.ReadZeroPadded(offset, b, 4);  // past the end of the file the field reads as zero bytes
+  return MBFNumberToDate(MBFToSingle(b), pivot, true);
+}
+
+int32_t Denominator(int32_t code) {
+  switch (code) {
+    case -4: return 64;
+    case -3: return 32;
+    case -2: return 16;
+    case -1: return 8;
+    default: return 0;
+  }
+}
+
+// An 18-bit raw price: two bits from the byte at offset 29, sixteen from its own field.
+inline int32_t RawPrice(Bytes rec, size_t lowOffset, int shift) {
+  return 65536 * ((U8(rec, 29) >> shift) & 3) + U16LE(rec, lowOffset);
+}
+
+inline int32_t Volume24(Bytes rec, size_t offset) { return U16LE(rec, offset) + 65536 * U8(rec, offset + 2); }
+
+void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
+  const FrameRequest req = NormaliseRequest(ppv);
+  const int32_t pivot = YearPivot();
+  const int32_t code = WholeNumber(ppv[PPVRL]);
+  Settings().SaveSetting("NonDecimal", ppv[PPVSecurity].Text(), std::to_string(Denominator(code)));
+
+  ByteFile file;
+  file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  const int64_t headerRecords = static_cast<int64_t>(LastRecordNumber(file)) - 1;
+  // Records the header counts but the file does not hold are not read; the series is sized
+  // for the records that are there.
+  const int64_t records = std::min<int64_t>(headerRecords, file.Length() / static_cast<int64_t>(kDtaRecord) - 1);
+  if (records < 1) RaiseError(kErrSubscript);
+  progress.Max(records);
+  progress.Value(0);
+  s.Clear();
+  s.Reserve(static_cast<int32_t>(records));
+
+  int64_t start = 1;
+  if (req.ByDate()) {
+    start = StartByDate(
+        records, req.startDate,
+        [&](int64_t r) { return RecordDate(file, static_cast<int64_t>(kDtaRecord) * r, pivot); }, progress);
+  } else if (req.loadPeriods != 0) {
+    start = StartByCount(records, req);
+  }
+  if (start < 1) start = 1;
+
+  uint8_t buf[kDtaRecord];
+  const Bytes rec(buf, kDtaRecord);
+  int32_t i = 0;
+  for (int64_t k = start; k <= records; ++k) {
+    if (!file.Read(static_cast<int64_t>(kDtaRecord) * k, buf, kDtaRecord)) RaiseError(kErrInputPastEnd);
+    if (U8(rec, 4) != 9) {
+      ++i;
+      progress.Value(i + start - 1);
+      s.D.push_back(MBFNumberToDate(MBF(rec, 0), pivot, true));
+      const int32_t raw[4] = {RawPrice(rec, 5, 6), RawPrice(rec, 7, 4), RawPrice(rec, 9, 2), RawPrice(rec, 11, 0)};
+      int32_t price[4];
+      for (int p = 0; p < 4; ++p) {
+        const int32_t x = MulL(raw[p], 10000);  // 214749 and above leave the 32-bit range
+        price[p] = x == 0 ? 0 : CSIFractionToDecimal(code, x);
+      }
+      s.O.push_back(price[0]);
+      s.H.push_back(price[1]);
+      s.L.push_back(price[2]);
+      s.C.push_back(price[3]);
+      s.V.push_back(Volume24(rec, 17) + Volume24(rec, 23));
+      if (i > 1) ZeroPriceFill(s, i);
+    }
+    // End and abort are tested after passed-over records too, on the last bar stored.
+    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
+    if (AbortRequested()) {
+      file.Close();
+      s.Clear();
+      return;
+    }
+  }
+  file.Close();
+  if (i == 0) RaiseError(kErrSubscript);  // every record passed over: no bar to cut the series to
+  progress.Reset();
+}
+
+}  // namespace
+
+int32_t CSIFractionToDecimal(const int32_t& priceCode, const int32_t& scaledPrice) {
+  if (priceCode >= 0) return scaledPrice;
+  double result = 0;
+  const double x = scaledPrice;
+  switch (priceCode) {
+    case -4:
+    case -3:
+    case -2: {
+      const double w = std::floor(x / 1000000.0);
+      const double n = RoundHalfEven((x / 1000000.0 - w) * 100.0);
+      if (priceCode == -4) result = RoundHalfEven((w + n / 64.0) * 1000000.0);
+      else if (priceCode == -3) result = RoundHalfEven((w + n / 32.0) * 100000.0);
+      else result = RoundHalfEven((w + n / 16.0) * 10000.0);
+      break;
+    }
+    case -1: {
+      const double w = std::floor(x / 100000.0);
+      const double n = RoundHalfEven((x / 100000.0 - w) * 10.0);
+      result = RoundHalfEven((w + n / 8.0) * 1000.0);
+      break;
+    }
+    default: return 0;
+  }
+  if (!(result >= -2147483648.0 && result <= 2147483647.0)) return 0;
+  return static_cast<int32_t>(result);
+}
+
+bool ExistCSI(std::string& folder) {
+  try {
+    AddBackslash(folder);
+    return !ListFiles(folder, "Qmaster").empty();
+  } catch (const VbError& e) {
+    ReportUnexpectedError("LoadWindow: ExistCSI", e.number());
+    return false;
+  }
+}
+
+void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
+  ByteFile master, prices;
+  try {
+    AddBackslash(folder);
+    master.Open(PathInFolder(folder, "QMASTER"));
+    const int64_t length = master.Length();
+    const int64_t rowLimit = CLng(static_cast<double>(length) / 64.0);
+    if (length <= 0) RaiseError(kErrInvalidProperty);  // a progress Max of 0 is refused
+    LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>((length + 63) / 64, INT32_MAX)));
+    const int32_t pivot = YearPivot();
+    FileList out;
+    out.rows().reserve(static_cast<size_t>(std::min<int64_t>(rowLimit, 4096)));
+    uint8_t buf[kQmasterRecord];
+    const Bytes rec(buf, kQmasterRecord);
+    int64_t ordinal = 0;
+    for (int64_t offset = 0; offset < length; offset += static_cast<int64_t>(kQmasterRecord)) {
+      master.ReadZeroPadded(offset, buf, kQmasterRecord);  // a trailing partial record reads padded with zeros
+      ++ordinal;
+      LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(ordinal, INT32_MAX)));
+      if (Val(RawText(rec, 0, 4)) == 9999) break;
+      if (U8(rec, 51) != '0') continue;
+      if (out.RowCount() + 1 > rowLimit) RaiseError(kErrSubscript);
+      // A listed name that starts with a control character makes the whole list unusable.
+      if (U8(rec, 4) < 32) RaiseError(kErrInvalidCall);
+      size_t cut = 20;
+      for (size_t c = 1; c < 20; ++c)
+        if (U8(rec, 4 + c) < 32) {
+          cut = c;
+          break;
+        }
+      FileListRow& row = out.AddRow();
+      row[1] = Trim(RawText(rec, 4, cut));
+      row[2] = RawText(rec, 24, 1);
+      row[3] = RawText(rec, 25, 2) + "/" + RawText(rec, 27, 2);
+      const uint8_t selector = U8(rec, 38);
+      row[4] = (selector == 'C' || selector == 'c') ? RawText(rec, 36, 2) : RawText(rec, 45, 6);
+      row[7] = folder;
+      row[8] = "CSI";
+      row[9] = PriceFileName(ordinal);
+      row[10] = RawText(rec, 29, 2);
+      if (RetrieveDateRange) {
+        const std::optional<std::string> path = FindNoCase(folder, row[9]);
+        if (path && FileExists(*path)) {
+          prices.Open(*path);
+          if (prices.Length() > 32) {
+            const int32_t last = LastRecordNumber(prices);
+            if (last < 1) RaiseError(kErrInvalidCall);  // its last record would lie before the file
+            row[5] = FormatDateDMY(RecordDate(prices, 32, pivot));
+            row[6] = FormatDateDMY(RecordDate(prices, 32 * (static_cast<int64_t>(last) - 1), pivot));
+          }
+          prices.Close();
+        }
+      }
+    }
+    master.Close();
+    count = out.RowCount();
+    list = std::move(out);
+    LoadUi().SetProgressValue(0);
+  } catch (const std::exception& e) {
+    master.Close();
+    prices.Close();
+    const auto* vb = dynamic_cast<const VbError*>(&e);
+    if (vb && vb->number() == kErrPathFileAccess) ShowPathReadError(folder);
+    list.Clear();
+    count = 0;
+    LoadUi().SetProgressValue(0);
+  }
+}
+
+void LoadFileCSI(PPV& ppv, PriceSeries& s, int16_t showProgress) {
+  const Progress progress(showProgress);
+  try {
+    LoadCsi(ppv, s, progress);
+  } catch (const VbError& e) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileCSI", e.number());
+  } catch (const std::bad_alloc&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileCSI", kErrOutOfMemory);
+  }
+}
+
+}  // namespace vantaro::LoadRoutines
