@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     ms.push_back(Ms(2, "Brightwell Oil", "BRWE", 'D', History(1, 4000, from + 200, 33.0, 0.012, 0.01, 900000)));
     ms.push_back(Ms(3, "Corvane Software", "CRVS", 'D', History(10, 3600, from + 1500, 8.25, 0.022, 0.01, 5400000)));
     // Kept below 800 points: a four-byte real holds two decimals exactly only up to about there.
-    ms.push_back(Ms(4, "Meridian Index", "VCI", 'D', History(1, 6000, from, 350.0, 0.010, 0.01, 750000000)));
+    ms.push_back(Ms(4, "Meridian Index", "MRDX", 'D', History(1, 6000, from, 350.0, 0.010, 0.01, 750000000)));
     // Thirty-minute bars of one stock; the field list names the time field.
     fx::MsSecurity intraday =
         Ms(5, "Arcadia 30 Min", "ARCM", 'I', History(1, 3900, vantaro::DateSerial(2023, 1, 3), 41.0, 0.019, 0.01, 2200000, 30));
