@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "data/ascii_layouts.h"
+#include "fixtures.h"
 #include "data/source_table.h"
 #include "data/ts_option.h"
 #include "pipeline_test_support.h"
@@ -168,13 +169,39 @@ TEST_F(LoadDirTest, TextLayoutProbe) {
 }
 
 TEST_F(LoadDirTest, OneEntryAndTheMerge) {
-  // A builder that lists rows is only available for MetaStock and CSI; the merge order is
-  // checked with their fixture folders in the end-to-end test. Here: " entry" for one row.
-  Touch("x.kvs");
+  std::vector<fixtures::MsSecurity> ms(1);
+  ms[0].name = "Only";
+  ms[0].symbol = "ONE";
+  ms[0].bars = {{DateSerial(2020, 1, 2), 10, 11, 9, 10, 100}, {DateSerial(2020, 1, 3), 10, 11, 9, 10, 100}};
+  fixtures::WriteMetaStockFolder(dir.string(), ms);
   FileList list;
   Scan(list);
-  EXPECT_EQ(SourceCount[13], 0);
-  EXPECT_EQ(ui.panel1.back(), " Loading KVS File List");
+  ASSERT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(SourceCount[4], 1);
+  EXPECT_EQ(ui.panel2, " File List contains 1 entry");
+  EXPECT_EQ(list.Row(1)[8], "MS");
+
+  // CSI (slot 2) rows come before MetaStock (slot 4) rows; each keeps its builder's order.
+  std::vector<fixtures::CsiSecurity> csi(2);
+  csi[0].name = "First";
+  csi[1].name = "Second";
+  for (auto& c : csi) c.bars = {{DateSerial(2020, 1, 2), 10, 11, 9, 10, 100}};
+  fixtures::WriteCsiFolder(dir.string(), csi);
+  ms.push_back(ms[0]);
+  ms[1].fileNumber = 2;
+  ms[1].name = "Two";
+  fixtures::WriteMetaStockFolder(dir.string(), ms);
+  Scan(list);
+  ASSERT_EQ(list.RowCount(), 4);
+  EXPECT_EQ(SourceCount[2], 2);
+  EXPECT_EQ(SourceCount[4], 2);
+  EXPECT_EQ(Trim(list.Row(1)[1]), "First");
+  EXPECT_EQ(Trim(list.Row(2)[1]), "Second");
+  EXPECT_EQ(Trim(list.Row(3)[1]), "Only");
+  EXPECT_EQ(Trim(list.Row(4)[1]), "Two");
+  EXPECT_EQ(list.Row(4)[7], dir.string() + "/");
+  EXPECT_EQ(ui.panel1.back(), " Loading Metastock File List");
+  EXPECT_EQ(ui.panel2, " File List contains 4 entries");
 }
 
 }  // namespace
