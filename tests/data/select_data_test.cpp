@@ -397,3 +397,45 @@ TEST(PeriodIndex, DifferencesMatchDateDiff) {
 
 }  // namespace
 }  // namespace vantaro
+
+namespace vantaro {
+namespace {
+
+// Random raw series (unsorted dates, zero, negative and extreme prices, odd requests): the
+// operation never fails unsafely, and a series it keeps satisfies its invariants.
+TEST_F(SelectDataTest, RandomSeriesKeepInvariants) {
+  std::mt19937 rng(11);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* periods[] = {"n", "h", "d", "w", "m", "q", "yyyy"};
+  const int32_t extremes[] = {0, 1, -1, 32767, 2147483647, -2147483647, 99999999, 100000000};
+  for (int t = 0; t < 400; ++t) {
+    const int n = 2 + pick(60);
+    std::vector<testing::RawBar> bars;
+    double d = 30000 + pick(20000);
+    for (int i = 0; i < n; ++i) {
+      d += pick(10) == 0 ? -pick(40) : pick(3) + pick(1000) / 1000.0;
+      auto price = [&] { return pick(8) == 0 ? extremes[pick(8)] : 10000 + pick(2000000); };
+      bars.push_back({d, price(), price(), price(), price(), pick(6) == 0 ? extremes[pick(8)] : pick(100000)});
+    }
+    PPV p = MakeRequest(pick(4) == 0 ? "CSI" : "MS", periods[pick(7)], 1 + pick(3));
+    p[PPVRL] = Variant(pick(14) - 5);
+    if (pick(3) == 0) p[PPVLoadPeriods] = Variant(pick(20) - 2);
+    if (pick(3) == 0) p[PPVStartDate] = Variant::Date(bars[static_cast<size_t>(pick(n))].date);
+    if (pick(3) == 0) p[PPVEndDate] = Variant::Date(bars[static_cast<size_t>(pick(n))].date);
+    PriceSeries s = MakeSeries(bars);
+    SelectData(p, s);
+    const int32_t m = s.BarCount();
+    ASSERT_EQ(s.D.size(), s.C.size());
+    ASSERT_EQ(s.O.size(), s.C.size());
+    ASSERT_EQ(s.V.size(), s.C.size());
+    for (int32_t i = 1; i <= m; ++i) {
+      ASSERT_LE(s.L[i], s.O[i]);
+      ASSERT_LE(s.L[i], s.C[i]);
+      ASSERT_GE(s.H[i], s.O[i]);
+      ASSERT_GE(s.H[i], s.C[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantaro
