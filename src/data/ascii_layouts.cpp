@@ -13,8 +13,10 @@
 namespace vantaro {
 
 namespace {
-// Files larger than this are no layout file; refusing them keeps memory bounded.
-constexpr uint64_t kMaxASCIIDefBytes = 16u << 20;
+// Larger files are no layout file (a layout line is about a hundred bytes); refusing them
+// keeps memory bounded.
+constexpr uint64_t kMaxASCIIDefBytes = 1u << 20;
+constexpr int kMaxLayouts = 10000;
 
 // Reads the file, creating it empty when missing (never truncating one that exists).
 std::string ReadOrCreate(const std::string& path) {
@@ -22,6 +24,7 @@ std::string ReadOrCreate(const std::string& path) {
     if (!WriteFileAtomic(path, "")) RaiseError(kErrPathFileAccess);
     return {};
   }
+  if (FileLen(path) > static_cast<int64_t>(kMaxASCIIDefBytes)) RaiseError(kErrSubscript);
   auto text = ReadFileText(path, kMaxASCIIDefBytes);
   if (!text) RaiseError(kErrPathFileAccess);
   return *text;
@@ -89,6 +92,7 @@ void InitASCIIType() {
   try {
     int lines = 0;
     const std::vector<std::string> values = ParseASCIIDefValues(ReadOrCreate(ASCIIDefPath()), lines);
+    if (lines > kMaxLayouts) RaiseError(kErrSubscript);
     if (lines == 0) {
       ASCIITypeTable.assign(1, ASCIITypeRow{});
       return;
@@ -113,6 +117,7 @@ int ReadASCIITypefile(ASCIIType& table, std::vector<std::string>& names) {
   try {
     int lines = 0;
     const std::vector<std::string> values = ParseASCIIDefValues(ReadOrCreate(ASCIIDefPath()), lines);
+    if (lines > kMaxLayouts) RaiseError(kErrSubscript);
     if (lines == 0) return -2;
     table.assign(static_cast<size_t>(lines), ASCIITypeRow{});
     names.clear();

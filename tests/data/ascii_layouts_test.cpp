@@ -69,6 +69,19 @@ TEST_F(AsciiLayoutsTest, ValuesAreCountedNotLines) {
   EXPECT_EQ(ASCIITypeTable[1][18], "19");  // the rows read so far stay
 }
 
+TEST_F(AsciiLayoutsTest, HugeFilesAreRefusedWithoutExhaustingMemory) {
+  InitASCIIType();
+  const ASCIIType before = ASCIITypeTable;
+  for (const std::string& text : {std::string(200000, '\n'), std::string(2u << 20, 'x')}) {
+    reports.clear();
+    Write(text);
+    InitASCIIType();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].where, "LoadRoutines: InitASCIIType: ");
+    EXPECT_EQ(ASCIITypeTable, before);
+  }
+}
+
 TEST_F(AsciiLayoutsTest, EditorSavesAndReads) {
   ASCIIType table(2);
   table[0][2] = "/data/one";
