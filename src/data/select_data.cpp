@@ -51,6 +51,27 @@ DaySecond SplitDaySecond(double date) {
   return {static_cast<int64_t>(day), static_cast<int64_t>(secs)};
 }
 
+inline int64_t PeriodIndexOf(PeriodUnit unit, double date) {
+  const DaySecond ds = SplitDaySecond(date);
+  switch (unit) {
+    case PeriodUnit::Second: return ds.day * 86400 + ds.second;
+    case PeriodUnit::Minute: return FloorDiv(ds.day * 86400 + ds.second, 60);
+    case PeriodUnit::Hour: return FloorDiv(ds.day * 86400 + ds.second, 3600);
+    case PeriodUnit::Day: return ds.day;
+    // Day 1 (31 December 1899) was a Sunday: weeks run Sunday to Saturday.
+    case PeriodUnit::Week: return FloorDiv(ds.day - 1, 7);
+    case PeriodUnit::Month:
+    case PeriodUnit::Quarter:
+    case PeriodUnit::Year: {
+      const DateParts p = SplitDate(date);
+      if (unit == PeriodUnit::Year) return p.year;
+      if (unit == PeriodUnit::Quarter) return int64_t{p.year} * 4 + (p.month - 1) / 3;
+      return int64_t{p.year} * 12 + p.month;
+    }
+  }
+  return 0;
+}
+
 bool IsNoDate(const Variant& v) {
   if (v.IsEmpty()) return true;
   if (v.IsText()) {
@@ -91,15 +112,16 @@ void SortByDate(PriceSeries& s, int32_t n) {
 }
 
 // Divides by k, halves to the even neighbour; exact, so eight-digit prices keep their last digit.
-template <int64_t K>
+template <int32_t K>
 void DivideAll(std::vector<int32_t>& x, int32_t n) {
+  int32_t* p = x.data();
   for (int32_t b = 1; b <= n; ++b) {
-    const int64_t v = x[b];
-    int64_t q = v / K;
-    const int64_t rem = v - q * K;
-    const int64_t twice = 2 * (rem < 0 ? -rem : rem);
-    if (twice > K || (twice == K && (q % 2 != 0))) q += v < 0 ? -1 : 1;
-    x[b] = static_cast<int32_t>(q);
+    const int32_t v = p[b];
+    int32_t q = v / K;
+    const int32_t rem = v - q * K;
+    const int32_t twice = 2 * (rem < 0 ? -rem : rem);  // |rem| < K <= 1000000: no overflow
+    if (twice > K || (twice == K && (q & 1))) q += v < 0 ? -1 : 1;
+    p[b] = q;
   }
 }
 
@@ -160,8 +182,8 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
 
   // 5-6. Ordering by date, only when a date goes back by at least one unit.
   bool disorder = false;
-  for (int64_t prev = PeriodIndex(unit, D[0]), i = 1; i <= n; ++i) {
-    const int64_t cur = PeriodIndex(unit, D[i]);
+  for (int64_t prev = PeriodIndexOf(unit, D[0]), i = 1; i <= n; ++i) {
+    const int64_t cur = PeriodIndexOf(unit, D[i]);
     if (cur < prev) {
       disorder = true;
       break;
@@ -174,7 +196,7 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
   }
 
   // 7. Range limits, compared to the minute.
-  auto minute = [](double d) { return PeriodIndex(PeriodUnit::Minute, d); };
+  auto minute = [](double d) { return PeriodIndexOf(PeriodUnit::Minute, d); };
   if (minute(last) < minute(first)) first = D[1];
   if (minute(D[n]) < minute(first)) first = D[1];
   if (minute(D[1]) >= minute(last)) last = D[n];
@@ -195,9 +217,9 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
   }
   int32_t endIndex = n;
   if (minute(D[n]) >= minute(last)) {
-    const int64_t lastDay = PeriodIndex(PeriodUnit::Day, last);
+    const int64_t lastDay = PeriodIndexOf(PeriodUnit::Day, last);
     for (int32_t i = 1; i <= n; ++i) {
-      if (PeriodIndex(PeriodUnit::Day, D[i]) > lastDay) {
+      if (PeriodIndexOf(PeriodUnit::Day, D[i]) > lastDay) {
         endIndex = i - 1;
         break;
       }
@@ -224,14 +246,15 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
   const float threshold = static_cast<float>(200.0 * static_cast<double>(sum) / static_cast<double>(n - 1));
 
   // 10. Spike filter: a single price far from both neighbours that agree takes the previous one.
-  const double thr = threshold;
+  // For whole numbers x: x > t exactly when x > floor(t), and x < t when x < ceil(t).
+  const auto above = static_cast<int64_t>(std::floor(static_cast<double>(threshold)));
+  const auto below = static_cast<int64_t>(std::ceil(static_cast<double>(threshold)));
+  auto absDiff = [](int64_t a, int64_t b) { return a > b ? a - b : b - a; };
   for (std::vector<int32_t>* xp : {&O, &H, &L, &C}) {
-    auto& X = *xp;
+    int32_t* X = xp->data();
     for (int32_t i = startIndex + 1; i <= endIndex - 1; ++i) {
-      const double before = std::fabs(static_cast<double>(X[i - 1]) - X[i]);
-      const double after = std::fabs(static_cast<double>(X[i + 1]) - X[i]);
-      const double across = std::fabs(static_cast<double>(X[i - 1]) - X[i + 1]);
-      if (before > thr && after > thr && across < thr) X[i] = X[i - 1];
+      if (absDiff(X[i - 1], X[i]) > above && absDiff(X[i + 1], X[i]) > above && absDiff(X[i - 1], X[i + 1]) < below)
+        X[i] = X[i - 1];
     }
   }
 
@@ -247,7 +270,7 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
   // 12. Compression: every group is anchored at its first bar and carries the date of its last.
   int32_t j = 1;
   int32_t i = startIndex;
-  int64_t anchor = PeriodIndex(unit, D[i]);
+  int64_t anchor = PeriodIndexOf(unit, D[i]);
   do {
     double nd = D[i];
     int32_t no = O[i], nh = H[i], nl = L[i], nc = C[i], nv = V[i];
@@ -255,7 +278,7 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
     int64_t next = 0;
     bool haveNext = false;
     while (i + g <= endIndex) {
-      next = PeriodIndex(unit, D[i + g]);
+      next = PeriodIndexOf(unit, D[i + g]);
       haveNext = true;
       if (next - anchor >= periods) break;
       const int32_t b = i + g;
@@ -275,7 +298,7 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
     V[j] = nv;
     ++j;
     i += g;
-    if (i <= endIndex) anchor = haveNext ? next : PeriodIndex(unit, D[i]);
+    if (i <= endIndex) anchor = haveNext ? next : PeriodIndexOf(unit, D[i]);
   } while (i <= endIndex);
   endIndex = j - 1;
 
@@ -378,26 +401,7 @@ std::string_view PeriodInterval(PeriodUnit unit) {
   return "d";
 }
 
-int64_t PeriodIndex(PeriodUnit unit, double date) {
-  const DaySecond ds = SplitDaySecond(date);
-  switch (unit) {
-    case PeriodUnit::Second: return ds.day * 86400 + ds.second;
-    case PeriodUnit::Minute: return FloorDiv(ds.day * 86400 + ds.second, 60);
-    case PeriodUnit::Hour: return FloorDiv(ds.day * 86400 + ds.second, 3600);
-    case PeriodUnit::Day: return ds.day;
-    // Day 1 (31 December 1899) was a Sunday: weeks run Sunday to Saturday.
-    case PeriodUnit::Week: return FloorDiv(ds.day - 1, 7);
-    case PeriodUnit::Month:
-    case PeriodUnit::Quarter:
-    case PeriodUnit::Year: {
-      const DateParts p = SplitDate(date);
-      if (unit == PeriodUnit::Year) return p.year;
-      if (unit == PeriodUnit::Quarter) return int64_t{p.year} * 4 + (p.month - 1) / 3;
-      return int64_t{p.year} * 12 + p.month;
-    }
-  }
-  return 0;
-}
+int64_t PeriodIndex(PeriodUnit unit, double date) { return PeriodIndexOf(unit, date); }
 
 ScaleChoice DetectDivisor(const std::vector<int32_t>& o, const std::vector<int32_t>& h,
                           const std::vector<int32_t>& l, const std::vector<int32_t>& c, int32_t n) {
