@@ -1,6 +1,6 @@
 #pragma once
-// The range selection and compression of LoadRoutines.SelectData, with the small pieces
-// that tests and the benchmark reach directly.
+// The range selection and compression of LoadRoutines.SelectData, with the helpers that
+// tests and the benchmark reach directly.
 #include <cstdint>
 #include <string_view>
 #include <vector>
