@@ -39,6 +39,17 @@ TEST(MBFToSingle, ZeroBytesGiveATinyPositiveValueThatActsAsZero) {
   EXPECT_EQ(LoadRoutines::YYMMDDToDate(readers::FormatSingle(x)), 0);
 }
 
+TEST(MBFToSingle, EveryExponentByteFollowsTheFormula) {
+  for (int b4 = 0; b4 < 256; ++b4)
+    for (uint32_t bits : {0u, 1u, 0x400000u, 0x7FFFFFu, 0x123456u}) {
+      const uint8_t b[4] = {static_cast<uint8_t>(bits & 0xFF), static_cast<uint8_t>((bits >> 8) & 0xFF),
+                            static_cast<uint8_t>(((bits >> 16) & 0x7F) | 0x80), static_cast<uint8_t>(b4)};
+      const auto x = static_cast<float>(std::ldexp(1.0 + bits / 8388608.0, b4 - 129));
+      const float want = static_cast<double>(x) > 2147483647.0 ? 0.0f : x;
+      EXPECT_EQ(MBFToSingle(b), want) << b4 << " " << bits;
+    }
+}
+
 TEST(MBFToSingle, RoundTripsTheFixtureEncoder) {
   for (float x : {0.0001f, 0.5f, 1.0f, 12.3456f, 3.2767f, 990105.0f, 1e9f, 1234567.0f, 0.015625f}) {
     const auto b = fixtures::SingleToMBF(x);

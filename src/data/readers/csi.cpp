@@ -244,6 +244,11 @@ void LoadFileCSI(PPV& ppv, PriceSeries& s, int16_t showProgress) {
     s.Clear();
     progress.Reset();
     ReportUnexpectedError("LoadWindow: LoadFileCSI", kErrOutOfMemory);
+  } catch (const std::exception&) {
+    // Nothing may escape with a partial series.
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileCSI", kErrInvalidCall);
   }
 }
 

@@ -1,4 +1,5 @@
 // The shared decoders: four-byte Microsoft reals, YYMMDD date texts and HHMMSS time texts.
+#include <bit>
 #include <cmath>
 
 #include "common/services.h"
@@ -15,11 +16,12 @@ float MBFToSingle(const uint8_t bytes[4]) {
   // The 23 fraction bits as one integer: the sum of their weights is exact.
   const uint32_t bits = (static_cast<uint32_t>(bytes[2] & 0x7F) << 16) | (static_cast<uint32_t>(bytes[1]) << 8) |
                         static_cast<uint32_t>(bytes[0]);
-  const double mantissa = 1.0 + static_cast<double>(bits) / 8388608.0;
-  const auto x = static_cast<float>(std::ldexp(mantissa, e));
   // The sign bit is not used: every result is positive, and 2^31 or more decodes to 0.
-  if (static_cast<double>(x) > 2147483647.0) return 0;
-  return x;
+  if (e >= 31) return 0;
+  // Exponents of a normal single take the fraction bits as they are.
+  if (bytes[3] >= 3) return std::bit_cast<float>((static_cast<uint32_t>(bytes[3] - 2) << 23) | bits);
+  const double mantissa = 1.0 + static_cast<double>(bits) / 8388608.0;
+  return static_cast<float>(std::ldexp(mantissa, e));
 }
 
 double YYMMDDToDate(const std::string& text) {

@@ -1,0 +1,136 @@
+// The writers and the readers agree on generated histories of every kind the Samples hold.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/vb.h"
+#include "data/load_routines.h"
+#include "fixtures.h"
+#include "test_support.h"
+
+namespace vantaro {
+namespace {
+
+using namespace fixtures;
+
+std::vector<Bar> History(uint64_t seed, int count, double start, double tick, int minutes = 0) {
+  HistoryOptions o;
+  o.seed = seed;
+  o.count = count;
+  o.firstDate = MakeDate(2001, 1, 2);
+  o.startPrice = start;
+  o.tick = tick;
+  o.minutesPerBar = minutes;
+  o.floorPrice = start / 4;
+  o.ceilingPrice = start * 4;
+  return GenerateHistory(o);
+}
+
+TEST(GenerateHistory, GivesOrderedWeekdayBarsThatHoldTogether) {
+  const auto bars = History(3, 3000, 50, 0.01);
+  ASSERT_EQ(bars.size(), 3000u);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const Bar& b = bars[i];
+    EXPECT_TRUE(b.low <= b.open && b.open <= b.high && b.low <= b.close && b.close <= b.high) << i;
+    EXPECT_GT(b.low, 0) << i;
+    EXPECT_GT(b.volume, 0) << i;
+    const int w = Weekday(b.date);
+    EXPECT_TRUE(w >= 2 && w <= 6) << i;
+    if (i > 0) {
+      EXPECT_GT(b.date, bars[i - 1].date) << i;
+    }
+  }
+  EXPECT_EQ(History(3, 10, 50, 0.01)[9].close, bars[9].close);  // the same seed, the same history
+}
+
+class RoundTripTest : public ::testing::Test {
+ protected:
+  PPV Request(const char* tag, const std::string& file, int rl) {
+    PPV ppv;
+    ppv[PPVFormat] = tag;
+    ppv[PPVSecurity] = "RT";
+    ppv[PPVFilePath] = dir.path();
+    ppv[PPVFilename] = file;
+    ppv[PPVRL] = rl;
+    ppv[PPVTimePeriod] = "d";
+    ppv[PPVNumberofPeriods] = 1;
+    return ppv;
+  }
+  vantaro::testing::Recorder rec;
+  vantaro::testing::TempFolder dir;
+};
+
+TEST_F(RoundTripTest, MetaStockDailyAndIntraday) {
+  MsSecurity daily;
+  daily.fileNumber = 1;
+  daily.name = "DAILY";
+  daily.fields = MsFixedOrder(7);
+  daily.bars = History(5, 6000, 1320, 0.01);
+  MsSecurity intraday;
+  intraday.fileNumber = 2;
+  intraday.name = "INTRADAY";
+  intraday.fields = {MsField::Date, MsField::Time, MsField::Open, MsField::High, MsField::Low, MsField::Close, MsField::Vol};
+  intraday.writeDop = true;
+  intraday.bars = History(6, 1300, 182.4, 0.01, 30);
+  WriteMetaStockFolder(dir.path(), {daily, intraday});
+  for (const MsSecurity* sec : {&daily, &intraday}) {
+    PPV ppv = Request("MS", "F" + std::to_string(sec->fileNumber) + ".DAT", static_cast<int>(sec->fields.size()));
+    PriceSeries s;
+    LoadRoutines::LoadFileMS(ppv, s, 0);
+    ASSERT_EQ(s.BarCount(), static_cast<int32_t>(sec->bars.size())) << sec->name;
+    for (int i = 1; i <= s.BarCount(); ++i) {
+      const Bar& b = sec->bars[static_cast<size_t>(i - 1)];
+      ASSERT_NEAR(s.D[i], b.date, 1e-7) << sec->name << " " << i;
+      // Single precision holds seven digits: a few units of the 1/10000 scale at most.
+      ASSERT_NEAR(s.O[i], b.open * 10000, 4) << i;
+      ASSERT_NEAR(s.H[i], b.high * 10000, 4) << i;
+      ASSERT_NEAR(s.L[i], b.low * 10000, 4) << i;
+      ASSERT_NEAR(s.C[i], b.close * 10000, 4) << i;
+      ASSERT_NEAR(s.V[i], b.volume, b.volume * 1e-7 + 0.5) << i;
+    }
+  }
+  std::string folder = dir.path();
+  FileList list;
+  int32_t count = 0;
+  LoadRoutines::GetDirMS(folder, list, count);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(list.Row(1)[5], FormatDateDMY(daily.bars.front().date));
+  EXPECT_EQ(list.Row(1)[6], FormatDateDMY(daily.bars.back().date));
+}
+
+TEST_F(RoundTripTest, CsiPriceCodes) {
+  struct Case {
+    int code;
+    double tick, start, unitsPerPrice;
+  } cases[] = {{-4, 1.0 / 64, 95, 1000000}, {-3, 1.0 / 32, 104.5, 100000}, {-2, 1.0 / 16, 60, 10000},
+               {-1, 1.0 / 8, 215, 1000}, {2, 0.01, 38.75, 1000000}, {0, 1, 900, 10000}};
+  std::vector<CsiSecurity> list;
+  for (const auto& c : cases) {
+    CsiSecurity s;
+    s.name = "CODE " + std::to_string(c.code);
+    s.priceCode = c.code;
+    s.bars = History(static_cast<uint64_t>(40 + c.code), 3000, c.start, c.tick);
+    list.push_back(s);
+  }
+  WriteCsiFolder(dir.path(), list);
+  for (size_t k = 0; k < list.size(); ++k) {
+    PPV ppv = Request("CSI", CsiFileName(static_cast<int>(k + 1)), cases[k].code);
+    PriceSeries s;
+    LoadRoutines::LoadFileCSI(ppv, s, 0);
+    ASSERT_EQ(s.BarCount(), 3000) << cases[k].code;
+    for (int i = 1; i <= s.BarCount(); ++i) {
+      const Bar& b = list[k].bars[static_cast<size_t>(i - 1)];
+      const double u = cases[k].unitsPerPrice;
+      ASSERT_EQ(s.D[i], b.date) << i;
+      ASSERT_EQ(s.O[i], CLng(b.open * u)) << cases[k].code << " " << i;
+      ASSERT_EQ(s.H[i], CLng(b.high * u)) << i;
+      ASSERT_EQ(s.L[i], CLng(b.low * u)) << i;
+      ASSERT_EQ(s.C[i], CLng(b.close * u)) << i;
+      ASSERT_EQ(s.V[i], CLng(b.volume)) << i;
+    }
+  }
+  EXPECT_TRUE(rec.errors.empty());
+}
+
+}  // namespace
+}  // namespace vantaro
