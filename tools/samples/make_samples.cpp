@@ -39,7 +39,7 @@ fx::MsSecurity Ms(int number, const char* name, const char* symbol, char timeFra
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: vantaro-make-samples FOLDER\n");
+    std::fprintf(stderr, "usage: vantaro-samples FOLDER\n");
     return 1;
   }
   const std::string folder = argv[1];
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     csi[1].bars = History(3, 4000, vantaro::DateSerial(2005, 3, 1), 33.0, 0.012, 0.01, 650000);
     fx::WriteCsiFolder(folder, csi);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vantaro-make-samples: %s\n", e.what());
+    std::fprintf(stderr, "vantaro-samples: %s\n", e.what());
     return 1;
   }
   return 0;
