@@ -1,0 +1,163 @@
+// LoadFile + SelectData on generated MetaStock and CSI files, and SelectData alone on a
+// million daily bars.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/services.h"
+#include "common/vb.h"
+#include "data/load_routines.h"
+#include "fixtures.h"
+
+namespace fx = vantaro::fixtures;
+using namespace vantaro;
+
+namespace {
+
+std::filesystem::path BenchFolder(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / ("vantaro_bench_" + std::to_string(::getpid())) / name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A long history made of one 10,000-bar history repeated, so prices stay within every
+// format's fields however long the series is.
+std::vector<fx::Bar> Daily(int count, double firstDate, double startPrice) {
+  fx::HistoryOptions o;
+  o.seed = 5;
+  o.count = 10000;
+  o.firstDate = firstDate;
+  o.startPrice = startPrice;
+  o.volatility = 0.004;
+  o.baseVolume = 100000;
+  const std::vector<fx::Bar> block = fx::GenerateHistory(o);
+  std::vector<fx::Bar> bars;
+  bars.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    fx::Bar b = block[static_cast<size_t>(i) % block.size()];
+    b.date = firstDate + i;
+    bars.push_back(b);
+  }
+  return bars;
+}
+
+// Consecutive calendar days from 1930, `perDay` bars a day, passing over the year 2000 that
+// the two-digit-year dates cannot hold.
+void AssignDates(std::vector<fx::Bar>& bars, int perDay) {
+  double day = DateSerial(1930, 1, 1);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    if (i > 0 && i % static_cast<size_t>(perDay) == 0) {
+      day += 1;
+      if (Year(day) == 2000) day = DateSerial(2001, 1, 1);
+    }
+    bars[i].date = day;
+  }
+}
+
+PPV Request(const std::string& tag, const std::filesystem::path& folder, const std::string& file, int rl) {
+  PPV p;
+  p[PPVFormat] = Variant(tag);
+  p[PPVSecurity] = Variant("BENCH");
+  p[PPVSymbol] = Variant("BN");
+  p[PPVFilePath] = Variant(folder.string() + "/");
+  p[PPVFilename] = Variant(file);
+  p[PPVRL] = Variant(rl);
+  p[PPVLoadPeriods] = Variant(0);
+  p[PPVTimePeriod] = Variant("d");
+  p[PPVNumberofPeriods] = Variant(1);
+  return p;
+}
+
+void LoadAndSelect(benchmark::State& state, const PPV& request) {
+  int64_t bars = 0;
+  for (auto _ : state) {
+    PPV p = request;
+    PriceSeries s;
+    LoadRoutines::LoadFile(p, s, 0);
+    const int32_t read = s.BarCount();
+    if (read > 1) LoadRoutines::SelectData(p, s);
+    if (s.BarCount() < 2) {
+      state.SkipWithError("load failed");
+      return;
+    }
+    bars += read;
+    benchmark::DoNotOptimize(s.C.data());
+  }
+  state.SetItemsProcessed(bars);
+}
+
+// The largest MetaStock price file: its header counts records in a signed 16-bit number,
+// and its two-digit-year dates give one calendar day a record.
+void BM_MetaStockDaily_LoadSelect(benchmark::State& state) {
+  static const std::filesystem::path dir = [] {
+    auto d = BenchFolder("ms");
+    fx::MsSecurity s;
+    s.fileNumber = 1;
+    s.name = "BENCH";
+    s.symbol = "BN";
+    s.bars = Daily(32766, DateSerial(1930, 1, 2), 40);
+    AssignDates(s.bars, 1);
+    fx::WriteMetaStockFolder(d.string(), {s});
+    return d;
+  }();
+  LoadAndSelect(state, Request("MS", dir, "F1.DAT", 7));
+}
+BENCHMARK(BM_MetaStockDaily_LoadSelect)->Unit(benchmark::kMillisecond);
+
+// 100,000 CSI records: three a calendar day, since its two-digit-year dates span one century.
+void BM_CSI_LoadSelect(benchmark::State& state) {
+  static const std::filesystem::path dir = [] {
+    auto d = BenchFolder("csi");
+    std::vector<fx::CsiSecurity> list(1);
+    list[0].name = "BENCH";
+    list[0].priceCode = 2;
+    list[0].symbol = "BN";
+    list[0].bars = Daily(100000, DateSerial(1930, 1, 2), 40);
+    AssignDates(list[0].bars, 3);
+    fx::WriteCsiFolder(d.string(), list);
+    return d;
+  }();
+  LoadAndSelect(state, Request("CSI", dir, "F001.DTA", 2));
+}
+BENCHMARK(BM_CSI_LoadSelect)->Unit(benchmark::kMillisecond);
+
+// SelectData alone on one million daily bars as a reader returns them (price x 10000).
+void BM_SelectData_1M_Daily(benchmark::State& state) {
+  static const PriceSeries raw = [] {
+    const auto bars = Daily(1000000, DateSerial(1930, 1, 2), 40);
+    PriceSeries s;
+    s.Resize(static_cast<int32_t>(bars.size()));
+    for (size_t i = 0; i < bars.size(); ++i) {
+      s.D[i + 1] = bars[i].date;
+      s.O[i + 1] = CLng(bars[i].open * 10000);
+      s.H[i + 1] = CLng(bars[i].high * 10000);
+      s.L[i + 1] = CLng(bars[i].low * 10000);
+      s.C[i + 1] = CLng(bars[i].close * 10000);
+      s.V[i + 1] = CLng(bars[i].volume);
+    }
+    return s;
+  }();
+  const PPV request = Request("MS", "/", "F1.DAT", 7);
+  for (auto _ : state) {
+    state.PauseTiming();
+    PriceSeries s = raw;
+    PPV p = request;
+    state.ResumeTiming();
+    LoadRoutines::SelectData(p, s);
+    benchmark::DoNotOptimize(s.C.data());
+  }
+  state.SetItemsProcessed(state.iterations() * raw.BarCount());
+}
+BENCHMARK(BM_SelectData_1M_Daily)->Unit(benchmark::kMillisecond);
+
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("vantaro_bench_" + std::to_string(::getpid())), ec);
+  }
+} cleanup;
+
+}  // namespace
+
+BENCHMARK_MAIN();

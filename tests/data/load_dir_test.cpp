@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "data/ascii_layouts.h"
+#include "fixtures.h"
+#include "data/source_table.h"
+#include "data/ts_option.h"
+#include "pipeline_test_support.h"
+
+namespace vantaro {
+namespace {
+
+using namespace LoadRoutines;
+
+// Records what the scan writes to the Open window and answers the version dialog.
+struct RecordingUi : LoadWindowHooks {
+  std::vector<std::string> panel1;
+  std::string panel2;
+  std::string folder;
+  int tsAnswer = 0;
+  int tsShown = 0;
+  void SetStatusPanel(int panel, const std::string& text) override {
+    if (panel == 1) panel1.push_back(text);
+    else panel2 = text;
+  }
+  std::string FolderListPath() override { return folder; }
+  int ShowTSOption() override {
+    ++tsShown;
+    return tsAnswer;
+  }
+};
+
+class LoadDirTest : public testing::PipelineTest {
+ protected:
+  void SetUp() override {
+    PipelineTest::SetUp();
+    SetLoadUi(&ui);
+    TC2000Available = false;
+    dir = appDir / "prices";
+    std::filesystem::create_directories(dir);
+    ui.folder = dir.string();
+  }
+  void TearDown() override {
+    SetLoadUi(nullptr);
+    TC2000Available = false;
+    PipelineTest::TearDown();
+  }
+  void Touch(const std::string& name) { std::ofstream(dir / name) << "x"; }
+  std::string Scan(FileList& list) {
+    std::string folder = dir.string();
+    LoadDIR(folder, list);
+    return folder;
+  }
+  RecordingUi ui;
+  std::filesystem::path dir;
+};
+
+TEST_F(LoadDirTest, EmptyFolder) {
+  FileList list;
+  list.AddRow()[1] = "stale";
+  EXPECT_EQ(Scan(list), dir.string() + "/");
+  EXPECT_EQ(list.RowCount(), 0);
+  for (int slot = 1; slot <= 13; ++slot) EXPECT_EQ(SourceCount[slot], 0);
+  EXPECT_EQ(ui.panel2, " File List contains 0 entries");
+  EXPECT_TRUE(ui.panel1.empty());
+}
+
+TEST_F(LoadDirTest, ProbesRunInSlotOrder) {
+  // One file of each later source (names in other letter cases), plus hidden and folder decoys.
+  for (const char* name : {"x.kvs", "a.HQT", "b.ewo", "c.TTD", "basename", "d.pro", "ticlist.dat"}) Touch(name);
+  Touch(".hidden.PRO");
+  std::filesystem::create_directories(dir / "sub.ewo");
+  TC2000Available = false;
+  Touch("TC2000.EXE");
+  FileList list;
+  Scan(list);
+  const std::vector<std::string> expected = {
+      " Loading AIQ File List",          " Loading KR Final Market (*.PRO) File List", " Loading Telechart 2000 File List",
+      " Loading TechTools File List",    " Loading TradeStation Link File List",       " Loading Telescan File List",
+      " Loading KVS File List"};
+  EXPECT_EQ(ui.panel1, expected);
+  EXPECT_EQ(ui.panel2, " File List contains 0 entries");
+}
+
+TEST_F(LoadDirTest, TradeStationVersionChoice) {
+  Touch("MASTER.OMG");
+  struct Case {
+    const char* stored;  // "" for none
+    int answer;
+    int shown;
+    const char* listed;  // status text of the Omega list, "" for none
+    const char* storedAfter;
+  } cases[] = {
+      {"", 0, 1, "", ""},
+      {"", 35, 1, " Loading Omega Datamanager v3.5 File List", "35"},
+      {"1", 40, 1, " Loading Omega Datamanager v4.0 File List", "40"},
+      {"35", 40, 0, " Loading Omega Datamanager v3.5 File List", "35"},
+      {"40", 0, 0, " Loading Omega Datamanager v4.0 File List", "40"},
+      {"77", 0, 0, "", "77"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Settings().DeleteSection("File");
+    if (*c.stored) Settings().SaveSetting("File", "ODM Version", c.stored);
+    ui.panel1.clear();
+    ui.tsShown = 0;
+    ui.tsAnswer = c.answer;
+    FileList list;
+    Scan(list);
+    EXPECT_EQ(ui.tsShown, c.shown);
+    if (*c.listed) {
+      EXPECT_EQ(ui.panel1, std::vector<std::string>{c.listed});
+    } else {
+      EXPECT_TRUE(ui.panel1.empty());
+    }
+    EXPECT_EQ(Settings().GetSetting("File", "ODM Version", ""), c.storedAfter);
+  }
+}
+
+TEST_F(LoadDirTest, TsOptionDialogLogic) {
+  EXPECT_EQ(TSOption::FormLoad(), 0);
+  TSOption::BtnOKClick(0);
+  EXPECT_EQ(Settings().GetSetting("File", "ODM Version"), "35");
+  Settings().SaveSetting("File", "ODM Version", "40");
+  EXPECT_EQ(TSOption::FormLoad(), 1);
+  EXPECT_EQ(ODMVersion, 40);
+}
+
+TEST_F(LoadDirTest, TextLayoutProbe) {
+  const auto data = appDir / "DATA";
+  const auto stocks = data / "STOCKS";
+  const auto sibling = appDir / "DATABASE";
+  for (const auto& d : {stocks, sibling}) std::filesystem::create_directories(d);
+  for (const auto& d : {data, stocks, sibling}) std::ofstream(d / "ibm.prn") << "x";
+  auto layout = [](const std::string& ext, const std::string& folder, const std::string& sub) {
+    ASCIITypeRow r{};
+    r[0] = ext;
+    r[2] = folder;
+    r[3] = sub;
+    return r;
+  };
+  struct Case {
+    const char* what;
+    ASCIIType table;
+    std::filesystem::path scanned;
+    bool expected;
+  } cases[] = {
+      {"no layout", {}, data, false},
+      {"the empty row of an empty file", {ASCIITypeRow{}}, data, false},
+      {"same folder, extension present", {layout("prn", data.string(), "0")}, data, true},
+      {"layout folder in other letter case", {layout("prn", UCase(data.string()), "0")}, data, true},
+      {"first layout matches, second has no files", {layout("prn", data.string(), "0"), layout("txt", data.string(), "0")}, data, true},
+      {"second layout matches", {layout("txt", data.string(), "0"), layout("prn", data.string(), "0")}, data, true},
+      {"sub-folder off", {layout("prn", data.string(), "0")}, stocks, false},
+      {"sub-folder on", {layout("prn", data.string(), "1")}, stocks, true},
+      {"sibling with a longer name", {layout("prn", data.string(), "1")}, sibling, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASCIITypeTable = c.table;
+    std::string folder = c.scanned.string();
+    EXPECT_EQ(ExistASCII(folder), c.expected);
+    EXPECT_EQ(folder.back(), '/');
+    if (!ASCIITypeTable.empty() && !ASCIITypeTable[0][2].empty()) {
+      EXPECT_EQ(ASCIITypeTable[0][2].back(), '/');
+    }
+  }
+}
+
+TEST_F(LoadDirTest, OneEntryAndTheMerge) {
+  std::vector<fixtures::MsSecurity> ms(1);
+  ms[0].name = "Only";
+  ms[0].symbol = "ONE";
+  ms[0].bars = {{DateSerial(2020, 1, 2), 10, 11, 9, 10, 100}, {DateSerial(2020, 1, 3), 10, 11, 9, 10, 100}};
+  fixtures::WriteMetaStockFolder(dir.string(), ms);
+  FileList list;
+  Scan(list);
+  ASSERT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(SourceCount[4], 1);
+  EXPECT_EQ(ui.panel2, " File List contains 1 entry");
+  EXPECT_EQ(list.Row(1)[8], "MS");
+
+  // CSI (slot 2) rows come before MetaStock (slot 4) rows; each keeps its builder's order.
+  std::vector<fixtures::CsiSecurity> csi(2);
+  csi[0].name = "First";
+  csi[1].name = "Second";
+  for (auto& c : csi) c.bars = {{DateSerial(2020, 1, 2), 10, 11, 9, 10, 100}};
+  fixtures::WriteCsiFolder(dir.string(), csi);
+  ms.push_back(ms[0]);
+  ms[1].fileNumber = 2;
+  ms[1].name = "Two";
+  fixtures::WriteMetaStockFolder(dir.string(), ms);
+  Scan(list);
+  ASSERT_EQ(list.RowCount(), 4);
+  EXPECT_EQ(SourceCount[2], 2);
+  EXPECT_EQ(SourceCount[4], 2);
+  EXPECT_EQ(Trim(list.Row(1)[1]), "First");
+  EXPECT_EQ(Trim(list.Row(2)[1]), "Second");
+  EXPECT_EQ(Trim(list.Row(3)[1]), "Only");
+  EXPECT_EQ(Trim(list.Row(4)[1]), "Two");
+  EXPECT_EQ(list.Row(4)[7], dir.string() + "/");
+  EXPECT_EQ(ui.panel1.back(), " Loading Metastock File List");
+  EXPECT_EQ(ui.panel2, " File List contains 4 entries");
+}
+
+}  // namespace
+}  // namespace vantaro

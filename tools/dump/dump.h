@@ -1,0 +1,42 @@
+#pragma once
+// vantaro-dump: a developer tool that runs the price-data pipeline from the command line.
+// Every command is one function taking its arguments (after the command name) and returning
+// the exit code; errors go to standard error.
+#include <string>
+#include <vector>
+
+#include "common/file_list.h"
+#include "common/ppv.h"
+#include "common/price_series.h"
+
+namespace vantaro::dump {
+
+using Args = std::vector<std::string>;
+
+int CmdList(const Args& args);
+int CmdLoad(const Args& args);
+
+// Installs the console services and the Open-window hooks for a folder.
+void InstallConsole(const std::string& folder);
+// Lists a folder as the Open window does (LoadDIR); returns false with a message when the
+// folder does not exist.
+bool ListFolder(const std::string& folder, FileList& list);
+
+// The load options of the Open window that the tool offers.
+struct LoadOptions {
+  std::string period = "d";  // n, h, d, w, m, q, yyyy
+  int periods = 1;           // base periods per bar
+  int count = 0;             // 0 "Load all."; otherwise "Load" N periods
+};
+// The load request the Open window makes of a file-list row.
+PPV RequestFromRow(const FileListRow& row, const LoadOptions& options);
+// LoadFile then SelectData as the Open window calls them; false with the Open window's
+// message when fewer than two bars are left.
+bool LoadRequest(PPV& request, PriceSeries& series);
+
+// "yyyy-mm-dd", or "yyyy-mm-dd hh:mm" when withTime.
+std::string FormatBarDate(double date, bool withTime);
+// A stored price divided by the divisor, at most six decimals, no trailing zeros.
+std::string FormatPrice(int32_t value, double divisor);
+
+}  // namespace vantaro::dump

@@ -1,0 +1,184 @@
+// The commands list and load: the folder scan, and one row loaded as the Open window loads it.
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "data/load_routines.h"
+#include "dump.h"
+
+namespace vantaro::dump {
+
+namespace {
+
+// The Open window as far as the loaders see it: the folder list shows the listed folder.
+struct ConsoleUi : LoadWindowHooks {
+  std::string folder;
+  std::string FolderListPath() override { return folder; }
+};
+
+ConsoleUi& Console() {
+  static ConsoleUi ui;
+  return ui;
+}
+
+const char* const kHeader[kFileListColumns] = {"",         "Security",  "Type",   "Expiry", "Symbol",
+                                               "Start Date", "End Date", "File Path", "Format", "Filename",
+                                               "RL",       "E",         "JDS",    "JDE",    "S"};
+
+bool ParseInt(const std::string& text, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  size_t i = text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (size_t k = i; k < text.size(); ++k)
+    if (text[k] < '0' || text[k] > '9') return false;
+  out = std::stoi(text);
+  return true;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+void InstallConsole(const std::string& folder) {
+  auto& s = AppServices();
+  s.msgBox = [](const std::string& prompt, int, const std::string& title) {
+    std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : " ", prompt.c_str());
+    return static_cast<int>(vbOK);
+  };
+  s.reportUnexpectedError = [](const std::string& where, int number, const std::string& description) {
+    std::fprintf(stderr, "Unexpected error in %s: Error: %d  %s\n", where.c_str(), number, description.c_str());
+  };
+  s.showPathReadError = [](const std::string& f) { std::fprintf(stderr, "The folder %s cannot be read.\n", f.c_str()); };
+  Console().folder = folder;
+  SetLoadUi(&Console());
+}
+
+bool ListFolder(const std::string& folder, FileList& list) {
+  if (!FolderExists(folder)) {
+    std::fprintf(stderr, "The folder %s does not exist.\n", folder.c_str());
+    return false;
+  }
+  InstallConsole(folder);
+  std::string f = folder;
+  LoadRoutines::LoadDIR(f, list);
+  return true;
+}
+
+PPV RequestFromRow(const FileListRow& row, const LoadOptions& options) {
+  auto col = [&](int c) { return Trim(row[static_cast<size_t>(c)]); };
+  PPV p;
+  p[PPVFormat] = Variant(col(8));
+  p[PPVRL] = Variant(Val(col(10)));
+  p[PPVE] = Variant(col(11));
+  p[PPVSecurity] = Variant(col(1));
+  p[PPVSymbol] = Variant(col(4));
+  p[PPVFilename] = Variant(col(9));
+  p[PPVFilePath] = Variant(col(7));
+  p[PPVExpiry] = Variant(col(3));
+  p[PPVStartDate] = Variant();
+  if (IEquals(col(8), "AIQ")) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    p[PPVEndDate] = Variant(FormatDate(DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), "dddd, mmmm d, yyyy"));
+  } else {
+    p[PPVEndDate] = Variant(col(6));
+  }
+  p[PPVLoadPeriods] = Variant(options.count);
+  p[PPVDisplayPeriods] = Variant(0);
+  p[PPVTimePeriod] = Variant(options.period);
+  p[PPVNumberofPeriods] = Variant(options.periods);
+  return p;
+}
+
+bool LoadRequest(PPV& request, PriceSeries& series) {
+  // The window's arrays are emptied first, so a tag without a reader never shows old bars.
+  series.Clear();
+  LoadRoutines::LoadAbort = false;
+  LoadRoutines::LoadFile(request, series, 0);
+  if (series.BarCount() > 1) LoadRoutines::SelectData(request, series);
+  if (series.BarCount() >= 2) return true;
+  std::fprintf(stderr, "%s appears to be either corrupted or deleted from this folder.\n",
+               request[PPVSecurity].Text().c_str());
+  return false;
+}
+
+std::string FormatBarDate(double date, bool withTime) {
+  return FormatDate(date, withTime ? "yyyy-mm-dd hh:nn" : "yyyy-mm-dd");
+}
+
+std::string FormatPrice(int32_t value, double divisor) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", divisor > 0 ? value / divisor : static_cast<double>(value));
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+int CmdList(const Args& args) {
+  if (args.size() != 1) return Fail("usage: vantaro-dump list FOLDER");
+  FileList list;
+  if (!ListFolder(args[0], list)) return 1;
+  std::string out;
+  for (int c = 0; c < kFileListColumns; ++c) out += std::string(c ? "\t" : "") + kHeader[c];
+  out += '\n';
+  for (const FileListRow& row : list.rows()) {
+    for (int c = 0; c < kFileListColumns; ++c) out += std::string(c ? "\t" : "") + row[static_cast<size_t>(c)];
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+int CmdLoad(const Args& args) {
+  const char* usage = "usage: vantaro-dump load FOLDER ROW [--period n|h|d|w|m|q|yyyy] [--periods K] [--count N]";
+  if (args.size() < 2) return Fail(usage);
+  int row = 0;
+  if (!ParseInt(args[1], row) || row < 1) return Fail("ROW must be a row number from 1: " + args[1]);
+  LoadOptions options;
+  for (size_t i = 2; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return Fail(usage);
+    const std::string& key = args[i];
+    const std::string& value = args[i + 1];
+    if (key == "--period") {
+      static const char* const kCodes[] = {"n", "h", "d", "w", "m", "q", "yyyy"};
+      bool known = false;
+      for (const char* c : kCodes) known = known || value == c;
+      if (!known) return Fail("--period takes n, h, d, w, m, q or yyyy: " + value);
+      options.period = value;
+    } else if (key == "--periods") {
+      if (!ParseInt(value, options.periods) || options.periods < 1) return Fail("--periods takes a number from 1: " + value);
+    } else if (key == "--count") {
+      if (!ParseInt(value, options.count) || options.count < 0) return Fail("--count takes a number from 0: " + value);
+    } else {
+      return Fail(usage);
+    }
+  }
+  FileList list;
+  if (!ListFolder(args[0], list)) return 1;
+  if (row > list.RowCount())
+    return Fail("Row " + std::to_string(row) + " does not exist: the folder lists " + std::to_string(list.RowCount()) + " rows.");
+  PPV request = RequestFromRow(list.Row(row), options);
+  PriceSeries s;
+  if (!LoadRequest(request, s)) return 1;
+  const double divisor = request[PPVPriceDivisor].ValOf();
+  bool withTime = false;
+  for (int32_t i = 1; i <= s.BarCount() && !withTime; ++i) withTime = TimeOnly(s.D[i]) != 0;
+  std::string out = "date,open,high,low,close,volume\n";
+  for (int32_t i = 1; i <= s.BarCount(); ++i) {
+    out += FormatBarDate(s.D[i], withTime) + ',' + FormatPrice(s.O[i], divisor) + ',' + FormatPrice(s.H[i], divisor) +
+           ',' + FormatPrice(s.L[i], divisor) + ',' + FormatPrice(s.C[i], divisor) + ',' + std::to_string(s.V[i]) + '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+}  // namespace vantaro::dump

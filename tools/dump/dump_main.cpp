@@ -1,0 +1,43 @@
+// vantaro-dump COMMAND ...: one function per command.
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "dump.h"
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  int (*run)(const vantaro::dump::Args&);
+  std::string_view usage;
+};
+
+const Command kCommands[] = {
+    {"list", vantaro::dump::CmdList, "list FOLDER"},
+    {"load", vantaro::dump::CmdLoad, "load FOLDER ROW [--period n|h|d|w|m|q|yyyy] [--periods K] [--count N]"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage:\n");
+  for (const Command& c : kCommands) std::fprintf(stderr, "  vantaro-dump %s\n", std::string(c.usage).c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string_view name = argv[1];
+  for (const Command& c : kCommands) {
+    if (name != c.name) continue;
+    try {
+      return c.run(vantaro::dump::Args(argv + 2, argv + argc));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vantaro-dump %s: %s\n", argv[1], e.what());
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "vantaro-dump: unknown command '%s'\n", argv[1]);
+  return Usage();
+}
