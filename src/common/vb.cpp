@@ -93,12 +93,8 @@ double Val(std::string_view text) {
 }
 
 double RoundHalfEven(double x) {
-  if (!std::isfinite(x)) return x;
-  const double f = std::floor(x);
-  const double diff = x - f;
-  if (diff > 0.5) return f + 1;
-  if (diff < 0.5) return f;
-  return std::fmod(f, 2.0) == 0 ? f : f + 1;
+  // The default floating-point rounding mode is round-half-to-even; the program never changes it.
+  return std::nearbyint(x);
 }
 
 int32_t CLng(double x) {
