@@ -500,7 +500,7 @@ class RtfReader {
       ++pos_;
     }
     while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
-      if (param < 100000000) param = param * 10 + (s_[pos_] - '0');
+      if (param <= int64_t{10000000000}) param = param * 10 + (s_[pos_] - '0');  // clamped below
       hasParam = true;
       ++pos_;
     }
