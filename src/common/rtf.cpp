@@ -33,8 +33,7 @@ void RichDocument::SetText(std::string_view text) {
 }
 
 void RichDocument::Append(std::string_view text, const RichCharFormat& format) {
-  text_.reserve(text_.size() + text.size());
-  chars_.reserve(chars_.size() + text.size());
+  // No reserve here: appends of one character at a time rely on the geometric growth.
   for (const char c : text) {
     text_.push_back(c);
     chars_.push_back(format);

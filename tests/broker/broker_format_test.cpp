@@ -191,3 +191,15 @@ TEST(BrokerFormat, PlacingReplacesTheOldFormattingAndRendersToRtf) {
   ASSERT_TRUE(ReadRtf(WriteRtf(box), back, error)) << error;
   EXPECT_EQ(back, box);
 }
+
+TEST(BrokerFormat, AFailedBuildEmptiesTheBoxInsteadOfKeepingTheOldText) {
+  RichDocument box;
+  Chart c = Full();
+  ASSERT_TRUE(PlaceBrokerInstructions(box, c.Build(), true));
+  EXPECT_EQ(box.CharFormatAt(At(box.Text(), "Green Line Short Exit Strategy")).color, 16711935);  // the chart's colour
+  c.tick = 2147483647;  // the next security's build overflows
+  const BrokerInstructions failed = c.Build();
+  ASSERT_FALSE(failed.built);
+  EXPECT_FALSE(PlaceBrokerInstructions(box, failed, true));
+  EXPECT_EQ(box.Text(), "");
+}

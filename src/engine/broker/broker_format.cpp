@@ -140,6 +140,14 @@ BrokerColors ColorsOf(const BrokerInstructions& in) {
   return {in.longEntryColor, in.longExitColor, in.shortEntryColor, in.shortExitColor};
 }
 
+bool PlaceBrokerInstructions(RichDocument& box, const BrokerInstructions& instructions, bool useColor) {
+  if (!instructions.built) {
+    box.SetText("");
+    return false;
+  }
+  return PlaceFormatBrokerWindowText(box, instructions.text, ColorsOf(instructions), useColor);
+}
+
 void ColorBrokerText(RichDocument& box, int32_t progLimit, const std::string& mesStr, const std::string& searchString,
                      int32_t color) {
   ApplyBrokerFormat(box, ColorBrokerTextOps(progLimit, mesStr, searchString, color));

@@ -67,6 +67,11 @@ bool PlaceFormatBrokerWindowText(RichDocument& box, const std::string& mesStr, c
 // The colours of built instructions.
 BrokerColors ColorsOf(const BrokerInstructions& instructions);
 
+// The window's side of one build: built instructions are placed and formatted; when they
+// could not be built the box is emptied, so the new caption never stands over the previous
+// security's orders. Returns whether the box shows the instructions.
+bool PlaceBrokerInstructions(RichDocument& box, const BrokerInstructions& instructions, bool useColor);
+
 // Colours a phrase in the box; `mesStr` must be the box's text.
 void ColorBrokerText(RichDocument& box, int32_t progLimit, const std::string& mesStr, const std::string& searchString,
                      int32_t color);
