@@ -358,6 +358,7 @@ class RtfReader {
     bool started = false;
     while (pos_ < s_.size()) {
       const char c = s_[pos_];
+      if (c != '\\' && c != '\r' && c != '\n') pendingStar_ = false;  // "\*" marks only the word right after it
       if (c == '{') {
         ++pos_;
         if (stack_.size() >= kMaxDepth) {

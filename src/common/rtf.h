@@ -116,8 +116,9 @@ inline constexpr const char* kBrokerText2File = "brokertext2.rtf";
 // The merge of the combined broker instructions: each document's line ends dropped and its
 // lines joined; the newest without its last character (the "}" closing its group), four
 // line breaks, the older without its first character (the "{" opening its group) and one
-// line break. The result is one RTF group holding the newest document first. Nullopt, with
-// a message, when either text is not one brace-enclosed group.
+// line break. The result is one RTF group holding the newest document first. The older
+// text's own seams are lines too, so joining drops their breaks: only the newest seam keeps
+// its four. Nullopt, with a message, when either text is not one brace-enclosed group.
 std::optional<std::string> MergeRtfDocuments(std::string_view newest, std::string_view older,
                                              std::string& error);
 

@@ -240,6 +240,10 @@ TEST(Rtf, ReaderTakesCommonRtfAndRefusesOtherText) {
   EXPECT_FALSE(ReadRtf("{\\rtf1 " + std::string(100000, '{'), d, error));  // nested too deeply
   ASSERT_TRUE(ReadRtf("{\\rtf1 unclosed \\b", d, error));
   EXPECT_EQ(d.Text(), "unclosed ");
+  // A "\*" marks only the control word right after it, not one further on.
+  ASSERT_TRUE(ReadRtf("{\\rtf1 {\\* }\\b y}", d, error));
+  EXPECT_EQ(d.Text(), " y");
+  EXPECT_TRUE(d.CharFormatAt(1).bold);
 }
 
 TEST(Rtf, ReaderSurvivesDamagedFiles) {
