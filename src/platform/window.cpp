@@ -31,6 +31,10 @@ std::vector<Form*>& FormRegistry() {
   static std::vector<Form*> forms;
   return forms;
 }
+std::function<void(Form&)>& ModalHook() {
+  static std::function<void(Form&)> hook;
+  return hook;
+}
 std::function<void(MenuItem&)>& PopupHook() {
   static std::function<void(MenuItem&)> hook;
   return hook;
@@ -779,6 +783,11 @@ void Form::Show(bool modal) {
   }
   top->setWindowModality(Qt::ApplicationModal);
   top->show();
+  if (ModalHook()) {
+    ModalHook()(*this);
+    top->setWindowModality(Qt::NonModal);
+    return;
+  }
   QEventLoop loop;
   impl().modalLoop = &loop;
   loop.exec();
@@ -1044,5 +1053,6 @@ Form* FindForm(const std::string& name) {
   return nullptr;
 }
 void SetPopupMenuHook(std::function<void(MenuItem&)> hook) { PopupHook() = std::move(hook); }
+void SetModalHook(std::function<void(Form&)> hook) { ModalHook() = std::move(hook); }
 
 }  // namespace vantaro

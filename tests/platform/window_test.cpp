@@ -354,3 +354,22 @@ TEST(Window, MouseOnAControlIsNotTheFormsToo) {
   EXPECT_EQ(labelClicks, 2);
   EXPECT_EQ(formDowns, 0);
 }
+
+TEST(Window, ModalFormsRunTheTestHookInPlaceOfWaiting) {
+  Form dlg("PrintSetup");
+  auto& ok = dlg.Add<CommandButton>(nullptr, "cmdOK");
+  bool confirmed = false;
+  ok.onClick = [&] {
+    confirmed = true;
+    dlg.Unload();
+  };
+  SetModalHook([](Form& f) { f.FindAs<CommandButton>("cmdOK")->SendClick(); });
+  dlg.Show(true);
+  SetModalHook(nullptr);
+  EXPECT_TRUE(confirmed);
+  EXPECT_FALSE(dlg.Loaded());
+  auto& img = dlg.Add<ImageBox>(nullptr, "Image1");
+  img.SetStretch(true);
+  img.SetPicture(Picture{1, 1, {vbRed}});
+  EXPECT_EQ(img.GetPicture().width, 1);
+}
