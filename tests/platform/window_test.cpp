@@ -9,6 +9,7 @@
 #include "common/vb_error.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -334,6 +335,9 @@ TEST(QtServices, TimersTickInRealTime) {
   while (clock.elapsed() < 30) DoEvents();
   EXPECT_EQ(n, stopped);
   SetTimerEngine(nullptr);
+  SetDialogs(nullptr);
+  AppServices().msgBox = nullptr;
+  AppServices().doEvents = nullptr;
 }
 
 TEST(Window, MouseOnAControlIsNotTheFormsToo) {
