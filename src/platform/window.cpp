@@ -278,6 +278,11 @@ Qt::MouseButtons QtButtons(int b) {
 
 }  // namespace
 
+void BridgeWidget(Control* c, QWidget* w) {
+  w->setMouseTracking(true);
+  c->impl().filters.emplace_back(new Bridge(c, w));
+}
+
 // ---- key and mouse codes ----
 
 Control* ControlOf(QWidget* w) {
@@ -746,10 +751,12 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
 Form::~Form() {
   DropFilters(impl());
   std::erase(FormRegistry(), this);
+  if (mdiParent_ && mdiParent_->activeDoc_ == this) mdiParent_->activeDoc_ = nullptr;
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;
     mdiParent_->RefreshMenuBar();
   }
+  timers_.clear();
   // Controls go first, newest first, so children leave before their containers.
   while (!controls_.empty()) controls_.pop_back();
   menus_.clear();
@@ -939,6 +946,16 @@ void Form::Remove(Control& c) {
   }
 }
 
+Timer& Form::AddTimer(const std::string& name, int interval, bool enabled) {
+  timers_.push_back(std::make_unique<Timer>(name, interval, enabled));
+  return *timers_.back();
+}
+Timer* Form::FindTimer(const std::string& name) const {
+  for (const auto& t : timers_)
+    if (IEquals(t->Name(), name)) return t.get();
+  return nullptr;
+}
+
 void* Form::ClientWidget() const { return impl().client; }
 void* Form::TopWidget() const { return impl().widget.data(); }
 
@@ -1011,10 +1028,9 @@ void MdiForm::DocumentActivated(Form* f) {
   if (f)
     for (auto& m : f->Menus()) anyVisible = anyVisible || m->Visible();
   shownMenusOf_ = anyVisible ? f : nullptr;
-  static Form* lastActive = nullptr;
-  if (lastActive != f) {
-    if (lastActive && lastActive->MdiParent() == this && lastActive->onDeactivate) lastActive->onDeactivate();
-    lastActive = f;
+  if (activeDoc_ != f) {
+    if (activeDoc_ && activeDoc_->onDeactivate) activeDoc_->onDeactivate();
+    activeDoc_ = f;
     if (f && f->onActivate) f->onActivate();
     if (onActiveFormChanged) onActiveFormChanged(f);
   }

@@ -377,3 +377,47 @@ TEST(Window, ModalFormsRunTheTestHookInPlaceOfWaiting) {
   img.SetPicture(Picture{1, 1, {vbRed}});
   EXPECT_EQ(img.GetPicture().width, 1);
 }
+
+TEST(Window, DocumentsMayBeDestroyedWhileTheFrameLives) {
+  MdiForm main("Main");
+  main.Show();
+  auto a = std::make_unique<Form>("Chart", &main);
+  auto b = std::make_unique<Form>("Chart", &main);
+  int activations = 0;
+  a->onActivate = [&] { ++activations; };
+  a->AddMenu("mnuFile", "&File");
+  b->AddMenu("mnuView", "&View");
+  a->Show();
+  b->Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), b.get());
+  b.reset();
+  Pump();
+  a->Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), a.get());
+  EXPECT_GE(activations, 1);
+  EXPECT_EQ(main.ShownMenus()[0]->Name(), "mnuFile");
+  a.reset();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), nullptr);
+  EXPECT_TRUE(main.ShownMenus().empty());
+}
+
+TEST(Window, FormsOwnTheirTimers) {
+  auto clock = std::make_unique<ManualTimerEngine>();
+  ManualTimerEngine* c = clock.get();
+  SetTimerEngine(std::move(clock));
+  int ticks = 0;
+  {
+    Form chart("Chart");
+    Timer& t = chart.AddTimer("RedrawTimer", 40);
+    t.onTimer = [&] { ++ticks; };
+    EXPECT_EQ(chart.FindTimer("redrawtimer"), &t);
+    EXPECT_EQ(chart.FindTimer("TimerBroker"), nullptr);
+    c->Advance(100);
+  }
+  c->Advance(1000);  // gone with its form
+  EXPECT_EQ(ticks, 2);
+  SetTimerEngine(nullptr);
+}
