@@ -13,11 +13,6 @@
 
 namespace vantaro {
 
-struct RasterSurface::Impl {
-  QImage image;
-  QFont font;
-};
-
 QImage ToQImage(const Picture& pic) {
   QImage img(pic.width, pic.height, QImage::Format_RGBX8888);
   for (int y = 0; y < pic.height; ++y) {
@@ -76,17 +71,17 @@ RasterSurface::RasterSurface(int width, int height) : impl_(std::make_unique<Imp
 }
 RasterSurface::~RasterSurface() = default;
 
-int RasterSurface::DeviceWidth() const { return impl_->image.width(); }
-int RasterSurface::DeviceHeight() const { return impl_->image.height(); }
-uint32_t* RasterSurface::PixelRow(int y) { return reinterpret_cast<uint32_t*>(impl_->image.scanLine(y)); }
+int RasterSurface::DeviceWidth() const { return impl_->target->width(); }
+int RasterSurface::DeviceHeight() const { return impl_->target->height(); }
+uint32_t* RasterSurface::PixelRow(int y) { return reinterpret_cast<uint32_t*>(impl_->target->scanLine(y)); }
 const uint32_t* RasterSurface::PixelRow(int y) const {
-  return reinterpret_cast<const uint32_t*>(impl_->image.constScanLine(y));
+  return reinterpret_cast<const uint32_t*>(impl_->target->constScanLine(y));
 }
 
 void RasterSurface::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == DeviceWidth() && height == DeviceHeight()) return;
+  if (width == impl_->image.width() && height == impl_->image.height()) return;
   QImage next(width, height, QImage::Format_RGBX8888);
   next.fill(ToQColor(BackColor()));
   if (!impl_->image.isNull() && width > 0 && height > 0) {
@@ -120,7 +115,7 @@ void RasterSurface::DevText(double x, double y, const std::u32string& text, OleC
   const int w = fm.horizontalAdvance(s), h = fm.height();
   if (!FontTransparent()) FillRectRop(l, t, l + w - 1, t + h - 1, back, vbCopyPen);
   if (mode == vbCopyPen) {
-    QPainter p(&impl_->image);
+    QPainter p(impl_->target);
     p.setFont(impl_->font);
     p.setPen(ToQColor(rgb));
     p.drawText(l, t + fm.ascent(), s);

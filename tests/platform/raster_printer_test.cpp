@@ -105,3 +105,15 @@ TEST(PrinterSurface, PdfPrinterWritesAFile) {
   EXPECT_EQ(list.back().deviceName, kPdfPrinterName);
   EXPECT_TRUE(list.back().isPdf);
 }
+
+#include "platform/system.h"
+
+TEST(System, ClipboardHoldsTextAndRtf) {
+  ClipboardSetTextAndRtf("Buy 100", "{\\rtf1 Buy 100}");
+  EXPECT_EQ(ClipboardGetText(), "Buy 100");
+  EXPECT_EQ(ClipboardGetRtf(), "{\\rtf1 Buy 100}");
+  ClipboardSetText("plain");
+  EXPECT_EQ(ClipboardGetText(), "plain");
+  EXPECT_EQ(ClipboardGetRtf(), "");
+  Beep();
+}
