@@ -19,8 +19,12 @@ Neighbours MakeDefaults() {
   n.setTC2000Available = [](bool on) { tc2000Flag = on; };
   n.resetChartCounters = [] {};
   n.showOpenWindow = [] {};
+  n.openWindowShown = [] { return false; };
   n.showTipWindow = [] {};
   n.closeGuidedTour = [] {};
+  n.startGuidedTourPart = [](int) {};
+  n.showTSOption = n.showY2kSetting = n.showAbout = [] {};
+  n.helpUsing = n.helpContents = n.helpTSLink = [] {};
   return n;
 }
 }  // namespace

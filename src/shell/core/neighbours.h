@@ -60,10 +60,18 @@ struct Neighbours {
   std::function<void()> resetChartCounters;
   // Shows the Open window without waiting (LoadListState := 0 first).
   std::function<void()> showOpenWindow;
+  // Is the Open window on screen (it enables the frame again when it closes)?
+  std::function<bool()> openWindowShown;
   // Shows the tip window modally; it closes itself while loading when tips are off.
   std::function<void()> showTipWindow;
   // MmnuGTClose_Click: ends a running guided tour, writing back its settings snapshot.
   std::function<void()> closeGuidedTour;
+  // The frame's commands whose windows come with their own subsystems.
+  std::function<void(int part)> startGuidedTourPart;  // MmnuGTPart_Click
+  std::function<void()> showTSOption;                 // mnuSelectTSVersion_Click
+  std::function<void()> showY2kSetting;               // MMnuy2k_Click
+  std::function<void()> showAbout;                    // MMnuAbout_Click
+  std::function<void()> helpUsing, helpContents, helpTSLink;
 };
 
 // The installed neighbours; defaults: no chart, no tool windows, no printer, no TeleChart
