@@ -83,7 +83,11 @@ PictureBox::PictureBox(Control* container, std::string name, int index)
   SetScaleMode(vbTwips);
 }
 
-PictureBox::~PictureBox() { RasterSurface::impl().target = &RasterSurface::impl().image; }
+PictureBox::~PictureBox() {
+  // The widget goes while the box is whole: none of its events may reach a half-gone box.
+  delete Control::impl().widget.data();
+  RasterSurface::impl().target = &RasterSurface::impl().image;
+}
 
 void PictureBox::SyncScreen() {
   if (!screenStale_) return;

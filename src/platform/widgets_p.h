@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -18,6 +19,7 @@ struct Control::Impl {
   QPointer<QWidget> widget;  // the control's widget (a form: its top-level window)
   QPointer<QWidget> host;    // where child controls are placed
   QObject* bridge = nullptr;
+  std::vector<QPointer<QObject>> filters;  // event filters that call back into the control
   QPoint origin;  // where the control's own area starts inside its widget (a border)
   // Forms only.
   QPointer<QMainWindow> main;

@@ -368,7 +368,13 @@ Qt::CursorShape CursorOf(int p) {
 Control::Control(Control* container, std::string name, int index)
     : name_(std::move(name)), index_(index), container_(container), impl_(std::make_unique<Impl>()) {}
 
+static void DropFilters(Control::Impl& im) {
+  for (auto& f : im.filters) delete f.data();
+  im.filters.clear();
+}
+
 Control::~Control() {
+  DropFilters(*impl_);
   if (g_dragSource == this) g_dragSource = nullptr;
   if (g_dragOver == this) g_dragOver = nullptr;
   if (impl_->widget) {
@@ -387,6 +393,7 @@ void Control::AttachWidget(void* widget) {
     w->show();
   }
   impl_->bridge = new Bridge(this, w);
+  impl_->filters.emplace_back(impl_->bridge);
 }
 
 Form& Control::GetForm() const {
@@ -697,12 +704,13 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
   im.client->setProperty(kControlProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
   AttachWidget(top);
   // The client area's input is the form's own.
-  new Bridge(this, im.client);
-  new FormCloser(this, top);
+  im.filters.emplace_back(new Bridge(this, im.client));
+  im.filters.emplace_back(new FormCloser(this, top));
   FormRegistry().push_back(this);
 }
 
 Form::~Form() {
+  DropFilters(impl());
   std::erase(FormRegistry(), this);
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;

@@ -70,7 +70,7 @@ int RunShell(int& argc, char** argv) {
   // The tip window comes with its own part; until then it shows nothing, as with tips off.
   AppNeighbours().showTipWindow = [] {};
 
-  Lock() = std::make_unique<SingleInstance>(JoinPath(start.appFolder, "Vantaro.lock"));
+  Lock() = std::make_unique<SingleInstance>(JoinPath(start.appFolder, ".vantaro.lock"));
   if (!start.appFolderOk)
     MsgBox("The program's folder " + start.appFolder + " could not be created. Lists and settings may not be saved.",
            vbOKOnly | vbExclamation, "Warning:");
