@@ -50,6 +50,11 @@ class MainFrame : public ToolBarView {
   // The status bar's clock panels, written now.
   void UpdateClock();
 
+  // Gives a docked strip its fixed height in twips. The layer's Dock keeps only the width
+  // flexible and asks the control for a height that picture boxes do not report, so the
+  // program installs this (app/) until the layer does it.
+  static inline std::function<void(Control& strip, double heightTwips)> fixDockedHeight;
+
  private:
   MainFrame();
   void BuildMenus();
