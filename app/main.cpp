@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   vantaro::shell::MainFrame::fixDockedHeight = vantaro::app::FixDockedHeight;
+  vantaro::shell::MainFrame::activateWindow = vantaro::app::ActivateWindow;
   return vantaro::shell::RunShell(argc, argv);
 }

@@ -8,4 +8,11 @@ void FixDockedHeight(Control& c, double heightTwips) {
   if (QWidget* w = c.impl().widget) w->setFixedHeight(static_cast<int>(heightTwips / kTwipsPerPixel + 0.5));
 }
 
+void ActivateWindow(Form& f) {
+  if (auto* w = static_cast<QWidget*>(f.TopWidget())) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
 }  // namespace vantaro::app

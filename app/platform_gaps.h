@@ -6,5 +6,7 @@ namespace vantaro::app {
 
 // A docked control keeps the given height (twips).
 void FixDockedHeight(Control& c, double heightTwips);
+// Makes a top-level form the active window.
+void ActivateWindow(Form& f);
 
 }  // namespace vantaro::app

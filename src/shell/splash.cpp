@@ -66,6 +66,7 @@ SplashHooks SplashWindow::Hooks() {
   h.showFrame = [] { MainFrame::Main(); };
   h.focusSplash = [this] {
     form_.Show();
+    if (MainFrame::activateWindow) MainFrame::activateWindow(form_);
     try {
       form_.SetFocus();
     } catch (...) {
@@ -74,6 +75,7 @@ SplashHooks SplashWindow::Hooks() {
   h.focusFrame = [] {
     Form& f = MainFrame::Main().form();
     f.Show();
+    if (MainFrame::activateWindow) MainFrame::activateWindow(f);
     try {
       f.SetFocus();
     } catch (...) {
