@@ -9,6 +9,7 @@
 #include "common/vb_error.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -333,5 +334,90 @@ TEST(QtServices, TimersTickInRealTime) {
   clock.restart();
   while (clock.elapsed() < 30) DoEvents();
   EXPECT_EQ(n, stopped);
+  SetTimerEngine(nullptr);
+  SetDialogs(nullptr);
+  AppServices().msgBox = nullptr;
+  AppServices().doEvents = nullptr;
+}
+
+TEST(Window, MouseOnAControlIsNotTheFormsToo) {
+  Form f("Chart");
+  auto& pane = f.Add<PictureBox>(nullptr, "CHTBackGround");
+  auto& label = f.Add<Label>(nullptr, "Label1");
+  pane.Move(0, 0, 1500, 1500);
+  label.Move(1600, 0, 600, 300);
+  int formDowns = 0, paneDowns = 0, labelClicks = 0;
+  f.onMouseDown = [&](const MouseArgs&) { ++formDowns; };
+  pane.onMouseDown = [&](const MouseArgs&) { ++paneDowns; };
+  label.onClick = [&] { ++labelClicks; };
+  pane.SendMouseDown(vbLeftButton, 0, 10, 10);
+  pane.SendMouseDown(vbLeftButton, 0, 10, 10);
+  label.SendClick();
+  label.SendClick();
+  EXPECT_EQ(paneDowns, 2);
+  EXPECT_EQ(labelClicks, 2);
+  EXPECT_EQ(formDowns, 0);
+}
+
+TEST(Window, ModalFormsRunTheTestHookInPlaceOfWaiting) {
+  Form dlg("PrintSetup");
+  auto& ok = dlg.Add<CommandButton>(nullptr, "cmdOK");
+  bool confirmed = false;
+  ok.onClick = [&] {
+    confirmed = true;
+    dlg.Unload();
+  };
+  SetModalHook([](Form& f) { f.FindAs<CommandButton>("cmdOK")->SendClick(); });
+  dlg.Show(true);
+  SetModalHook(nullptr);
+  EXPECT_TRUE(confirmed);
+  EXPECT_FALSE(dlg.Loaded());
+  auto& img = dlg.Add<ImageBox>(nullptr, "Image1");
+  img.SetStretch(true);
+  img.SetPicture(Picture{1, 1, {vbRed}});
+  EXPECT_EQ(img.GetPicture().width, 1);
+}
+
+TEST(Window, DocumentsMayBeDestroyedWhileTheFrameLives) {
+  MdiForm main("Main");
+  main.Show();
+  auto a = std::make_unique<Form>("Chart", &main);
+  auto b = std::make_unique<Form>("Chart", &main);
+  int activations = 0;
+  a->onActivate = [&] { ++activations; };
+  a->AddMenu("mnuFile", "&File");
+  b->AddMenu("mnuView", "&View");
+  a->Show();
+  b->Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), b.get());
+  b.reset();
+  Pump();
+  a->Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), a.get());
+  EXPECT_GE(activations, 1);
+  EXPECT_EQ(main.ShownMenus()[0]->Name(), "mnuFile");
+  a.reset();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), nullptr);
+  EXPECT_TRUE(main.ShownMenus().empty());
+}
+
+TEST(Window, FormsOwnTheirTimers) {
+  auto clock = std::make_unique<ManualTimerEngine>();
+  ManualTimerEngine* c = clock.get();
+  SetTimerEngine(std::move(clock));
+  int ticks = 0;
+  {
+    Form chart("Chart");
+    Timer& t = chart.AddTimer("RedrawTimer", 40);
+    t.onTimer = [&] { ++ticks; };
+    EXPECT_EQ(chart.FindTimer("redrawtimer"), &t);
+    EXPECT_EQ(chart.FindTimer("TimerBroker"), nullptr);
+    c->Advance(100);
+  }
+  c->Advance(1000);  // gone with its form
+  EXPECT_EQ(ticks, 2);
   SetTimerEngine(nullptr);
 }
