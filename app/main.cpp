@@ -6,5 +6,6 @@
 int main(int argc, char** argv) {
   vantaro::shell::MainFrame::fixDockedHeight = vantaro::app::FixDockedHeight;
   vantaro::shell::MainFrame::activateWindow = vantaro::app::ActivateWindow;
+  vantaro::shell::MainFrame::setPanelToolTip = vantaro::app::SetPanelToolTip;
   return vantaro::shell::RunShell(argc, argv);
 }

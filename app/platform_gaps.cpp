@@ -1,11 +1,18 @@
 #include "platform_gaps.h"
 
+#include <QLabel>
+
 #include "platform/widgets_p.h"
 
 namespace vantaro::app {
 
 void FixDockedHeight(Control& c, double heightTwips) {
   if (QWidget* w = c.impl().widget) w->setFixedHeight(static_cast<int>(heightTwips / kTwipsPerPixel + 0.5));
+}
+
+void SetPanelToolTip(StatusBar& bar, int panel, const std::string& tip) {
+  if (QWidget* w = bar.impl().widget)
+    if (auto* label = w->findChild<QLabel*>(QString("Panel%1").arg(panel))) label->setToolTip(QString::fromStdString(tip));
 }
 
 void ActivateWindow(Form& f) {

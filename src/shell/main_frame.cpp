@@ -109,7 +109,10 @@ void MainFrame::BuildToolBar() {
 void MainFrame::BuildStatusBar() {
   status_ = &form_.Add<StatusBar>(nullptr, "StatusBar1");
   const double widths[] = {2700, 0, 1800, 1300, 1500};
-  for (int i = 0; i < 5; ++i) status_->AddPanel("", widths[i], i == 1);
+  for (int i = 0; i < 5; ++i) {
+    status_->AddPanel("", widths[i], i == 1);
+    if (setPanelToolTip) setPanelToolTip(*status_, i + 1, StatusPanelToolTips()[i]);
+  }
   form_.Dock(*status_, vbAlignBottom);
   UpdateClock();
 }

@@ -10,7 +10,9 @@
 #include "shell/core/frame_logic.h"
 #include "shell/core/shell_globals.h"
 #include "shell/error_window.h"
+#include "shell/core/neighbours.h"
 #include "shell/main_frame.h"
+#include "shell/splash.h"
 
 namespace vantaro::shell {
 namespace {
@@ -88,6 +90,66 @@ TEST_F(WindowsTest, ErrorWindowHoldsTitleAndMessage) {
   EXPECT_EQ(title->Caption(), "Unexpected Error:");
   EXPECT_EQ(text->Text(), "An unexpected error has occurred in:\r\n\r\nVantaro  Ver 1.5.4");
   EXPECT_EQ(button->Caption(), "&Continue");
+}
+
+// The splash window on test time: the frame one second after the load, the close five
+// seconds later, or at once on a click or a key; the tip window follows every close.
+class SplashWindowTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    auto e = std::make_unique<ManualTimerEngine>();
+    engine = e.get();
+    previousEngine = SetTimerEngine(std::move(e));
+    savedNeighbours = AppNeighbours();
+    AppNeighbours().showTipWindow = [this] { ++tips; };
+  }
+  void TearDown() override {
+    splash.reset();
+    WindowsTest::TearDown();
+    AppNeighbours() = savedNeighbours;
+    SetTimerEngine(std::move(previousEngine));
+  }
+  ManualTimerEngine* engine = nullptr;
+  std::unique_ptr<TimerEngine> previousEngine;
+  Neighbours savedNeighbours;
+  std::unique_ptr<SplashWindow> splash;
+  int tips = 0;
+};
+
+TEST_F(SplashWindowTest, FrameAfterOneSecondCloseFiveSecondsLater) {
+  splash = std::make_unique<SplashWindow>();
+  splash->LoadAndShow();
+  EXPECT_EQ(MainFrame::IfLoaded(), nullptr);
+  engine->Advance(999);
+  EXPECT_EQ(MainFrame::IfLoaded(), nullptr);
+  engine->Advance(1);
+  ASSERT_NE(MainFrame::IfLoaded(), nullptr);
+  EXPECT_TRUE(splash->form().Loaded());
+  engine->Advance(4999);
+  EXPECT_TRUE(splash->form().Loaded());
+  EXPECT_EQ(tips, 0);
+  engine->Advance(1);
+  EXPECT_FALSE(splash->form().Loaded());
+  EXPECT_EQ(tips, 1);
+  engine->Advance(10000);
+  EXPECT_EQ(tips, 1);
+}
+
+TEST_F(SplashWindowTest, ClickOrKeyBeforeTheFirstTick) {
+  for (const bool click : {true, false}) {
+    MainFrame::Destroy();
+    tips = 0;
+    splash = std::make_unique<SplashWindow>();
+    splash->LoadAndShow();
+    if (click) splash->form().Find("Image1")->SendClick();
+    else splash->form().SendText("x");
+    EXPECT_FALSE(splash->form().Loaded()) << click;
+    EXPECT_NE(MainFrame::IfLoaded(), nullptr) << click;  // the frame is shown all the same
+    EXPECT_EQ(tips, 1) << click;
+    engine->Advance(7000);
+    EXPECT_EQ(tips, 1) << click;
+  }
 }
 
 }  // namespace
