@@ -2,12 +2,17 @@
 
 #include <QLabel>
 
+#include "platform/qt_bridge.h"
 #include "platform/widgets_p.h"
 
 namespace vantaro::app {
 
 void FixDockedHeight(Control& c, double heightTwips) {
   if (QWidget* w = c.impl().widget) w->setFixedHeight(static_cast<int>(heightTwips / kTwipsPerPixel + 0.5));
+}
+
+void SetDocumentAreaColor(MdiForm& frame, OleColor color) {
+  if (QMdiArea* area = frame.impl().area) area->setBackground(ToQColor(color));
 }
 
 void SetPanelToolTip(StatusBar& bar, int panel, const std::string& tip) {

@@ -36,6 +36,7 @@ void MainFrame::Destroy() { Instance().reset(); }
 
 MainFrame::MainFrame() {
   form_.SetCaption(kProductName);
+  if (setDocumentAreaColor) setDocumentAreaColor(form_, vbButtonFace);
   form_.SetEnabled(false);
   BuildMenus();
   BuildToolBar();

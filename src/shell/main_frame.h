@@ -57,6 +57,8 @@ class MainFrame : public ToolBarView {
   // Makes a top-level form the active window (keyboard focus included); the layer's
   // SetFocus moves the focus only inside a window.
   static inline std::function<void(Form& form)> activateWindow;
+  // The colour behind the document windows (the layer keeps the toolkit's default).
+  static inline std::function<void(MdiForm& frame, OleColor color)> setDocumentAreaColor;
   // Gives one status-bar panel its own tool tip (the layer's status bar has one for all).
   static inline std::function<void(StatusBar& bar, int panel, const std::string& tip)> setPanelToolTip;
 

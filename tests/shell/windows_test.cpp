@@ -92,6 +92,20 @@ TEST_F(WindowsTest, ErrorWindowHoldsTitleAndMessage) {
   EXPECT_EQ(button->Caption(), "&Continue");
 }
 
+TEST_F(WindowsTest, ConfirmationNoticeClosesOnOk) {
+  std::string text;
+  bool closed = false;
+  SetModalHook([&](Form& f) {
+    text = f.FindAs<Label>("Label1")->Caption();
+    f.FindAs<CommandButton>("BtnOK")->Press();
+    closed = !f.Loaded();
+  });
+  ShowConfirmation(nullptr);
+  SetModalHook(nullptr);
+  EXPECT_EQ(text, "Your selection has been successfully saved as the Default Setting.");
+  EXPECT_TRUE(closed);
+}
+
 // The splash window on test time: the frame one second after the load, the close five
 // seconds later, or at once on a click or a key; the tip window follows every close.
 class SplashWindowTest : public WindowsTest {
