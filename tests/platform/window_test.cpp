@@ -421,3 +421,23 @@ TEST(Window, FormsOwnTheirTimers) {
   EXPECT_EQ(ticks, 2);
   SetTimerEngine(nullptr);
 }
+
+TEST(Window, DockedStripsKeepTheirHeightAndLeaveTheDocumentArea) {
+  MdiForm main("Main");
+  auto& toolBox = main.Add<PictureBox>(nullptr, "ToolBox");
+  toolBox.Move(0, 0, 3000, 405);  // 27 pixels
+  main.Dock(toolBox, vbAlignTop);
+  auto& status = main.Add<StatusBar>(nullptr, "StatusBar1");
+  main.Dock(status, vbAlignBottom);
+  main.Move(0, 0, 9000, 6000);
+  main.Show();
+  Pump();
+  EXPECT_EQ(toolBox.Height(), 405);
+  EXPECT_EQ(main.Width(), 9000);  // read back as set, shown or not
+  EXPECT_EQ(main.Height(), 6000);
+  EXPECT_EQ(toolBox.Width(), main.ScaleWidth());
+  EXPECT_LT(main.ScaleHeight(), 6000 - 405);
+  toolBox.SetHeight(600);
+  Pump();
+  EXPECT_EQ(toolBox.Height(), 600);
+}
