@@ -4,7 +4,6 @@
 #include "shell/shell_app.h"
 
 int main(int argc, char** argv) {
-  vantaro::shell::MainFrame::fixDockedHeight = vantaro::app::FixDockedHeight;
   vantaro::shell::MainFrame::activateWindow = vantaro::app::ActivateWindow;
   vantaro::shell::MainFrame::setPanelToolTip = vantaro::app::SetPanelToolTip;
   vantaro::shell::MainFrame::setDocumentAreaColor = vantaro::app::SetDocumentAreaColor;

@@ -7,10 +7,6 @@
 
 namespace vantaro::app {
 
-void FixDockedHeight(Control& c, double heightTwips) {
-  if (QWidget* w = c.impl().widget) w->setFixedHeight(static_cast<int>(heightTwips / kTwipsPerPixel + 0.5));
-}
-
 void SetDocumentAreaColor(MdiForm& frame, OleColor color) {
   if (QMdiArea* area = frame.impl().area) area->setBackground(ToQColor(color));
 }

@@ -6,8 +6,6 @@
 
 namespace vantaro::app {
 
-// A docked control keeps the given height (twips).
-void FixDockedHeight(Control& c, double heightTwips);
 // The background of an MDI frame's document area.
 void SetDocumentAreaColor(MdiForm& frame, OleColor color);
 // One status-bar panel's tool tip.

@@ -86,7 +86,6 @@ void MainFrame::BuildToolBar() {
   toolBox_->SetBackColor(vbButtonFace);
   toolBox_->Move(0, 0, 12000, kToolBoxHeight);
   form_.Dock(*toolBox_, vbAlignTop);
-  if (fixDockedHeight) fixDockedHeight(*toolBox_, kToolBoxHeight);
   toolBox_->onMouseMove = [this](const MouseArgs&) { toolBar_.ToolBox_MouseMove(); };
   toolBox_->onResize = [this] {
     if (toolBox_->Visible()) DrawEdge(*toolBox_, ToolBar::TopLine(toolBox_->ScaleWidth()));
