@@ -1,0 +1,29 @@
+#pragma once
+// Conversions between the layer's plain types and Qt's, for the layer's own sources only.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace vantaro {
+
+inline QString ToQ(const std::string& s) { return QString::fromStdU32String(DecodeText(s)); }
+inline std::string FromQ(const QString& s) { return s.toStdString(); }
+inline QColor ToQColor(OleColor c) {
+  const OleColor rgb = ResolveColor(c);
+  return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+}
+inline OleColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+QImage ToQImage(const Picture& pic);
+Picture FromQImage(const QImage& img);
+// The Qt font for a surface font at a pixel size.
+QFont ToQFont(const FontState& f, int pixelSize);
+// The image a raster surface draws into.
+class RasterSurface;
+QImage& ImageOf(RasterSurface& s);
+const QImage& ImageOf(const RasterSurface& s);
+
+}  // namespace vantaro
