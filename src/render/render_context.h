@@ -5,7 +5,9 @@
 #include <exception>
 #include <new>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "common/services.h"
 #include "common/vb.h"
@@ -22,6 +24,12 @@ inline bool IsOne(const PPV& ppv, int i) { return ppv[i].EqualsOne(); }
 inline bool IsTrue(const PPV& ppv, int i) { return ppv[i].IsSet() || ppv[i].ValOf() != 0; }
 inline OleColor Color(const PPV& ppv, int i) { return static_cast<OleColor>(ppv[i].Long()); }
 inline std::string Text(const PPV& ppv, int i) { return ppv[i].Text(); }
+// Text pieces joined in one buffer.
+inline std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p.data(), p.size());
+  return s;
+}
 // One character of the symbol font (or any single-byte code).
 inline std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 

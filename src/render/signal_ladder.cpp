@@ -74,7 +74,7 @@ std::string MomentumGlyphs(int32_t code) {
   static const int kFirst[5] = {0, 226, 225, 234, 233};
   static const int kSecond[5] = {0, 225, 226, 233, 234};
   if (code < 11 || code > 44 || units < 1 || units > 4 || tens < 1 || tens > 4) return "";
-  return Chr(kFirst[units]) + Chr(kSecond[tens]);
+  return Join({Chr(kFirst[units]), Chr(kSecond[tens])});
 }
 
 void Sys_ZQ_DrawCurrentSignals(Context& ctx, Surface& target) {
@@ -112,7 +112,7 @@ void Sys_ZQ_DrawCurrentSignals(Context& ctx, Surface& target) {
         target.Line(x0, P, x1, P, c);
         target.Line(x1, P, x2, e.y, c);
         target.Line(x2, e.y, x3, e.y, c);
-        const std::string T = " " + Globals::FormatNonDecimal(ppv, P) + " " + e.label + " ";
+        const std::string T = Join({" ", Globals::FormatNonDecimal(ppv, P), " ", e.label, " "});
         const double th = std::fabs(target.TextHeight("X"));
         const double w = target.TextWidth(T);
         target.Line(x3, e.y + th / 2, x3 + w, e.y - th / 2.1, back, LineKind::BoxFill);
@@ -122,7 +122,7 @@ void Sys_ZQ_DrawCurrentSignals(Context& ctx, Surface& target) {
         target.Print(T);
       } else {
         target.SetForeColor(momC);
-        const std::string T = " " + MomentumGlyphs(table.at(z2, kSigMOM)) + " ";
+        const std::string T = Join({" ", MomentumGlyphs(table.at(z2, kSigMOM)), " "});
         const std::string name = target.FontName();
         target.SetFontName("WingDings");
         const double th = std::fabs(target.TextHeight("X"));

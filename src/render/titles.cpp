@@ -3,6 +3,7 @@
 #include "common/price_text.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "render/render_context.h"
 
 namespace vantaro {
 
@@ -12,25 +13,23 @@ std::string TitleBarString(const PPV& ppv, const PriceSeries& bars, int32_t cp) 
   const double d = bars.D.at(at);
   std::string time;
   const std::string period = ppv[PPVTimePeriod].Text();
-  if (IEquals(period, "n") || IEquals(period, "h")) time = " " + FormatDate(d, "hh:nn");
+  if (IEquals(period, "n") || IEquals(period, "h")) time = render::Join({" ", FormatDate(d, "hh:nn")});
   const auto price = [&](double v) { return Globals::FormatNonDecimal(ppv, v); };
   const std::string volume = std::to_string(bars.V[at]);
-  std::string s = "      " + FormatDateDMY(d) + time;
-  if (cp == 1) {
-    s += "  o:" + price(bars.O[at]) + "  h:" + price(bars.H[at]) + "  L:" + price(bars.L[at]) + "  c:" +
-         price(bars.C[at]) + "  v:" + volume;
-    return s;
-  }
+  using render::Join;
+  const std::string head = Join({"      ", FormatDateDMY(d), time});
+  if (cp == 1)
+    return Join({head, "  o:", price(bars.O[at]), "  h:", price(bars.H[at]), "  L:", price(bars.L[at]), "  c:",
+                 price(bars.C[at]), "  v:", volume});
   const int32_t change = SubL(bars.C[at], bars.C[at - 1]);
-  const std::string changeText = change < 0 ? price(change) : "+" + price(change);
-  s += " o:" + price(bars.O[at]) + " h:" + price(bars.H[at]) + " L:" + price(bars.L[at]) + " c:" +
-       price(bars.C[at]) + " [" + changeText + "] v:" + volume;
-  return s;
+  const std::string changeText = change < 0 ? price(change) : Join({"+", price(change)});
+  return Join({head, " o:", price(bars.O[at]), " h:", price(bars.H[at]), " L:", price(bars.L[at]), " c:",
+               price(bars.C[at]), " [", changeText, "] v:", volume});
 }
 
 std::string PaneStageCaption(const PPV& ppv, const PriceSeries& bars) {
   const auto cp = static_cast<int32_t>(Int(ppv[PPVZoomEnd].Number()));
-  return ppv[PPVSecurity].Text() + " - " + ppv[PPVSymbol].Text() + TitleBarString(ppv, bars, cp);
+  return render::Join({ppv[PPVSecurity].Text(), " - ", ppv[PPVSymbol].Text(), TitleBarString(ppv, bars, cp)});
 }
 
 void DrawIWTitle(const PPV& ppv, Surface& pane, const std::string& text, bool titleBarVisible) {
@@ -43,14 +42,14 @@ void DrawIWTitle(const PPV& ppv, Surface& pane, const std::string& text, bool ti
   pane.SetDrawMode(vbCopyPen);
   pane.SetCurrentY(pane.ScaleTop());
   pane.SetCurrentX(static_cast<float>(ppv[PPVZoomStart].Number() - 0.5));
-  pane.Print(" " + text);
+  pane.Print(render::Join({" ", text}));
 }
 
 std::string PriceTitle(const PPV& ppv) {
   const std::string name = Trim(ppv[PPVSecurity].Text());
   const std::string expiry = Trim(ppv[PPVExpiry].Text());
   if (expiry.empty() || IEquals(expiry, "Any")) return name;
-  return name + " - " + expiry;
+  return render::Join({name, " - ", expiry});
 }
 
 void DrawPriceTitle(const PPV& ppv, Surface& pricePane, bool titleBarVisible) {

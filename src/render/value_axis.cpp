@@ -117,7 +117,7 @@ std::string FormatWholeHashes(double x) {
   if (!std::isfinite(x)) return "";
   std::string t = Rounded(x, 0);
   if (IsZeroText(t)) return "";
-  return (x < 0 ? "-" : "") + t;
+  return Join({x < 0 ? "-" : "", t});
 }
 
 std::string FormatFourDecimals(double x) {
@@ -127,17 +127,16 @@ std::string FormatFourDecimals(double x) {
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
   if (t.size() > 1 && t[0] == '0' && t[1] == '.') t.erase(0, 1);
-  return (x < 0 ? "-" : "") + t;
+  return Join({x < 0 ? "-" : "", t});
 }
 
 std::string DecimalLabelText(double v, double M) {
   // The whole-number test looks at the value itself, at four decimals.
   const std::string four = Rounded(v, 4);
   const bool whole = four.size() >= 5 && four.compare(four.size() - 4, 4, "0000") == 0;
-  std::string t = whole ? FormatWholeHashes(v / M) : FormatFourDecimals(v / M);
-  t = Trim(t);
+  std::string t = Trim(whole ? FormatWholeHashes(v / M) : FormatFourDecimals(v / M));
   Globals::CommaToPoint(t);
-  if (t.empty() || Val(t) == 0) t = "0";
+  if (t.empty() || Val(t) == 0) return std::string(1, '0');
   return t;
 }
 
@@ -279,7 +278,7 @@ void DrawYAxis(Context& ctx, Surface& pic, int32_t displayType, int32_t divisor)
         const double sz = side.fontSize * 0.75 > 15 ? 15 : side.fontSize * 0.75;
         pic.SetFontSize(sz);
         note.FontSize = pic.FontSize();
-        note.Text = "x" + FormatWholeHashes(M);
+        note.Text = Join({"x", FormatWholeHashes(M)});
         const double sp = pic.TextWidth(" "), tw = pic.TextWidth(note.Text), th = std::fabs(pic.TextHeight(note.Text));
         if (side.left) {
           note.X1 = std::max((axis - 3 * px) - tw - 1.4 * sp, pic.ScaleLeft());
