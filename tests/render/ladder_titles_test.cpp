@@ -71,10 +71,10 @@ TEST(SignalLadder, DrawnOnlyForAComputedRow) {
   const PaneRenderInputs in = chart.Inputs();
   render::Context ctx{in, host, state};
   const int32_t z2 = chart.ppv[PPVZoomEnd].Long();
-  chart.signals.at(z2, kSigComputed) = 0;
+  chart.signalTable.at(z2, kSigComputed) = 0;
   Sys_ZQ_DrawCurrentSignals(ctx, pic);
   EXPECT_TRUE(pic.records().empty());
-  chart.signals.at(z2, kSigComputed) = -1;
+  chart.signalTable.at(z2, kSigComputed) = -1;
   const std::string font = pic.FontName();
   Sys_ZQ_DrawCurrentSignals(ctx, pic);
   std::vector<std::string> texts;

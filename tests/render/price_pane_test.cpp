@@ -176,8 +176,8 @@ TEST_F(Price, FractalMarksAndGlyphSize) {
 
 TEST_F(Price, ExecutedSignalMarkers) {
   const int32_t bar = 230;
-  chart.signals.at(bar, kSigBuyF) = 5000;
-  chart.signals.at(bar, kSigLongExit) = 5100;
+  chart.signalTable.at(bar, kSigBuyF) = 5000;
+  chart.signalTable.at(bar, kSigLongExit) = 5100;
   chart.ppv[PPVZQHitsLEntryCol] = static_cast<int>(RGB(21, 0, 0));
   chart.ppv[PPVZQHitsLExitCol] = static_cast<int>(RGB(22, 0, 0));
   Draw();

@@ -56,7 +56,7 @@ PaneRenderInputs SampleChart::Inputs() {
   in.FracUp = FracUp;
   in.FracDn = FracDn;
   in.BarColor = BarColor;
-  in.signals = &signals;
+  in.signalTable = &signalTable;
   in.IWYMax = IWYMax;
   in.IWYMin = IWYMin;
   in.EOStartBar = EOStartBar;
@@ -135,12 +135,12 @@ SampleChart MakeSampleChart(int32_t n, uint32_t seed) {
     const bool dn = i > 39 && c.AO[i] < c.AO[i - 1] && c.AC[i] < c.AC[i - 1];
     c.BarColor[i] = up ? green : dn ? red : grey;
   }
-  c.signals.Redim(n);
+  c.signalTable.Redim(n);
   // An executed trade now and then, entries and exits at bar prices.
   for (int i = 45; i + 12 <= n; i += 37) {
     const bool isLong = (i / 37) % 2 == 0;
-    c.signals.at(i, isLong ? kSigBuyF : kSigSellF) = isLong ? c.bars.H[i] : c.bars.L[i];
-    c.signals.at(i + 12, isLong ? kSigLongExit : kSigShortExit) = c.bars.C[i + 12];
+    c.signalTable.at(i, isLong ? kSigBuyF : kSigSellF) = isLong ? c.bars.H[i] : c.bars.L[i];
+    c.signalTable.at(i + 12, isLong ? kSigLongExit : kSigShortExit) = c.bars.C[i + 12];
   }
   c.SetZoom(std::max(1, n - 149), n);
   return c;
@@ -169,8 +169,8 @@ void SampleChart::SetZoom(int32_t z1, int32_t z2) {
     EO[i] = static_cast<float>(a - b);
   }
   // The last visible row: stop levels around the close and a momentum code.
-  if (z2 >= 1 && z2 <= signals.Rows()) {
-    int32_t* row = signals.Row(z2);
+  if (z2 >= 1 && z2 <= signalTable.Rows()) {
+    int32_t* row = signalTable.Row(z2);
     const int32_t cl = bars.C[z2];
     row[kSigComputed] = -1;
     row[kSigFPlus] = cl + 260;
@@ -204,11 +204,11 @@ void SampleChart::SetZoom(int32_t z1, int32_t z2) {
         hi = std::max(hi, double((*bl)[i]));
         lo = std::min(lo, double((*bl)[i]));
       }
-  if (z2 <= signals.Rows()) {
+  if (z2 <= signalTable.Rows()) {
     for (int c = 1; c <= 4; ++c)
-      if (signals.at(z2, c)) hi = std::max(hi, std::fabs(double(signals.at(z2, c))));
+      if (signalTable.at(z2, c)) hi = std::max(hi, std::fabs(double(signalTable.at(z2, c))));
     for (int c = 6; c <= 9; ++c)
-      if (signals.at(z2, c)) lo = std::min(lo, std::fabs(double(signals.at(z2, c))));
+      if (signalTable.at(z2, c)) lo = std::min(lo, std::fabs(double(signalTable.at(z2, c))));
   }
   double gUp = 0, gDn = 0;
   for (int i = z1; i <= std::min(z2 + std::min(margin, 5), n + 8); ++i) gUp = std::max(gUp, double(AligUp[i]));

@@ -19,7 +19,7 @@ struct SampleChart {
   PriceSeries bars;
   std::vector<float> AO, AC, EO, BLLong, BLMedium, BLShort, AligUp, AligDn;
   std::vector<int32_t> FracUp, FracDn, BarColor;
-  SignalTable signals;
+  SignalTable signalTable;
   std::array<float, 7> IWYMax{}, IWYMin{};
   int32_t EOStartBar = 0, EOEndBar = 0;
   PaneTable panes;
@@ -29,7 +29,7 @@ struct SampleChart {
 
   // The view the renderer reads (valid while this chart lives).
   PaneRenderInputs Inputs();
-  // New visible window: fractals, EO, the last row's signals, value ranges, grid bars.
+  // New visible window: fractals, EO, the last row's signalTable, value ranges, grid bars.
   void SetZoom(int32_t z1, int32_t z2);
 };
 
