@@ -6,6 +6,7 @@
 #include <QString>
 #include <string>
 
+#include "platform/raster_surface.h"
 #include "platform/surface.h"
 
 namespace vantaro {
@@ -21,8 +22,12 @@ QImage ToQImage(const Picture& pic);
 Picture FromQImage(const QImage& img);
 // The Qt font for a surface font at a pixel size.
 QFont ToQFont(const FontState& f, int pixelSize);
+struct RasterSurface::Impl {
+  QImage image;
+  QImage* target = &image;  // where drawing goes (a picture box switches it)
+  QFont font;
+};
 // The image a raster surface draws into.
-class RasterSurface;
 QImage& ImageOf(RasterSurface& s);
 const QImage& ImageOf(const RasterSurface& s);
 

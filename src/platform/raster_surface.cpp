@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/files.h"
 #include "common/vb.h"
+#include "common/vb_error.h"
 #include "platform/qt_bridge.h"
 
 namespace vantaro {
-
-struct RasterSurface::Impl {
-  QImage image;
-  QFont font;
-};
 
 QImage ToQImage(const Picture& pic) {
   QImage img(pic.width, pic.height, QImage::Format_RGBX8888);
@@ -69,6 +66,13 @@ Picture LoadPicture(const std::string& path) {
   return FromQImage(reader.read());
 }
 
+Picture LoadPictureFile(const std::string& path) {
+  if (!FileExists(path)) RaiseError(kErrFileNotFound);
+  Picture p = LoadPicture(path);
+  if (p.empty()) RaiseError(481, "Invalid picture");
+  return p;
+}
+
 RasterSurface::RasterSurface(int width, int height) : impl_(std::make_unique<Impl>()) {
   impl_->image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGBX8888);
   impl_->image.fill(ToQColor(BackColor()));
@@ -76,17 +80,17 @@ RasterSurface::RasterSurface(int width, int height) : impl_(std::make_unique<Imp
 }
 RasterSurface::~RasterSurface() = default;
 
-int RasterSurface::DeviceWidth() const { return impl_->image.width(); }
-int RasterSurface::DeviceHeight() const { return impl_->image.height(); }
-uint32_t* RasterSurface::PixelRow(int y) { return reinterpret_cast<uint32_t*>(impl_->image.scanLine(y)); }
+int RasterSurface::DeviceWidth() const { return impl_->target->width(); }
+int RasterSurface::DeviceHeight() const { return impl_->target->height(); }
+uint32_t* RasterSurface::PixelRow(int y) { return reinterpret_cast<uint32_t*>(impl_->target->scanLine(y)); }
 const uint32_t* RasterSurface::PixelRow(int y) const {
-  return reinterpret_cast<const uint32_t*>(impl_->image.constScanLine(y));
+  return reinterpret_cast<const uint32_t*>(impl_->target->constScanLine(y));
 }
 
 void RasterSurface::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == DeviceWidth() && height == DeviceHeight()) return;
+  if (width == impl_->image.width() && height == impl_->image.height()) return;
   QImage next(width, height, QImage::Format_RGBX8888);
   next.fill(ToQColor(BackColor()));
   if (!impl_->image.isNull() && width > 0 && height > 0) {
@@ -120,7 +124,7 @@ void RasterSurface::DevText(double x, double y, const std::u32string& text, OleC
   const int w = fm.horizontalAdvance(s), h = fm.height();
   if (!FontTransparent()) FillRectRop(l, t, l + w - 1, t + h - 1, back, vbCopyPen);
   if (mode == vbCopyPen) {
-    QPainter p(&impl_->image);
+    QPainter p(impl_->target);
     p.setFont(impl_->font);
     p.setPen(ToQColor(rgb));
     p.drawText(l, t + fm.ascent(), s);

@@ -356,7 +356,8 @@ std::u32string Surface::GlyphsOf(const std::string& text) const {
 }
 
 void Surface::Record(const char* op, std::vector<double> user, std::vector<int> device, OleColor color,
-                     const std::string& text) const {
+                     const std::string& text) {
+  BeforeDraw();
   if (!onRecord) return;
   DrawRecord r;
   r.op = op;

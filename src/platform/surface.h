@@ -249,6 +249,8 @@ class Surface {
   virtual bool DevHasFamily(const std::string& family) const = 0;
   // The font changed (resolved family, pixel size, bold, italic).
   virtual void DevFontChanged() {}
+  // Called once at the start of every drawing operation (a picture box notes the change).
+  virtual void BeforeDraw() {}
   int FontPixelSize() const { return fontPixels_; }
   // A backend calls this once its device exists, so the default font fits its resolution.
   void InitDeviceFont();
@@ -257,7 +259,7 @@ class Surface {
 
  private:
   void Record(const char* op, std::vector<double> user, std::vector<int> device, OleColor color,
-              const std::string& text = "") const;
+              const std::string& text = "");
   void DrawLineOrBox(double x1, double y1, double x2, double y2, OleColor color, LineKind kind);
   void UpdateFontPixels();
   int Px(double x) const;

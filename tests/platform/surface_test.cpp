@@ -176,3 +176,17 @@ TEST(Surface, PaintPictureCopiesTheSourceBandStretched) {
   EXPECT_EQ(s.CountPixels(vbGreen), 200);
   EXPECT_EQ(s.Point(3, 3), vbGreen);
 }
+
+TEST(Surface, CirclesOutlineAndFill) {
+  Canvas s(40, 40);
+  s.Circle(20, 20, 10, vbBlack);
+  const int ring = s.CountPixels(vbBlack);
+  EXPECT_GT(ring, 40);
+  EXPECT_EQ(s.PixelAt(20, 20), vbWhite);  // transparent fill by default
+  s.SetFillStyle(vbFSSolid);
+  s.SetFillColor(vbRed);
+  s.Circle(20, 20, 10, vbBlack);
+  EXPECT_EQ(s.PixelAt(20, 20), vbRed);
+  EXPECT_EQ(s.CountPixels(vbBlack), ring);
+  EXPECT_EQ(s.records().back().op, "Circle");
+}

@@ -128,3 +128,38 @@ TEST(ScriptedDialogs, FilterTextParses) {
   EXPECT_TRUE(ParseFileFilter("").empty());
   EXPECT_EQ(ParseFileFilter("odd").size(), 0u);
 }
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/files.h"
+#include "platform/process.h"
+
+TEST(Process, ArgumentsArePassedAsGivenNeverThroughAShell) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vantaro_proc_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  // A shell would expand these; the program must see them literally.
+  const std::vector<std::string> args = {"-c", "printf '%s|%s' \"$0\" \"$1\" > out.txt", "a b;$(rm -rf x)", "*"};
+  const auto code = RunProcess("sh", args, dir.string(), 10000);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(ReadFileText((dir / "out.txt").string()).value(), "a b;$(rm -rf x)|*");
+  EXPECT_EQ(RunProcess("sh", {"-c", "exit 3"}).value(), 3);
+  EXPECT_FALSE(RunProcess("sleep", {"5"}, "", 50).has_value());  // killed at the timeout
+  EXPECT_FALSE(StartProcess("", {}).has_value());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Process, SingleInstanceLockRefusesASecondCopy) {
+  const auto lock = std::filesystem::temp_directory_path() / ("vantaro_lock_" + std::to_string(::getpid()));
+  {
+    SingleInstance first(lock.string());
+    EXPECT_FALSE(first.AnotherInstanceRunning());
+    SingleInstance second(lock.string());
+    EXPECT_TRUE(second.AnotherInstanceRunning());
+  }
+  SingleInstance again(lock.string());  // the lock went with its holder
+  EXPECT_FALSE(again.AnotherInstanceRunning());
+  std::filesystem::remove(lock);
+}
