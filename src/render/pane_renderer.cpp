@@ -82,7 +82,7 @@ PaneStageResult PaneRenderer::Sys_ZQ_DrawInnerWindows(const PaneRenderInputs& in
 }
 
 PaneDrawResult PaneRenderer::DrawInnerWindow(const PaneRenderInputs& in, PaneHost& host, int k, bool redraw) {
-  Context ctx{in, host, state};
+  Context ctx{in, host, state, k};
   const auto aborted = PaneDrawResult::Aborted;
   try {
     const PPV& ppv = ctx.ppv();

@@ -78,7 +78,7 @@ std::string MomentumGlyphs(int32_t code) {
 }
 
 void Sys_ZQ_DrawCurrentSignals(Context& ctx, Surface& target) {
-  Trapped(ctx.state, "Chart: Sys_ZQ_DrawCurrentSignals", IWPrice, [&] {
+  Trapped(ctx.state, "Chart: Sys_ZQ_DrawCurrentSignals", ctx.kind, [&] {
     const PPV& ppv = ctx.ppv();
     if (!ctx.in.signalTable) RaiseError(kErrObjectNotSet);
     const SignalTable& table = *ctx.in.signalTable;

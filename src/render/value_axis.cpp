@@ -172,7 +172,7 @@ void ApplyFont(Surface& pic, const std::string& name, double size, bool nameAgai
 }  // namespace
 
 void DrawYAxis(Context& ctx, Surface& pic, int32_t displayType, int32_t divisor) {
-  Trapped(ctx.state, "Chart: DrawYAxis", 0, [&] {
+  Trapped(ctx.state, "Chart: DrawYAxis", ctx.kind, [&] {
     const PPV& ppv = ctx.ppv();
     DoEvents();
     const bool leftOn = IsTrue(ppv, PPVLeftScaleShow), rightOn = IsTrue(ppv, PPVRightScaleShow);
@@ -317,7 +317,7 @@ void DrawYAxis(Context& ctx, Surface& pic, int32_t displayType, int32_t divisor)
 }
 
 void DrawMultiplier(Context& ctx, Surface& pic) {
-  Trapped(ctx.state, "Chart: DrawMultiplier", 0, [&] {
+  Trapped(ctx.state, "Chart: DrawMultiplier", ctx.kind, [&] {
     const PPV& ppv = ctx.ppv();
     pic.SetDrawWidth(1);
     const auto draw = [&](const MultiplierNote& n, int colorEntry, int fontEntry) {

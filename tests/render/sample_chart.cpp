@@ -91,10 +91,10 @@ SampleChart MakeSampleChart(int32_t n, uint32_t seed) {
     if (Weekday(day) == 7) day += 2;
     if (Weekday(day) == 1) day += 1;
     c.bars.D[i] = day;
-    drift = 0.97 * drift + (rng.Next() - 0.5) * 12;
+    drift = 0.9 * drift + (rng.Next() - 0.5) * 14;
     const double open = price;
-    price = std::max(500.0, price + drift + (rng.Next() - 0.5) * 60);
-    const double hi = std::max(open, price) + rng.Next() * 40, lo = std::min(open, price) - rng.Next() * 40;
+    price = std::max(500.0, price + drift + (rng.Next() - 0.5) * 90);
+    const double hi = std::max(open, price) + rng.Next() * 45, lo = std::min(open, price) - rng.Next() * 45;
     c.bars.O[i] = static_cast<int32_t>(open);
     c.bars.C[i] = static_cast<int32_t>(price);
     c.bars.H[i] = static_cast<int32_t>(hi);
