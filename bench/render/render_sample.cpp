@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     page.Line(x, sy, x, sy + 5, vbBlack);
     const double d = chart.bars.D[static_cast<size_t>(bar)];
     std::string label(MonthShortName(Month(d)));
-    if (Month(d) == 1) label += " " + std::to_string(Year(d));
+    if (Month(d) == 1) label.append(" ").append(std::to_string(Year(d)));
     page.SetCurrentX(x + 2);
     page.SetCurrentY(sy + 5);
     page.Print(label);
