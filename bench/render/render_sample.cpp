@@ -1,5 +1,5 @@
 // Renders a generated chart with all six panes to a PNG, as the chart window would show it:
-// render_sample [out.png] [width] [height]
+// render_sample [out.png] [width] [height] [bar style 1..3] [left scale 0/1] [denominator]
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,15 @@ int main(int argc, char** argv) {
 
   SampleChart chart = MakeSampleChart(400);
   chart.ppv[PPVMainFormat] = argc > 4 ? std::atoi(argv[4]) : 3;
+  if (argc > 5) chart.ppv[PPVLeftScaleShow] = std::atoi(argv[5]);
+  if (argc > 6 && std::atoi(argv[6]) != 0) {
+    // Prices stored in 64ths, shown as fractions of the given denominator.
+    const PPV keep = chart.ppv;
+    chart = MakeSampleChart(400, 7, 64);
+    chart.ppv[PPVMainFormat] = keep[PPVMainFormat];
+    chart.ppv[PPVLeftScaleShow] = keep[PPVLeftScaleShow];
+    chart.ppv[PPVNonDecimal] = std::atoi(argv[6]);
+  }
   chart.SetZoom(251, 400);
   chart.fibo.FiboCount = 1;
   chart.fibo.FiboPoint1[1] = 300;

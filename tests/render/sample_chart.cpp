@@ -68,7 +68,7 @@ PaneRenderInputs SampleChart::Inputs() {
   return in;
 }
 
-SampleChart MakeSampleChart(int32_t n, uint32_t seed) {
+SampleChart MakeSampleChart(int32_t n, uint32_t seed, int32_t divisor) {
   SampleChart c;
   MemorySettingsStore store;
   ReadChartDefaultProperties(c.ppv, store);
@@ -76,7 +76,7 @@ SampleChart MakeSampleChart(int32_t n, uint32_t seed) {
   c.ppv[PPVSymbol] = "SMPL";
   c.ppv[PPVTimePeriod] = "d";
   c.ppv[PPVExpiry] = "Any";
-  c.ppv[PPVPriceDivisor] = 100;
+  c.ppv[PPVPriceDivisor] = divisor;
   c.ppv[PPVNonDecimal] = 0;
   c.ppv[PPVIWTitleColor] = 0;
   c.panes.OpenDefaultInnerWindows(store, 6);
@@ -95,10 +95,11 @@ SampleChart MakeSampleChart(int32_t n, uint32_t seed) {
     const double open = price;
     price = std::max(500.0, price + drift + (rng.Next() - 0.5) * 90);
     const double hi = std::max(open, price) + rng.Next() * 45, lo = std::min(open, price) - rng.Next() * 45;
-    c.bars.O[i] = static_cast<int32_t>(open);
-    c.bars.C[i] = static_cast<int32_t>(price);
-    c.bars.H[i] = static_cast<int32_t>(hi);
-    c.bars.L[i] = static_cast<int32_t>(lo);
+    const double k = divisor / 100.0;
+    c.bars.O[i] = static_cast<int32_t>(open * k);
+    c.bars.C[i] = static_cast<int32_t>(price * k);
+    c.bars.H[i] = static_cast<int32_t>(hi * k);
+    c.bars.L[i] = static_cast<int32_t>(lo * k);
     c.bars.V[i] = static_cast<int32_t>(20000 + rng.Next() * 80000);
   }
 

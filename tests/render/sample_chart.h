@@ -33,7 +33,8 @@ struct SampleChart {
   void SetZoom(int32_t z1, int32_t z2);
 };
 
-// `n` daily bars from 4 January 2016 with the default chart properties.
-SampleChart MakeSampleChart(int32_t n, uint32_t seed = 7);
+// `n` daily bars from 4 January 2016 with the default chart properties, prices stored as
+// the price times `divisor`.
+SampleChart MakeSampleChart(int32_t n, uint32_t seed = 7, int32_t divisor = 100);
 
 }  // namespace vantaro::testing
