@@ -80,6 +80,8 @@ bool ExistCSI(std::string& folder);
 void GetDirCSI(std::string& folder, FileList& list, int32_t& count);
 // A CSI price (raw price times 10000) in the reader's scale for its price code.
 int32_t CSIFractionToDecimal(const int32_t& priceCode, const int32_t& scaledPrice);
+bool ExistKR(std::string& folder);
+void GetDirKR(std::string& folder, FileList& list, int32_t& count);
 
 }  // namespace LoadRoutines
 }  // namespace vantaro
