@@ -85,6 +85,9 @@ void GetDirKR(std::string& folder, FileList& list, int32_t& count);
 bool ExistAIQ(std::string& folder);
 void GetDirAIQ(std::string& folder, FileList& list, int32_t& count);
 
+bool ExistKVS(std::string& folder);
+void GetDirKVS(std::string& folder, FileList& list, int32_t& count);
+
 // AIQ day numbers: the date serial (base 1 January 1980, or 24 May 1979 for a negative
 // selector), its "dd-mmm-yyyy" text, and the days to add past a weekend (0 or 2).
 int32_t AIQ_DateSerial(const int16_t& aiqDay, const int16_t& baseSelector);
