@@ -88,6 +88,12 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count);
 bool ExistKVS(std::string& folder);
 void GetDirKVS(std::string& folder, FileList& list, int32_t& count);
 
+bool ExistTT(std::string& folder);
+void GetDirTT(std::string& folder, FileList& list, int32_t& count);
+// A TechTools price word under a price code as price times 10000 (nearest, half to even);
+// 0 for a code without a price or a result beyond 32 bits.
+int32_t TTPriceToFixed(const int16_t& price, const int16_t& code);
+
 // AIQ day numbers: the date serial (base 1 January 1980, or 24 May 1979 for a negative
 // selector), its "dd-mmm-yyyy" text, and the days to add past a weekend (0 or 2).
 int32_t AIQ_DateSerial(const int16_t& aiqDay, const int16_t& baseSelector);
