@@ -80,6 +80,28 @@ bool ExistCSI(std::string& folder);
 void GetDirCSI(std::string& folder, FileList& list, int32_t& count);
 // A CSI price (raw price times 10000) in the reader's scale for its price code.
 int32_t CSIFractionToDecimal(const int32_t& priceCode, const int32_t& scaledPrice);
+bool ExistKR(std::string& folder);
+void GetDirKR(std::string& folder, FileList& list, int32_t& count);
+bool ExistAIQ(std::string& folder);
+void GetDirAIQ(std::string& folder, FileList& list, int32_t& count);
+
+bool ExistKVS(std::string& folder);
+void GetDirKVS(std::string& folder, FileList& list, int32_t& count);
+
+bool ExistTT(std::string& folder);
+void GetDirTT(std::string& folder, FileList& list, int32_t& count);
+// A TechTools price word under a price code as price times 10000 (nearest, half to even);
+// 0 for a code without a price or a result beyond 32 bits.
+int32_t TTPriceToFixed(const int16_t& price, const int16_t& code);
+
+// AIQ day numbers: the date serial (base 1 January 1980, or 24 May 1979 for a negative
+// selector), its "dd-mmm-yyyy" text, and the days to add past a weekend (0 or 2).
+int32_t AIQ_DateSerial(const int16_t& aiqDay, const int16_t& baseSelector);
+std::string AIQ_Date(const int16_t& aiqDay, const int16_t& baseSelector);
+int16_t AIQ_WeekendSkip(const int16_t& aiqDay, const int16_t& baseSelector);
+// The number of records to read from an AIQ price file (1 or more), 0 or less for none,
+// -53 when the file does not exist, -9999 when it is no AIQ price file of a known kind.
+int32_t ReadAIQHeader(const std::string& pricePath);
 
 }  // namespace LoadRoutines
 }  // namespace vantaro

@@ -32,15 +32,11 @@ bool SimpleProbe(std::string& folder, std::string_view pattern, const char* erro
 }
 }  // namespace
 
-bool ExistAIQ(std::string& f) { return SimpleProbe(f, "TicList.Dat", "LoadWindow: ExistAIQ"); }
-bool ExistKR(std::string& f) { return SimpleProbe(f, "*.PRO", "LoadWindow: ExistKR(FilePath$)"); }
 bool ExistOD35(std::string& f) { return SimpleProbe(f, "Master.Omg", "LoadWindow: ExistOD35"); }
 bool ExistOD40(std::string& f) { return SimpleProbe(f, "Master.Omg", "LoadWindow: ExistOD40"); }
 bool ExistTC2000(std::string& f) { return SimpleProbe(f, "Basename", "LoadWindow: ExistTC2000"); }
-bool ExistTT(std::string& f) { return SimpleProbe(f, "*.ttd", "LoadWindow: ExistTT"); }
 bool ExistTSLink(std::string& f) { return SimpleProbe(f, "*.EWO", "LoadWindow: ExistTSLink(FilePath$)"); }
 bool ExistTelScan(std::string& f) { return SimpleProbe(f, "*.hqt", "LoadWindow: ExistTelScan(FilePath$)"); }
-bool ExistKVS(std::string& f) { return SimpleProbe(f, "*.KVS", "LoadWindow: ExistKVS(FilePath$)"); }
 
 bool ExistTC2000v4(std::string& folder) {
   try {

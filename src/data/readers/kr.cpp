@@ -1,0 +1,191 @@
+// KR Final Market: the probe, the file list of *.PRO and the reader of one .PRO file.
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "data/readers/fixed_record_list.h"
+#include "data/readers/reader_frame.h"
+#include "data/readers/record_fields.h"
+
+namespace vantaro {
+
+namespace readers {
+
+namespace {
+// The platform's listing held at most this many names.
+constexpr size_t kMaxListedFiles = 100000;
+}  // namespace
+
+void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, const FixedRecordListing& how) {
+  ByteFile file;
+  try {
+    LoadRoutines::AddBackslash(folder);
+    std::vector<std::string> names;
+    for (std::string& n : ListFiles(folder, how.pattern))
+      if (!IsHiddenName(n)) names.push_back(std::move(n));
+    if (names.empty()) {
+      LoadUi().SetProgressValue(0);
+      count = 0;
+      return;  // the list passed in stays as it was
+    }
+    if (names.size() > kMaxListedFiles) RaiseError(kErrSubscript);
+    LoadUi().SetProgressMax(static_cast<int32_t>(names.size()));
+    FileList out;
+    out.rows().reserve(names.size());
+    const auto extLength = static_cast<int>(std::string(how.extension).size());
+    uint8_t rec[kMaxFixedRecord];
+    const auto size = static_cast<size_t>(how.recordSize);
+    for (size_t i = 0; i < names.size(); ++i) {
+      LoadUi().SetProgressValue(static_cast<int32_t>(i + 1));
+      const std::string path = folder + names[i];
+      FileListRow& row = out.AddRow();
+      const std::string base = UCase(Left(names[i], static_cast<int>(names[i].size()) - extLength));
+      row[1] = base;
+      row[4] = base;
+      row[7] = folder;
+      row[8] = how.tag;
+      row[9] = base + how.extension;
+      if (LoadRoutines::RetrieveDateRange && FileLen(path) >= how.minLength) {
+        file.Open(path);
+        // A record cut off by the end of the file reads with zero bytes past that end.
+        if (!file.ReadZeroPadded(how.firstRecord, rec, size)) RaiseError(kErrInputPastEnd);
+        row[5] = FormatDateDMY(how.dateOf(rec));
+        if (file.Length() <= how.singleRecordMax) {
+          row[6] = row[5];
+        } else {
+          if (!file.Read(file.Length() - how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
+          row[6] = FormatDateDMY(how.dateOf(rec));
+        }
+        file.Close();
+      }
+    }
+    count = out.RowCount();
+    list = std::move(out);
+    LoadUi().SetProgressValue(0);
+  } catch (const std::exception& e) {
+    file.Close();
+    const auto* vb = dynamic_cast<const VbError*>(&e);
+    if (vb && vb->number() == kErrPathFileAccess) ShowPathReadError(folder);
+    list.Clear();
+    count = 0;
+    LoadUi().SetProgressValue(0);
+  }
+}
+
+}  // namespace readers
+
+namespace LoadRoutines {
+
+using namespace readers;
+
+namespace {
+
+constexpr int64_t kKrRecord = 26;
+
+// Day 1 is 1 January 1983.
+double KrDate(const uint8_t* rec) {
+  static const double day0 = DateSerial(1983, 1, 1) - 1;
+  return day0 + I16LE(Bytes(rec, kKrRecord), 0);
+}
+
+// A price in currency units times 10000, to the nearest whole number; the product is taken in
+// double precision, as a single would lose the last digits of prices above 1677.
+inline int32_t KrPrice(float x) { return CLng(static_cast<double>(x) * 10000.0); }
+
+void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
+  const FrameRequest req = NormaliseRequest(ppv);
+  ByteFile file;
+  file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  const int64_t records = file.Length() / kKrRecord;
+  if (records < 1) RaiseError(kErrSubscript);  // no whole record: no bar to cut the series to
+  if (records > INT32_MAX - 1) RaiseError(kErrOutOfMemory);
+  progress.Max(records);
+  progress.Value(0);
+  s.Clear();
+  s.Reserve(static_cast<int32_t>(records));
+
+  uint8_t buf[kKrRecord];
+  const Bytes rec(buf, kKrRecord);
+  int64_t start = 1;
+  if (req.ByDate()) {
+    start = StartByDate(
+        records, req.startDate,
+        [&](int64_t r) {
+          if (!file.Read(kKrRecord * (r - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
+          return KrDate(buf);
+        },
+        progress);
+  } else if (req.loadPeriods != 0) {
+    start = StartByCount(records, req);
+  }
+
+  int32_t i = 0;
+  for (int64_t d = start; d <= records; ++d) {
+    if (!file.Read(kKrRecord * (d - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
+    ++i;
+    progress.Value(d);
+    s.D.push_back(KrDate(buf));
+    s.O.push_back(KrPrice(F32LE(rec, 2)));
+    s.H.push_back(KrPrice(F32LE(rec, 6)));
+    s.L.push_back(KrPrice(F32LE(rec, 10)));
+    s.C.push_back(KrPrice(F32LE(rec, 14)));
+    s.V.push_back(CLng(static_cast<double>(F32LE(rec, 18))));
+    if (i > 1) ZeroPriceFill(s, i);
+    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
+    if (AbortRequested()) {
+      file.Close();
+      s.Clear();
+      return;
+    }
+  }
+  file.Close();
+  progress.Reset();
+}
+
+}  // namespace
+
+bool ExistKR(std::string& folder) {
+  try {
+    AddBackslash(folder);
+    for (const std::string& n : ListFiles(folder, "*.PRO"))
+      if (!IsHiddenName(n)) return true;
+    return false;
+  } catch (const VbError& e) {
+    ReportUnexpectedError("LoadWindow: ExistKR(FilePath$)", e.number());
+    return false;
+  }
+}
+
+void GetDirKR(std::string& folder, FileList& list, int32_t& count) {
+  static const FixedRecordListing how{"*.PRO", "KR", ".PRO", 0, kKrRecord, kKrRecord, kKrRecord, &KrDate};
+  ListFixedRecordFiles(folder, list, count, how);
+}
+
+void LoadFileKR(PPV& ppv, PriceSeries& s, int16_t showProgress) {
+  const Progress progress(showProgress);
+  try {
+    LoadKr(ppv, s, progress);
+  } catch (const VbError& e) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileKR", e.number());
+  } catch (const std::bad_alloc&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileKR", kErrOutOfMemory);
+  } catch (const std::exception&) {
+    // Nothing may escape with a partial series.
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileKR", kErrInvalidCall);
+  }
+}
+
+}  // namespace LoadRoutines
+}  // namespace vantaro
