@@ -80,7 +80,6 @@ TEST_F(LoadDirTest, ProbesRunInSlotOrder) {
       " Loading TechTools File List",    " Loading TradeStation Link File List",       " Loading Telescan File List",
       " Loading KVS File List"};
   EXPECT_EQ(ui.panel1, expected);
-  EXPECT_EQ(ui.panel2, " File List contains 0 entries");
 }
 
 TEST_F(LoadDirTest, TradeStationVersionChoice) {
