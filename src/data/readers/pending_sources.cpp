@@ -16,7 +16,6 @@ void NoBars(PPV&, PriceSeries& s, int16_t) { s.Clear(); }
 
 void GetDirAIQ(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirKR(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
-void GetDirOD35(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirOD40(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirTC2000(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirTT(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
@@ -27,7 +26,6 @@ void GetDirKVS(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void LoadFileAIQ(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileKR(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileTC2000v4(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
-void LoadFileOD35(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileOD40(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileTSL(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileTT(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
