@@ -19,7 +19,6 @@ void GetDirKR(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirOD40(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirTC2000(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirTT(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
-void GetDirTelScan(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirKVS(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 
 void LoadFileAIQ(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
@@ -27,7 +26,6 @@ void LoadFileKR(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileTC2000v4(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileOD40(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileTT(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
-void LoadFileTS(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileKVS(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 
 }  // namespace vantaro::LoadRoutines

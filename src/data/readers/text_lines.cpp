@@ -22,6 +22,12 @@ void TextLines::Open(const std::string& path) {
   skipLineFeed_ = false;
 }
 
+void TextLines::Seek(int64_t offset) {
+  filePos_ = std::clamp<int64_t>(offset, 0, file_.Length());
+  bufferPos_ = bufferLength_ = 0;
+  skipLineFeed_ = false;
+}
+
 int TextLines::Get() {
   if (bufferPos_ == bufferLength_) {
     const int64_t left = file_.Length() - filePos_;

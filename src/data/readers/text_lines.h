@@ -19,6 +19,8 @@ class TextLines {
   void Open(const std::string& path);
   void Close() { file_.Close(); }
   int64_t Length() const { return file_.Length(); }
+  // Goes on reading from a byte offset (a line begun before it is not seen).
+  void Seek(int64_t offset);
   // The next non-empty line into `line` (its buffer reused); false at the end of the file.
   bool Next(std::string& line);
 
