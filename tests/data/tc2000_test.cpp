@@ -213,6 +213,20 @@ TEST_F(Tc2000Test, AbortEmptiesTheSeries) {
   EXPECT_EQ(rec.events, 10);
 }
 
+TEST_F(Tc2000Test, ASymbolNeverNamesAFileOutsideTheDatabase) {
+  fixtures::WriteBytes(dir.File("ev.NDX"), fixtures::Tc2000NdxBytes({"ev", "Outside", false, 6, Daily(3)}));
+  std::filesystem::create_directories(dir.File("db/x"));
+  fixtures::WriteBytes(dir.File("db/x/x.NDX"), fixtures::Tc2000NdxBytes({"x", "Inside", false, 6, Daily(3)}));
+  const std::string names = "3\r\n../ev\r\n/tmp/ev\r\nx\r\n";
+  fixtures::WriteBytes(dir.File("db/BASENAME"), std::vector<uint8_t>(names.begin(), names.end()));
+  std::string folder = dir.File("db");
+  FileList list;
+  int32_t count = 0;
+  LoadRoutines::GetDirTC2000v3(folder, list, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(list.Row(1)[4], "X");
+}
+
 TEST_F(Tc2000Test, ScanListsTheDatabase) {
   fixtures::WriteTc2000Folder(dir.path(), {{"AB", "Alpha Beta", false, 6, Daily(3)}});
   std::filesystem::rename(dir.File("BASENAME"), dir.File("Basename"));

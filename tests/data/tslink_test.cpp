@@ -192,5 +192,23 @@ TEST_F(TslTest, SelectionKeepsTheWholeFile) {
   EXPECT_EQ(s.BarCount(), 30);
 }
 
+TEST_F(TslTest, ScanListsEachSourceInItsSlot) {
+  Settings().SaveSetting("File", "ODM Version", "35");
+  LoadRoutines::ASCIITypeTable.assign(1, fixtures::TextLayoutRow({.folder = dir.path()}));
+  WriteText(dir.File("a.txt"), "980105,1,1,1,1,1\r\n");
+  WriteText(dir.File("b.EWO"), fixtures::TslText("B", Intraday(3)));
+  WriteText(dir.File("c.hqt"), fixtures::TelescanText("Gamma", "C", {}));
+  fixtures::WriteTc2000Folder(dir.path(), {{"D", "Delta", false, 6, {}}});
+  fixtures::WriteOd35Folder(dir.path(), {{5, "Epsilon", "E", 0, 0, {}}});
+  std::string folder = dir.path();
+  FileList list;
+  LoadRoutines::LoadDIR(folder, list);
+  LoadRoutines::ASCIITypeTable.clear();
+  ASSERT_EQ(list.RowCount(), 5);
+  const char* tags[] = {"OD35", "TC", "ASCII", "TSL", "TS"};  // slots 5, 7, 10, 11, 12
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(list.Row(r)[8], tags[r - 1]);
+  for (int slot : {5, 7, 10, 11, 12}) EXPECT_EQ(LoadRoutines::SourceCount[slot], 1) << slot;
+}
+
 }  // namespace
 }  // namespace vantaro

@@ -176,7 +176,8 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
     master.Open(PathInFolder(folder, "Master.Omg"));
     const int64_t records = master.Length() / kMasterRecord;
     LoadUi().SetProgressValue(0);
-    LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>((master.Length() + kMasterRecord - 1) / kMasterRecord, INT32_MAX)));
+    const int64_t maxValue = (master.Length() + kMasterRecord - 1) / kMasterRecord;
+    if (maxValue > 0) LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>(maxValue, INT32_MAX)));
     out.rows().reserve(static_cast<size_t>(records));
     const int32_t pivot = YearPivot();
     uint8_t buf[kMasterRecord];

@@ -144,7 +144,7 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
     if (n < 0) RaiseError(kErrSubscript);
     // The count is the file's word; only the lines it holds are rows to be.
     out.rows().reserve(static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(lines.size()))));
-    LoadUi().SetProgressMax(n);
+    if (n > 0) LoadUi().SetProgressMax(n);  // a maximum of 0 is refused
     LoadUi().SetProgressValue(0);
     const int32_t pivot = YearPivot();
     for (int32_t k = 1; k <= n; ++k) {
@@ -153,6 +153,8 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
       std::string eight = lines[static_cast<size_t>(k)].substr(0, 8);
       eight.resize(8, ' ');
       const std::string symbol = Trim(eight);
+      // A symbol is a file name inside its letter's folder, never a path elsewhere.
+      if (symbol.find_first_of("/\\") != std::string::npos || eight[0] == '/') continue;
       const auto sub = FindNoCase(folder, eight.substr(0, 1));
       if (!sub) continue;
       const auto path = FindNoCase(*sub, symbol + ".NDX");

@@ -97,7 +97,13 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
       break;  // a line that cannot be read ends the data quietly with the bars so far
     }
     TrimInPlace(line);
-    if (line.empty() || InStr(line, "Price not available", 1, true) != 0) continue;
+    if (line.empty() || InStr(line, "Price not available", 1, true) != 0) {
+      if (AbortRequested()) {
+        s.Clear();
+        return false;
+      }
+      continue;
+    }
     ++i;
     progress.Value(i);
     s.D.push_back(ReportDate(line, 1, 4, 7));

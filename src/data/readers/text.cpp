@@ -126,7 +126,7 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
 
   // The progress bar is set whatever showProgress says, as the Open window's loading did;
   // a reload after that window closed finds the layout table filled again here.
-  LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>(lineCount, INT32_MAX)));
+  if (lineCount > 0) LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>(lineCount, INT32_MAX)));
   if (ASCIITypeTable.empty()) InitASCIIType();
   const Layout l = ReadLayout(LayoutRow(WholeNumber(ppv[PPVE])));
 
@@ -248,7 +248,7 @@ void GetDirASCII(std::string& folder, FileList& list, int32_t& count) {
       claimed.emplace_back(r, LayoutFiles(folder, row[0]));
       count += static_cast<int32_t>(claimed.back().second.size());
     }
-    LoadUi().SetProgressMax(count);
+    if (count > 0) LoadUi().SetProgressMax(count);  // a maximum of 0 is refused
     FileList out;
     out.rows().reserve(static_cast<size_t>(count));
     for (const auto& [r, names] : claimed) {
