@@ -3,7 +3,9 @@
 // readers and list builders of every data source, and the state they share.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/ascii_type.h"
 #include "common/file_list.h"
@@ -102,6 +104,34 @@ int16_t AIQ_WeekendSkip(const int16_t& aiqDay, const int16_t& baseSelector);
 // The number of records to read from an AIQ price file (1 or more), 0 or less for none,
 // -53 when the file does not exist, -9999 when it is no AIQ price file of a known kind.
 int32_t ReadAIQHeader(const std::string& pricePath);
+
+// Text price files (tag "ASCII"): the date range of a listed file, and the text routines
+// (the line reader NextASCIILine is in data/readers/text_lines.h).
+void GetASCIIStartEndDates(const std::string& fullName, int32_t layoutRow, double& firstDate, double& lastDate);
+// The next field of a line, a view into it; fieldStart comes back 0 when there is none.
+std::string_view GetNextField(std::string_view line, int32_t& fieldStart, int32_t& fieldEnd, char delimiter,
+                              int32_t merge);
+bool IsAlphaNumeric(char c);
+double ParseFractionPrice(std::string_view text);
+bool IsASCIIDate(std::string_view text);
+double ASCIIDateToDate(std::string_view text);
+double YYYYMMDDToDate(std::string_view text);
+enum class FieldDate { Value, NotADate, Ignored };
+// A date field in a layout's date format 0..9; overflows (error 6) reach the caller.
+FieldDate ASCIIFieldToDate(std::string_view field, int32_t format, double& date);
+// A time field in time format 0 "hhmmss" or 1 "hhmm"; no value for any other format.
+std::optional<double> ASCIIFieldToTime(std::string_view field, int32_t format);
+
+// TeleChart 2000 version 3, Omega DataManager 3.5, TradeStation Link and Telescan.
+void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count);
+void GetDirOD35(std::string& folder, FileList& list, int32_t& count);
+// The day number of an Omega file as YYMMDD text.
+std::string OmegaDateToYYMMDD(int16_t dayNumber);
+void GetDirTSLink(std::string& folder, FileList& list, int32_t& count);
+void GetDirTelScan(std::string& folder, FileList& list, int32_t& count);
+// Every comma of the text removed (keeping at most 99 characters after each).
+void StripCommas(std::string& text);
+void GetDirASCII(std::string& folder, FileList& list, int32_t& count);
 
 }  // namespace LoadRoutines
 }  // namespace vantaro

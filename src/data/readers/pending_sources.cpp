@@ -14,20 +14,10 @@ void NoRows(std::string& folder, FileList& list, int32_t& count) {
 void NoBars(PPV&, PriceSeries& s, int16_t) { s.Clear(); }
 }  // namespace
 
-void GetDirOD35(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirOD40(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
-void GetDirTC2000v3(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 void GetDirTC2000(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
-void GetDirASCII(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
-void GetDirTSLink(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
-void GetDirTelScan(std::string& f, FileList& l, int32_t& c) { NoRows(f, l, c); }
 
-void LoadFileTC2000(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileTC2000v4(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
-void LoadFileASCII(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
-void LoadFileOD35(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 void LoadFileOD40(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
-void LoadFileTSL(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
-void LoadFileTS(PPV& p, PriceSeries& s, int16_t sp) { NoBars(p, s, sp); }
 
 }  // namespace vantaro::LoadRoutines

@@ -1,0 +1,246 @@
+// Omega DataManager 3.5: the file list from Master.Omg and the reader of A<nnnnnnn>.ORD.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "data/readers/reader_frame.h"
+#include "data/source_table.h"
+
+namespace vantaro::LoadRoutines {
+
+using namespace readers;
+
+namespace {
+
+constexpr int64_t kMasterRecord = 147;
+constexpr int64_t kHeaderBytes = 147;
+
+int64_t BarBytes(uint8_t kind) {
+  switch (kind) {
+    case 0: case 1: case 3: case 5: case 6: case 7: case 8: return 26;
+    default: return 22;
+  }
+}
+
+uint8_t KindByte(ByteFile& file) {
+  uint8_t k = 0;
+  file.ReadZeroPadded(50, &k, 1);
+  return k;
+}
+
+// A day number at an offset; bytes past the end of the file read as zeros.
+int16_t DayAt(ByteFile& file, int64_t offset) {
+  uint8_t b[2] = {0, 0};
+  file.ReadZeroPadded(offset, b, 2);
+  return I16LE(Bytes(b, 2), 0);
+}
+
+double DayToDate(int16_t day, int32_t pivot) { return YYMMDDToDateWithPivot(OmegaDateToYYMMDD(day), pivot); }
+
+// Text from an offset up to the first zero byte, no further than the record's end.
+std::string ZeroEnded(Bytes rec, size_t offset) {
+  size_t end = offset;
+  while (end < rec.size() && rec[end] != 0) ++end;
+  return RawText(rec, offset, end - offset);
+}
+
+std::string PriceFileName(int32_t number) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, number < 0 ? "A-%07lld.ORD" : "A%07lld.ORD", std::llabs(static_cast<long long>(number)));
+  return buf;
+}
+
+// x x 10000 / d to the nearest whole number, or false when it does not fit 32 bits.
+bool Scaled(double x, int32_t d, int32_t& out) {
+  const double v = x * 10000.0 / d;
+  if (!(v < 2147483647.5 && v >= -2147483648.5)) return false;
+  out = CLng(v);
+  return true;
+}
+
+int DecimalDigits(int32_t p) { return static_cast<int>(std::to_string(p).size()); }
+
+// The magnitude of a price: its decimal exponent from 10,000,000 on, else the digits of its
+// whole part.
+int Magnitude(double x) {
+  if (x >= 10000000.0) return static_cast<int>(std::floor(std::log10(x)));
+  return static_cast<int>(std::to_string(static_cast<int64_t>(std::floor(x))).size());
+}
+
+class Od35Load {
+ public:
+  Od35Load(PriceSeries& s, const Progress& progress) : s_(s), progress_(progress) {}
+  void Run(PPV& ppv);
+
+ private:
+  int32_t Price(float stored, int field, int32_t bar);
+
+  PriceSeries& s_;
+  const Progress& progress_;
+  int32_t d_ = 1;  // the scale divisor, a power of ten
+};
+
+int32_t Od35Load::Price(float stored, int field, int32_t bar) {
+  double x = static_cast<double>(stored);
+  if (std::isnan(x) || x < static_cast<double>(1e-8f) || x > 100000000.0) return 0;
+  int32_t out = 0;
+  if (Scaled(x, d_, out)) return out;
+  if (bar == 1) {
+    // x is at most 1e8, so a divisor of 1000 always brings it into range.
+    while (!Scaled(x, d_, out)) d_ = MulL(d_, 10);
+    return out;
+  }
+  const std::vector<int32_t>* arrays[4] = {&s_.O, &s_.H, &s_.L, &s_.C};
+  const int32_t p = (*arrays[field])[static_cast<size_t>(bar - 1)];
+  if (p <= 0) return 0;
+  x = x * std::pow(10.0, DecimalDigits(p) - Magnitude(x)) / 10000.0;
+  // A value still out of range after the shift is no price.
+  return Scaled(x, d_, out) ? out : 0;
+}
+
+void Od35Load::Run(PPV& ppv) {
+  NormaliseRequest(ppv);
+  ppv[PPVNonDecimal] = Variant(0);
+  const int32_t pivot = YearPivot();
+  ByteFile file;
+  file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  const int64_t r = BarBytes(KindByte(file));
+  const int16_t lastDay = DayAt(file, 74);
+  const int64_t wholeBars = std::max<int64_t>(0, (file.Length() - kHeaderBytes) / r - 1);
+  int64_t count = wholeBars;
+  for (int64_t i = 1; i <= wholeBars; ++i) {
+    if (DayAt(file, kHeaderBytes + i * r) == lastDay) {
+      count = i;
+      break;
+    }
+  }
+  if (count > 32767) RaiseError(kErrOverflow);
+  progress_.Max(count);
+  progress_.Value(0);
+  s_.Clear();
+  s_.Resize(static_cast<int32_t>(count));
+  uint8_t buf[22];
+  const Bytes rec(buf, sizeof buf);
+  for (int32_t i = 1; i <= count; ++i) {
+    progress_.Value(i);
+    if (!file.Read(kHeaderBytes + i * r, buf, sizeof buf)) RaiseError(kErrInputPastEnd);
+    s_.V[i] = static_cast<int32_t>(U16LE(rec, 18) | (static_cast<uint32_t>(U16LE(rec, 20)) << 16));
+    float f[4];
+    for (int k = 0; k < 4; ++k) {
+      uint32_t bits = U16LE(rec, 2 + 4 * static_cast<size_t>(k)) |
+                      (static_cast<uint32_t>(U16LE(rec, 4 + 4 * static_cast<size_t>(k))) << 16);
+      std::memcpy(&f[k], &bits, 4);
+    }
+    s_.O[i] = Price(f[0], 0, i);
+    s_.H[i] = Price(f[1], 1, i);
+    s_.L[i] = Price(f[2], 2, i);
+    s_.C[i] = Price(f[3], 3, i);
+    s_.D[i] = DayToDate(I16LE(rec, 0), pivot);
+  }
+  file.Close();
+  progress_.Reset();
+}
+
+}  // namespace
+
+std::string OmegaDateToYYMMDD(int16_t dayNumber) {
+  const int32_t day = dayNumber < 0 ? dayNumber + 65536 : dayNumber;
+  const DateParts p = SplitDate(static_cast<double>(day));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", p.year % 100, p.month, p.day);
+  return buf;
+}
+
+void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
+  ByteFile master, prices;
+  FileList out;
+  count = 0;
+  bool shown = false;
+  // Shows the failure once per listing; the step is tried once more.
+  const auto failed = [&](const VbError& e) {
+    prices.Close();
+    if (!shown) MsgBox(e.description() + " (" + std::to_string(e.number()) + ").", vbOKOnly, "");
+    shown = true;
+  };
+  try {
+    AddBackslash(folder);
+    master.Open(PathInFolder(folder, "Master.Omg"));
+    const int64_t records = master.Length() / kMasterRecord;
+    LoadUi().SetProgressValue(0);
+    const int64_t maxValue = (master.Length() + kMasterRecord - 1) / kMasterRecord;
+    if (maxValue > 0) LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>(maxValue, INT32_MAX)));
+    out.rows().reserve(static_cast<size_t>(records));
+    const int32_t pivot = YearPivot();
+    uint8_t buf[kMasterRecord];
+    const Bytes rec(buf, sizeof buf);
+    for (int64_t n = 1; n <= records; ++n) {
+      LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)));
+      if (!master.Read((n - 1) * kMasterRecord, buf, sizeof buf)) RaiseError(kErrInputPastEnd);
+      FileListRow* row = nullptr;
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+          if (!row) {
+            FileListRow filled;
+            filled[1] = ZeroEnded(rec, 3);
+            filled[4] = ZeroEnded(rec, 34);
+            filled[7] = folder;
+            filled[8] = "OD35";
+            filled[9] = PriceFileName(CLng(Val(RawText(rec, 62, 7))));
+            row = &out.AddRow();
+            *row = std::move(filled);
+          }
+          if (RetrieveDateRange) {
+            prices.Open(PathInFolder(folder, (*row)[9]));
+            const int64_t r = BarBytes(KindByte(prices));
+            (*row)[6] = FormatDateDMY(DayToDate(DayAt(prices, 74), pivot));
+            (*row)[5] = FormatDateDMY(DayToDate(DayAt(prices, kHeaderBytes + r), pivot));
+            prices.Close();
+          }
+          break;
+        } catch (const VbError& e) {
+          failed(e);
+        }
+      }
+    }
+    master.Close();
+  } catch (const VbError& e) {
+    master.Close();
+    failed(e);
+  } catch (const std::exception&) {
+    master.Close();
+    failed(VbError(kErrOutOfMemory));
+  }
+  // A record that still fails after its retry gets no dates (or no row); the others stay.
+  count = out.RowCount();
+  list = std::move(out);
+}
+
+void LoadFileOD35(PPV& ppv, PriceSeries& s, int16_t showProgress) {
+  const Progress progress(showProgress);
+  try {
+    Od35Load(s, progress).Run(ppv);
+  } catch (const VbError& e) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileOD35", e.number(), e.description());
+  } catch (const std::bad_alloc&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileOD35", kErrOutOfMemory);
+  } catch (const std::exception&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileOD35", kErrInvalidCall);
+  }
+}
+
+}  // namespace vantaro::LoadRoutines

@@ -1,0 +1,205 @@
+// Telescan: the file list of a folder of .hqt history reports and their reader.
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "data/readers/reader_frame.h"
+#include "data/readers/text_lines.h"
+#include "data/source_table.h"
+
+namespace vantaro::LoadRoutines {
+
+using namespace readers;
+
+namespace {
+
+constexpr size_t kMaxFiles = 100000;
+constexpr int64_t kPreambleBytes = 5000;
+constexpr size_t kListHeadBytes = 8000;
+// A report is some hundred kilobytes; a larger file is not read whole for its dates.
+constexpr uint64_t kMaxReportBytes = 256u << 20;
+constexpr const char* kTitle = "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME";
+
+// A two-digit year in the window 1930 to 2029.
+int32_t WindowYear(int32_t yy) { return yy < 30 ? 2000 + yy : 1900 + yy; }
+
+// A date part of a report: two characters that must form a number.
+int32_t DatePart(std::string_view text, int start1) {
+  if (start1 < 1) RaiseError(kErrInvalidCall);
+  return CInt(CDbl(Mid(text, start1, 2)));
+}
+
+double ReportDate(std::string_view text, int month, int day, int year) {
+  return DateSerial(WindowYear(DatePart(text, year)), DatePart(text, month), DatePart(text, day));
+}
+
+// Text between two 1-based positions, both excluded, trimmed; empty when they leave no room.
+std::string Between(std::string_view text, int after, int before) {
+  if (before - after - 1 <= 0) return {};
+  return Trim(Mid(text, after + 1, before - after - 1));
+}
+
+std::string ReportText(const std::string& path, bool whole) {
+  ByteFile file;
+  file.Open(path);
+  if (whole && static_cast<uint64_t>(file.Length()) > kMaxReportBytes) RaiseError(kErrOutOfMemory);
+  const auto n = static_cast<size_t>(whole ? file.Length() : std::min<int64_t>(file.Length(), kListHeadBytes));
+  std::string text(n, '\0');
+  if (n > 0 && !file.Read(0, reinterpret_cast<uint8_t*>(text.data()), n)) RaiseError(kErrDeviceIO);
+  return text;
+}
+
+// Leading and trailing blanks removed without a new string.
+void TrimInPlace(std::string& t) {
+  size_t end = t.size();
+  while (end > 0 && t[end - 1] == ' ') --end;
+  t.resize(end);
+  size_t begin = 0;
+  while (begin < t.size() && t[begin] == ' ') ++begin;
+  t.erase(0, begin);
+}
+
+inline int32_t PriceField(const std::string& line, int start1, std::string& work) {
+  work.assign(Mid(line, start1, 10));
+  if (work.find(',') != std::string::npos) StripCommas(work);
+  return CLng(Val(work) * 10000.0);
+}
+
+bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
+  const FrameRequest req = NormaliseRequest(ppv);
+  TextLines file;
+  file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  const int64_t capacity = CLng(static_cast<double>(file.Length()) / 65.0);
+  progress.Max(capacity);
+  if (file.Length() <= kPreambleBytes) RaiseError(kErrInputPastEnd);
+  file.Seek(kPreambleBytes);
+  std::string line, work;
+  line.reserve(128);
+  work.reserve(128);
+  do {
+    if (!file.Next(line)) RaiseError(kErrInputPastEnd);  // no column titles
+  } while (!IEquals(line, kTitle));
+  if (!file.Next(line)) RaiseError(kErrInputPastEnd);  // the separator
+
+  s.Clear();
+  s.Reserve(static_cast<int32_t>(capacity));
+  int32_t i = 0;
+  for (;;) {
+    try {
+      if (!file.Next(line)) break;
+    } catch (const VbError&) {
+      break;  // a line that cannot be read ends the data quietly with the bars so far
+    }
+    TrimInPlace(line);
+    if (line.empty() || InStr(line, "Price not available", 1, true) != 0) {
+      if (AbortRequested()) {
+        s.Clear();
+        return false;
+      }
+      continue;
+    }
+    ++i;
+    progress.Value(i);
+    s.D.push_back(ReportDate(line, 1, 4, 7));
+    s.O.push_back(PriceField(line, 11, work));
+    s.H.push_back(PriceField(line, 21, work));
+    s.L.push_back(PriceField(line, 31, work));
+    s.C.push_back(PriceField(line, 41, work));
+    work.assign(Mid(line, 51, 99));
+    if (work.find(',') != std::string::npos) StripCommas(work);
+    s.V.push_back(CLng(Val(work)));
+    if (i > 1) ZeroPriceFill(s, i);
+    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
+    if (AbortRequested()) {
+      s.Clear();
+      return false;
+    }
+  }
+  file.Close();
+  progress.Reset();
+  return true;
+}
+
+}  // namespace
+
+void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
+  try {
+    AddBackslash(folder);
+    std::vector<std::string> names = ListFiles(folder, "*.hqt");
+    std::erase_if(names, [](const std::string& n) { return n.empty() || n[0] == '.'; });
+    if (names.size() > kMaxFiles) RaiseError(kErrOutOfMemory);
+    count = 0;
+    if (names.empty()) {
+      LoadUi().SetProgressValue(0);
+      list.Clear();
+      return;
+    }
+    LoadUi().SetProgressMax(static_cast<int32_t>(names.size()));
+    FileList out;
+    out.rows().reserve(names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+      LoadUi().SetProgressValue(static_cast<int32_t>(k + 1));
+      const std::string text = ReportText(folder + names[k], RetrieveDateRange);
+      const int p = InStr(text, "Result Data", 1, true);
+      if (p == 0) RaiseError(kErrInvalidCall);
+      const int a = InStr(text, "A", p + 12, true);
+      if (a == 0) RaiseError(kErrInvalidCall);
+      const int d1 = InStr(text, "-", a + 1);
+      if (d1 == 0) RaiseError(kErrInvalidCall);
+      const int d2 = InStr(text, "-", d1 + 2);
+      if (d2 == 0) RaiseError(kErrInvalidCall);
+      FileListRow& row = out.AddRow();
+      row[1] = Between(text, a + 14, d1);
+      row[4] = Between(text, d1 + 1, d2 - 1);
+      row[8] = "TS";
+      row[7] = folder;
+      const std::string& name = names[k];
+      row[9] = UCase(name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + ".hqt";
+      if (RetrieveDateRange) {
+        const int t = InStr(text, kTitle, d2, true);
+        if (t == 0) RaiseError(kErrInvalidCall);
+        row[5] = FormatDateDMY(ReportDate(text, t + 130, t + 133, t + 136));
+        int slash = 0;
+        for (int q = static_cast<int>(text.size()) - 1; q >= 2 && slash == 0; --q)
+          if (text[static_cast<size_t>(q - 1)] == '/') slash = q;
+        if (slash == 0) RaiseError(kErrInvalidCall);
+        row[6] = FormatDateDMY(ReportDate(text, slash - 5, slash - 2, slash + 1));
+      }
+    }
+    count = out.RowCount();
+    list = std::move(out);
+    LoadUi().SetProgressValue(0);
+  } catch (const std::exception&) {
+    // One report without its preamble lists no Telescan file of the folder.
+    list.Clear();
+    count = 0;
+    LoadUi().SetProgressValue(0);
+  }
+}
+
+void LoadFileTS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
+  const Progress progress(showProgress);
+  try {
+    LoadTelescan(ppv, s, progress);
+  } catch (const VbError& e) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileTS", e.number(), e.description());
+  } catch (const std::bad_alloc&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileTS", kErrOutOfMemory);
+  } catch (const std::exception&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileTS", kErrInvalidCall);
+  }
+}
+
+}  // namespace vantaro::LoadRoutines

@@ -1,0 +1,285 @@
+// TradeStation Link: the file list of a folder of .EWO exports and their reader.
+#include <cmath>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "data/readers/reader_frame.h"
+#include "data/source_table.h"
+
+namespace vantaro::LoadRoutines {
+
+using namespace readers;
+
+namespace {
+
+constexpr size_t kMaxFiles = 100000;
+constexpr size_t kFields = 8;
+// The fewest bytes a record takes (eight empty fields and their separators but the last).
+constexpr int64_t kMinRecordBytes = 7;
+// A field longer than this keeps its first bytes only.
+constexpr size_t kMaxFieldBytes = 4096;
+
+// The records of an .EWO file read field by field: commas and line ends separate fields, a
+// field may be enclosed in double quotes.
+class EwoReader {
+ public:
+  void Open(const std::string& path) {
+    file_.Open(path);
+    buffer_.resize(64 * 1024);
+    pos_ = length_ = 0;
+    filePos_ = 0;
+    for (auto& f : fields_) f.reserve(32);
+  }
+  void Close() { file_.Close(); }
+  int64_t Length() const { return file_.Length(); }
+  // Is there nothing but blanks and line ends left?
+  bool AtEnd() {
+    for (;;) {
+      const int c = Peek();
+      if (c < 0) return true;
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+      ++pos_;
+    }
+  }
+  // Reads the next record; false when the end of the file cut it short (no field at all
+  // included). Its fields are then what was read.
+  bool Next() {
+    bool afterComma = false;
+    for (size_t k = 0; k < kFields; ++k) {
+      std::string& f = fields_[k];
+      f.clear();
+      SkipBlanks();
+      int c = Peek();
+      if ((c == '\r' || c == '\n') && !afterComma) {
+        AtEnd();  // line ends before a field's first character: the record goes on after them
+        c = Peek();
+      }
+      if (c < 0) {
+        for (size_t j = k + 1; j < kFields; ++j) fields_[j].clear();
+        return false;
+      }
+      if (c == '"') {
+        ++pos_;
+        while ((c = Get()) >= 0 && c != '"') Append(f, c);
+        SkipBlanks();
+      } else {
+        while ((c = Peek()) >= 0 && c != ',' && c != '\r' && c != '\n') {
+          ++pos_;
+          Append(f, c);
+        }
+        while (!f.empty() && (f.back() == ' ' || f.back() == '\t')) f.pop_back();
+      }
+      // Up to the separator: a comma is taken; a line end stays for the next field.
+      while ((c = Peek()) >= 0 && c != ',' && c != '\r' && c != '\n') ++pos_;
+      afterComma = c == ',';
+      if (afterComma) ++pos_;
+      else if (c == '\r' || c == '\n') {
+        ++pos_;
+        if (c == '\r' && Peek() == '\n') ++pos_;
+      }
+    }
+    return true;
+  }
+  const std::string& Field(size_t k) const { return fields_[k - 1]; }
+
+ private:
+  static void Append(std::string& f, int c) {
+    if (f.size() < kMaxFieldBytes) f.push_back(static_cast<char>(c));
+  }
+  void SkipBlanks() {
+    for (int c = Peek(); c == ' ' || c == '\t'; c = Peek()) ++pos_;
+  }
+  int Peek() {
+    if (pos_ == length_) {
+      const int64_t left = file_.Length() - filePos_;
+      if (left <= 0) return -1;
+      const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer_.size())));
+      if (!file_.Read(filePos_, buffer_.data(), n)) RaiseError(kErrDeviceIO);
+      filePos_ += static_cast<int64_t>(n);
+      pos_ = 0;
+      length_ = n;
+    }
+    return buffer_[pos_];
+  }
+  int Get() {
+    const int c = Peek();
+    if (c >= 0) ++pos_;
+    return c;
+  }
+
+  ByteFile file_;
+  std::vector<uint8_t> buffer_;
+  size_t pos_ = 0, length_ = 0;
+  int64_t filePos_ = 0;
+  std::string fields_[kFields];
+};
+
+// The date of field 2, day and month by position; the year from its last two characters
+// through the pivot, or from its last four characters as written.
+double RecordDate(const std::string& text, int32_t pivot, bool fourDigitYear) {
+  const int32_t day = CLng(Val(Mid(text, 1, 2)));
+  const int32_t month = CLng(Val(Mid(text, 4, 2)));
+  const int32_t year = fourDigitYear ? CLng(Val(Right(text, 4))) : CenturyYearWithPivot(CLng(Val(Right(text, 2))), pivot);
+  return DateSerial(year, month, day);
+}
+
+// The list's date: day first as the file writes it; a text that is no calendar day fails.
+double ListDate(const std::string& text, int32_t pivot) {
+  const double day = Val(Mid(text, 1, 2)), month = Val(Mid(text, 4, 2));
+  const int32_t year = CenturyYearWithPivot(CLng(Val(Right(text, 2))), pivot);
+  if (text.size() < 6 || !(month >= 1 && month <= 12) || day != std::floor(day) || month != std::floor(month) ||
+      !(day >= 1 && day <= DaysInMonth(year, static_cast<int>(month))))
+    RaiseError(kErrTypeMismatch);
+  return DateSerial(year, static_cast<int>(month), static_cast<int>(day));
+}
+
+// Field 3: "h:mm", "h:mm:ss" with an optional AM/PM, or the digits hhmm; empty is midnight.
+double TimeOfDay(const std::string& text) {
+  const std::string t = Trim(text);
+  if (t.empty()) return 0;
+  bool digits = t.size() <= 4;
+  for (char c : t) digits = digits && c >= '0' && c <= '9';
+  if (digits) {
+    const int v = std::stoi(t);
+    if (v % 100 < 60 && v / 100 < 24) return TimeSerial(v / 100, v % 100, 0);
+  }
+  double d = 0;
+  if (!ParseDate(t, d) || !(d >= 0 && d < 1)) RaiseError(kErrTypeMismatch);
+  return d;
+}
+
+inline int32_t Price(const std::string& field) { return CLng(Val(field) * 10000.0); }
+
+void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
+  NormaliseRequest(ppv);
+  const int32_t pivot = YearPivot();
+  const std::string path = PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text());
+  EwoReader file;
+  file.Open(path);
+  // Records the file can hold at most: a stale count from the list is cut to that.
+  const double cap = static_cast<double>(file.Length() / kMinRecordBytes + 1);
+  double wanted = ppv[PPVE].ValOf();
+  int64_t n = 0;
+  if (wanted > 0) {
+    n = CLng(std::min(wanted, cap));
+  } else {
+    if (!file.AtEnd()) {
+      bool whole = file.Next();
+      n = 1;
+      ppv[PPVStartDate] = Variant::Date(RecordDate(file.Field(2), pivot, true));
+      std::string lastDate = file.Field(2);
+      while (whole && !file.AtEnd()) {
+        whole = file.Next();
+        ++n;
+        lastDate = file.Field(2);
+      }
+      ppv[PPVEndDate] = Variant::Date(RecordDate(lastDate, pivot, false));
+    }
+    ppv[PPVE] = Variant(static_cast<double>(n));
+    file.Close();
+    file.Open(path);
+  }
+  progress.Max(n);
+  progress.Value(0);
+  s.Clear();
+  s.Resize(static_cast<int32_t>(n));
+  int32_t read = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    progress.Value(k);
+    if (file.AtEnd() || !file.Next()) break;
+    s.D[k] = RecordDate(file.Field(2), pivot, false) + TimeOfDay(file.Field(3));
+    s.O[k] = Price(file.Field(4));
+    s.H[k] = Price(file.Field(5));
+    s.L[k] = Price(file.Field(6));
+    s.C[k] = Price(file.Field(7));
+    s.V[k] = CLng(Val(file.Field(8)));
+    if (k > 1) ZeroPriceFill(s, k);
+    read = k;
+  }
+  file.Close();
+  // Bars the file did not hold are not returned as zero bars dated 30 December 1899.
+  s.Resize(read);
+  progress.Reset();
+}
+
+}  // namespace
+
+void GetDirTSLink(std::string& folder, FileList& list, int32_t& count) {
+  EwoReader file;
+  try {
+    AddBackslash(folder);
+    std::vector<std::string> names = ListFiles(folder, "*.EWO");
+    std::erase_if(names, [](const std::string& n) { return n.empty() || n[0] == '.'; });
+    if (names.size() > kMaxFiles) RaiseError(kErrOutOfMemory);
+    count = static_cast<int32_t>(names.size());
+    if (count == 0) {
+      LoadUi().SetProgressValue(0);
+      list.Clear();
+      return;
+    }
+    LoadUi().SetProgressMax(count);
+    const int32_t pivot = YearPivot();
+    FileList out;
+    out.rows().reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      LoadUi().SetProgressValue(static_cast<int32_t>(i + 1));
+      const std::string& name = names[i];
+      FileListRow& row = out.AddRow();
+      const std::string symbol = UCase(name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string());
+      row[1] = symbol;
+      row[2].assign(1, 'n');
+      row[4] = symbol;
+      row[7] = folder;
+      row[8] = "TSL";
+      row[9] = symbol + ".EWO";
+      file.Open(folder + name);
+      if (!file.AtEnd()) {
+        if (!file.Next()) RaiseError(kErrInputPastEnd);
+        int64_t records = 1;
+        if (RetrieveDateRange) row[5] = row[6] = FormatDateDMY(ListDate(file.Field(2), pivot));
+        while (!file.AtEnd()) {
+          if (!file.Next()) RaiseError(kErrInputPastEnd);
+          ++records;
+          if (RetrieveDateRange) row[6] = FormatDateDMY(ListDate(file.Field(2), pivot));
+        }
+        row[11] = std::to_string(records);
+      }
+      file.Close();
+    }
+    list = std::move(out);
+    LoadUi().SetProgressValue(0);
+  } catch (const std::exception&) {
+    file.Close();
+    list.Clear();
+    count = 0;
+    LoadUi().SetProgressValue(0);
+  }
+}
+
+void LoadFileTSL(PPV& ppv, PriceSeries& s, int16_t showProgress) {
+  const Progress progress(showProgress);
+  try {
+    LoadTsl(ppv, s, progress);
+  } catch (const VbError& e) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileTSL", e.number(), e.description());
+  } catch (const std::bad_alloc&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileTSL", kErrOutOfMemory);
+  } catch (const std::exception&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError("LoadWindow: LoadFileTSL", kErrInvalidCall);
+  }
+}
+
+}  // namespace vantaro::LoadRoutines

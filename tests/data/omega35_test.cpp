@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "data/source_table.h"
+#include "fixtures.h"
+#include "source_fixtures.h"
+#include "test_support.h"
+
+namespace vantaro {
+namespace {
+
+using fixtures::Bar;
+using fixtures::MakeDate;
+using fixtures::Od35Security;
+
+std::vector<Bar> Daily(int count) {
+  fixtures::HistoryOptions o;
+  o.count = count;
+  o.firstDate = MakeDate(1995, 3, 1);
+  o.seed = 11;
+  return fixtures::GenerateHistory(o);
+}
+
+Bar Flat(double date, double price) {
+  Bar b;
+  b.date = date;
+  b.open = b.high = b.low = b.close = price;
+  b.volume = 100;
+  return b;
+}
+
+class Od35Test : public ::testing::Test {
+ protected:
+  PPV Request(int fileNumber) {
+    PPV ppv;
+    ppv[PPVFormat] = "OD35";
+    ppv[PPVFilePath] = dir.path();
+    ppv[PPVFilename] = fixtures::Od35FileName(fileNumber);
+    ppv[PPVLoadPeriods] = 0;
+    ppv[PPVTimePeriod] = "d";
+    ppv[PPVNumberofPeriods] = 1;
+    ppv[PPVNonDecimal] = 4;
+    return ppv;
+  }
+  PriceSeries Load(PPV& ppv) {
+    PriceSeries s;
+    LoadRoutines::LoadFile(ppv, s, 1);
+    return s;
+  }
+  PriceSeries Load(const Od35Security& sec) {
+    fixtures::WriteOd35Folder(dir.path(), {sec});
+    PPV ppv = Request(sec.fileNumber);
+    return Load(ppv);
+  }
+  FileList List(int32_t& count) {
+    std::string folder = dir.path();
+    FileList list;
+    LoadRoutines::GetDirOD35(folder, list, count);
+    return list;
+  }
+  vantaro::testing::Recorder rec;
+  vantaro::testing::TempFolder dir;
+};
+
+TEST(OmegaDateToYYMMDD, DayNumbers) {
+  vantaro::testing::Recorder rec;
+  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(0), "991230");
+  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(-1), "790604");
+  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(static_cast<int16_t>(MakeDate(1998, 1, 5))), "980105");
+  EXPECT_EQ(LoadRoutines::YYMMDDToDate(LoadRoutines::OmegaDateToYYMMDD(0)), MakeDate(1999, 12, 30));
+  EXPECT_EQ(LoadRoutines::YYMMDDToDate(LoadRoutines::OmegaDateToYYMMDD(-1)), MakeDate(1979, 6, 4));
+}
+
+TEST_F(Od35Test, ListsEveryWholeRecord) {
+  Od35Security a{12, "Alpha Corp", "ALP", 0, 0, Daily(20)};
+  Od35Security b{1234567, "Beta", "BET", 4, 0, Daily(5)};
+  fixtures::WriteOd35Folder(dir.path(), {a, b});
+  auto master = fixtures::Od35MasterBytes({a, b});
+  master.resize(master.size() + 100, 'x');  // a trailing partial record
+  fixtures::WriteBytes(dir.File("Master.Omg"), master);
+  int32_t count = -1;
+  FileList list = List(count);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(list.Row(1)[1], "Alpha Corp");
+  EXPECT_EQ(list.Row(1)[4], "ALP");
+  EXPECT_EQ(list.Row(1)[9], "A0000012.ORD");
+  EXPECT_EQ(list.Row(2)[9], "A1234567.ORD");
+  EXPECT_EQ(list.Row(1)[8], "OD35");
+  EXPECT_EQ(list.Row(1)[7], dir.path());
+  EXPECT_TRUE(list.Row(1)[5].empty());
+  LoadRoutines::RetrieveDateRange = true;
+  list = List(count);
+  EXPECT_EQ(list.Row(1)[5], FormatDateDMY(a.bars.front().date));
+  EXPECT_EQ(list.Row(1)[6], FormatDateDMY(a.bars.back().date));
+  EXPECT_EQ(list.Row(2)[5], FormatDateDMY(b.bars.front().date));
+  EXPECT_TRUE(rec.messages.empty());
+
+  fixtures::WriteBytes(dir.File("Master.Omg"), {});
+  list = List(count);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(Od35Test, AFailingRecordIsShownOnceAndTheOthersStay) {
+  LoadRoutines::RetrieveDateRange = true;
+  Od35Security a{1, "Alpha", "A", 0, 0, Daily(5)};
+  Od35Security b{2, "Beta", "B", 0, 0, Daily(5)};
+  Od35Security c{3, "Gamma", "G", 0, 0, Daily(5)};
+  fixtures::WriteOd35Folder(dir.path(), {a, b, c});
+  std::filesystem::remove(dir.File(fixtures::Od35FileName(2)));
+  auto master = fixtures::Od35MasterBytes({a, b, c, c});
+  const std::string bad = "9e99   ";
+  std::copy(bad.begin(), bad.end(), master.begin() + 3 * 147 + 62);  // a file number beyond 32 bits
+  // A name with no zero byte runs to the record's end.
+  std::fill(master.begin() + 3, master.begin() + 147, 'N');
+  fixtures::WriteBytes(dir.File("Master.Omg"), master);
+  int32_t count = -1;
+  FileList list = List(count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(list.Row(1)[1], std::string(144, 'N'));
+  EXPECT_EQ(list.Row(2)[9], "A0000002.ORD");
+  EXPECT_TRUE(list.Row(2)[5].empty());  // its price file is missing
+  EXPECT_EQ(list.Row(3)[5], FormatDateDMY(c.bars.front().date));
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "File not found (53).");
+}
+
+TEST_F(Od35Test, RecordKindsAndTheHeadersLastDate) {
+  for (uint8_t kind : {0, 4, 5, 9}) {
+    Od35Security sec{7, "X", "X", kind, 0, Daily(50)};
+    const PriceSeries s = Load(sec);
+    ASSERT_EQ(s.BarCount(), 50) << int(kind);
+    EXPECT_EQ(s.D[1], sec.bars[0].date);
+    EXPECT_EQ(s.C[50], CLng(static_cast<float>(sec.bars[49].close) * 10000.0));
+    EXPECT_EQ(s.V[7], static_cast<int32_t>(sec.bars[6].volume));
+  }
+  Od35Security sec{7, "X", "X", 0, 40, Daily(50)};
+  EXPECT_EQ(Load(sec).BarCount(), 40);
+  PPV ppv = Request(7);
+  Load(ppv);
+  EXPECT_EQ(ppv[PPVNonDecimal].ValOf(), 0);
+  EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(Od35Test, PricesOutsideTheRangeBecomeZero) {
+  std::vector<Bar> bars = {Flat(MakeDate(1998, 1, 5), 10), Flat(MakeDate(1998, 1, 6), 10),
+                           Flat(MakeDate(1998, 1, 7), 10), Flat(MakeDate(1998, 1, 8), 10)};
+  bars[1].open = 0;
+  bars[2].open = -5;
+  bars[3].open = 200000000;
+  const PriceSeries s = Load({7, "X", "X", 0, 0, bars});
+  ASSERT_EQ(s.BarCount(), 4);
+  EXPECT_EQ(s.O[1], 100000);
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(s.O[i], 0) << i;
+}
+
+TEST_F(Od35Test, OverflowRescalesTheFirstBarAndShiftsLaterOnes) {
+  std::vector<Bar> bars = {Flat(MakeDate(1998, 1, 5), 100), Flat(MakeDate(1998, 1, 6), 12.3456),
+                           Flat(MakeDate(1998, 1, 7), 12.3456)};
+  bars[0].high = 300000;    // x 10000 leaves 32 bits: the divisor becomes 10 from here on
+  bars[0].low = 50;
+  bars[2].close = 5e7;      // shifted to the digits of the previous close
+  const PriceSeries s = Load({7, "X", "X", 0, 0, bars});
+  ASSERT_EQ(s.BarCount(), 3);
+  EXPECT_EQ(s.O[1], 1000000);      // converted before the change
+  EXPECT_EQ(s.H[1], 300000000);
+  EXPECT_EQ(s.L[1], 50000);
+  EXPECT_EQ(s.C[1], 100000);
+  EXPECT_EQ(s.C[2], 12346);        // 12.3456 x 1000
+  EXPECT_EQ(s.C[3], 50000);        // 5e7 x 10^(5 - 7) / 10000 = 50, x 1000
+  EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(Od35Test, FailuresReportAndComeBackEmpty) {
+  PPV ppv = Request(99);
+  EXPECT_EQ(Load(ppv).BarCount(), 0);
+  // More than 32767 bars, none with the header's date.
+  std::vector<Bar> many(32768, Flat(MakeDate(1998, 1, 5), 1));
+  Od35Security sec{8, "X", "X", 2, 0, many};
+  auto bytes = fixtures::Od35OrdBytes(sec);
+  bytes[74] = 0xAA;
+  fixtures::WriteBytes(dir.File(fixtures::Od35FileName(8)), bytes);
+  ppv = Request(8);
+  const PriceSeries s = Load(ppv);
+  EXPECT_EQ(s.BarCount(), 0);
+  EXPECT_EQ(s.D.size(), 1u);
+  ASSERT_EQ(rec.errors.size(), 2u);
+  EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileOD35");
+  EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
+  EXPECT_EQ(rec.errors[1].number, kErrOverflow);
+  // A file that ends inside its header holds no bar.
+  fixtures::WriteBytes(dir.File(fixtures::Od35FileName(8)), std::vector<uint8_t>(60, 1));
+  EXPECT_EQ(Load(ppv).BarCount(), 0);
+  EXPECT_EQ(rec.errors.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vantaro
