@@ -67,7 +67,7 @@ int32_t ChartEngine::ZoomStart() const {
 
 void ChartEngine::Sys_ZQ_CalcAO() {
   ++dataGeneration_;
-  Trap("Chart: Sys_ZQ_CalcAO", [&] { CalcAOSeries(bars, AO); });
+  aoComplete_ = Trap("Chart: Sys_ZQ_CalcAO", [&] { CalcAOSeries(bars, AO); });
 }
 
 void ChartEngine::Sys_ZQ_CalcAC() {
@@ -372,7 +372,14 @@ void ChartEngine::NewZoomSelectionImpl() {
     if (IndicatorsComputed != -1) {
       ChooseTickSize();
       Sys_ZQ_CalcAO();
-      Sys_ZQ_CalcAC();
+      if (aoComplete_) {
+        // The AO just computed from these bars is the local copy the AC procedure would make.
+        ++dataGeneration_;
+        const int32_t n = BarCount();
+        Trap("Chart: Sys_ZQ_CalcAC", [&] { CalcACFromAO(AO, n, AC); });
+      } else {
+        Sys_ZQ_CalcAC();
+      }
       sys_ZQ_CalcBL();
       sys_ZQ_calcAlig();
       signalTable.Redim(BarCount());

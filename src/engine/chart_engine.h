@@ -113,6 +113,7 @@ class ChartEngine {
   int32_t ZoomStart() const;
 
   bool inRun_ = false;
+  bool aoComplete_ = false;
   int depth_ = 0;
   unsigned pending_ = 0;
   PriceSeries pendingBars_;

@@ -1,6 +1,7 @@
 #include "engine/indicators.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "common/vb.h"
@@ -178,25 +179,59 @@ int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar) {
 
 namespace {
 
-typedef float V4 __attribute__((vector_size(16)));
+constexpr int kLanes = 128;  // bars summed side by side: independent chains hide the add latency
 
-inline V4 Load4(const float* p) {
-  V4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-constexpr int kLanes = 32;  // bars summed side by side: independent chains hide the add latency
-
-// s[l] = newest-first single-precision sum of q medians ending at bar i0 + l.
-void SumBlockFloat(const float* mf, int32_t i0, int32_t q, float* s) {
-  V4 acc[kLanes / 4];
-  for (auto& a : acc) a = V4{0, 0, 0, 0};
-  for (int32_t t = 0; t < q; ++t) {
-    const float* base = mf + (i0 - t);
-    for (int v = 0; v < kLanes / 4; ++v) acc[v] += Load4(base + 4 * v);
+// sums[b - from] = newest-first single-precision sum of the q medians ending at bar b, for
+// bars from..to. Vectors of W lanes, each lane a stretch of `stride` consecutive bars, over a
+// transposed copy of the medians, so every load is one aligned row; the additions are the
+// same IEEE single additions, in the same order, as the bar-by-bar loop.
+#define VANTARO_SUMS(NAME, W, TARGET)                                                         \
+  TARGET void NAME(const float* mf, int32_t lo, int32_t from, int32_t to, int32_t q, float* sums) { \
+    typedef float V __attribute__((vector_size(4 * W)));                                      \
+    constexpr int32_t kRows = 8;                                                              \
+    const int32_t count = to - from + 1;                                                      \
+    int32_t stride = (count + W - 1) / W;                                                     \
+    stride = (stride + kRows - 1) / kRows * kRows;                                            \
+    const int32_t height = stride + q;                                                        \
+    std::vector<float> buffer(static_cast<size_t>(height) * W + W);                           \
+    float* rows = buffer.data();                                                              \
+    while (reinterpret_cast<uintptr_t>(rows) % sizeof(V) != 0) ++rows;                        \
+    for (int32_t k = 0; k < height; ++k)                                                      \
+      for (int l = 0; l < W; ++l) {                                                           \
+        const int32_t j = from + l * stride + k - q;                                          \
+        rows[static_cast<size_t>(k) * W + l] = (j >= lo && j <= to) ? mf[j - lo] : 0.0f;      \
+      }                                                                                       \
+    for (int32_t r0 = 0; r0 < stride; r0 += kRows) {                                          \
+      V acc[kRows];                                                                           \
+      for (auto& a : acc) a = V{};                                                            \
+      const V* base = reinterpret_cast<const V*>(rows) + r0 + q;                              \
+      for (int32_t t = 0; t < q; ++t) {                                                       \
+        const V* p = base - t;                                                                \
+        for (int r = 0; r < kRows; ++r) acc[r] += p[r];                                       \
+      }                                                                                       \
+      for (int r = 0; r < kRows; ++r)                                                         \
+        for (int l = 0; l < W; ++l) {                                                         \
+          const int32_t off = l * stride + r0 + r;                                            \
+          if (off < count) sums[off] = acc[r][l];                                             \
+        }                                                                                     \
+    }                                                                                         \
   }
-  std::memcpy(s, acc, sizeof acc);
+
+VANTARO_SUMS(SumsFloat4, 4, )
+#if defined(__x86_64__)
+VANTARO_SUMS(SumsFloat8, 8, __attribute__((target("avx2"))))
+VANTARO_SUMS(SumsFloat16, 16, __attribute__((target("avx512f"))))
+#endif
+
+using SumsFn = void (*)(const float*, int32_t, int32_t, int32_t, int32_t, float*);
+
+SumsFn PickSums() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return SumsFloat16;
+  if (__builtin_cpu_supports("avx2")) return SumsFloat8;
+#endif
+  return SumsFloat4;
 }
 
 void SumBlockDouble(const double* mz, int32_t i0, int32_t q, float* s) {
@@ -239,13 +274,17 @@ void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mO
     if (mOk[i - q]) s = static_cast<float>(static_cast<double>(s) + frac * m[i - q]);
     out[i] = static_cast<float>(static_cast<double>(s) / p);
   };
+  if (floatExact) {
+    std::vector<float> sums(static_cast<size_t>(to - from) + 1);
+    static const SumsFn sumsFn = PickSums();
+    sumsFn(mf.data(), lo, from, to, q, sums.data());
+    for (int32_t i = from; i <= to; ++i) finish(i, sums[static_cast<size_t>(i - from)]);
+    return;
+  }
   float s[kLanes];
   int32_t i = from;
   for (; i + kLanes - 1 <= to; i += kLanes) {
-    if (floatExact)
-      SumBlockFloat(mf.data(), i - lo, q, s);
-    else
-      SumBlockDouble(mz.data(), i - lo, q, s);
+    SumBlockDouble(mz.data(), i - lo, q, s);
     for (int l = 0; l < kLanes; ++l) finish(i + l, s[l]);
   }
   for (; i <= to; ++i) {

@@ -8,82 +8,61 @@
 
 namespace vantaro {
 
-// ---- RangeExtreme ------------------------------------------------------------------------
+// ---- CellBlocks ------------------------------------------------------------------------------
 
-void RangeExtreme::Build(const std::vector<int32_t>& values, bool wantMax) {
-  max_ = wantMax;
-  v_ = &values;
-  const size_t blocks = (values.size() + kBlock - 1) / kBlock;
-  table_.clear();
-  std::vector<int32_t> level(blocks);
-  for (size_t b = 0; b < blocks; ++b) {
-    int32_t best = values[b * kBlock];
-    for (size_t k = b * kBlock + 1; k < values.size() && k < (b + 1) * kBlock; ++k) best = Better(best, values[k]);
-    level[b] = best;
-  }
-  table_.push_back(std::move(level));
-  for (size_t span = 2; span <= blocks; span *= 2) {
-    const auto& prev = table_.back();
-    std::vector<int32_t> next(blocks - span + 1);
-    for (size_t b = 0; b + span <= blocks; ++b) next[b] = Better(prev[b], prev[b + span / 2]);
-    table_.push_back(std::move(next));
-  }
-}
-
-int32_t RangeExtreme::Scan(int32_t a, int32_t b) const {
-  const auto& v = *v_;
-  int32_t best = v[a];
-  for (int32_t k = a + 1; k <= b; ++k) best = Better(best, v[k]);
-  return best;
-}
-
-int32_t RangeExtreme::Query(int32_t a, int32_t b) const {
-  if (b - a < 2 * kBlock) return Scan(a, b);
-  const int32_t firstFull = (a + kBlock - 1) / kBlock;  // whole blocks firstFull..lastFull
-  const int32_t lastFull = (b + 1) / kBlock - 1;
-  int32_t best = (*v_)[a];
-  if (a < firstFull * kBlock) best = Better(best, Scan(a, firstFull * kBlock - 1));
-  if ((lastFull + 1) * kBlock <= b) best = Better(best, Scan((lastFull + 1) * kBlock, b));
-  const int32_t count = lastFull - firstFull + 1;
-  int lg = 0;
-  while ((2 << lg) <= count) ++lg;
-  const auto& row = table_[static_cast<size_t>(lg)];
-  best = Better(best, row[static_cast<size_t>(firstFull)]);
-  best = Better(best, row[static_cast<size_t>(lastFull - (1 << lg) + 1)]);
-  return best;
-}
-
-// ---- CellTree ------------------------------------------------------------------------------
-
-int32_t CellTree::Key(int32_t v) const { return v > 0 ? v : none_; }
-
-void CellTree::Build(const SignalTable& table, int col, bool minPositive) {
+void CellBlocks::Build(const SignalTable& table, int col, bool minPositive) {
   min_ = minPositive;
   none_ = min_ ? INT32_MAX : INT32_MIN;
   const int32_t rows = table.Rows();
-  size_ = 1;
-  while (size_ < static_cast<size_t>(rows) + 1) size_ *= 2;
-  t_.assign(2 * size_, none_);
-  for (int32_t r = 1; r <= rows; ++r) t_[size_ + static_cast<size_t>(r)] = Key(table.Row(r)[col]);
-  for (size_t k = size_ - 1; k >= 1; --k)
-    t_[k] = min_ ? std::min(t_[2 * k], t_[2 * k + 1]) : std::max(t_[2 * k], t_[2 * k + 1]);
+  cells_.assign(static_cast<size_t>(rows) + 1, none_);
+  small_.assign(static_cast<size_t>(rows / kSmall) + 1, none_);
+  large_.assign(static_cast<size_t>(rows / kLarge) + 1, none_);
+  for (int32_t r = 1; r <= rows; ++r) {
+    const int32_t k = Key(table.Row(r)[col]);
+    cells_[r] = k;
+    small_[r / kSmall] = Better(small_[r / kSmall], k);
+    large_[r / kLarge] = Better(large_[r / kLarge], k);
+  }
 }
 
-void CellTree::Set(int32_t row, int32_t value) {
-  size_t k = size_ + static_cast<size_t>(row);
-  if (k >= t_.size()) return;
-  t_[k] = Key(value);
-  for (k /= 2; k >= 1; k /= 2) t_[k] = min_ ? std::min(t_[2 * k], t_[2 * k + 1]) : std::max(t_[2 * k], t_[2 * k + 1]);
-}
-
-int32_t CellTree::Query(int32_t a, int32_t b) const {
+void CellBlocks::Refresh(int32_t row) {
+  const int32_t sb = row / kSmall, lb = row / kLarge;
   int32_t best = none_;
-  size_t lo = size_ + static_cast<size_t>(a), hi = size_ + static_cast<size_t>(b) + 1;
-  while (lo < hi) {
-    if (lo & 1) best = min_ ? std::min(best, t_[lo]) : std::max(best, t_[lo]), ++lo;
-    if (hi & 1) --hi, best = min_ ? std::min(best, t_[hi]) : std::max(best, t_[hi]);
-    lo /= 2;
-    hi /= 2;
+  for (int32_t r = sb * kSmall; r < (sb + 1) * kSmall && r < static_cast<int32_t>(cells_.size()); ++r)
+    best = Better(best, cells_[r]);
+  small_[sb] = best;
+  best = none_;
+  for (int32_t b = lb * (kLarge / kSmall); b < (lb + 1) * (kLarge / kSmall) && b < static_cast<int32_t>(small_.size()); ++b)
+    best = Better(best, small_[b]);
+  large_[lb] = best;
+}
+
+void CellBlocks::Set(int32_t row, int32_t value) {
+  if (row < 1 || static_cast<size_t>(row) >= cells_.size()) return;
+  const int32_t old = cells_[row], k = Key(value);
+  cells_[row] = k;
+  if (Better(k, old) == k) {  // the block extremes can only improve
+    small_[row / kSmall] = Better(small_[row / kSmall], k);
+    large_[row / kLarge] = Better(large_[row / kLarge], k);
+  } else {
+    Refresh(row);
+  }
+}
+
+int32_t CellBlocks::Query(int32_t a, int32_t b) const {
+  int32_t best = none_;
+  int32_t r = a;
+  while (r <= b) {
+    if (r % kLarge == 0 && r + kLarge - 1 <= b) {
+      best = Better(best, large_[r / kLarge]);
+      r += kLarge;
+    } else if (r % kSmall == 0 && r + kSmall - 1 <= b) {
+      best = Better(best, small_[r / kSmall]);
+      r += kSmall;
+    } else {
+      best = Better(best, cells_[r]);
+      ++r;
+    }
   }
   return best;
 }
@@ -94,11 +73,21 @@ namespace {
 
 using Vec = std::vector<int32_t>;
 
+// Every operand evaluated, so that the index loops run without data-dependent branches.
+template <class... B>
+inline bool All(B... b) { return (static_cast<unsigned>(b) & ...) != 0; }
+template <class... B>
+inline bool Any(B... b) { return (static_cast<unsigned>(b) | ...) != 0; }
+
 // last[j] = the largest k <= j (k >= lo) for which cond(k) holds, 0 when none.
 template <class F>
 Vec LastWhere(int32_t n, int32_t lo, F cond) {
   Vec last(static_cast<size_t>(n) + 1, 0);
-  for (int32_t j = 1; j <= n; ++j) last[j] = (j >= lo && cond(j)) ? j : last[j - 1];
+  int32_t current = 0;
+  for (int32_t j = lo < 1 ? 1 : lo; j <= n; ++j) {
+    current = cond(j) ? j : current;
+    last[j] = current;
+  }
   return last;
 }
 
@@ -109,24 +98,36 @@ void WalkIndex::BuildStatic(const ChartEngine& e) {
   const auto &H = e.bars.H, &L = e.bars.L;
   n_ = n;
   generation_ = e.DataGeneration();
-  maxH_.Build(H, true);
-  minL_.Build(L, false);
-  pge_.assign(static_cast<size_t>(n) + 1, 0);
-  ple_.assign(static_cast<size_t>(n) + 1, 0);
-  {
-    Vec stack;
-    for (int32_t r = 1; r <= n; ++r) {
-      while (!stack.empty() && H[stack.back()] <= H[r]) stack.pop_back();
-      pge_[r] = stack.empty() ? 0 : stack.back();
-      stack.push_back(r);
+  // Nearest strictly higher high / lower low on each side (0 and n + 1 when none).
+  // Each answer follows the answers of the bars it passes, so the walks stay short.
+  auto before = [n](const Vec& P, bool higher) {
+    Vec out(static_cast<size_t>(n) + 2, 0);
+    for (int32_t r = 2; r <= n; ++r) {
+      int32_t j = r - 1;
+      if (higher)
+        while (j > 0 && P[j] <= P[r]) j = out[j];
+      else
+        while (j > 0 && P[j] >= P[r]) j = out[j];
+      out[r] = j;
     }
-    stack.clear();
-    for (int32_t r = 1; r <= n; ++r) {
-      while (!stack.empty() && L[stack.back()] >= L[r]) stack.pop_back();
-      ple_[r] = stack.empty() ? 0 : stack.back();
-      stack.push_back(r);
+    return out;
+  };
+  auto after = [n](const Vec& P, bool higher) {
+    Vec out(static_cast<size_t>(n) + 2, n + 1);
+    for (int32_t r = n - 1; r >= 1; --r) {
+      int32_t j = r + 1;
+      if (higher)
+        while (j <= n && P[j] <= P[r]) j = out[j];
+      else
+        while (j <= n && P[j] >= P[r]) j = out[j];
+      out[r] = j;
     }
-  }
+    return out;
+  };
+  pge_ = before(H, true);
+  nge_ = after(H, true);
+  ple_ = before(L, false);
+  nle_ = after(L, false);
   upRunStart_.assign(static_cast<size_t>(n) + 1, 1);
   dnRunStart_.assign(static_cast<size_t>(n) + 1, 1);
   for (int32_t d = 2; d <= n; ++d) {
@@ -144,47 +145,47 @@ void WalkIndex::BuildStatic(const ChartEngine& e) {
   ac_ = osc(e.AC);
   const std::vector<float>& ao = ao_;
   const std::vector<float>& ac = ac_;
-  auto trough = [&ao, n](int32_t t) { return t >= 2 && t + 1 <= n && ao[t] < ao[t + 1] && ao[t] < ao[t - 1]; };
-  auto peak = [&ao, n](int32_t t) { return t >= 2 && t + 1 <= n && ao[t] > ao[t + 1] && ao[t] > ao[t - 1]; };
-  aoPullPlus_ = LastWhere(n, 3, [&](int32_t b) { return !(ao[b] > 0 && ao[b - 1] > 0 && ao[b - 2] > 0) || trough(b - 1); });
-  aoPullMinus_ = LastWhere(n, 3, [&](int32_t b) { return !(ao[b] < 0 && ao[b - 1] < 0 && ao[b - 2] < 0) || peak(b - 1); });
-  aoTwoPlus_ = LastWhere(n, 3, [&](int32_t b) { return b == 3 || !(ao[b] < 0) || trough(b - 1); });
-  aoTwoMinus_ = LastWhere(n, 3, [&](int32_t b) { return b == 3 || !(ao[b] > 0) || peak(b - 1); });
-  aoXPlus_ = LastWhere(n, 1, [&](int32_t x) { return ao[x] >= 0 || ao[x] < ao[x + 1]; });
-  aoXMinus_ = LastWhere(n, 1, [&](int32_t x) { return ao[x] <= 0 || ao[x] > ao[x + 1]; });
-  aoYPlus_ = LastWhere(n, 1, [&](int32_t y) { return ao[y] >= 0 || ao[y] > ao[y + 1]; });
-  aoYMinus_ = LastWhere(n, 1, [&](int32_t y) { return ao[y] <= 0 || ao[y] < ao[y + 1]; });
-  aoCrossUp_ = LastWhere(n, 2, [&](int32_t b) { return ao[b] > 0 && ao[b - 1] < 0; });
-  aoCrossDn_ = LastWhere(n, 2, [&](int32_t b) { return ao[b] < 0 && ao[b - 1] > 0; });
-  cleanBuyAO_ = LastWhere(n, 2, [&](int32_t x) { return H[x] > H[x - 1] || ao[x] < ao[x - 1]; });
-  cleanSellAO_ = LastWhere(n, 2, [&](int32_t x) { return L[x] < L[x - 1] || ao[x] > ao[x - 1]; });
+  auto trough = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] < ao[t + 1], ao[t] < ao[t - 1]); };
+  auto peak = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] > ao[t + 1], ao[t] > ao[t - 1]); };
+  aoPullPlus_ = LastWhere(n, 3, [&](int32_t b) { return Any(!All(ao[b] > 0, ao[b - 1] > 0, ao[b - 2] > 0), trough(b - 1)); });
+  aoPullMinus_ = LastWhere(n, 3, [&](int32_t b) { return Any(!All(ao[b] < 0, ao[b - 1] < 0, ao[b - 2] < 0), peak(b - 1)); });
+  aoTwoPlus_ = LastWhere(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] < 0), trough(b - 1)); });
+  aoTwoMinus_ = LastWhere(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] > 0), peak(b - 1)); });
+  aoXPlus_ = LastWhere(n, 1, [&](int32_t x) { return Any(ao[x] >= 0, ao[x] < ao[x + 1]); });
+  aoXMinus_ = LastWhere(n, 1, [&](int32_t x) { return Any(ao[x] <= 0, ao[x] > ao[x + 1]); });
+  aoYPlus_ = LastWhere(n, 1, [&](int32_t y) { return Any(ao[y] >= 0, ao[y] > ao[y + 1]); });
+  aoYMinus_ = LastWhere(n, 1, [&](int32_t y) { return Any(ao[y] <= 0, ao[y] < ao[y + 1]); });
+  aoCrossUp_ = LastWhere(n, 2, [&](int32_t b) { return All(ao[b] > 0, ao[b - 1] < 0); });
+  aoCrossDn_ = LastWhere(n, 2, [&](int32_t b) { return All(ao[b] < 0, ao[b - 1] > 0); });
+  cleanBuyAO_ = LastWhere(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ao[x] < ao[x - 1]); });
+  cleanSellAO_ = LastWhere(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ao[x] > ao[x - 1]); });
 
   acNonNeg_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] >= 0; });
   acNeg_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] < 0; });
   acNonPos_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] <= 0; });
   acPos_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] > 0; });
   acPlusA_ = LastWhere(n, 5, [&](int32_t b) {
-    return ac[b] < 0 && ac[b - 1] < ac[b] && ac[b - 2] < ac[b - 1] && ac[b - 3] < ac[b - 2] && ac[b - 4] > ac[b - 3];
+    return All(ac[b] < 0, ac[b - 1] < ac[b], ac[b - 2] < ac[b - 1], ac[b - 3] < ac[b - 2], ac[b - 4] > ac[b - 3]);
   });
   acPlusB_ = LastWhere(n, 5, [&](int32_t b) {
-    return ac[b - 2] > 0 && ac[b - 3] > ac[b - 2] && ac[b - 1] > ac[b - 2] && ac[b] > ac[b - 1];
+    return All(ac[b - 2] > 0, ac[b - 3] > ac[b - 2], ac[b - 1] > ac[b - 2], ac[b] > ac[b - 1]);
   });
   acPlusC_ = LastWhere(n, 5, [&](int32_t b) {
-    return (ac[b] > 0 && ac[b - 1] <= 0 && ac[b - 2] < ac[b - 1] && ac[b - 3] > ac[b - 2]) ||
-           (ac[b] > 0 && ac[b - 1] > 0 && ac[b - 1] < ac[b] && ac[b - 2] < 0 && ac[b - 3] > ac[b - 2]);
+    return Any(All(ac[b] > 0, ac[b - 1] <= 0, ac[b - 2] < ac[b - 1], ac[b - 3] > ac[b - 2]),
+               All(ac[b] > 0, ac[b - 1] > 0, ac[b - 1] < ac[b], ac[b - 2] < 0, ac[b - 3] > ac[b - 2]));
   });
   acMinusA_ = LastWhere(n, 5, [&](int32_t b) {
-    return ac[b] > 0 && ac[b - 1] > ac[b] && ac[b - 2] > ac[b - 1] && ac[b - 3] > ac[b - 2] && ac[b - 4] < ac[b - 3];
+    return All(ac[b] > 0, ac[b - 1] > ac[b], ac[b - 2] > ac[b - 1], ac[b - 3] > ac[b - 2], ac[b - 4] < ac[b - 3]);
   });
   acMinusB_ = LastWhere(n, 5, [&](int32_t b) {
-    return ac[b - 2] < 0 && ac[b - 3] < ac[b - 2] && ac[b - 1] < ac[b - 2] && ac[b] < ac[b - 1];
+    return All(ac[b - 2] < 0, ac[b - 3] < ac[b - 2], ac[b - 1] < ac[b - 2], ac[b] < ac[b - 1]);
   });
   acMinusC_ = LastWhere(n, 5, [&](int32_t b) {
-    return (ac[b] < 0 && ac[b - 1] >= 0 && ac[b - 2] > ac[b - 1] && ac[b - 3] < ac[b - 2]) ||
-           (ac[b] < 0 && ac[b - 1] < 0 && ac[b - 1] > ac[b] && ac[b - 2] > 0 && ac[b - 3] < ac[b - 2]);
+    return Any(All(ac[b] < 0, ac[b - 1] >= 0, ac[b - 2] > ac[b - 1], ac[b - 3] < ac[b - 2]),
+               All(ac[b] < 0, ac[b - 1] < 0, ac[b - 1] > ac[b], ac[b - 2] > 0, ac[b - 3] < ac[b - 2]));
   });
-  cleanBuyAC_ = LastWhere(n, 2, [&](int32_t x) { return H[x] > H[x - 1] || ac[x] < ac[x - 1]; });
-  cleanSellAC_ = LastWhere(n, 2, [&](int32_t x) { return L[x] < L[x - 1] || ac[x] > ac[x - 1]; });
+  cleanBuyAC_ = LastWhere(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ac[x] < ac[x - 1]); });
+  cleanSellAC_ = LastWhere(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ac[x] > ac[x - 1]); });
 }
 
 void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
@@ -224,6 +225,8 @@ void WalkIndex::RowFinal(int32_t i) {
 int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
   const auto& H = e_->bars.H;
   const auto& L = e_->bars.L;
+  (void)L;
+  (void)H;
   int32_t result = 0;
   for (int k = 4; k >= 0; --k) {
     int32_t j = i - 2;
@@ -238,9 +241,10 @@ int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
     if (u == 0) continue;
     const int32_t d = dnPrev_[u];
     if (d == 0) continue;
-    if (MaxH(d, u) > H[u] || MinL(d, u) < L[d]) continue;
+    // Containment: no higher high in d..u before u, no lower low after d up to u.
+    if (pge_[u] >= d || nle_[d] <= u) continue;
     int32_t level = AddL(H[u], tick);
-    if (MaxH(u + 1, i) > H[u]) {
+    if (nge_[u] <= i) {
       result = 0;
       continue;
     }
@@ -249,7 +253,7 @@ int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
       if (H[x] < H[u]) {
         u = x;
         level = AddL(H[x], tick);
-        if (MaxH(x + 1, i) > H[x]) {
+        if (nge_[x] <= i) {
           result = 0;
           ended = true;
           break;
@@ -264,6 +268,8 @@ int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
 int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
   const auto& H = e_->bars.H;
   const auto& L = e_->bars.L;
+  (void)L;
+  (void)H;
   int32_t result = 0;
   for (int k = 4; k >= 0; --k) {
     int32_t j = i - 2;
@@ -278,9 +284,9 @@ int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
     if (d == 0) continue;
     const int32_t u = upPrev_[d];
     if (u == 0) continue;
-    if (MaxH(u, d) > H[u] || MinL(u, d) < L[d]) continue;
+    if (nge_[u] <= d || ple_[d] >= u) continue;
     int32_t level = SubL(L[d], tick);
-    if (MinL(d + 1, i) < L[d]) {
+    if (nle_[d] <= i) {
       result = 0;
       continue;
     }
@@ -289,7 +295,7 @@ int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
       if (L[x] > L[d]) {
         d = x;
         level = SubL(L[x], tick);
-        if (MinL(x + 1, i) < L[x]) {
+        if (nle_[x] <= i) {
           result = 0;
           ended = true;
           break;

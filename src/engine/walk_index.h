@@ -13,36 +13,22 @@ namespace vantaro {
 class ChartEngine;
 class SignalTable;
 
-// Range maximum (or minimum, through negation-free comparison) over a fixed int32 array:
-// a sparse table over blocks of 16 plus scans inside the edge blocks.
-class RangeExtreme {
- public:
-  void Build(const std::vector<int32_t>& values, bool wantMax);
-  int32_t Query(int32_t a, int32_t b) const;  // a <= b, both within the array
-
- private:
-  static constexpr int kBlock = 16;
-  bool max_ = true;
-  const std::vector<int32_t>* v_ = nullptr;
-  std::vector<std::vector<int32_t>> table_;
-  int32_t Better(int32_t x, int32_t y) const { return max_ ? (x > y ? x : y) : (x < y ? x : y); }
-  int32_t Scan(int32_t a, int32_t b) const;
-};
-
-// Point update, range query tree over signal-table cells (min of positive values, or max of
-// positive values).
-class CellTree {
+// Signal-table cells of one column in blocks, for "is there a row in a..b whose positive
+// value is below (or above) t" without scanning every row.
+class CellBlocks {
  public:
   void Build(const SignalTable& table, int col, bool minPositive);
   void Set(int32_t row, int32_t value);
-  int32_t Query(int32_t a, int32_t b) const;  // a <= b
+  int32_t Query(int32_t a, int32_t b) const;  // min (or max) of the positive cells in a..b
 
  private:
-  int32_t Key(int32_t v) const;
+  static constexpr int32_t kSmall = 64, kLarge = 4096;
+  int32_t Key(int32_t v) const { return v > 0 ? v : none_; }
+  int32_t Better(int32_t x, int32_t y) const { return min_ ? (x < y ? x : y) : (x > y ? x : y); }
+  void Refresh(int32_t row);
   bool min_ = true;
   int32_t none_ = 0;
-  size_t size_ = 1;
-  std::vector<int32_t> t_;
+  std::vector<int32_t> cells_, small_, large_;
 };
 
 class WalkIndex {
@@ -67,8 +53,6 @@ class WalkIndex {
 
  private:
   void BuildStatic(const ChartEngine& e);
-  int32_t MaxH(int32_t a, int32_t b) const { return maxH_.Query(a, b); }
-  int32_t MinL(int32_t a, int32_t b) const { return minL_.Query(a, b); }
   bool AOTwo(int32_t i, bool buy) const;
   bool ACFound(int32_t i, int32_t minB, const std::vector<int32_t>& lastStop, const std::vector<int32_t>& lastMatch,
                const std::vector<int32_t>& viol) const;
@@ -76,9 +60,9 @@ class WalkIndex {
   uint64_t generation_ = 0;
   int32_t n_ = -1;
   const ChartEngine* e_ = nullptr;
-  RangeExtreme maxH_, minL_;
+  // Nearest bar before / after with a strictly higher high, and with a strictly lower low.
+  std::vector<int32_t> pge_, nge_, ple_, nle_;
   std::vector<float> ao_, ac_;                // AO and AC, 0 outside their arrays
-  std::vector<int32_t> pge_, ple_;            // previous strictly higher high / lower low
   std::vector<int32_t> upRunStart_, dnRunStart_;  // start of the run of non-falling highs / non-rising lows
   // AO: pullback stops, two-trough walk stops, peak / trough stops, zero crosses, clean runs.
   std::vector<int32_t> aoPullPlus_, aoPullMinus_, aoTwoPlus_, aoTwoMinus_, aoXPlus_, aoXMinus_, aoYPlus_,
@@ -89,7 +73,7 @@ class WalkIndex {
   // Per run: newest marked bar at or before j (3 and later), and the next up / down mark.
   int32_t z_ = 0;
   std::vector<int32_t> markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
-  CellTree blPlus_, blMinus_;
+  CellBlocks blPlus_, blMinus_;
 };
 
 }  // namespace vantaro
