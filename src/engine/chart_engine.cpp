@@ -152,11 +152,9 @@ void ChartEngine::Sys_ZQ_CalcEO() {
     auto& cache = eoCache_;
     uint32_t kBits;
     std::memcpy(&kBits, &k, sizeof kBits);
-    static thread_local std::vector<double> m;
-    static thread_local std::vector<uint8_t> mOk;
-    static thread_local uint64_t mGeneration = 0;
-    static thread_local const ChartEngine* mOwner = nullptr;
-    if (mGeneration != dataGeneration_ || mOwner != this || m.size() != static_cast<size_t>(n) + 1) {
+    auto& m = cache.m;
+    auto& mOk = cache.mOk;
+    if (cache.mGeneration != dataGeneration_ || m.size() != static_cast<size_t>(n) + 1) {
       m.assign(static_cast<size_t>(n) + 1, 0.0);
       mOk.assign(static_cast<size_t>(n) + 1, 0);
       for (int32_t j = 1; j <= n; ++j) {
@@ -164,8 +162,7 @@ void ChartEngine::Sys_ZQ_CalcEO() {
         mOk[j] = sum <= INT32_MAX && sum >= INT32_MIN;
         m[j] = mOk[j] ? static_cast<double>(sum) / 2.0 : 0.0;
       }
-      mGeneration = dataGeneration_;
-      mOwner = this;
+      cache.mGeneration = dataGeneration_;
     }
     int32_t from = 1;
     if (cache.generation == dataGeneration_ && cache.kBits == kBits) {

@@ -125,6 +125,9 @@ class ChartEngine {
     uint32_t kBits = 0;
     int32_t z = 0;
     std::vector<float> a5, a34;
+    uint64_t mGeneration = 0;
+    std::vector<double> m;       // medians of the bars
+    std::vector<uint8_t> mOk;    // 0 where the 32-bit sum overflowed
   } eoCache_;
 
  public:
