@@ -256,12 +256,30 @@ void ChartEngine::CalcTradesImpl() {
     if (z > signalTable.Rows()) z = signalTable.Rows();
     const RunSwitches sw = RunSwitches::From(ppv);
     walks_->BeginRun(*this, z);
-    RunSignalRows(*this, *walks_, z, sw, EffectiveTick(), row);
+    // Rows 7..computedTo_ were computed and walked by earlier runs (a re-created table shows
+    // as row 7 uncomputed); the run goes on from the first row after them.
+    const int32_t rows = signalTable.Rows();
+    if (unitsAfter_.size() != static_cast<size_t>(rows) + 1) {
+      unitsAfter_.assign(static_cast<size_t>(rows) + 1, 0);
+      computedTo_ = 6;
+    }
+    if (computedTo_ > rows || computedTo_ < 6) computedTo_ = 6;
+    if (rows < 7 || signalTable.Row(7)[kSigComputed] == 0 ||
+        (computedTo_ >= 7 && signalTable.Row(computedTo_)[kSigComputed] == 0))
+      computedTo_ = 6;
+    int32_t first = computedTo_ + 1;
+    while (first <= z && signalTable.Row(first)[kSigComputed] != 0) ++first;
+    if (first > z) first = z + 1;
+    RunSignalRows(*this, *walks_, z, sw, EffectiveTick(), row, first, first > 7 ? unitsAfter_[first - 1] : 0,
+                  unitsAfter_.data());
+    if (first - 1 > computedTo_) computedTo_ = first - 1;
+    if (z > computedTo_) computedTo_ = z;
   } catch (const VbError& e) {
     // The row that failed part-way is left uncomputed, so that no half row counts as done.
     if (row >= 1 && row <= signalTable.Rows()) {
       std::memset(signalTable.Row(row), 0, sizeof(int32_t) * kSignalColumns);
       walks_->RowFinal(row);
+      if (computedTo_ >= row) computedTo_ = row - 1;
     }
     ReportUnexpectedError("Chart: Sys_ZQ_CalcTrades", e.number());
   } catch (const std::bad_alloc&) {

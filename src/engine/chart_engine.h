@@ -114,6 +114,8 @@ class ChartEngine {
 
   bool inRun_ = false;
   bool aoComplete_ = false;
+  int32_t computedTo_ = 6;             // rows 7..computedTo_ computed and walked
+  std::vector<int32_t> unitsAfter_;    // the position after each walked row
   int depth_ = 0;
   unsigned pending_ = 0;
   PriceSeries pendingBars_;

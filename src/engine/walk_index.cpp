@@ -210,11 +210,17 @@ void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
     upNext_[j] = up(j) ? j : upNext_[j + 1];
     dnNext_[j] = dn(j) ? j : dnNext_[j + 1];
   }
-  blPlus_.Build(e.signalTable, kSigBLPlus, true);
-  blMinus_.Build(e.signalTable, kSigBLMinus, false);
+  blocksBuilt_ = false;  // built at the first scan of earlier rows, which few runs need
+}
+
+void WalkIndex::BuildBlocks() const {
+  blPlus_.Build(e_->signalTable, kSigBLPlus, true);
+  blMinus_.Build(e_->signalTable, kSigBLMinus, false);
+  blocksBuilt_ = true;
 }
 
 void WalkIndex::RowFinal(int32_t i) {
+  if (!blocksBuilt_) return;
   const int32_t* r = e_->signalTable.Row(i);
   blPlus_.Set(i, r[kSigBLPlus]);
   blMinus_.Set(i, r[kSigBLMinus]);
@@ -323,9 +329,14 @@ int32_t WalkIndex::OlderLowerLow(int32_t r, int32_t limit) const {
   if (r - 1 <= limit) return r - 1;
   return ple_[r] > limit ? ple_[r] : limit;
 }
-bool WalkIndex::AnyBLPlusBelow(int32_t a, int32_t b, int32_t t) const { return a <= b && blPlus_.Query(a, b) < t; }
+bool WalkIndex::AnyBLPlusBelow(int32_t a, int32_t b, int32_t t) const {
+  if (a > b) return false;
+  if (!blocksBuilt_) BuildBlocks();
+  return blPlus_.Query(a, b) < t;
+}
 bool WalkIndex::AnyBLMinusAbove(int32_t a, int32_t b, int32_t t) const {
   if (a > b) return false;
+  if (!blocksBuilt_) BuildBlocks();
   const int32_t best = blMinus_.Query(a, b);
   return best > 0 && best > t;
 }
