@@ -307,12 +307,26 @@ void ChartEngine::CalcValueRanges() {
     if (v > top) top = rounded(v);
     if (v < bottom) bottom = rounded(v);
   };
-  for (int32_t i = s + 1; i <= z; ++i) {
-    if (H[i] > top) top = H[i];
-    if (L[i] < bottom) bottom = L[i];
-    if (longOn) line(BLLong, i);
-    if (mediumOn) line(BLMedium, i);
-    if (shortOn) line(BLShort, i);
+  {
+    int32_t hi = H[s], lo = L[s];
+    for (int32_t i = s + 1; i <= z; ++i) {
+      hi = H[i] > hi ? H[i] : hi;
+      lo = L[i] < lo ? L[i] : lo;
+    }
+    top = hi;
+    bottom = lo;
+    // Line values enter after the prices of the same bar; a line value can only widen the
+    // range, and the highs and lows only widen it too, so taking the prices first and then
+    // the lines in bar order gives the same result as interleaving them.
+    for (const auto* ln : {longOn ? &BLLong : nullptr, mediumOn ? &BLMedium : nullptr, shortOn ? &BLShort : nullptr}) {
+      if (!ln) continue;
+      const size_t end = std::min(ln->size(), static_cast<size_t>(z) + 1);
+      const float* v = ln->data();
+      for (size_t i = static_cast<size_t>(s) + 1; i < end; ++i) {
+        const float x = v[i];
+        if (x != 0.0f && (x > top || x < bottom)) line(*ln, static_cast<int32_t>(i));
+      }
+    }
   }
   if (margin > 0) {
     for (int32_t i = z + 1; i <= z + std::min(margin, 8.0); ++i) {

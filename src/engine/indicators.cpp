@@ -118,17 +118,23 @@ int32_t FractalWalk(const std::vector<int32_t>& P, const std::vector<int32_t>& s
 
 template <bool kUp>
 void MarkFractals(const std::vector<int32_t>& P, int32_t z, std::vector<int32_t>& marks) {
-  // Nearest bar to the left / right whose price differs from this bar's (0 or z + 1 if none).
-  std::vector<int32_t> leftNE(static_cast<size_t>(z) + 2, 0), rightNE(static_cast<size_t>(z) + 2, z + 1);
+  // Nearest bar to the left / right whose price differs from this bar's (0 or z + 1 if none);
+  // the buffers are kept between calls, as every zoom recalculation needs them.
+  static thread_local std::vector<int32_t> leftNE, rightNE;
+  leftNE.resize(static_cast<size_t>(z) + 2);
+  rightNE.resize(static_cast<size_t>(z) + 2);
+  leftNE[1] = 0;
   for (int32_t j = 2; j <= z; ++j) leftNE[j] = P[j - 1] != P[j] ? j - 1 : leftNE[j - 1];
+  rightNE[z] = z + 1;
   for (int32_t j = z - 1; j >= 1; --j) rightNE[j] = P[j + 1] != P[j] ? j + 1 : rightNE[j + 1];
   for (int32_t i = 3; i <= z - 2; ++i) {
     const int32_t ref = P[i];
+    // A worse neighbour ends a walk at once, and an equal next bar is never marked.
+    if (kUp ? (P[i - 1] > ref || P[i + 1] >= ref) : (P[i - 1] < ref || P[i + 1] <= ref)) continue;
     const int32_t l1 = FractalWalk<kUp>(P, leftNE, i, -1, ref, z);
     if (l1 == 0 || FractalWalk<kUp>(P, leftNE, l1, -1, ref, z) == 0) continue;
     const int32_t r1 = FractalWalk<kUp>(P, rightNE, i, +1, ref, z);
     if (r1 == 0 || FractalWalk<kUp>(P, rightNE, r1, +1, ref, z) == 0) continue;
-    if (P[i + 1] == ref) continue;  // of two equal neighbours only the later is marked
     marks[i] = 1;
   }
 }
