@@ -138,6 +138,32 @@ TEST(StopLevels, OscillatorLevelGreyedByZoneAndBalanceLines) {
   }
 }
 
+TEST(StopLevels, ACLevels) {
+  // AC+: a cross above zero two bars after a strict trough (row 45); AC falls on the next bar,
+  // so row 46 has no clean pattern and its cell stays 0.
+  Rows buy(50);
+  buy.On(PPVZQACInc);
+  const float up[] = {-1, -3, -2, 1, 0.5f};
+  for (int k = 0; k < 5; ++k) buy.e.AC[42 + k] = up[k];
+  buy.Run();
+  EXPECT_EQ(buy(44, kSigACPlus), 0);
+  EXPECT_EQ(buy(45, kSigACPlus), -101);  // zone greying: no F+, no zone
+  EXPECT_EQ(buy(46, kSigACPlus), 0);
+  // AC-: two falls after a peak below zero (row 43), greyed while no line lies under it.
+  Rows sell(50);
+  sell.On(PPVZQACInc);
+  sell.On(PPVZQShortsInc);
+  const float down[] = {-3, -1, -2, -2.5f};
+  for (int k = 0; k < 4; ++k) sell.e.AC[40 + k] = down[k];
+  sell.Run();
+  EXPECT_EQ(sell(43, kSigACMinus), -99);
+  EXPECT_EQ(sell(42, kSigACMinus), 0);
+  for (auto* line : {&sell.e.BLLong, &sell.e.BLMedium, &sell.e.BLShort}) (*line)[44] = 150;
+  sell.e.RecreateSignalTable();
+  sell.Run();
+  EXPECT_EQ(sell(43, kSigACMinus), -99);  // lines above it now, but no F- and no zone: |F-| < 1 greys
+}
+
 TEST(StopLevels, BalanceLineBuyStop) {
   struct Case {
     float longLine;  // BLLong at bars 25 and 26
