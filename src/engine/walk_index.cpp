@@ -230,23 +230,25 @@ void WalkIndex::RowFinal(int32_t i) {
 
 int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
   const auto& H = e_->bars.H;
-  const auto& L = e_->bars.L;
-  (void)L;
-  (void)H;
-  int32_t result = 0;
+  // Where the search of each candidate starts: after counting k marks back from i - 2.
+  int32_t start[5];
+  start[0] = i - 2;
+  for (int k = 1; k <= 4; ++k) {
+    const int32_t j = start[k - 1];
+    const int32_t m = j >= 3 ? markPrev_[j] : 0;
+    start[k] = m == 0 ? 0 : m - 1;
+  }
+  int32_t result = 0, lastU = -1, lastD = -1;
   for (int k = 4; k >= 0; --k) {
-    int32_t j = i - 2;
-    bool found = j >= 3;
-    for (int c = 0; c < k && found; ++c) {
-      const int32_t m = j >= 3 ? markPrev_[j] : 0;
-      if (m == 0) found = false;
-      j = m - 1;
-    }
-    if (!found || j < 3) continue;
+    const int32_t j = start[k];
+    if (j < 3) continue;
     int32_t u = upPrev_[j];
     if (u == 0) continue;
     const int32_t d = dnPrev_[u];
     if (d == 0) continue;
+    // The same pair as the candidate just before gives the same outcome.
+    if (u == lastU && d == lastD) continue;
+    lastU = u, lastD = d;
     // Containment: no higher high in d..u before u, no lower low after d up to u.
     if (pge_[u] >= d || nle_[d] <= u) continue;
     int32_t level = AddL(H[u], tick);
@@ -272,24 +274,24 @@ int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
 }
 
 int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
-  const auto& H = e_->bars.H;
   const auto& L = e_->bars.L;
-  (void)L;
-  (void)H;
-  int32_t result = 0;
+  int32_t start[5];
+  start[0] = i - 2;
+  for (int k = 1; k <= 4; ++k) {
+    const int32_t j = start[k - 1];
+    const int32_t m = j >= 3 ? dnPrev_[j] : 0;
+    start[k] = m == 0 ? 0 : m - 1;
+  }
+  int32_t result = 0, lastU = -1, lastD = -1;
   for (int k = 4; k >= 0; --k) {
-    int32_t j = i - 2;
-    bool found = j >= 3;
-    for (int c = 0; c < k && found; ++c) {
-      const int32_t m = j >= 3 ? dnPrev_[j] : 0;
-      if (m == 0) found = false;
-      j = m - 1;
-    }
-    if (!found || j < 3) continue;
+    const int32_t j = start[k];
+    if (j < 3) continue;
     int32_t d = dnPrev_[j];
     if (d == 0) continue;
     const int32_t u = upPrev_[d];
     if (u == 0) continue;
+    if (u == lastU && d == lastD) continue;
+    lastU = u, lastD = d;
     if (nge_[u] <= d || ple_[d] >= u) continue;
     int32_t level = SubL(L[d], tick);
     if (nle_[d] <= i) {
