@@ -74,7 +74,8 @@ class ChartEngine {
   // Reload: new bars; the next zoom recalculation runs the one-time pass again.
   void ReplaceBars(const PriceSeries& newBars);
 
-  // ---- the single procedures (each traps and reports its own errors) ---------------------
+  // ---- the single procedures (each traps and reports its own errors). They are the steps of
+  // the recalculations above and are not deferred: call them only when no run is in progress.
   void Sys_ZQ_CalcAO();
   void Sys_ZQ_CalcAC();
   void sys_ZQ_CalcBL();
