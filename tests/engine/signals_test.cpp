@@ -138,6 +138,26 @@ TEST(StopLevels, OscillatorLevelGreyedByZoneAndBalanceLines) {
   }
 }
 
+TEST(StopLevels, SellSideOfTheBalanceLineAndAOLevels) {
+  Rows t(45);
+  t.On(PPVZQShortsInc);
+  t.On(PPVZQBLInc);
+  t.On(PPVZQAOInc);
+  t.Bar(21, 100, 100, 85, 100);  // the older lower low
+  t.Bar(25, 100, 100, 90, 100);  // the pivot: its low below the next bar's
+  t.e.AO[39] = 1;
+  t.e.AO[40] = -1;  // AO crosses below zero
+  t.Run();
+  for (int32_t i = 7; i <= 25; ++i) EXPECT_EQ(t(i, kSigBLMinus), 0) << i;
+  // Price above the long line (0 here): the older lower low less a tick, greyed as no line
+  // of the next bar lies under it; a greyed level never makes a hit bar, so it stays.
+  EXPECT_EQ(t(26, kSigBLMinus), -84);
+  EXPECT_EQ(t(30, kSigBLMinus), -84);
+  EXPECT_EQ(t(40, kSigAOMinus), -99);
+  EXPECT_EQ(t(41, kSigAOMinus), 0);
+  EXPECT_EQ(t(40, kSigAOPlus), 0);
+}
+
 TEST(StopLevels, ACLevels) {
   // AC+: a cross above zero two bars after a strict trough (row 45); AC falls on the next bar,
   // so row 46 has no clean pattern and its cell stays 0.
