@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "common/services.h"
@@ -34,6 +35,31 @@ bool Trap(const char* where, F&& body) {
 
 float SeriesAt(const std::vector<float>& s, int32_t i) {
   return i >= 0 && static_cast<size_t>(i) < s.size() ? s[static_cast<size_t>(i)] : 0.0f;
+}
+
+// Largest and smallest of elements a..b of a series (within the array; zeros skipped when
+// asked). A range taken bar by bar, each accepted value rounded, ends at the rounded extreme,
+// as rounding keeps the order: the extremes alone give the same range.
+struct Extremes {
+  float max = 0, min = 0;
+  bool any = false;
+};
+Extremes SeriesExtremes(const std::vector<float>& s, int32_t a, int32_t b, bool skipZero) {
+  Extremes e;
+  if (a < 0) a = 0;
+  if (b > static_cast<int32_t>(s.size()) - 1) b = static_cast<int32_t>(s.size()) - 1;
+  float mx = -std::numeric_limits<float>::infinity(), mn = std::numeric_limits<float>::infinity();
+  const float* v = s.data();
+  for (int32_t i = a; i <= b; ++i) {
+    const float x = v[i];
+    const bool ok = !skipZero || x != 0.0f;
+    mx = (ok && x > mx) ? x : mx;
+    mn = (ok && x < mn) ? x : mn;
+  }
+  e.any = mx >= mn;
+  e.max = mx;
+  e.min = mn;
+  return e;
 }
 
 }  // namespace
@@ -315,16 +341,15 @@ void ChartEngine::CalcValueRanges() {
     }
     top = hi;
     bottom = lo;
-    // Line values enter after the prices of the same bar; a line value can only widen the
-    // range, and the highs and lows only widen it too, so taking the prices first and then
-    // the lines in bar order gives the same result as interleaving them.
+    // Prices and line values only ever widen the range, so the prices first and then each
+    // line's extremes give what taking them bar by bar gives.
     for (const auto* ln : {longOn ? &BLLong : nullptr, mediumOn ? &BLMedium : nullptr, shortOn ? &BLShort : nullptr}) {
       if (!ln) continue;
-      const size_t end = std::min(ln->size(), static_cast<size_t>(z) + 1);
-      const float* v = ln->data();
-      for (size_t i = static_cast<size_t>(s) + 1; i < end; ++i) {
-        const float x = v[i];
-        if (x != 0.0f && (x > top || x < bottom)) line(*ln, static_cast<int32_t>(i));
+      const Extremes ex = SeriesExtremes(*ln, s + 1, z, true);
+      if (!ex.any) continue;
+      for (const double v : {static_cast<double>(ex.max), static_cast<double>(ex.min)}) {
+        if (v > top) top = rounded(v);
+        if (v < bottom) bottom = rounded(v);
       }
     }
   }
@@ -355,10 +380,10 @@ void ChartEngine::CalcValueRanges() {
   // The oscillators: ranges that always hold 0.
   auto oscillator = [&](const std::vector<float>& series, int32_t from, int kind) {
     double hi = 0, lo = 0;
-    for (int32_t i = from; i <= z; ++i) {
-      const double v = SeriesAt(series, i);
-      if (v > hi) hi = rounded(v);
-      if (v < lo) lo = rounded(v);
+    const Extremes ex = SeriesExtremes(series, from, z, false);
+    if (ex.any) {
+      if (ex.max > hi) hi = rounded(ex.max);
+      if (ex.min < lo) lo = rounded(ex.min);
     }
     if (hi == lo) {
       hi += 1;
@@ -378,7 +403,11 @@ void ChartEngine::CalcValueRanges() {
     if (u > up) up = rounded(u);
     if (withDown && d > down) down = rounded(d);
   };
-  for (int32_t i = s; i <= z; ++i) gator(i, true);
+  {
+    const Extremes u = SeriesExtremes(AligUp, s, z, false), d = SeriesExtremes(AligDn, s, z, false);
+    if (u.any && u.max > up) up = rounded(u.max);
+    if (d.any && d.max > down) down = rounded(d.max);
+  }
   if (margin > 0)
     for (int32_t i = z + 1; i <= z + std::min(margin, 5.0); ++i) gator(i, i <= z + 3);
   if (up == 0) up = 1;

@@ -198,17 +198,27 @@ void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
   dnPrev_.assign(size, 0);
   upNext_.assign(size + 1, z + 1);
   dnNext_.assign(size + 1, z + 1);
-  auto up = [&](int32_t j) { return static_cast<size_t>(j) < e.FracUp.size() && e.FracUp[j] == 1; };
-  auto dn = [&](int32_t j) { return static_cast<size_t>(j) < e.FracDn.size() && e.FracDn[j] == 1; };
-  for (int32_t j = 1; j <= z; ++j) {
-    const bool u = j >= 3 && up(j), d = j >= 3 && dn(j);
-    markPrev_[j] = (u || d) ? j : markPrev_[j - 1];
-    upPrev_[j] = u ? j : upPrev_[j - 1];
-    dnPrev_[j] = d ? j : dnPrev_[j - 1];
+  // Marks beyond the arrays (a run whose zoom end outgrew the last fractal pass) count as 0.
+  const int32_t upEnd = static_cast<int32_t>(std::min<size_t>(e.FracUp.size(), static_cast<size_t>(z) + 1));
+  const int32_t dnEnd = static_cast<int32_t>(std::min<size_t>(e.FracDn.size(), static_cast<size_t>(z) + 1));
+  const int32_t* fu = e.FracUp.data();
+  const int32_t* fd = e.FracDn.data();
+  int32_t mark = 0, upLast = 0, dnLast = 0;
+  for (int32_t j = 3; j <= z; ++j) {
+    const bool u = j < upEnd && fu[j] == 1, d = j < dnEnd && fd[j] == 1;
+    mark = (u || d) ? j : mark;
+    upLast = u ? j : upLast;
+    dnLast = d ? j : dnLast;
+    markPrev_[j] = mark;
+    upPrev_[j] = upLast;
+    dnPrev_[j] = dnLast;
   }
+  int32_t upNext = z + 1, dnNext = z + 1;
   for (int32_t j = z; j >= 1; --j) {
-    upNext_[j] = up(j) ? j : upNext_[j + 1];
-    dnNext_[j] = dn(j) ? j : dnNext_[j + 1];
+    upNext = (j < upEnd && fu[j] == 1) ? j : upNext;
+    dnNext = (j < dnEnd && fd[j] == 1) ? j : dnNext;
+    upNext_[j] = upNext;
+    dnNext_[j] = dnNext;
   }
   blocksBuilt_ = false;  // built at the first scan of earlier rows, which few runs need
 }
