@@ -201,8 +201,7 @@ void ChartEngine::Sys_ZQ_CalcEO() {
       cache.a34.assign(static_cast<size_t>(n) + 1, 0.0f);
     }
     if (z > cache.z) {
-      FractionalMean(m, mOk, p5, std::max(from, q5 + 1), z, cache.a5);
-      FractionalMean(m, mOk, p34, std::max(from, q34 + 1), z, cache.a34);
+      FractionalMeanPair(m, mOk, p5, p34, from, z, cache.a5, cache.a34);
       cache.z = z;
     }
     for (int32_t i = std::max(q34 + 1, start); i <= z; ++i)
