@@ -194,7 +194,7 @@ constexpr int kLanes = 128;  // bars summed side by side: independent chains hid
 #define VANTARO_SUMS(NAME, W, TARGET)                                                         \
   TARGET void NAME(const float* mf, int32_t lo, int32_t from, int32_t to, int32_t q, float* sums,   \
                    int32_t qSnap, float* snaps) {                                             \
-    typedef float V __attribute__((vector_size(4 * W)));                                      \
+    typedef float V __attribute__((vector_size(4 * W), may_alias));                          \
     constexpr int32_t kRows = 8;                                                              \
     const int32_t count = to - from + 1;                                                      \
     int32_t stride = (count + W - 1) / W;                                                     \
