@@ -216,6 +216,29 @@ TEST(StopLevels, BalanceLineBuyStop) {
   EXPECT_EQ(t(25, kSigBLPlus), 0);
 }
 
+TEST(Positions, ZoneBuyAddsAUnitOnTheClose) {
+  Rows t(50);
+  t.On(PPVZQFInc);
+  t.On(PPVZQZInc);
+  t.FractalPair();
+  t.Bar(13, 100, 121, 100, 100);  // long one unit at 121; the buy zone stays on
+  for (int32_t k = 40; k <= 47; ++k) t.e.AO[k] = t.e.AC[k] = static_cast<float>(k - 39);
+  t.Bar(45, 101, 101, 101, 101);
+  t.Bar(46, 102, 102, 102, 102);  // two green bars before, rising closes above the long line
+  for (int32_t i = 47; i <= 50; ++i) t.Bar(i, 103, 103, 103, 103);
+  t.Run();
+  EXPECT_EQ(t(45, kSigBuyZone), 0);  // the close of bar 44 did not rise
+  EXPECT_EQ(t(46, kSigBuyZone), 102);
+  EXPECT_EQ(t(45, kSigProfit), -20);
+  EXPECT_EQ(t(46, kSigProfit), -19);
+  EXPECT_EQ(t(47, kSigProfit), -17);  // two units from here on
+  t.e.ppv[PPVZQZInc] = "0";
+  t.e.RecreateSignalTable();
+  t.Run();
+  EXPECT_EQ(t(46, kSigBuyZone), 0);
+  EXPECT_EQ(t(47, kSigProfit), -18);
+}
+
 TEST(Exits, EachLongExitCandidateAndTheHighestWins) {
   // Long one unit from bar 13 (F+ 121); bar 46 opens 100, falls to 70, closes 90.
   struct Case {
