@@ -2,6 +2,7 @@
 // The bars of one security as six parallel arrays. D runs 0..N (element 0 one period before
 // the first bar); O, H, L, C, V run 1..N (element 0 unused). The empty series holds index 0
 // only in every array.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
