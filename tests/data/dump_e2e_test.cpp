@@ -270,5 +270,39 @@ TEST_F(DumpEndToEnd, CountAndErrors) {
   EXPECT_NE(gone.err.find("Zeta appears to be either corrupted or deleted from this folder."), std::string::npos) << gone.err;
 }
 
+TEST_F(DumpEndToEnd, EngineAndRequest) {
+  std::vector<fx::MsSecurity> ms(1);
+  ms[0].name = "Zeta";
+  ms[0].symbol = "ZT";
+  ms[0].bars = History(11, 80, DateSerial(2012, 1, 2), 30.0, 0.01);
+  const auto dir = root / "engine";
+  fx::WriteMetaStockFolder(dir.string(), ms);
+
+  const DumpRun engine = Dump("engine '" + dir.string() + "' 1");
+  ASSERT_EQ(engine.exitCode, 0) << engine.err;
+  const std::vector<std::string> lines = Lines(engine.out);
+  ASSERT_EQ(lines.size(), 81u);
+  std::string header = "bar,date,AO,AC,BLLong,BLMedium,BLShort,AligUp,AligDn,FracUp,FracDn,BarColor,EO";
+  for (int c = 0; c <= 26; ++c) header += ",S" + std::to_string(c);
+  EXPECT_EQ(lines[0], header);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> f = Split(lines[i], ',');
+    ASSERT_EQ(f.size(), 40u) << lines[i];
+    EXPECT_EQ(f[0], std::to_string(i));
+    // Rows 1 to 6 are never computed; the first calculation computes every later row.
+    EXPECT_EQ(f[13], i <= 6 ? "0" : "-1") << lines[i];
+    // AO has its first value at bar 34.
+    if (i < 34) {
+      EXPECT_EQ(f[2], "0") << lines[i];
+    }
+  }
+  EXPECT_NE(Split(lines[80], ',')[2], "0");
+
+  const DumpRun request = Dump("request '" + dir.string() + "' 1 --period w");
+  ASSERT_EQ(request.exitCode, 0) << request.err;
+  for (const char* line : {"PPVFormat=MS\n", "PPVSecurity=Zeta\n", "PPVTimePeriod=w\n", "PPVPriceDivisor=100\n"})
+    EXPECT_NE(request.out.find(line), std::string::npos) << request.out;
+}
+
 }  // namespace
 }  // namespace vantaro

@@ -15,6 +15,8 @@ using Args = std::vector<std::string>;
 
 int CmdList(const Args& args);
 int CmdLoad(const Args& args);
+int CmdEngine(const Args& args);
+int CmdRequest(const Args& args);
 
 // Installs the console services and the Open-window hooks for a folder.
 void InstallConsole(const std::string& folder);
@@ -33,6 +35,10 @@ PPV RequestFromRow(const FileListRow& row, const LoadOptions& options);
 // LoadFile then SelectData as the Open window calls them; false with the Open window's
 // message when fewer than two bars are left.
 bool LoadRequest(PPV& request, PriceSeries& series);
+
+// Parses "FOLDER ROW [load options]", lists the folder and loads the row; false (with the
+// message printed and exitCode set) when that fails.
+bool LoadRowFromArgs(const Args& args, const char* usage, PPV& request, PriceSeries& s, int& exitCode);
 
 // "yyyy-mm-dd", or "yyyy-mm-dd hh:mm" when withTime.
 std::string FormatBarDate(double date, bool withTime);

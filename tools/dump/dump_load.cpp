@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
+#include "data/ascii_layouts.h"
 #include "data/load_routines.h"
 #include "dump.h"
 
@@ -65,6 +66,8 @@ bool ListFolder(const std::string& folder, FileList& list) {
     return false;
   }
   InstallConsole(folder);
+  // The Open window reads the text layouts before it lists a folder.
+  LoadRoutines::InitASCIIType();
   std::string f = folder;
   LoadRoutines::LoadDIR(f, list);
   return true;
@@ -138,37 +141,51 @@ int CmdList(const Args& args) {
   return 0;
 }
 
-int CmdLoad(const Args& args) {
-  const char* usage = "usage: vantaro-dump load FOLDER ROW [--period n|h|d|w|m|q|yyyy] [--periods K] [--count N]";
-  if (args.size() < 2) return Fail(usage);
+bool LoadRowFromArgs(const Args& args, const char* usage, PPV& request, PriceSeries& s, int& exitCode) {
+  exitCode = 1;
+  if (args.size() < 2) return Fail(usage), false;
   int row = 0;
-  if (!ParseInt(args[1], row) || row < 1) return Fail("ROW must be a row number from 1: " + args[1]);
+  if (!ParseInt(args[1], row) || row < 1) return Fail("ROW must be a row number from 1: " + args[1]), false;
   LoadOptions options;
   for (size_t i = 2; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail(usage);
+    if (i + 1 >= args.size()) return Fail(usage), false;
     const std::string& key = args[i];
     const std::string& value = args[i + 1];
     if (key == "--period") {
       static const char* const kCodes[] = {"n", "h", "d", "w", "m", "q", "yyyy"};
       bool known = false;
       for (const char* c : kCodes) known = known || value == c;
-      if (!known) return Fail("--period takes n, h, d, w, m, q or yyyy: " + value);
+      if (!known) return Fail("--period takes n, h, d, w, m, q or yyyy: " + value), false;
       options.period = value;
     } else if (key == "--periods") {
-      if (!ParseInt(value, options.periods) || options.periods < 1) return Fail("--periods takes a number from 1: " + value);
+      if (!ParseInt(value, options.periods) || options.periods < 1)
+        return Fail("--periods takes a number from 1: " + value), false;
     } else if (key == "--count") {
-      if (!ParseInt(value, options.count) || options.count < 0) return Fail("--count takes a number from 0: " + value);
+      if (!ParseInt(value, options.count) || options.count < 0)
+        return Fail("--count takes a number from 0: " + value), false;
     } else {
-      return Fail(usage);
+      return Fail(usage), false;
     }
   }
   FileList list;
-  if (!ListFolder(args[0], list)) return 1;
+  if (!ListFolder(args[0], list)) return false;
   if (row > list.RowCount())
-    return Fail("Row " + std::to_string(row) + " does not exist: the folder lists " + std::to_string(list.RowCount()) + " rows.");
-  PPV request = RequestFromRow(list.Row(row), options);
+    return Fail("Row " + std::to_string(row) + " does not exist: the folder lists " + std::to_string(list.RowCount()) +
+                " rows."),
+           false;
+  request = RequestFromRow(list.Row(row), options);
+  if (!LoadRequest(request, s)) return false;
+  exitCode = 0;
+  return true;
+}
+
+int CmdLoad(const Args& args) {
+  PPV request;
   PriceSeries s;
-  if (!LoadRequest(request, s)) return 1;
+  int rc = 0;
+  if (!LoadRowFromArgs(args, "usage: vantaro-dump load FOLDER ROW [--period n|h|d|w|m|q|yyyy] [--periods K] [--count N]",
+                       request, s, rc))
+    return rc;
   const double divisor = request[PPVPriceDivisor].ValOf();
   bool withTime = false;
   for (int32_t i = 1; i <= s.BarCount() && !withTime; ++i) withTime = TimeOnly(s.D[i]) != 0;
