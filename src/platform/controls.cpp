@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -197,6 +198,22 @@ void PictureBox::Refresh() {
     onPaint();
     inPaint_ = false;
   }
+}
+
+// ---- ImageBox ----
+
+ImageBox::ImageBox(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
+  AttachWidget(new QLabel());
+}
+void ImageBox::SetPicture(const Picture& pic) {
+  picture_ = pic;
+  auto* l = WidgetOf<QLabel>(*this);
+  l->setPixmap(QPixmap::fromImage(ToQImage(pic)));
+  if (!stretch_ && !pic.empty()) l->resize(pic.width, pic.height);
+}
+void ImageBox::SetStretch(bool on) {
+  stretch_ = on;
+  WidgetOf<QLabel>(*this)->setScaledContents(on);
 }
 
 // ---- CommandButton ----

@@ -16,6 +16,7 @@ enum PrinterOrientation : int { vbPRORPortrait = 1, vbPRORLandscape = 2 };
 
 struct PrinterInfo {
   std::string deviceName;
+  std::string driverName;
   bool isDefault = false;
   bool isPdf = false;  // the built-in PDF printer
 };
@@ -24,6 +25,11 @@ struct PrinterInfo {
 std::vector<PrinterInfo> Printers();
 // The default printer's device name (the PDF printer when nothing is installed).
 std::string DefaultPrinterName();
+// The program's current printer: the default until one is chosen.
+PrinterInfo CurrentPrinter();
+// Makes a printer of the catalogue current (names match without regard to case); false
+// and no change for a name that is not in it.
+bool SetCurrentPrinter(const std::string& deviceName);
 
 struct PrintJob {
   std::string deviceName = kPdfPrinterName;

@@ -292,5 +292,8 @@ Form* FindForm(const std::string& name);
 
 // Pop-up menus in tests: the hook chooses instead of a real menu (call item.Click()).
 void SetPopupMenuHook(std::function<void(MenuItem& menu)> hook);
+// Modal forms in tests: Show(true) shows the form, runs the hook (which plays the user's
+// part: fills fields, presses OK) and returns, in place of waiting.
+void SetModalHook(std::function<void(Form& form)> hook);
 
 }  // namespace vantaro
