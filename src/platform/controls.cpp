@@ -279,6 +279,7 @@ TextBox::TextBox(Control* container, std::string name, int index, bool multiLine
       if (onChange) onChange();
     });
     AttachWidget(t);
+    BridgeWidget(this, t->viewport());
   } else {
     auto* t = new QLineEdit();
     QObject::connect(t, &QLineEdit::textChanged, [this] {
@@ -500,10 +501,8 @@ ListBox::ListBox(Control* container, std::string name, int index, bool multiSele
   QObject::connect(l, &QListWidget::currentRowChanged, [this](int) {
     if (onClick) onClick();
   });
-  QObject::connect(l, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
-    if (onDblClick) onDblClick();
-  });
   AttachWidget(l);
+  BridgeWidget(this, l->viewport());
 }
 void ListBox::AddItem(const std::string& item, int at) {
   auto* l = WidgetOf<QListWidget>(*this);

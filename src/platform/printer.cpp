@@ -44,6 +44,26 @@ PrinterInfo CurrentPrinter() {
   return list.back();
 }
 
+namespace {
+int& Orientation() {
+  static int o = vbPRORPortrait;
+  return o;
+}
+}  // namespace
+
+int CurrentPrinterOrientation() { return Orientation(); }
+void SetCurrentPrinterOrientation(int orientation) {
+  if (orientation != vbPRORPortrait && orientation != vbPRORLandscape) RaiseError(kErrInvalidProperty);
+  Orientation() = orientation;
+}
+
+PrintJob CurrentPrintJob() {
+  PrintJob job;
+  job.deviceName = CurrentPrinter().deviceName;
+  job.orientation = CurrentPrinterOrientation();
+  return job;
+}
+
 bool SetCurrentPrinter(const std::string& deviceName) {
   for (const auto& p : Printers())
     if (IEquals(p.deviceName, deviceName)) {

@@ -31,6 +31,10 @@ PrinterInfo CurrentPrinter();
 // and no change for a name that is not in it.
 bool SetCurrentPrinter(const std::string& deviceName);
 
+// The current printer's orientation (portrait until set); error 380 for other values.
+int CurrentPrinterOrientation();
+void SetCurrentPrinterOrientation(int orientation);
+
 struct PrintJob {
   std::string deviceName = kPdfPrinterName;
   int orientation = vbPRORPortrait;
@@ -39,6 +43,9 @@ struct PrintJob {
   std::string documentName = "Vantaro";
   int resolution = 600;  // dots per inch asked of the device
 };
+
+// A job on the current printer with its orientation.
+PrintJob CurrentPrintJob();
 
 class PrinterSurface : public Surface {
  public:

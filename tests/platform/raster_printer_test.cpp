@@ -124,6 +124,11 @@ TEST(PrinterCatalogue, CurrentPrinterAndPictureFiles) {
   ASSERT_TRUE(SetCurrentPrinter("vantaro pdf"));
   EXPECT_EQ(CurrentPrinter().deviceName, kPdfPrinterName);
   EXPECT_FALSE(CurrentPrinter().driverName.empty());
+  SetCurrentPrinterOrientation(vbPRORLandscape);
+  EXPECT_EQ(CurrentPrintJob().orientation, vbPRORLandscape);
+  EXPECT_EQ(CurrentPrintJob().deviceName, kPdfPrinterName);
+  EXPECT_THROW(SetCurrentPrinterOrientation(3), VbError);
+  SetCurrentPrinterOrientation(vbPRORPortrait);
   const auto dir = std::filesystem::temp_directory_path() / ("vantaro_pic_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Screen s(4, 3);
