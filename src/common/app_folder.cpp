@@ -1,0 +1,65 @@
+#include "common/app_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/files.h"
+
+namespace vantaro {
+
+namespace fs = std::filesystem;
+
+std::string DefaultAppFolder() {
+  if (const char* h = std::getenv("VANTARO_HOME"); h && *h) return h;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return JoinPath(x, "vantaro");
+  const char* home = std::getenv("HOME");
+  return JoinPath(JoinPath(JoinPath(home && *home ? home : ".", ".local"), "share"), "vantaro");
+}
+
+std::vector<std::string> ShippedFileFolders(const std::string& sourceShare) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path dir = exe.parent_path();
+    out.push_back((dir / "share").string());
+    out.push_back((dir.parent_path() / "share" / "vantaro").string());
+    out.push_back((dir.parent_path() / "share").string());
+  }
+  if (!sourceShare.empty()) out.push_back(sourceShare);
+  return out;
+}
+
+bool PrepareAppFolder(const std::string& folder, const std::vector<std::string>& shippedFolders, int* copied) {
+  std::error_code ec;
+  int count = 0;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return false;
+  fs::create_directories(fs::path(folder) / "Samples", ec);
+  for (const auto& src : shippedFolders) {
+    if (!fs::is_directory(src, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(src, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const fs::path rel = fs::relative(it->path(), src, ec);
+      if (ec) break;
+      const fs::path dest = fs::path(folder) / rel;
+      if (it->is_directory(ec)) {
+        fs::create_directories(dest, ec);
+      } else if (it->is_regular_file(ec) && !fs::exists(dest, ec)) {
+        // The user's own copy always wins: only missing files are seeded.
+        fs::create_directories(dest.parent_path(), ec);
+        if (fs::copy_file(it->path(), dest, fs::copy_options::skip_existing, ec)) {
+          ++count;
+          // Shipped files are read-only at their source; the user's copy must stay writable.
+          fs::permissions(dest, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        }
+      }
+      ec.clear();
+    }
+    break;  // the first shipped folder that exists is the one
+  }
+  if (copied) *copied = count;
+  return true;
+}
+
+}  // namespace vantaro

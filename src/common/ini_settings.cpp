@@ -1,0 +1,217 @@
+#include "common/ini_settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/vb.h"
+
+namespace vantaro {
+
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+bool SyncedWrite(const std::string& path, const std::string& text) {
+  namespace fs = std::filesystem;
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  std::error_code ec;
+  if (ok) {
+    fs::rename(tmp, path, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const std::string folder = fs::path(path).parent_path().string();
+  const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string IniEscape(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const bool edge = i == 0 || i + 1 == s.size();
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '=': out += "\\="; break;
+      case '[': out += "\\["; break;
+      case ']': out += "\\]"; break;
+      case ';': out += "\\;"; break;
+      case '#': out += "\\#"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F || (c == ' ' && edge)) {
+          out += "\\x";
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 15]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  return out;
+}
+
+std::string IniUnescape(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  const auto hex = [](char h) -> int {
+    if (h >= '0' && h <= '9') return h - '0';
+    if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+    if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out.push_back(s[i]);
+      continue;
+    }
+    const char e = s[++i];
+    switch (e) {
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'x':
+        if (i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+          out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+          i += 2;
+        } else {
+          out.push_back('x');
+        }
+        break;
+      default: out.push_back(e); break;
+    }
+  }
+  return out;
+}
+
+IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
+  // A settings file above 16 MB is not ours: start empty rather than exhaust memory.
+  if (auto text = ReadFileText(path_, 16u << 20)) Parse(*text);
+}
+
+std::string IniSettingsStore::Serialize() const {
+  std::string out;
+  for (const auto& s : sections_) {
+    if (!out.empty()) out += "\n";
+    out.push_back('[');
+    out += IniEscape(s.name);
+    out += "]\n";
+    for (const auto& [k, v] : s.entries) {
+      out += IniEscape(k);
+      out.push_back('=');
+      out += IniEscape(v);
+      out.push_back('\n');
+    }
+  }
+  return out;
+}
+
+void IniSettingsStore::Parse(const std::string& text) {
+  sections_.clear();
+  Section* current = nullptr;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Blanks around a line are layout; blanks inside names and values are escaped.
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    if (line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      // The closing bracket is the first one not escaped.
+      size_t close = std::string::npos;
+      for (size_t i = 1; i < line.size(); ++i) {
+        if (line[i] == '\\') ++i;
+        else if (line[i] == ']') { close = i; break; }
+      }
+      if (close == std::string::npos) continue;
+      const std::string name = IniUnescape(line.substr(1, close - 1));
+      current = FindSection(name);
+      if (!current) current = &sections_.emplace_back(Section{name, {}});
+      continue;
+    }
+    if (!current) continue;
+    size_t eq = std::string::npos;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\') ++i;
+      else if (line[i] == '=') { eq = i; break; }
+    }
+    if (eq == std::string::npos) continue;
+    const std::string key = IniUnescape(line.substr(0, eq));
+    const std::string value = IniUnescape(line.substr(eq + 1));
+    bool found = false;
+    for (auto& [k, v] : current->entries)
+      if (IEquals(k, key)) {
+        v = value;
+        found = true;
+        break;
+      }
+    if (!found) current->entries.emplace_back(key, value);
+  }
+}
+
+void IniSettingsStore::Write() { lastWriteOk_ = SyncedWrite(path_, Serialize()); }
+
+void IniSettingsStore::SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
+  MemorySettingsStore::SaveSetting(section, key, value);
+  Write();
+}
+void IniSettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
+  MemorySettingsStore::DeleteSetting(section, key);
+  Write();
+}
+void IniSettingsStore::DeleteSection(const std::string& section) {
+  MemorySettingsStore::DeleteSection(section);
+  Write();
+}
+
+std::string DefaultSettingsPath() {
+  namespace fs = std::filesystem;
+  std::string folder;
+  if (const char* c = std::getenv("VANTARO_CONFIG"); c && *c) {
+    folder = c;
+  } else if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
+    folder = JoinPath(x, "vantaro");
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = JoinPath(JoinPath(home && *home ? home : ".", ".config"), "vantaro");
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return JoinPath(folder, std::string(kApplicationName) + ".ini");
+}
+
+}  // namespace vantaro

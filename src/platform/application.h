@@ -1,0 +1,41 @@
+#pragma once
+// Starting the platform layer: the toolkit's application object, the program's folder,
+// the settings file, Qt's timers, event pump and dialogs, and the AppServices hooks
+// (message box, DoEvents, AppPath). The shell installs its own error reporter.
+#include <memory>
+#include <string>
+
+namespace vantaro {
+
+struct PlatformStart {
+  std::string appFolder;     // the program's folder, created and seeded
+  std::string settingsFile;  // the INI file in use
+  bool appFolderOk = true;   // false: the folder could not be created
+};
+
+class Application {
+ public:
+  // Makes the toolkit application; argv must outlive it.
+  Application(int& argc, char** argv);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  // Program folder, settings, timers, dialogs and services. Call once before any window.
+  PlatformStart Start();
+  // Runs the event loop until Quit or the last window closes; returns the exit code.
+  int Run();
+  static void Quit(int code = 0);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Installs only Qt's timer engine, event pump and dialogs plus the msgBox and doEvents
+// hooks (Application::Start does this too); for tests that build real windows.
+void InstallQtServices();
+// The Qt dialog service, for tests that need it alone.
+class DialogService;
+std::unique_ptr<DialogService> MakeQtDialogs();
+
+}  // namespace vantaro

@@ -1,0 +1,1018 @@
+#include "platform/window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "platform/controls.h"
+#include "platform/qt_bridge.h"
+#include "platform/widgets_p.h"
+
+namespace vantaro {
+
+namespace {
+
+const char* kControlProperty = "vantaroControl";
+std::vector<Form*>& FormRegistry() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+std::function<void(MenuItem&)>& PopupHook() {
+  static std::function<void(MenuItem&)> hook;
+  return hook;
+}
+int g_screenPointer = vbDefault;
+
+// The control being dragged, and the control under it last time.
+Control* g_dragSource = nullptr;
+Control* g_dragOver = nullptr;
+
+int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+// A key event a control has handled: when the toolkit passes it on to the form's own
+// widgets, the form must not see it again as its own key.
+struct KeySeen {
+  const QEvent* event = nullptr;
+  int key = 0;
+  quint64 time = 0;
+  QEvent::Type type = QEvent::None;
+  bool Is(QKeyEvent* k) const { return event == k && key == k->key() && time == k->timestamp() && type == k->type(); }
+  void Set(QKeyEvent* k) { *this = {k, k->key(), k->timestamp(), k->type()}; }
+};
+KeySeen g_keySeen;
+
+// Forwards a widget's input to its control's events.
+class Bridge : public QObject {
+ public:
+  Bridge(Control* c, QWidget* w) : QObject(w), c_(c), w_(w) {
+    w->setProperty(kControlProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(c)));
+    w->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  MouseArgs Args(QMouseEvent* m, int buttons) const {
+    const QPoint origin = c_->impl().origin;
+    return {buttons, ShiftOf(m->modifiers()), c_->PixelToOwnX(m->position().x() - origin.x()),
+            c_->PixelToOwnY(m->position().y() - origin.y())};
+  }
+  void DragMove(QMouseEvent* m);
+  void DragDrop(QMouseEvent* m);
+  Control* c_;
+  QWidget* w_;
+};
+
+Form* FormOfTop(QWidget* w) {
+  Control* c = ControlOf(w);
+  return dynamic_cast<Form*>(c);
+}
+
+bool Bridge::eventFilter(QObject* o, QEvent* e) {
+  if (o != w_) return false;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (c_->DragMode == 1 && m->button() == Qt::LeftButton) {
+        c_->Drag(vbBeginDrag);
+        return true;
+      }
+      if (c_->onMouseDown) c_->onMouseDown(Args(m, ButtonOf(m->button())));
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (g_dragSource == c_) {
+        DragMove(m);
+        return true;
+      }
+      if (c_->onMouseMove) c_->onMouseMove(Args(m, ButtonsOf(m->buttons())));
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (g_dragSource == c_) {
+        DragDrop(m);
+        return true;
+      }
+      if (c_->onMouseUp) c_->onMouseUp(Args(m, ButtonOf(m->button())));
+      // Buttons raise Click themselves; other controls on a release inside them.
+      QWidget* w = w_;
+      if (w && !qobject_cast<QAbstractButton*>(w) && m->button() == Qt::LeftButton &&
+          w->rect().contains(m->position().toPoint()) && c_->onClick)
+        c_->onClick();
+      return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (c_->onMouseDown) c_->onMouseDown(Args(m, ButtonOf(m->button())));
+      if (c_->onDblClick) c_->onDblClick();
+      return false;
+    }
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (g_keySeen.Is(k)) return false;
+      g_keySeen.Set(k);
+      int code = VirtualKeyOf(k->key(), k->modifiers());
+      const int shift = ShiftOf(k->modifiers());
+      Form& form = c_->GetForm();
+      if (form.KeyPreview && &form != c_ && form.onKeyDown) form.onKeyDown(code, shift);
+      if (code != 0 && c_->onKeyDown) c_->onKeyDown(code, shift);
+      if (code == 0) return true;
+      const QString text = k->text();
+      if (!text.isEmpty() && text[0].unicode() < 256 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
+                                                          text[0].unicode() == 13 || text[0].unicode() == 27)) {
+        int ascii = text[0].unicode();
+        if (form.KeyPreview && &form != c_ && form.onKeyPress) form.onKeyPress(ascii);
+        if (ascii != 0 && c_->onKeyPress) c_->onKeyPress(ascii);
+        if (ascii == 0) return true;
+      }
+      return false;
+    }
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (g_keySeen.Is(k)) return false;
+      g_keySeen.Set(k);
+      int code = VirtualKeyOf(k->key(), k->modifiers());
+      const int shift = ShiftOf(k->modifiers());
+      Form& form = c_->GetForm();
+      if (form.KeyPreview && &form != c_ && form.onKeyUp) form.onKeyUp(code, shift);
+      if (code != 0 && c_->onKeyUp) c_->onKeyUp(code, shift);
+      return code == 0;
+    }
+    case QEvent::FocusIn:
+      if (c_->onGotFocus) c_->onGotFocus();
+      return false;
+    case QEvent::FocusOut:
+      if (c_->onLostFocus) c_->onLostFocus();
+      return false;
+    case QEvent::Resize:
+      if (!dynamic_cast<PictureBox*>(c_) && !dynamic_cast<Form*>(c_) && c_->onResize) c_->onResize();
+      return false;
+    default: return false;
+  }
+}
+
+void Bridge::DragMove(QMouseEvent* m) {
+  Control* target = ControlOf(QApplication::widgetAt(m->globalPosition().toPoint()));
+  if (target != g_dragOver) {
+    if (g_dragOver && g_dragOver->onDragOver) g_dragOver->onDragOver(*c_, 0, 0, vbLeave);
+    g_dragOver = target;
+    if (target && target->onDragOver) target->onDragOver(*c_, 0, 0, vbEnter);
+  }
+  if (target && target->onDragOver && target->impl().widget) {
+    const QPointF p = target->impl().widget->mapFromGlobal(m->globalPosition());
+    target->onDragOver(*c_, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y()), vbOver);
+  }
+}
+
+void Bridge::DragDrop(QMouseEvent* m) {
+  Control* target = ControlOf(QApplication::widgetAt(m->globalPosition().toPoint()));
+  Control* source = c_;
+  g_dragSource = nullptr;
+  g_dragOver = nullptr;
+  QApplication::restoreOverrideCursor();
+  if (target && target->onDragDrop && target->impl().widget) {
+    const QPointF p = target->impl().widget->mapFromGlobal(m->globalPosition());
+    target->onDragDrop(*source, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y()));
+  }
+}
+
+// A form's top-level window asks the form before it closes.
+class FormCloser : public QObject {
+ public:
+  FormCloser(Form* f, QWidget* top) : QObject(top), f_(f) { top->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != f_->impl().widget.data()) return false;
+    if (e->type() == QEvent::Close) {
+      if (f_->impl().closing) return false;
+      const bool closed = f_->Unload(vbFormControlMenu);
+      e->setAccepted(closed);
+      return !closed;
+    }
+    if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
+    if (e->type() == QEvent::Resize && f_->onResize) f_->onResize();
+    if (e->type() == QEvent::WindowActivate && !f_->MdiParent() && f_->onActivate) f_->onActivate();
+    if (e->type() == QEvent::WindowDeactivate && !f_->MdiParent() && f_->onDeactivate) f_->onDeactivate();
+    return false;
+  }
+
+ private:
+  Form* f_;
+};
+
+QMouseEvent MakeMouse(QEvent::Type type, QWidget* w, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      int shift) {
+  Qt::KeyboardModifiers mods;
+  if (shift & vbShiftMask) mods |= Qt::ShiftModifier;
+  if (shift & vbCtrlMask) mods |= Qt::ControlModifier;
+  if (shift & vbAltMask) mods |= Qt::AltModifier;
+  return QMouseEvent(type, pos, w->mapToGlobal(pos), button, buttons, mods);
+}
+
+Qt::MouseButton QtButton(int b) {
+  if (b & vbRightButton) return Qt::RightButton;
+  if (b & vbMiddleButton) return Qt::MiddleButton;
+  return Qt::LeftButton;
+}
+Qt::MouseButtons QtButtons(int b) {
+  Qt::MouseButtons out;
+  if (b & vbLeftButton) out |= Qt::LeftButton;
+  if (b & vbRightButton) out |= Qt::RightButton;
+  if (b & vbMiddleButton) out |= Qt::MiddleButton;
+  return out;
+}
+
+}  // namespace
+
+// ---- key and mouse codes ----
+
+Control* ControlOf(QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kControlProperty);
+    if (v.isValid()) return reinterpret_cast<Control*>(v.value<quintptr>());
+  }
+  return nullptr;
+}
+
+int ShiftOf(Qt::KeyboardModifiers mods) {
+  return ((mods & Qt::ShiftModifier) ? vbShiftMask : 0) | ((mods & Qt::ControlModifier) ? vbCtrlMask : 0) |
+         ((mods & Qt::AltModifier) ? vbAltMask : 0);
+}
+int ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return vbLeftButton;
+    case Qt::RightButton: return vbRightButton;
+    case Qt::MiddleButton: return vbMiddleButton;
+    default: return 0;
+  }
+}
+int ButtonsOf(Qt::MouseButtons b) {
+  return ((b & Qt::LeftButton) ? vbLeftButton : 0) | ((b & Qt::RightButton) ? vbRightButton : 0) |
+         ((b & Qt::MiddleButton) ? vbMiddleButton : 0);
+}
+
+int VirtualKeyOf(int k, Qt::KeyboardModifiers mods) {
+  const bool pad = mods & Qt::KeypadModifier;
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return (pad ? vbKeyNumpad0 : vbKey0) + (k - Qt::Key_0);
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return vbKeyA + (k - Qt::Key_A);
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return vbKeyF1 + (k - Qt::Key_F1);
+  switch (k) {
+    case Qt::Key_Backspace: return vbKeyBack;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return vbKeyTab;
+    case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Shift: return vbKeyShift;
+    case Qt::Key_Control: return vbKeyControl;
+    case Qt::Key_Alt: return vbKeyMenu;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_Space: return vbKeySpace;
+    case Qt::Key_PageUp: return vbKeyPageUp;
+    case Qt::Key_PageDown: return vbKeyPageDown;
+    case Qt::Key_End: return vbKeyEnd;
+    case Qt::Key_Home: return vbKeyHome;
+    case Qt::Key_Left: return vbKeyLeft;
+    case Qt::Key_Up: return vbKeyUp;
+    case Qt::Key_Right: return vbKeyRight;
+    case Qt::Key_Down: return vbKeyDown;
+    case Qt::Key_Insert: return vbKeyInsert;
+    case Qt::Key_Delete: return vbKeyDelete;
+    case Qt::Key_Asterisk: return vbKeyMultiply;
+    case Qt::Key_Plus: return pad ? vbKeyAdd : 187;
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_Minus: return pad ? vbKeySubtract : 189;
+    case Qt::Key_Period: return pad ? vbKeyDecimal : 190;
+    case Qt::Key_Slash: return pad ? vbKeyDivide : 191;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Semicolon: return 186;
+    case Qt::Key_QuoteLeft: return 192;
+    case Qt::Key_BracketLeft: return 219;
+    case Qt::Key_Backslash: return 220;
+    case Qt::Key_BracketRight: return 221;
+    case Qt::Key_Apostrophe: return 222;
+    case Qt::Key_NumLock: return 144;
+    case Qt::Key_ScrollLock: return 145;
+    default: return 0;
+  }
+}
+
+int QtKeyOf(int vk) {
+  if (vk >= vbKey0 && vk <= vbKey0 + 9) return Qt::Key_0 + (vk - vbKey0);
+  if (vk >= vbKeyNumpad0 && vk <= vbKeyNumpad0 + 9) return Qt::Key_0 + (vk - vbKeyNumpad0);
+  if (vk >= vbKeyA && vk <= vbKeyA + 25) return Qt::Key_A + (vk - vbKeyA);
+  if (vk >= vbKeyF1 && vk <= vbKeyF1 + 23) return Qt::Key_F1 + (vk - vbKeyF1);
+  switch (vk) {
+    case vbKeyBack: return Qt::Key_Backspace;
+    case vbKeyTab: return Qt::Key_Tab;
+    case vbKeyReturn: return Qt::Key_Return;
+    case vbKeyShift: return Qt::Key_Shift;
+    case vbKeyControl: return Qt::Key_Control;
+    case vbKeyMenu: return Qt::Key_Alt;
+    case vbKeyEscape: return Qt::Key_Escape;
+    case vbKeySpace: return Qt::Key_Space;
+    case vbKeyPageUp: return Qt::Key_PageUp;
+    case vbKeyPageDown: return Qt::Key_PageDown;
+    case vbKeyEnd: return Qt::Key_End;
+    case vbKeyHome: return Qt::Key_Home;
+    case vbKeyLeft: return Qt::Key_Left;
+    case vbKeyUp: return Qt::Key_Up;
+    case vbKeyRight: return Qt::Key_Right;
+    case vbKeyDown: return Qt::Key_Down;
+    case vbKeyInsert: return Qt::Key_Insert;
+    case vbKeyDelete: return Qt::Key_Delete;
+    case vbKeyMultiply: return Qt::Key_Asterisk;
+    case vbKeyAdd: case 187: return Qt::Key_Plus;
+    case vbKeySubtract: case 189: return Qt::Key_Minus;
+    case vbKeyDecimal: case 190: return Qt::Key_Period;
+    case vbKeyDivide: case 191: return Qt::Key_Slash;
+    case 188: return Qt::Key_Comma;
+    default: return Qt::Key_unknown;
+  }
+}
+
+Qt::CursorShape CursorOf(int p) {
+  switch (p) {
+    case vbArrow: return Qt::ArrowCursor;
+    case vbCrosshair: return Qt::CrossCursor;
+    case vbIbeam: return Qt::IBeamCursor;
+    case vbSizePointer: case vbSizeAll: return Qt::SizeAllCursor;
+    case vbSizeNESW: return Qt::SizeBDiagCursor;
+    case vbSizeNS: return Qt::SizeVerCursor;
+    case vbSizeNWSE: return Qt::SizeFDiagCursor;
+    case vbSizeWE: return Qt::SizeHorCursor;
+    case vbUpArrow: return Qt::UpArrowCursor;
+    case vbHourglass: return Qt::WaitCursor;
+    case vbNoDrop: return Qt::ForbiddenCursor;
+    case vbArrowHourglass: return Qt::BusyCursor;
+    case vbArrowQuestion: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// ---- Control ----
+
+Control::Control(Control* container, std::string name, int index)
+    : name_(std::move(name)), index_(index), container_(container), impl_(std::make_unique<Impl>()) {}
+
+static void DropFilters(Control::Impl& im) {
+  for (auto& f : im.filters) delete f.data();
+  im.filters.clear();
+}
+
+Control::~Control() {
+  DropFilters(*impl_);
+  if (g_dragSource == this) g_dragSource = nullptr;
+  if (g_dragOver == this) g_dragOver = nullptr;
+  if (impl_->widget) {
+    impl_->widget->setProperty(kControlProperty, QVariant());
+    delete impl_->widget.data();
+  }
+}
+
+void Control::AttachWidget(void* widget) {
+  auto* w = static_cast<QWidget*>(widget);
+  impl_->widget = w;
+  if (!impl_->host) impl_->host = w;
+  if (container_) {
+    w->setParent(container_->impl().host);
+    w->move(container_->impl().origin);
+    w->show();
+  }
+  impl_->bridge = new Bridge(this, w);
+  impl_->filters.emplace_back(impl_->bridge);
+}
+
+Form& Control::GetForm() const {
+  const Control* c = this;
+  while (c->container_) c = c->container_;
+  return *const_cast<Form*>(static_cast<const Form*>(c));
+}
+
+namespace {
+QRect OuterRect(const QWidget* w) { return w->isWindow() ? w->frameGeometry() : w->geometry(); }
+}  // namespace
+
+double Control::Left() const {
+  const QWidget* w = impl_->widget;
+  if (!w) return 0;
+  if (!container_) return OuterRect(w).x() * double(kTwipsPerPixel);
+  return container_->ChildOriginX() + (w->x() - container_->impl().origin.x()) * container_->ChildUnitsPerPixelX();
+}
+double Control::Top() const {
+  const QWidget* w = impl_->widget;
+  if (!w) return 0;
+  if (!container_) return OuterRect(w).y() * double(kTwipsPerPixel);
+  return container_->ChildOriginY() + (w->y() - container_->impl().origin.y()) * container_->ChildUnitsPerPixelY();
+}
+double Control::Width() const {
+  const QWidget* w = impl_->widget;
+  if (!w) return 0;
+  if (!container_) return OuterRect(w).width() * double(kTwipsPerPixel);
+  return w->width() * std::abs(container_->ChildUnitsPerPixelX());
+}
+double Control::Height() const {
+  const QWidget* w = impl_->widget;
+  if (!w) return 0;
+  if (!container_) return OuterRect(w).height() * double(kTwipsPerPixel);
+  return w->height() * std::abs(container_->ChildUnitsPerPixelY());
+}
+
+void Control::Move(double left, std::optional<double> top, std::optional<double> width, std::optional<double> height) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  const double t = top.value_or(Top()), wd = width.value_or(Width()), ht = height.value_or(Height());
+  if (wd < 0 || ht < 0) RaiseError(kErrInvalidProperty);
+  int x, y, pw, ph;
+  if (!container_) {
+    x = Round(left / kTwipsPerPixel);
+    y = Round(t / kTwipsPerPixel);
+    const QRect outer = OuterRect(w);
+    const int extraW = outer.width() - w->width(), extraH = outer.height() - w->height();
+    pw = std::max(0, Round(wd / kTwipsPerPixel) - extraW);
+    ph = std::max(0, Round(ht / kTwipsPerPixel) - extraH);
+  } else {
+    const double ux = container_->ChildUnitsPerPixelX(), uy = container_->ChildUnitsPerPixelY();
+    x = Round((left - container_->ChildOriginX()) / ux) + container_->impl().origin.x();
+    y = Round((t - container_->ChildOriginY()) / uy) + container_->impl().origin.y();
+    pw = Round(wd / std::abs(ux));
+    ph = Round(ht / std::abs(uy));
+  }
+  w->setGeometry(x, y, pw, ph);
+  // A hidden widget hears of its new size only when shown; a picture box must know now.
+  if (auto* pb = dynamic_cast<PictureBox*>(this)) pb->WidgetResized(-1, -1);
+}
+
+bool Control::Visible() const { return impl_->widget && !impl_->widget->isHidden(); }
+void Control::SetVisible(bool on) {
+  if (impl_->widget) impl_->widget->setVisible(on);
+}
+bool Control::Enabled() const { return impl_->widget && impl_->widget->isEnabled(); }
+void Control::SetEnabled(bool on) {
+  if (impl_->widget) impl_->widget->setEnabled(on);
+}
+void Control::SetMousePointer(int pointer) {
+  if (pointer < 0 || pointer > 15) RaiseError(kErrInvalidProperty);
+  mousePointer_ = pointer;
+  if (!impl_->widget) return;
+  if (pointer == vbDefault) impl_->widget->unsetCursor();
+  else impl_->widget->setCursor(CursorOf(pointer));
+}
+std::string Control::ToolTipText() const { return impl_->widget ? FromQ(impl_->widget->toolTip()) : ""; }
+void Control::SetToolTipText(const std::string& text) {
+  if (impl_->widget) impl_->widget->setToolTip(ToQ(text));
+}
+void Control::SetFocus() {
+  if (!impl_->widget || !impl_->widget->isEnabled() || !impl_->widget->isVisible()) RaiseError(kErrInvalidCall);
+  impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+bool Control::HasFocus() const { return impl_->widget && impl_->widget->hasFocus(); }
+void Control::Refresh() {
+  if (impl_->widget) impl_->widget->repaint();
+}
+
+void Control::Drag(int action) {
+  if (action == vbBeginDrag) {
+    g_dragSource = this;
+    g_dragOver = nullptr;
+    QApplication::setOverrideCursor(Qt::DragMoveCursor);
+    return;
+  }
+  if (g_dragSource != this) return;
+  g_dragSource = nullptr;
+  g_dragOver = nullptr;
+  QApplication::restoreOverrideCursor();
+  if (action == vbEndDrag) {
+    Control* target = ControlOf(QApplication::widgetAt(QCursor::pos()));
+    if (target && target->onDragDrop && target->impl().widget) {
+      const QPointF p = target->impl().widget->mapFromGlobal(QPointF(QCursor::pos()));
+      target->onDragDrop(*this, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y()));
+    }
+  }
+}
+
+void Control::SendMouseDown(int button, int shift, double x, double y) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  const QPointF p(OwnToPixelX(x) + impl_->origin.x(), OwnToPixelY(y) + impl_->origin.y());
+  QMouseEvent e = MakeMouse(QEvent::MouseButtonPress, w, p, QtButton(button), QtButtons(button), shift);
+  QCoreApplication::sendEvent(w, &e);
+}
+void Control::SendMouseMove(int buttons, int shift, double x, double y) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  const QPointF p(OwnToPixelX(x) + impl_->origin.x(), OwnToPixelY(y) + impl_->origin.y());
+  QMouseEvent e = MakeMouse(QEvent::MouseMove, w, p, Qt::NoButton, QtButtons(buttons), shift);
+  QCoreApplication::sendEvent(w, &e);
+}
+void Control::SendMouseUp(int button, int shift, double x, double y) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  const QPointF p(OwnToPixelX(x) + impl_->origin.x(), OwnToPixelY(y) + impl_->origin.y());
+  QMouseEvent e = MakeMouse(QEvent::MouseButtonRelease, w, p, QtButton(button), Qt::NoButton, shift);
+  QCoreApplication::sendEvent(w, &e);
+}
+void Control::SendClick() {
+  QWidget* w = impl_->widget;
+  if (!w || !w->isEnabled()) return;
+  const QPointF p(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent down = MakeMouse(QEvent::MouseButtonPress, w, p, Qt::LeftButton, Qt::LeftButton, 0);
+  QCoreApplication::sendEvent(w, &down);
+  QMouseEvent up = MakeMouse(QEvent::MouseButtonRelease, w, p, Qt::LeftButton, Qt::NoButton, 0);
+  QCoreApplication::sendEvent(w, &up);
+}
+void Control::SendDblClick() {
+  QWidget* w = impl_->widget;
+  if (!w || !w->isEnabled()) return;
+  SendClick();
+  const QPointF p(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent dbl = MakeMouse(QEvent::MouseButtonDblClick, w, p, Qt::LeftButton, Qt::LeftButton, 0);
+  QCoreApplication::sendEvent(w, &dbl);
+  QMouseEvent up = MakeMouse(QEvent::MouseButtonRelease, w, p, Qt::LeftButton, Qt::NoButton, 0);
+  QCoreApplication::sendEvent(w, &up);
+}
+
+namespace {
+void SendKeyEvent(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  QKeyEvent e(type, key, mods, text);
+  QCoreApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void Control::SendKey(int keyCode, int shift) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  Qt::KeyboardModifiers mods;
+  if (shift & vbShiftMask) mods |= Qt::ShiftModifier;
+  if (shift & vbCtrlMask) mods |= Qt::ControlModifier;
+  if (shift & vbAltMask) mods |= Qt::AltModifier;
+  if (keyCode >= vbKeyNumpad0 && keyCode <= vbKeyDivide) mods |= Qt::KeypadModifier;
+  const int key = QtKeyOf(keyCode);
+  QString text;
+  if (!(shift & (vbCtrlMask | vbAltMask))) {
+    if (keyCode >= vbKeyA && keyCode < vbKeyA + 26)
+      text = QChar((shift & vbShiftMask) ? keyCode : keyCode + 32);
+    else if (keyCode >= vbKey0 && keyCode < vbKey0 + 10)
+      text = QChar(keyCode);
+    else if (keyCode >= vbKeyNumpad0 && keyCode < vbKeyNumpad0 + 10)
+      text = QChar('0' + keyCode - vbKeyNumpad0);
+    else if (keyCode == vbKeySpace)
+      text = " ";
+    else if (keyCode == vbKeyReturn)
+      text = "\r";
+    else if (keyCode == vbKeyBack)
+      text = "\b";
+    else if (keyCode == vbKeyEscape)
+      text = QChar(27);
+  }
+  SendKeyEvent(w, QEvent::KeyPress, key, mods, text);
+  if (impl_->widget) SendKeyEvent(w, QEvent::KeyRelease, key, mods, text);
+}
+
+void Control::SendText(const std::string& text) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  for (QChar ch : ToQ(text)) {
+    int key = Qt::Key_unknown;
+    if (ch.isLetter() && ch.unicode() < 128) key = Qt::Key_A + (ch.toUpper().unicode() - 'A');
+    else if (ch.isDigit() && ch.unicode() < 128) key = Qt::Key_0 + (ch.unicode() - '0');
+    else if (ch == ' ') key = Qt::Key_Space;
+    const Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    SendKeyEvent(w, QEvent::KeyPress, key, mods, QString(ch));
+    if (!impl_->widget) return;
+    SendKeyEvent(w, QEvent::KeyRelease, key, mods, QString(ch));
+  }
+}
+
+void Control::SendDragDrop(Control& target, double x, double y) {
+  if (target.onDragOver) {
+    target.onDragOver(*this, x, y, vbEnter);
+    target.onDragOver(*this, x, y, vbOver);
+  }
+  if (target.onDragDrop) target.onDragDrop(*this, x, y);
+}
+
+// ---- menus ----
+
+MenuItem::MenuItem(Form& form, MenuItem* parent, std::string name, std::string caption, int index)
+    : form_(form), parent_(parent), name_(std::move(name)), caption_(std::move(caption)), index_(index),
+      impl_(std::make_unique<Impl>()) {
+  impl_->action = new QAction(ToQ(caption_), form.impl().menuOwner);
+  impl_->action->setSeparator(caption_ == "-");
+  impl_->action->setMenuRole(QAction::NoRole);
+  QObject::connect(impl_->action, &QAction::triggered, [this] {
+    // The program sets Checked itself; undo the toolkit's own toggle.
+    impl_->action->setChecked(checked_);
+    if (onClick) onClick();
+  });
+}
+
+MenuItem::~MenuItem() {
+  items_.clear();
+  delete impl_->submenu;
+  delete impl_->action;
+}
+
+void MenuItem::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  impl_->action->setText(ToQ(caption));
+  impl_->action->setSeparator(caption == "-");
+}
+void MenuItem::SetChecked(bool on) {
+  checked_ = on;
+  impl_->action->setCheckable(on || impl_->action->isCheckable());
+  impl_->action->setChecked(on);
+}
+void MenuItem::SetEnabled(bool on) {
+  enabled_ = on;
+  impl_->action->setEnabled(on);
+}
+void MenuItem::SetVisible(bool on) {
+  visible_ = on;
+  impl_->action->setVisible(on);
+  if (!parent_) form_.MenusChanged();
+}
+void MenuItem::SetShortcut(const std::string& keys) { impl_->action->setShortcut(QKeySequence(ToQ(keys))); }
+
+MenuItem& MenuItem::Add(const std::string& name, const std::string& caption, int index) {
+  if (!impl_->submenu) {
+    impl_->submenu = new QMenu();
+    impl_->submenu->setTitle(ToQ(caption_));
+    impl_->action->setMenu(impl_->submenu);
+    // A menu title raises Click as it opens, so the program can set its items' checks.
+    QObject::connect(impl_->submenu, &QMenu::aboutToShow, [this] {
+      if (onClick) onClick();
+    });
+  }
+  items_.push_back(std::unique_ptr<MenuItem>(new MenuItem(form_, this, name, caption, index)));
+  impl_->submenu->addAction(items_.back()->impl_->action);
+  return *items_.back();
+}
+
+MenuItem* MenuItem::Find(const std::string& name, int index) {
+  if (IEquals(name_, name) && (index < 0 || index == index_)) return this;
+  for (auto& i : items_)
+    if (MenuItem* f = i->Find(name, index)) return f;
+  return nullptr;
+}
+
+void MenuItem::Click() {
+  for (const MenuItem* m = this; m; m = m->parent_)
+    if (!m->enabled_ || !m->visible_) return;
+  if (impl_->submenu) {
+    if (onClick) onClick();
+  } else {
+    impl_->action->trigger();
+  }
+}
+
+// ---- Form ----
+
+Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(name), -1), mdiParent_(mdiParent) {
+  auto& im = impl();
+  im.menuOwner = new QObject();
+  im.client = new QWidget();
+  im.client->setAutoFillBackground(true);
+  QWidget* top;
+  if (mdiParent) {
+    im.sub = new QMdiSubWindow();
+    im.sub->setWidget(im.client);
+    im.sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    mdiParent->impl().area->addSubWindow(im.sub);
+    im.sub->hide();
+    top = im.sub;
+  } else {
+    im.main = new QMainWindow();
+    im.main->setCentralWidget(im.client);
+    im.main->setWindowTitle(kProductName);
+    top = im.main;
+  }
+  im.host = im.client;
+  im.client->setProperty(kControlProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
+  AttachWidget(top);
+  // The client area's input is the form's own.
+  im.filters.emplace_back(new Bridge(this, im.client));
+  im.filters.emplace_back(new FormCloser(this, top));
+  FormRegistry().push_back(this);
+}
+
+Form::~Form() {
+  DropFilters(impl());
+  std::erase(FormRegistry(), this);
+  if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
+    mdiParent_->shownMenusOf_ = nullptr;
+    mdiParent_->RefreshMenuBar();
+  }
+  // Controls go first, newest first, so children leave before their containers.
+  while (!controls_.empty()) controls_.pop_back();
+  menus_.clear();
+  delete impl().menuOwner;
+  if (impl().client) impl().client->setProperty(kControlProperty, QVariant());
+}
+
+std::string Form::Caption() const { return impl().widget ? FromQ(impl().widget->windowTitle()) : ""; }
+void Form::SetCaption(const std::string& caption) {
+  if (impl().widget) impl().widget->setWindowTitle(ToQ(caption));
+}
+
+void Form::Show(bool modal) {
+  loaded_ = true;
+  QWidget* top = impl().widget;
+  if (!top) return;
+  if (mdiParent_) {
+    if (!mdiParent_->impl().area->subWindowList().contains(impl().sub)) mdiParent_->impl().area->addSubWindow(impl().sub);
+    top->show();
+    mdiParent_->impl().area->setActiveSubWindow(impl().sub);
+    mdiParent_->DocumentActivated(this);
+    return;
+  }
+  if (owner_ && owner_->impl().widget && !top->parentWidget()) {
+    top->setParent(owner_->impl().widget, Qt::Tool);
+  }
+  if (!modal) {
+    top->show();
+    top->raise();
+    return;
+  }
+  top->setWindowModality(Qt::ApplicationModal);
+  top->show();
+  QEventLoop loop;
+  impl().modalLoop = &loop;
+  loop.exec();
+  impl().modalLoop = nullptr;
+  top->setWindowModality(Qt::NonModal);
+}
+
+void Form::Hide() {
+  if (impl().widget) impl().widget->hide();
+}
+
+bool Form::Unload(int reason) {
+  if (!loaded_) return true;
+  auto* mdi = dynamic_cast<MdiForm*>(this);
+  int cancel = 0;
+  if (onQueryUnload) onQueryUnload(cancel, reason);
+  if (cancel) return false;
+  if (mdi) {
+    // Every document is asked first; one refusal keeps the frame open.
+    for (Form* d : mdi->Documents()) {
+      int c = 0;
+      if (d->onQueryUnload) d->onQueryUnload(c, vbFormMDIForm);
+      if (c) return false;
+    }
+    for (Form* d : mdi->Documents()) {
+      int c = 0;
+      if (d->onUnload) d->onUnload(c);
+      if (c) return false;
+      d->loaded_ = false;
+      d->impl().closing = true;
+      d->impl().widget->hide();
+      mdi->impl().area->removeSubWindow(d->impl().sub);
+      d->impl().closing = false;
+    }
+  }
+  if (onUnload) onUnload(cancel);
+  if (cancel) return false;
+  loaded_ = false;
+  impl().closing = true;
+  if (impl().widget) impl().widget->hide();
+  if (mdiParent_) {
+    mdiParent_->impl().area->removeSubWindow(impl().sub);
+    if (mdiParent_->shownMenusOf_ == this) mdiParent_->DocumentActivated(mdiParent_->ActiveForm());
+  }
+  impl().closing = false;
+  return true;
+}
+
+int Form::WindowState() const {
+  const QWidget* w = impl().widget;
+  if (!w) return vbNormal;
+  if (w->isMinimized()) return vbMinimized;
+  if (w->isMaximized()) return vbMaximized;
+  return vbNormal;
+}
+void Form::SetWindowState(int state) {
+  QWidget* w = impl().widget;
+  if (!w) return;
+  switch (state) {
+    case vbMinimized: w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); break;
+    case vbMaximized: w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized); break;
+    case vbNormal: w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); break;
+    default: RaiseError(kErrInvalidProperty);
+  }
+}
+void Form::SetIcon(const std::string& path) {
+  if (impl().widget) impl().widget->setWindowIcon(QIcon(QString::fromStdString(path)));
+}
+void Form::SetBorderStyle(int style) {
+  QWidget* w = impl().widget;
+  if (!w || mdiParent_) return;
+  Qt::WindowFlags f = Qt::Window;
+  switch (style) {
+    case 0: f = Qt::Window | Qt::FramelessWindowHint; break;
+    case 1: case 3: f = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint; break;
+    case 4: f = Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint; break;
+    case 5: f = Qt::Tool; break;
+    default: break;
+  }
+  const bool vis = w->isVisible();
+  w->setWindowFlags(f);
+  if (vis) w->show();
+}
+double Form::ScaleWidth() const { return impl().client ? impl().client->width() * double(kTwipsPerPixel) : 0; }
+double Form::ScaleHeight() const { return impl().client ? impl().client->height() * double(kTwipsPerPixel) : 0; }
+void Form::SetOwner(Form* owner) { owner_ = owner; }
+
+MenuItem& Form::AddMenu(const std::string& name, const std::string& caption, int index) {
+  menus_.push_back(std::unique_ptr<MenuItem>(new MenuItem(*this, nullptr, name, caption, index)));
+  // A top item gets its drop-down at once, so the bar shows it as a menu.
+  MenuItem& m = *menus_.back();
+  if (!m.impl().submenu) {
+    m.impl().submenu = new QMenu();
+    m.impl().submenu->setTitle(ToQ(caption));
+    m.impl().action->setMenu(m.impl().submenu);
+    MenuItem* mp = &m;
+    QObject::connect(m.impl().submenu, &QMenu::aboutToShow, [mp] {
+      if (mp->onClick) mp->onClick();
+    });
+  }
+  MenusChanged();
+  return m;
+}
+
+MenuItem* Form::FindMenu(const std::string& name, int index) {
+  for (auto& m : menus_)
+    if (MenuItem* f = m->Find(name, index)) return f;
+  return nullptr;
+}
+
+void Form::MenusChanged() {
+  if (mdiParent_) {
+    if (mdiParent_->shownMenusOf_ == this || mdiParent_->ActiveForm() == this) mdiParent_->RefreshMenuBar();
+    return;
+  }
+  if (auto* mdi = dynamic_cast<MdiForm*>(this)) {
+    mdi->RefreshMenuBar();
+    return;
+  }
+  if (!impl().main) return;
+  QMenuBar* bar = impl().main->menuBar();
+  bar->clear();
+  for (auto& m : menus_) bar->addAction(m->impl().action);
+}
+
+void Form::PopupMenu(MenuItem& menu) {
+  if (PopupHook()) {
+    PopupHook()(menu);
+    return;
+  }
+  if (menu.onClick) menu.onClick();
+  if (menu.impl().submenu) menu.impl().submenu->exec(QCursor::pos());
+}
+
+Control* Form::Find(const std::string& name, int index) const {
+  for (const auto& c : controls_)
+    if (IEquals(c->Name(), name) && (index < 0 || c->Index() == index)) return c.get();
+  return nullptr;
+}
+
+void Form::Remove(Control& c) {
+  // Children of the control leave with it.
+  for (size_t i = controls_.size(); i-- > 0;) {
+    Control* x = controls_[i].get();
+    bool inside = false;
+    for (Control* p = x; p; p = p->Container())
+      if (p == &c) inside = true;
+    if (inside) controls_.erase(controls_.begin() + static_cast<long>(i));
+  }
+}
+
+void* Form::ClientWidget() const { return impl().client; }
+void* Form::TopWidget() const { return impl().widget.data(); }
+
+// ---- MdiForm ----
+
+MdiForm::MdiForm(std::string name) : Form(std::move(name), nullptr) {
+  auto& im = impl();
+  auto* layout = new QVBoxLayout(im.client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  im.topDocks = new QVBoxLayout();
+  im.topDocks->setSpacing(0);
+  im.bottomDocks = new QVBoxLayout();
+  im.bottomDocks->setSpacing(0);
+  im.area = new QMdiArea(im.client);
+  im.area->setBackground(ToQColor(SystemColor(COLOR_APPWORKSPACE)));
+  layout->addLayout(im.topDocks);
+  layout->addWidget(im.area, 1);
+  layout->addLayout(im.bottomDocks);
+  QObject::connect(im.area, &QMdiArea::subWindowActivated, [this](QMdiSubWindow* sub) {
+    if (sub) DocumentActivated(FormOfTop(sub));
+  });
+}
+
+MdiForm::~MdiForm() {
+  // Documents still alive lose their frame's area with it; they must not be touched later.
+  for (Form* f : AllForms())
+    if (f->mdiParent_ == this) f->mdiParent_ = nullptr;
+  shownMenusOf_ = nullptr;
+}
+
+Form* MdiForm::ActiveForm() const {
+  QMdiSubWindow* sub = impl().area ? impl().area->currentSubWindow() : nullptr;
+  if (!sub) sub = impl().area ? impl().area->activeSubWindow() : nullptr;
+  Form* f = sub ? FormOfTop(sub) : nullptr;
+  return f && f->Loaded() ? f : nullptr;
+}
+
+std::vector<Form*> MdiForm::Documents() const {
+  std::vector<Form*> out;
+  if (!impl().area) return out;
+  for (QMdiSubWindow* sub : impl().area->subWindowList(QMdiArea::ActivationHistoryOrder))
+    if (Form* f = FormOfTop(sub); f && f->Loaded()) out.push_back(f);
+  std::reverse(out.begin(), out.end());  // the active one first
+  return out;
+}
+
+void MdiForm::Arrange(int how) {
+  if (!impl().area) return;
+  if (how == 0) impl().area->cascadeSubWindows();
+  else impl().area->tileSubWindows();
+}
+
+void MdiForm::Dock(Control& c, int align) {
+  QWidget* w = c.impl().widget;
+  if (!w) return;
+  if (align == vbAlignBottom) impl().bottomDocks->addWidget(w);
+  else impl().topDocks->addWidget(w);
+  w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+const std::vector<std::unique_ptr<MenuItem>>& MdiForm::ShownMenus() const {
+  return shownMenusOf_ ? shownMenusOf_->Menus() : Menus();
+}
+
+void MdiForm::DocumentActivated(Form* f) {
+  if (f && !f->Loaded()) f = nullptr;
+  Form* before = shownMenusOf_;
+  bool anyVisible = false;
+  if (f)
+    for (auto& m : f->Menus()) anyVisible = anyVisible || m->Visible();
+  shownMenusOf_ = anyVisible ? f : nullptr;
+  static Form* lastActive = nullptr;
+  if (lastActive != f) {
+    if (lastActive && lastActive->MdiParent() == this && lastActive->onDeactivate) lastActive->onDeactivate();
+    lastActive = f;
+    if (f && f->onActivate) f->onActivate();
+    if (onActiveFormChanged) onActiveFormChanged(f);
+  }
+  (void)before;
+  RefreshMenuBar();
+}
+
+void MdiForm::RefreshMenuBar() {
+  if (!impl().main) return;
+  QMenuBar* bar = impl().main->menuBar();
+  bar->clear();
+  for (auto& m : ShownMenus()) bar->addAction(m->impl().action);
+}
+
+// ---- screen ----
+
+double ScreenWidth() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() * double(kTwipsPerPixel) : 0;
+}
+double ScreenHeight() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() * double(kTwipsPerPixel) : 0;
+}
+void SetScreenMousePointer(int pointer) {
+  if (pointer < 0 || pointer > 15) RaiseError(kErrInvalidProperty);
+  if (g_screenPointer != vbDefault) QApplication::restoreOverrideCursor();
+  g_screenPointer = pointer;
+  if (pointer != vbDefault) QApplication::setOverrideCursor(CursorOf(pointer));
+}
+int ScreenMousePointer() { return g_screenPointer; }
+std::vector<Form*> AllForms() { return FormRegistry(); }
+Form* FindForm(const std::string& name) {
+  for (Form* f : FormRegistry())
+    if (IEquals(f->Name(), name)) return f;
+  return nullptr;
+}
+void SetPopupMenuHook(std::function<void(MenuItem&)> hook) { PopupHook() = std::move(hook); }
+
+}  // namespace vantaro

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/app_folder.h"
+#include "common/files.h"
+#include "common/ini_settings.h"
+
+using namespace vantaro;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& tag)
+      : path(fs::temp_directory_path() / ("vantaro_" + tag + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+}  // namespace
+
+TEST(IniSettings, CaseInsensitiveNamesSurviveAReload) {
+  TempDir dir("ini1");
+  const std::string file = (dir.path / "Vantaro.ini").string();
+  {
+    IniSettingsStore s(file);
+    s.SaveSetting("MainProperties", "MainLeft", "120");
+    s.SaveSetting("mainproperties", "MAINLEFT", "240");
+    s.SaveSetting("Printer", "Device", "Vantaro PDF");
+    EXPECT_TRUE(s.lastWriteOk());
+  }
+  IniSettingsStore s(file);
+  EXPECT_EQ(s.GetSetting("MAINPROPERTIES", "mainleft", "0"), "240");
+  EXPECT_EQ(s.GetAllSettings("MainProperties").size(), 1u);
+  EXPECT_EQ(s.GetSetting("Printer", "device"), "Vantaro PDF");
+  EXPECT_EQ(s.GetSetting("Printer", "Orientation", "Portrait"), "Portrait");
+}
+
+TEST(IniSettings, DeleteKeyAndWholeSection) {
+  TempDir dir("ini2");
+  const std::string file = (dir.path / "Vantaro.ini").string();
+  IniSettingsStore s(file);
+  s.SaveSetting("CHTProperties", "a", "1");
+  s.SaveSetting("CHTProperties", "b", "2");
+  s.SaveSetting("File", "y2k", "30");
+  s.DeleteSetting("chtproperties", "A");
+  EXPECT_EQ(IniSettingsStore(file).GetAllSettings("CHTProperties").size(), 1u);
+  s.DeleteSection("CHTPROPERTIES");
+  IniSettingsStore again(file);
+  EXPECT_TRUE(again.GetAllSettings("CHTProperties").empty());
+  EXPECT_EQ(again.GetSetting("File", "Y2K"), "30");
+}
+
+TEST(IniSettings, OddCharactersRoundTrip) {
+  TempDir dir("ini3");
+  const std::string file = (dir.path / "Vantaro.ini").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"S&P 500 = Index [cash]", "a=b"},
+      {";starts like a comment", "#also"},
+      {"two\nlines", "cr\r\nlf"},
+      {" padded ", "  both  "},
+      {"back\\slash\\", "\\x41 not an escape"},
+      {"tab\tand\x01", ""},
+      {"Caf\xC3\xA9", "\xE2\x82\xAC"},
+      {"[Printer]", "]"},
+  };
+  {
+    IniSettingsStore s(file);
+    for (const auto& [k, v] : cases) s.SaveSetting("Ticksize", k, v);
+    s.SaveSetting("odd=section]\n", "k", "v");
+  }
+  const std::string text = ReadFileText(file).value();
+  IniSettingsStore s(file);
+  for (const auto& [k, v] : cases) EXPECT_EQ(s.GetSetting("Ticksize", k, "<missing>"), v) << k;
+  EXPECT_EQ(s.GetAllSettings("Ticksize").size(), std::size(cases));
+  EXPECT_EQ(s.GetSetting("odd=section]\n", "K"), "v");
+  // Every entry is one line: no raw line break inside a name or value.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 1 + static_cast<long>(std::size(cases)) + 1);
+}
+
+TEST(IniSettings, DamagedLinesAreSkippedAndNothingElseLost) {
+  TempDir dir("ini4");
+  const std::string file = (dir.path / "Vantaro.ini").string();
+  std::ofstream(file) << "key outside=1\n[File]\r\ny2k=30\r\nno equals sign\n[broken\n; comment\nODM Version=4\n";
+  IniSettingsStore s(file);
+  EXPECT_EQ(s.GetSetting("File", "y2k"), "30");
+  EXPECT_EQ(s.GetSetting("File", "ODM Version"), "4");
+  // A store that cannot write keeps its values and says so.
+  IniSettingsStore bad((dir.path / "missing" / "Vantaro.ini").string());
+  bad.SaveSetting("A", "b", "c");
+  EXPECT_FALSE(bad.lastWriteOk());
+  EXPECT_EQ(bad.GetSetting("a", "B"), "c");
+}
+
+TEST(IniSettings, PathFollowsTheEnvironment) {
+  TempDir dir("ini5");
+  setenv("VANTARO_CONFIG", (dir.path / "cfg").c_str(), 1);
+  EXPECT_EQ(DefaultSettingsPath(), (dir.path / "cfg" / "Vantaro.ini").string());
+  EXPECT_TRUE(fs::is_directory(dir.path / "cfg"));
+  unsetenv("VANTARO_CONFIG");
+  setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+  EXPECT_EQ(DefaultSettingsPath(), (dir.path / "vantaro" / "Vantaro.ini").string());
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AppFolder, SeedsMissingFilesOnlyAndNeverOverwrites) {
+  TempDir dir("appdir");
+  const fs::path ship = dir.path / "share", home = dir.path / "home";
+  fs::create_directories(ship / "Samples");
+  std::ofstream(ship / "VQTipOfDay.txt") << "shipped tips\n";
+  std::ofstream(ship / "Samples" / "MASTER") << "m";
+  fs::create_directories(home);
+  std::ofstream(home / "VQTipOfDay.txt") << "user's own\n";
+  int copied = -1;
+  ASSERT_TRUE(PrepareAppFolder(home.string(), {(dir.path / "nowhere").string(), ship.string()}, &copied));
+  EXPECT_EQ(copied, 1);
+  EXPECT_EQ(ReadFileText((home / "VQTipOfDay.txt").string()).value(), "user's own\n");
+  EXPECT_TRUE(fs::exists(home / "Samples" / "MASTER"));
+  ASSERT_TRUE(PrepareAppFolder(home.string(), {ship.string()}, &copied));
+  EXPECT_EQ(copied, 0);
+  setenv("VANTARO_HOME", home.c_str(), 1);
+  EXPECT_EQ(DefaultAppFolder(), home.string());
+  unsetenv("VANTARO_HOME");
+  // A folder that cannot be made is reported, not thrown.
+  std::ofstream(dir.path / "file") << "x";
+  EXPECT_FALSE(PrepareAppFolder((dir.path / "file" / "sub").string(), {}));
+}

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <memory>
+
+#include "common/services.h"
+#include "common/vb_error.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+
+using namespace vantaro;
+
+namespace {
+void Pump() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+}  // namespace
+
+TEST(Window, TwipsGeometryAndFindByName) {
+  Form f("LoadWindow");
+  auto& b = f.Add<CommandButton>(nullptr, "cmdOpen");
+  b.Move(150, 300, 1500, 450);
+  EXPECT_EQ(b.Left(), 150);
+  EXPECT_EQ(b.Top(), 300);
+  EXPECT_EQ(b.Width(), 1500);
+  EXPECT_EQ(b.Height(), 450);
+  auto& fr = f.Add<Frame>(nullptr, "Frame1");
+  auto& o1 = f.Add<OptionButton>(&fr, "optLoad", 0);
+  auto& o2 = f.Add<OptionButton>(&fr, "optLoad", 1);
+  EXPECT_EQ(f.Find("CMDOPEN"), &b);
+  EXPECT_EQ(f.FindAs<OptionButton>("optLoad", 1), &o2);
+  EXPECT_EQ(f.FindAs<CommandButton>("optLoad", 1), nullptr);
+  EXPECT_EQ(&o1.GetForm(), &f);
+  int clicks = 0;
+  b.onClick = [&] { ++clicks; };
+  b.SendClick();
+  b.Press();
+  EXPECT_EQ(clicks, 2);
+  b.SetEnabled(false);
+  b.SendClick();
+  EXPECT_EQ(clicks, 2);
+  o1.SetValue(true);
+  o2.SetValue(true);
+  EXPECT_FALSE(o1.Value());
+  EXPECT_TRUE(o2.Value());
+  EXPECT_EQ(FindForm("loadwindow"), &f);
+}
+
+TEST(Window, ControlsOfTheClassicKind) {
+  Form f("Form1");
+  auto& t = f.Add<TextBox>(nullptr, "LoadPeriods");
+  int changes = 0;
+  t.onChange = [&] { ++changes; };
+  t.SendText("25a");
+  EXPECT_EQ(t.Text(), "25a");
+  EXPECT_EQ(changes, 3);
+  int lastKey = 0;
+  t.onKeyPress = [&](int& ascii) {
+    if (ascii < '0' || ascii > '9') ascii = 0;  // digits only
+  };
+  t.onKeyDown = [&](int& code, int) { lastKey = code; };
+  t.SetText("");
+  t.SendText("7x8");
+  EXPECT_EQ(t.Text(), "78");
+  t.SendKey(vbKeyLeft);
+  EXPECT_EQ(lastKey, vbKeyLeft);
+
+  auto& chk = f.Add<CheckBox>(nullptr, "chkDisplay");
+  int chkClicks = 0;
+  chk.onClick = [&] { ++chkClicks; };
+  chk.SetValue(1);
+  EXPECT_EQ(chk.Value(), 1);
+  EXPECT_EQ(chkClicks, 1);  // set by code raises Click too
+  EXPECT_THROW(chk.SetValue(3), VbError);
+
+  auto& combo = f.Add<ComboBox>(nullptr, "ComboType");
+  int comboClicks = 0;
+  combo.onClick = [&] { ++comboClicks; };
+  combo.AddItem("MetaStock");
+  combo.AddItem("CSI");
+  EXPECT_EQ(combo.ListIndex(), -1);
+  EXPECT_EQ(comboClicks, 0);
+  combo.SetListIndex(1);
+  EXPECT_EQ(combo.Text(), "CSI");
+  EXPECT_EQ(comboClicks, 1);
+  EXPECT_THROW(combo.SetListIndex(2), VbError);
+  EXPECT_THROW(combo.List(5), VbError);
+
+  auto& list = f.Add<ListBox>(nullptr, "List1");
+  list.AddItem("b");
+  list.AddItem("a", 0);
+  list.SetItemData(1, 42);
+  EXPECT_EQ(list.List(0), "a");
+  EXPECT_EQ(list.ItemData(1), 42);
+  list.RemoveItem(0);
+  EXPECT_EQ(list.ListCount(), 1);
+
+  auto& status = f.Add<StatusBar>(nullptr, "StatusBar1");
+  status.AddPanel("", 3000);
+  status.AddPanel("", 1440, true);
+  status.SetPanelText(2, " File List contains 3 entries");
+  EXPECT_EQ(status.PanelText(2), " File List contains 3 entries");
+  try {
+    status.SetPanelText(3, "x");
+    FAIL();
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), 35600);
+  }
+}
+
+TEST(Window, ProgressBarRefusesBadMaxAndValue) {
+  Form f("LoadWindow");
+  auto& p = f.Add<ProgressBar>(nullptr, "ProgressBar1");
+  p.SetMax(2.5f);
+  p.SetValue(2.5);
+  EXPECT_FLOAT_EQ(p.Value(), 2.5f);
+  for (double bad : {0.0, -1.0}) {
+    EXPECT_THROW(p.SetMax(bad), VbError);
+    EXPECT_FLOAT_EQ(p.Max(), 2.5f);  // refused: nothing changed
+  }
+  EXPECT_THROW(p.SetValue(2.6), VbError);
+  EXPECT_THROW(p.SetValue(-0.5), VbError);
+  EXPECT_FLOAT_EQ(p.Value(), 2.5f);
+  p.SetMax(1);  // a lower Max keeps Value inside it
+  EXPECT_FLOAT_EQ(p.Value(), 1.0f);
+  p.SetValue(0);
+  EXPECT_FLOAT_EQ(p.Value(), 0.0f);
+}
+
+TEST(Window, MenusCheckEnableArraysAndPopups) {
+  Form f("Chart");
+  auto& file = f.AddMenu("mnuFile", "&File");
+  auto& open = file.Add("mnuOpen", "&Open...");
+  file.Add("mnuSep", "-");
+  auto& p0 = file.Add("MnuTimePeriod", "&Minutes", 0);
+  auto& p1 = file.Add("MnuTimePeriod", "&Hours", 1);
+  int opened = 0, period = -1;
+  open.onClick = [&] { ++opened; };
+  p0.onClick = [&] { period = 0; };
+  p1.onClick = [&] { period = 1; };
+  open.Click();
+  EXPECT_EQ(opened, 1);
+  p1.SetChecked(true);
+  p1.Click();
+  EXPECT_EQ(period, 1);
+  EXPECT_TRUE(p1.Checked());  // a click does not toggle the check by itself
+  EXPECT_EQ(f.FindMenu("mnutimeperiod", 0), &p0);
+  open.SetEnabled(false);
+  open.Click();
+  EXPECT_EQ(opened, 1);
+  file.SetVisible(false);
+  p0.Click();
+  EXPECT_EQ(period, 1);
+  file.SetVisible(true);
+  std::string seen;
+  SetPopupMenuHook([&](MenuItem& m) {
+    seen = m.Name();
+    m.Items()[2]->Click();
+  });
+  f.PopupMenu(file);
+  SetPopupMenuHook(nullptr);
+  EXPECT_EQ(seen, "mnuFile");
+  EXPECT_EQ(period, 0);
+}
+
+TEST(Window, MdiFrameShowsTheActiveDocumentsMenus) {
+  MdiForm main("Main");
+  main.SetCaption("Vantaro");
+  main.AddMenu("MmnuFile", "&File").Add("MMnuOpen", "&Open...");
+  main.Show();
+  EXPECT_EQ(main.ShownMenus().size(), 1u);
+  EXPECT_EQ(main.ShownMenus()[0]->Name(), "MmnuFile");
+  auto chart = std::make_unique<Form>("Chart", &main);
+  chart->AddMenu("mnuFile", "&File");
+  chart->AddMenu("mnuView", "&View");
+  chart->SetCaption("IBM");
+  chart->Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), chart.get());
+  ASSERT_EQ(main.ShownMenus().size(), 2u);
+  EXPECT_EQ(main.ShownMenus()[1]->Name(), "mnuView");
+  EXPECT_TRUE(chart->Unload());
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), nullptr);
+  EXPECT_EQ(main.ShownMenus()[0]->Name(), "MmnuFile");
+  EXPECT_TRUE(main.Documents().empty());
+}
+
+TEST(Window, ClosingTheFrameAsksEveryDocument) {
+  MdiForm main("Main");
+  main.Show();
+  Form a("Chart", &main), b("Chart", &main);
+  a.Show();
+  b.Show();
+  std::vector<int> modes;
+  int busy = 1;
+  a.onQueryUnload = [&](int& cancel, int mode) {
+    modes.push_back(mode);
+    cancel = busy;  // a chart still drawing refuses
+  };
+  int unloaded = 0;
+  b.onUnload = [&](int&) { ++unloaded; };
+  EXPECT_FALSE(main.Unload(vbFormControlMenu));
+  EXPECT_TRUE(main.Loaded());
+  EXPECT_EQ(unloaded, 0);
+  busy = 0;
+  EXPECT_TRUE(main.Unload(vbFormControlMenu));
+  EXPECT_EQ(modes, (std::vector<int>{vbFormMDIForm, vbFormMDIForm}));
+  EXPECT_EQ(unloaded, 1);
+  EXPECT_FALSE(a.Loaded());
+}
+
+TEST(PictureBox, PaintRunsOnlyWhenContentIsLost) {
+  Form f("Chart");
+  f.Show();
+  auto& pane = f.Add<PictureBox>(nullptr, "InnerWindow", 1);
+  pane.Move(0, 0, 300, 300);  // 20 x 20 pixels
+  int paints = 0;
+  pane.onPaint = [&] { ++paints; };
+  Pump();
+  const int base = paints;
+  // Qt repaints only show the images.
+  for (int i = 0; i < 3; ++i) {
+    static_cast<QWidget*>(f.TopWidget())->update();
+    Pump();
+  }
+  EXPECT_EQ(paints, base);
+  pane.Move(0, 0, 450, 300);
+  EXPECT_EQ(paints, base + 1);
+  pane.Refresh();
+  EXPECT_EQ(paints, base + 2);
+  pane.SetAutoRedraw(true);
+  pane.Refresh();
+  pane.Move(0, 0, 600, 300);
+  EXPECT_EQ(paints, base + 2);  // a persistent image needs no Paint
+}
+
+TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {
+  Form f("DataWindow");
+  auto& box = f.Add<PictureBox>(nullptr, "DWBackGround");
+  box.Move(0, 0, 300, 150);  // 20 x 10
+  box.SetScaleMode(vbPixels);
+  box.SetAutoRedraw(true);
+  box.SetBackColor(vbWhite);
+  box.Line(0, 0, 10, 0, vbBlack);  // a caption line, kept
+  box.SetAutoRedraw(false);
+  box.SetDrawMode(vbXorPen);
+  box.Line(0, 5, 20, 5, vbWhite);  // a rubber band, screen only
+  const Picture image = box.Image(), screen = box.ScreenImage();
+  EXPECT_EQ(image.at(3, 0), vbBlack);
+  EXPECT_EQ(screen.at(3, 0), vbBlack);
+  EXPECT_EQ(image.at(3, 5), vbWhite);
+  EXPECT_EQ(screen.at(3, 5), vbBlack);  // white XOR white
+  box.Line(0, 5, 20, 5, vbWhite);  // XOR again removes it
+  EXPECT_EQ(box.ScreenImage().at(3, 5), vbWhite);
+  box.Line(0, 5, 20, 5, vbWhite);
+  box.Refresh();  // a repaint shows the persistent image only
+  EXPECT_EQ(box.ScreenImage().at(3, 5), vbWhite);
+  EXPECT_EQ(box.ScreenImage().at(3, 0), vbBlack);
+  box.SetDrawMode(vbCopyPen);
+  box.Cls();  // without AutoRedraw: back to the persistent image
+  EXPECT_EQ(box.ScreenImage().at(3, 0), vbBlack);
+}
+
+TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
+  Form f("Chart");
+  auto& pane = f.Add<PictureBox>(nullptr, "InnerWindow", 1);
+  pane.Move(0, 0, 1500, 1500);  // 100 x 100 pixels
+  pane.Scale(0, 1000, 100, 0);  // y grows upwards
+  std::vector<MouseArgs> downs, moves, ups;
+  pane.onMouseDown = [&](const MouseArgs& a) { downs.push_back(a); };
+  pane.onMouseMove = [&](const MouseArgs& a) { moves.push_back(a); };
+  pane.onMouseUp = [&](const MouseArgs& a) { ups.push_back(a); };
+  pane.SendMouseDown(vbRightButton, vbShiftMask | vbCtrlMask, 25, 750);
+  pane.SendMouseMove(vbRightButton, 0, 50, 500);
+  pane.SendMouseUp(vbRightButton, 0, 50, 500);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].button, vbRightButton);
+  EXPECT_EQ(downs[0].shift, 3);
+  EXPECT_NEAR(downs[0].x, 25, 1e-9);
+  EXPECT_NEAR(downs[0].y, 750, 1e-9);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].button, vbRightButton);
+  ASSERT_EQ(ups.size(), 1u);
+  // Controls placed on a picture box use its scale.
+  pane.SetScaleMode(vbPixels);
+  auto& bar = f.Add<PictureBox>(&pane, "TitleBar", 1);
+  bar.Move(10, 20, 50, 15);
+  EXPECT_EQ(bar.Left(), 10);
+  EXPECT_EQ(bar.Width(), 50);
+  EXPECT_EQ(bar.DeviceWidth(), 50);
+  // Drag and drop between controls.
+  std::string dropped;
+  pane.onDragDrop = [&](Control& src, double, double) { dropped = src.Name(); };
+  bar.SendDragDrop(pane, 5, 5);
+  EXPECT_EQ(dropped, "TitleBar");
+  bar.SetMousePointer(vbSizeNS);
+  EXPECT_EQ(bar.MousePointer(), vbSizeNS);
+  EXPECT_THROW(bar.SetMousePointer(99), VbError);
+}
+
+TEST(Window, KeyPreviewGivesTheFormTheKeyFirst) {
+  Form f("Chart");
+  f.KeyPreview = true;
+  auto& pane = f.Add<PictureBox>(nullptr, "InnerWindow", 1);
+  std::vector<std::string> order;
+  f.onKeyDown = [&](int& code, int shift) {
+    order.push_back("form " + std::to_string(code) + "/" + std::to_string(shift));
+    if (code == vbKeyEscape) code = 0;  // swallowed
+  };
+  pane.onKeyDown = [&](int& code, int) { order.push_back("pane " + std::to_string(code)); };
+  pane.SendKey(vbKeySubtract);
+  pane.SendKey(vbKeyA, vbShiftMask);
+  pane.SendKey(vbKeyEscape);
+  EXPECT_EQ(order, (std::vector<std::string>{"form 109/0", "pane 109", "form 65/1", "pane 65", "form 27/0"}));
+}
+
+TEST(QtServices, TimersTickInRealTime) {
+  InstallQtServices();
+  Timer t("RedrawTimer", 5);
+  int n = 0;
+  t.onTimer = [&] { ++n; };
+  QElapsedTimer clock;
+  clock.start();
+  while (n < 2 && clock.elapsed() < 3000) DoEvents();
+  EXPECT_GE(n, 2);
+  t.SetInterval(0);
+  const int stopped = n;
+  clock.restart();
+  while (clock.elapsed() < 30) DoEvents();
+  EXPECT_EQ(n, stopped);
+  SetTimerEngine(nullptr);
+}
