@@ -182,6 +182,10 @@ void PrinterSurface::DevPicture(const Picture& pic, int dx, int dy, int dw, int 
 }
 
 void PrinterSurface::DevClear(OleColor) {}
+
+// For the rich-text box's printing of its selection.
+QPainter* PainterOf(PrinterSurface& p) { return p.impl().open ? &p.impl().painter : nullptr; }
+QPaintDevice* DeviceOf(PrinterSurface& p) { return p.impl().device; }
 int64_t PrinterSurface::DevGetPixel(int, int) const { return -1; }
 bool PrinterSurface::DevHasFamily(const std::string& family) const { return FontFamilyInstalled(family); }
 

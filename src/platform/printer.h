@@ -55,6 +55,7 @@ class PrinterSurface : public Surface {
   int Page() const { return page_; }
 
   struct Impl;
+  Impl& impl() { return *impl_; }
 
  protected:
   void DevLine(int x1, int y1, int x2, int y2, OleColor rgb, int width, int style, int mode) override;

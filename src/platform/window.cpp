@@ -43,17 +43,37 @@ Control* g_dragOver = nullptr;
 
 int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-// A key event a control has handled: when the toolkit passes it on to the form's own
-// widgets, the form must not see it again as its own key.
-struct KeySeen {
-  const QEvent* event = nullptr;
-  int key = 0;
+// An input event a control has handled: when the toolkit passes it on to the container's
+// widgets (the control did not take it), the container must not see it as its own.
+// The toolkit passes a copy to each container, so an event is known by its kind, time and
+// place (synthetic events get distinct times).
+struct EventSeen {
   quint64 time = 0;
   QEvent::Type type = QEvent::None;
-  bool Is(QKeyEvent* k) const { return event == k && key == k->key() && time == k->timestamp() && type == k->type(); }
-  void Set(QKeyEvent* k) { *this = {k, k->key(), k->timestamp(), k->type()}; }
+  int detail = 0;
+  QPointF where;
+  static int DetailOf(QInputEvent* e) {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) return static_cast<QKeyEvent*>(e)->key();
+    return 0;
+  }
+  static QPointF WhereOf(QInputEvent* e) {
+    if (auto* m = dynamic_cast<QMouseEvent*>(e)) return QPointF(m->globalPosition().toPoint());
+    return {};
+  }
+  bool Is(QInputEvent* e) const {
+    return type == e->type() && time == e->timestamp() && detail == DetailOf(e) && where == WhereOf(e);
+  }
+  void Set(QInputEvent* e) { *this = {e->timestamp(), e->type(), DetailOf(e), WhereOf(e)}; }
 };
-KeySeen g_keySeen;
+EventSeen g_keySeen;
+EventSeen g_mouseSeen;
+// Marks a mouse event as handled; false when a control inside has had it already.
+bool FirstToSee(QEvent* e) {
+  auto* m = static_cast<QInputEvent*>(e);
+  if (g_mouseSeen.Is(m)) return false;
+  g_mouseSeen.Set(m);
+  return true;
+}
 
 // Forwards a widget's input to its control's events.
 class Bridge : public QObject {
@@ -86,6 +106,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
   switch (e->type()) {
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(e);
+      if (!FirstToSee(e)) return false;
       if (c_->DragMode == 1 && m->button() == Qt::LeftButton) {
         c_->Drag(vbBeginDrag);
         return true;
@@ -95,6 +116,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
     }
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(e);
+      if (!FirstToSee(e)) return false;
       if (g_dragSource == c_) {
         DragMove(m);
         return true;
@@ -104,6 +126,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
     }
     case QEvent::MouseButtonRelease: {
       auto* m = static_cast<QMouseEvent*>(e);
+      if (!FirstToSee(e)) return false;
       if (g_dragSource == c_) {
         DragDrop(m);
         return true;
@@ -118,6 +141,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
     }
     case QEvent::MouseButtonDblClick: {
       auto* m = static_cast<QMouseEvent*>(e);
+      if (!FirstToSee(e)) return false;
       if (c_->onMouseDown) c_->onMouseDown(Args(m, ButtonOf(m->button())));
       if (c_->onDblClick) c_->onDblClick();
       return false;
@@ -214,6 +238,12 @@ class FormCloser : public QObject {
   Form* f_;
 };
 
+// Synthetic events get stamps of their own, so two of them are never taken for one.
+quint64 NextStamp() {
+  static quint64 stamp = 0;
+  return ++stamp;
+}
+
 QMouseEvent MakeMouse(QEvent::Type type, QWidget* w, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                       int shift) {
   Qt::KeyboardModifiers mods;
@@ -221,6 +251,12 @@ QMouseEvent MakeMouse(QEvent::Type type, QWidget* w, QPointF pos, Qt::MouseButto
   if (shift & vbCtrlMask) mods |= Qt::ControlModifier;
   if (shift & vbAltMask) mods |= Qt::AltModifier;
   return QMouseEvent(type, pos, w->mapToGlobal(pos), button, buttons, mods);
+}
+void SendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+               int shift) {
+  QMouseEvent e = MakeMouse(type, w, pos, button, buttons, shift);
+  e.setTimestamp(NextStamp());
+  QCoreApplication::sendEvent(w, &e);
 }
 
 Qt::MouseButton QtButton(int b) {
@@ -508,46 +544,40 @@ void Control::SendMouseDown(int button, int shift, double x, double y) {
   QWidget* w = impl_->widget;
   if (!w) return;
   const QPointF p(OwnToPixelX(x) + impl_->origin.x(), OwnToPixelY(y) + impl_->origin.y());
-  QMouseEvent e = MakeMouse(QEvent::MouseButtonPress, w, p, QtButton(button), QtButtons(button), shift);
-  QCoreApplication::sendEvent(w, &e);
+  SendMouse(w, QEvent::MouseButtonPress, p, QtButton(button), QtButtons(button), shift);
 }
 void Control::SendMouseMove(int buttons, int shift, double x, double y) {
   QWidget* w = impl_->widget;
   if (!w) return;
   const QPointF p(OwnToPixelX(x) + impl_->origin.x(), OwnToPixelY(y) + impl_->origin.y());
-  QMouseEvent e = MakeMouse(QEvent::MouseMove, w, p, Qt::NoButton, QtButtons(buttons), shift);
-  QCoreApplication::sendEvent(w, &e);
+  SendMouse(w, QEvent::MouseMove, p, Qt::NoButton, QtButtons(buttons), shift);
 }
 void Control::SendMouseUp(int button, int shift, double x, double y) {
   QWidget* w = impl_->widget;
   if (!w) return;
   const QPointF p(OwnToPixelX(x) + impl_->origin.x(), OwnToPixelY(y) + impl_->origin.y());
-  QMouseEvent e = MakeMouse(QEvent::MouseButtonRelease, w, p, QtButton(button), Qt::NoButton, shift);
-  QCoreApplication::sendEvent(w, &e);
+  SendMouse(w, QEvent::MouseButtonRelease, p, QtButton(button), Qt::NoButton, shift);
 }
 void Control::SendClick() {
   QWidget* w = impl_->widget;
   if (!w || !w->isEnabled()) return;
   const QPointF p(w->width() / 2.0, w->height() / 2.0);
-  QMouseEvent down = MakeMouse(QEvent::MouseButtonPress, w, p, Qt::LeftButton, Qt::LeftButton, 0);
-  QCoreApplication::sendEvent(w, &down);
-  QMouseEvent up = MakeMouse(QEvent::MouseButtonRelease, w, p, Qt::LeftButton, Qt::NoButton, 0);
-  QCoreApplication::sendEvent(w, &up);
+  SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, 0);
+  SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, 0);
 }
 void Control::SendDblClick() {
   QWidget* w = impl_->widget;
   if (!w || !w->isEnabled()) return;
   SendClick();
   const QPointF p(w->width() / 2.0, w->height() / 2.0);
-  QMouseEvent dbl = MakeMouse(QEvent::MouseButtonDblClick, w, p, Qt::LeftButton, Qt::LeftButton, 0);
-  QCoreApplication::sendEvent(w, &dbl);
-  QMouseEvent up = MakeMouse(QEvent::MouseButtonRelease, w, p, Qt::LeftButton, Qt::NoButton, 0);
-  QCoreApplication::sendEvent(w, &up);
+  SendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton, 0);
+  SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, 0);
 }
 
 namespace {
 void SendKeyEvent(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
   QKeyEvent e(type, key, mods, text);
+  e.setTimestamp(NextStamp());
   QCoreApplication::sendEvent(w, &e);
 }
 }  // namespace

@@ -335,3 +335,22 @@ TEST(QtServices, TimersTickInRealTime) {
   EXPECT_EQ(n, stopped);
   SetTimerEngine(nullptr);
 }
+
+TEST(Window, MouseOnAControlIsNotTheFormsToo) {
+  Form f("Chart");
+  auto& pane = f.Add<PictureBox>(nullptr, "CHTBackGround");
+  auto& label = f.Add<Label>(nullptr, "Label1");
+  pane.Move(0, 0, 1500, 1500);
+  label.Move(1600, 0, 600, 300);
+  int formDowns = 0, paneDowns = 0, labelClicks = 0;
+  f.onMouseDown = [&](const MouseArgs&) { ++formDowns; };
+  pane.onMouseDown = [&](const MouseArgs&) { ++paneDowns; };
+  label.onClick = [&] { ++labelClicks; };
+  pane.SendMouseDown(vbLeftButton, 0, 10, 10);
+  pane.SendMouseDown(vbLeftButton, 0, 10, 10);
+  label.SendClick();
+  label.SendClick();
+  EXPECT_EQ(paneDowns, 2);
+  EXPECT_EQ(labelClicks, 2);
+  EXPECT_EQ(formDowns, 0);
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "platform/controls.h"
+#include "platform/more_controls.h"
+#include "platform/printer.h"
+
+using namespace vantaro;
+
+TEST(Grid, RowsFromTabTextSortAndHighlight) {
+  Form f("LoadWindow");
+  auto& g = f.Add<Grid>(nullptr, "Grid1");
+  g.SetCols(3);
+  g.SetRows(1);
+  g.SetTextMatrix(0, 1, "Security");
+  g.AddItem("\tIBM\t10");
+  g.AddItem("\tacme\t9");
+  g.AddItem("\tBeta\t100", 1);
+  ASSERT_EQ(g.Rows(), 4);
+  EXPECT_EQ(g.TextMatrix(1, 1), "Beta");
+  struct Case {
+    int col, order;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {2, Grid::flexSortNumericAscending, {"9", "10", "100"}},
+      {2, Grid::flexSortNumericDescending, {"100", "10", "9"}},
+      {1, Grid::flexSortStringNoCaseAscending, {"acme", "Beta", "IBM"}},
+      {1, Grid::flexSortStringNoCaseDescending, {"IBM", "Beta", "acme"}},
+  };
+  for (const auto& c : cases) {
+    g.SetCol(c.col);
+    g.Sort(c.order);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(g.TextMatrix(r + 1, c.col), c.want[static_cast<size_t>(r)]) << c.order;
+  }
+  EXPECT_EQ(g.TextMatrix(0, 1), "Security");  // the fixed row stays
+  EXPECT_THROW(g.Sort(7), VbError);
+  g.SetSelectionMode(Grid::flexSelectionByRow);
+  g.SetRow(1);
+  g.SetRowSel(2);
+  g.SetCellBackColor(RGB(192, 192, 192));
+  EXPECT_EQ(g.CellBackColorAt(2, 2), RGB(192, 192, 192));
+  EXPECT_NE(g.CellBackColorAt(3, 2), RGB(192, 192, 192));
+  EXPECT_THROW(g.TextMatrix(9, 0), VbError);
+  g.RemoveItem(1);
+  g.RemoveItem(1);
+  try {
+    g.RemoveItem(1);
+    FAIL();
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), 30015);
+  }
+}
+
+TEST(MoreControls, TabSpinAndCalendar) {
+  Form f("ChartProperties");
+  auto& tabs = f.Add<TabControl>(nullptr, "SSTab1", -1, 4);
+  int clicks = 0;
+  tabs.onClick = [&] { ++clicks; };
+  tabs.SetTabCaption(1, "&BL");
+  tabs.SetTab(1);
+  EXPECT_EQ(tabs.Tab(), 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(tabs.TabCaption(1), "&BL");
+  auto& b = f.Add<CommandButton>(&tabs, "cmdApply");
+  tabs.Place(b, 3);
+  EXPECT_THROW(tabs.SetTab(4), VbError);
+
+  auto& spin = f.Add<UpDown>(nullptr, "UpDown1");
+  spin.SetMin(1);
+  spin.SetMax(5);
+  int changes = 0;
+  spin.onChange = [&] { ++changes; };
+  spin.SetValue(9);
+  EXPECT_EQ(spin.Value(), 5);
+  spin.StepDown();
+  EXPECT_EQ(spin.Value(), 4);
+  EXPECT_EQ(changes, 2);
+
+  auto& cal = f.Add<Calendar>(nullptr, "Calendar1");
+  cal.SetValue(DateSerial(2001, 2, 28));
+  EXPECT_EQ(cal.Value(), DateSerial(2001, 2, 28));
+  EXPECT_EQ(cal.Month(), 2);
+  EXPECT_THROW(cal.SetValue(DateSerial(1700, 1, 1)), VbError);
+}
+
+TEST(RichTextBox, PositionsCountLineBreaksAsTwo) {
+  Form f("BrokerWindow");
+  auto& r = f.Add<RichTextBox>(nullptr, "RichTextBox1");
+  r.SetText("Buy\r\nSell 100");
+  EXPECT_EQ(r.Text(), "Buy\r\nSell 100");
+  r.SetSelStart(5);
+  r.SetSelLength(4);
+  EXPECT_EQ(r.SelText(), "Sell");
+  EXPECT_EQ(r.SelStart(), 5);
+  EXPECT_EQ(r.SelLength(), 4);
+  r.SetSelStart(0);
+  r.SetSelLength(9);
+  EXPECT_EQ(r.SelText(), "Buy\r\nSell");
+}
+
+TEST(RichTextBox, FormatsSurviveRtfAndFiles) {
+  Form f("BrokerWindow");
+  auto& r = f.Add<RichTextBox>(nullptr, "RichTextBox1");
+  r.SetText("");
+  r.SetSelAlignment(2);
+  r.SetSelBold(true);
+  r.SetSelFontSize(12);
+  r.SetSelText("Broker {Instructions} \xC2\xB7 \\");
+  r.SetSelBold(false);
+  r.SetSelText("\r\n");
+  r.SetSelAlignment(0);
+  r.SetSelBullet(true);
+  r.SetSelColor(RGB(255, 0, 0));
+  r.SetSelFontSize(8);
+  r.SetSelText("Place a stop at 101.5");
+  const std::string rtf = r.TextRTF();
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf.find("\\qc"), std::string::npos);
+  EXPECT_NE(rtf.find("\\red255\\green0\\blue0"), std::string::npos);
+
+  auto& copy = f.Add<RichTextBox>(nullptr, "RichTextBox2");
+  copy.SetTextRTF(rtf);
+  EXPECT_EQ(copy.Text(), "Broker {Instructions} \xC2\xB7 \\\r\nPlace a stop at 101.5");
+  copy.SetSelStart(1);
+  EXPECT_TRUE(copy.SelBold());
+  EXPECT_EQ(copy.SelAlignment(), 2);
+  EXPECT_DOUBLE_EQ(copy.SelFontSize(), 12);
+  copy.SetSelStart(30);
+  EXPECT_TRUE(copy.SelBullet());
+  EXPECT_EQ(copy.SelColor(), RGB(255, 0, 0));
+  EXPECT_FALSE(copy.SelBold());
+
+  const auto dir = std::filesystem::temp_directory_path() / ("vantaro_rtf_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "brokertext.rtf").string();
+  r.SaveFile(file);
+  auto& loaded = f.Add<RichTextBox>(nullptr, "RichTextBox3");
+  loaded.LoadFile(file);
+  EXPECT_EQ(loaded.Text(), copy.Text());
+  try {
+    loaded.LoadFile((dir / "missing.rtf").string());
+    FAIL();
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), kErrFileNotFound);
+  }
+  PrintJob job;
+  job.pdfPath = (dir / "broker.pdf").string();
+  {
+    PrinterSurface p(job);
+    r.SelPrint(p);
+    p.EndDoc();
+  }
+  EXPECT_GT(FileLen(job.pdfPath), 500);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RichTextBox, PlainTextAndRtfConversions) {
+  const std::string text = "Line 1\r\n{braces} and \\ and caf\xC3\xA9";
+  const std::string rtf = PlainTextToRtf(text);
+  EXPECT_EQ(RtfToPlainText(rtf), text);
+  // Damaged input: unbalanced groups and a cut escape end cleanly.
+  EXPECT_EQ(RtfToPlainText("{\\rtf1 abc{\\b def"), "abcdef");
+  EXPECT_EQ(RtfToPlainText("{\\rtf1 x\\'4"), "x");
+  std::string deep = "{\\rtf1 ";
+  for (int i = 0; i < 100000; ++i) deep += "{";
+  deep += "x";
+  EXPECT_NO_THROW(RtfToPlainText(deep));
+}
