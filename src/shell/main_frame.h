@@ -1,0 +1,79 @@
+#pragma once
+// The frame Main: the multiple-document window with its menus, the hand-drawn tool bar,
+// the five-panel status bar with the running clock, and its load and unload.
+#include <memory>
+
+#include "platform/controls.h"
+#include "platform/timer.h"
+#include "shell/core/frame_logic.h"
+#include "shell/core/toolbar.h"
+
+namespace vantaro::shell {
+
+class MainFrame : public ToolBarView {
+ public:
+  // The default instance: created, loaded and shown at the first call.
+  static MainFrame& Main();
+  // The frame when it exists, else null (the error reporter must not create it).
+  static MainFrame* IfLoaded();
+  // Drops the default instance (end of the program).
+  static void Destroy();
+  ~MainFrame() override;
+
+  MdiForm& form() { return form_; }
+  ToolBar& toolBar() { return toolBar_; }
+  StatusBar& statusBar() { return *status_; }
+  PictureBox& toolBox() { return *toolBox_; }
+
+  // Public procedures that other windows call.
+  void MMnuAbout_Click();
+  void MMnuContents_Click();
+  void MMnuShowTips_Click();
+  void MMnuTSLink_Click();
+  void MMnuy2k_Click();
+  void MmnuGTPart_Click(int index);
+  void MmnuGTClose_Click();
+  void MMnuOpenEOD_Click();
+  void DrawButtonBorder(int index) { toolBar_.DrawButtonBorder(index); }
+  void ClearButtonBorder() { toolBar_.ClearButtonBorder(); }
+  void toolbarbuttons_MouseDown(int index, int button, int shift, double x, double y) {
+    toolBar_.toolbarbuttons_MouseDown(index, button, shift, x, y);
+  }
+  void toolbarbuttons_Click(int index) { toolBar_.toolbarbuttons_Click(index); }
+
+  // ToolBarView.
+  double ButtonScaleWidth(int index) const override;
+  double ButtonScaleHeight(int index) const override;
+  void DrawButtonLine(int index, const EdgeLine& line) override;
+  void FocusToolBox() override;
+
+  // The status bar's clock panels, written now.
+  void UpdateClock();
+
+  // Gives a docked strip its fixed height in twips. The layer's Dock keeps only the width
+  // flexible and asks the control for a height that picture boxes do not report, so the
+  // program installs this (app/) until the layer does it.
+  static inline std::function<void(Control& strip, double heightTwips)> fixDockedHeight;
+
+ private:
+  MainFrame();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void LayoutToolBar();
+  void DrawPanelLines();
+  void MDIForm_Resize();
+  void MDIForm_Unload(int& cancel);
+  FrameHooks Hooks();
+
+  MdiForm form_{"Main"};
+  ToolBar toolBar_{*this};
+  PictureBox* toolBox_ = nullptr;
+  std::vector<PictureBox*> buttons_;  // 1..7 at [0..6]
+  StatusBar* status_ = nullptr;
+  Timer clock_{"TimerClock", 1000, false};
+  std::unique_ptr<FrameController> controller_;
+  bool unloading_ = false;
+};
+
+}  // namespace vantaro::shell

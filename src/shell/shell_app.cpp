@@ -1,0 +1,87 @@
+#include "shell/shell_app.h"
+
+#include <memory>
+
+#include "common/files.h"
+#include "common/services.h"
+#include "common/settings.h"
+#include "platform/application.h"
+#include "platform/process.h"
+#include "shell/core/globals_routines.h"
+#include "shell/core/neighbours.h"
+#include "shell/error_window.h"
+#include "shell/main_frame.h"
+#include "shell/splash.h"
+
+namespace vantaro::shell {
+
+namespace {
+std::unique_ptr<SingleInstance>& Lock() {
+  static std::unique_ptr<SingleInstance> lock;
+  return lock;
+}
+
+// The program's printer object over the platform's catalogue.
+class ProgramPrinter : public PrinterPort {
+ public:
+  std::vector<std::string> DeviceNames() const override {
+    std::vector<std::string> names;
+    for (const auto& p : Printers()) names.push_back(p.deviceName);
+    return names;
+  }
+  std::string CurrentDevice() const override {
+    if (job_.deviceName.empty()) job_.deviceName = DefaultPrinterName();
+    return job_.deviceName;
+  }
+  void SelectDevice(const std::string& deviceName) override { job_.deviceName = deviceName; }
+  void SetOrientation(int orientation) override { job_.orientation = orientation == 2 ? vbPRORLandscape : vbPRORPortrait; }
+  int Orientation() const override { return job_.orientation; }
+  PrintJob Job() const {
+    PrintJob j = job_;
+    j.deviceName = CurrentDevice();
+    return j;
+  }
+
+ private:
+  mutable PrintJob job_ = [] {
+    PrintJob j;
+    j.deviceName.clear();  // the default printer, looked up when first needed
+    return j;
+  }();
+};
+
+ProgramPrinter& ThePrinter() {
+  static ProgramPrinter p;
+  return p;
+}
+}  // namespace
+
+bool OtherInstanceRunning() { return Lock() && Lock()->AnotherInstanceRunning(); }
+
+PrintJob CurrentPrintJob() { return ThePrinter().Job(); }
+
+int RunShell(int& argc, char** argv) {
+  Application app(argc, argv);
+  const PlatformStart start = app.Start();
+
+  static ScreenErrorPort errorPort;
+  InstallShellServices(errorPort);
+  AppNeighbours().printer = [] { return static_cast<PrinterPort*>(&ThePrinter()); };
+  // The tip window comes with its own part; until then it shows nothing, as with tips off.
+  AppNeighbours().showTipWindow = [] {};
+
+  Lock() = std::make_unique<SingleInstance>(JoinPath(start.appFolder, ".vantaro.lock"));
+  if (!start.appFolderOk)
+    MsgBox("The program's folder " + start.appFolder + " could not be created. Lists and settings may not be saved.",
+           vbOKOnly | vbExclamation, "Warning:");
+
+  auto splash = std::make_unique<SplashWindow>();
+  splash->LoadAndShow();
+  const int code = app.Run();
+  splash.reset();
+  MainFrame::Destroy();
+  Lock().reset();
+  return code;
+}
+
+}  // namespace vantaro::shell
