@@ -5,6 +5,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "chart/chart_registry.h"
+#include "chart/chart_window.h"
 #include "chart/core/chart_counters.h"
 #include "common/files.h"
 #include "common/services.h"
@@ -28,8 +30,11 @@ LoadWindowLinks& LoadWindowNeighbours() {
 
 namespace {
 
-std::unique_ptr<LoadWindow>& TheWindow() {
-  static std::unique_ptr<LoadWindow> w;
+constexpr double kWindowWidth = 11400, kWindowHeight = 7800;
+
+// Never destroyed at exit: the toolkit is gone by then, so only Destroy deletes it.
+LoadWindow*& TheWindow() {
+  static LoadWindow* w = nullptr;
   return w;
 }
 
@@ -64,18 +69,24 @@ std::string SamplesFolder() { return JoinPath(AppPath(), "Samples"); }
 void InstallLoadWindowHooks() {
   static WindowHooks hooks;
   SetLoadUi(&hooks);
+  ChartEnv().setOpenWindowStatus = [](const std::string& text) {
+    if (auto* w = LoadWindow::IfCreated()) w->SetStatusPanel(1, text);
+  };
 }
 
 LoadWindow& LoadWindow::Instance() {
   auto& w = TheWindow();
   if (!w) {
     InstallLoadWindowHooks();
-    w.reset(new LoadWindow());
+    w = new LoadWindow();
   }
   return *w;
 }
-LoadWindow* LoadWindow::IfCreated() { return TheWindow().get(); }
-void LoadWindow::Destroy() { TheWindow().reset(); }
+LoadWindow* LoadWindow::IfCreated() { return TheWindow(); }
+void LoadWindow::Destroy() {
+  delete TheWindow();
+  TheWindow() = nullptr;
+}
 
 LoadWindow::LoadWindow() : form_(std::make_unique<Form>("LoadWindow")) { Build(); }
 LoadWindow::~LoadWindow() = default;
@@ -94,7 +105,9 @@ void LoadWindow::Build() {
   Form& f = *form_;
   f.SetCaption("Open");
   f.SetBorderStyle(1);
-  f.Move(0, 0, 8364, 6852);
+  // Wider and taller than drawn for the classic 8-point font: this platform's fonts and
+  // calendars need the room.
+  f.Move(0, 0, kWindowWidth, kWindowHeight);
   f.KeyPreview = false;
   f.onQueryUnload = [this](int& cancel, int) {
     // The close box asks as "&Done" does: never while work runs inside the window.
@@ -108,33 +121,43 @@ void LoadWindow::Build() {
   BuildToolBar();
 
   grid_ = &f.Add<Grid>(nullptr, "Grid1");
-  grid_->Move(60, 540, 8130, 2355);
+  grid_->Move(60, 540, 11160, 2640);
   grid_->SetFixedRows(0);
   grid_->SetFixedCols(0);
   grid_->SetCols(kGridColumns);
   grid_->SetRows(1);
   grid_->SetSelectionMode(Grid::flexSelectionByRow);
-  grid_->onMouseDown = [this](const MouseArgs& a) { Grid1_MouseDown(a.button, a.shift, a.x, a.y); };
-  grid_->onMouseUp = [this](const MouseArgs& a) { Grid1_MouseUp(a.button, a.shift, a.x, a.y); };
+  grid_->onMouseDown = [this](const MouseArgs& a) {
+    pendingPress_ = a;
+    pressPending_ = true;
+  };
+  grid_->onSelChange = [this] { GridPressed(); };
+  grid_->onMouseUp = [this](const MouseArgs& a) {
+    if (pressPending_) {
+      pressPending_ = false;
+      Grid1_MouseDown(pendingPress_.button, pendingPress_.shift, pendingPress_.x, pendingPress_.y);
+    }
+    Grid1_MouseUp(a.button, a.shift, a.x, a.y);
+    // The layer raises Click for the left button only; the pop-up comes with the right one.
+    if (a.button == vbRightButton) Grid1_Click();
+  };
   grid_->onMouseMove = [this](const MouseArgs& a) { Grid1_MouseMove(a.button, a.shift, a.x, a.y); };
   grid_->onClick = [this] { Grid1_Click(); };
-  grid_->onDblClick = [this] { Grid1_DblClick(); };
-  grid_->onKeyDown = [this](int& key, int shift) { Grid1_KeyDown(key, shift); };
-  grid_->onKeyUp = [this](int& key, int) {
-    if (key == vbKeyShift) heldShift_ &= ~kShiftKey;
-    if (key == vbKeyControl) heldShift_ &= ~kCtrlKey;
+  grid_->onDblClick = [this] {
+    // The second press of a double click selects nothing: the first one did.
+    pressPending_ = false;
+    Grid1_DblClick();
   };
+  grid_->onKeyDown = [this](int& key, int shift) { Grid1_KeyDown(key, shift); };
   grid_->onKeyPress = [this](int& key) { Grid1_KeyPress(key); };
-  grid_->onLostFocus = [this] { heldShift_ = 0; };
-  grid_->onSelChange = [this] { GridPressed(); };
 
   drive_ = &f.Add<ComboBox>(nullptr, "Drive1", -1, 2);
-  drive_->Move(60, 2955, 2160, 315);
+  drive_->Move(60, 3270, 2400, 315);
   drive_->onClick = [this] {
     if (!syncingDrive_) Drive1_Change();
   };
   dir_ = &f.Add<ListBox>(nullptr, "Dir1");
-  dir_->Move(60, 3315, 2160, 2475);
+  dir_->Move(60, 3645, 2400, 3255);
   dir_->onDblClick = [this] {
     const int i = dir_->ListIndex();
     if (i >= 0 && i < static_cast<int>(dirEntries_.size())) ShowFolderOrSamples(dirEntries_[static_cast<size_t>(i)]);
@@ -165,16 +188,16 @@ void LoadWindow::Build() {
   btnOpen_ = &f.Add<CommandButton>(nullptr, "BtnOpen");
   btnOpen_->SetCaption("&Open");
   btnOpen_->SetToolTipText(" Open all highlighted securities ");
-  btnOpen_->Move(6780, 4620, 1410, 360);
+  btnOpen_->Move(10020, 5280, 1200, 375);
   btnOpen_->SetDefault(false);
   btnOpen_->onClick = [this] { BtnOpen_Click(); };
   btnExtra1_ = &f.Add<CommandButton>(nullptr, "BtnExtra1");
-  btnExtra1_->Move(6780, 5025, 690, 345);
+  btnExtra1_->Move(10020, 4320, 1200, 375);
   btnExtra1_->onClick = [] {
     if (LoadWindowNeighbours().printHighlighted) LoadWindowNeighbours().printHighlighted();
   };
   btnExtra2_ = &f.Add<CommandButton>(nullptr, "BtnExtra2");
-  btnExtra2_->Move(7500, 5025, 690, 345);
+  btnExtra2_->Move(10020, 4740, 1200, 375);
   btnExtra2_->onClick = [] {
     if (LoadWindowNeighbours().summaryHighlighted) LoadWindowNeighbours().summaryHighlighted();
   };
@@ -182,19 +205,24 @@ void LoadWindow::Build() {
   btnExit_->SetCaption(ExitButton::kDone);
   btnExit_->SetToolTipText(ExitButton::kDoneTip);
   btnExit_->SetCancel(true);
-  btnExit_->Move(6780, 5415, 1410, 360);
+  btnExit_->Move(10020, 6525, 1200, 375);
   btnExit_->onClick = [this] { BtnExit_Click(); };
   command1_ = &f.Add<CommandButton>(nullptr, "Command1");
   command1_->SetCaption("Command1");
-  command1_->Move(8400, 5415, 1000, 360);
+  command1_->Move(kWindowWidth + 120, 6525, 1000, 375);
   command1_->onClick = [this] { Command1_Click(); };
 
   progress_ = &f.Add<ProgressBar>(nullptr, "ProgressBar1");
-  progress_->Move(60, 5850, 8130, 120);
+  progress_->Move(60, 7005, 11160, 150);
   status_ = &f.Add<StatusBar>(nullptr, "StatusBar1");
   status_->AddPanel("", 4800, true);
   status_->AddPanel("", 3300, false);
-  status_->Move(0, 6030, 8250, 330);
+  status_->Move(0, 7230, 11280, 330);
+  // The status bar keeps to the lower edge whatever the window frame takes.
+  f.onResize = [this] {
+    if (form_->ScaleHeight() > status_->Height())
+      status_->Move(0, form_->ScaleHeight() - status_->Height(), form_->ScaleWidth(), status_->Height());
+  };
 
   BuildMenu();
 }
@@ -204,7 +232,7 @@ void LoadWindow::BuildToolBar() {
   panel2_ = &f.Add<Frame>(nullptr, "SSPanel2");
   panel2_->Move(60, 30, 2610, 465);
   panel3_ = &f.Add<Frame>(nullptr, "SSPanel3");
-  panel3_->Move(2730, 30, 5460, 465);
+  panel3_->Move(2730, 30, 8490, 465);
   static const char* kTips[] = {"", " Look in Recently Opened List ", " Look in Favorites ", " Add to Favorites ",
                                 " Search Sub-directories for Data Files ", " Create New Favorites Folder ",
                                 " Rename a Favorites Folder ", " Delete Favorites Folder "};
@@ -226,12 +254,12 @@ void LoadWindow::BuildToolBar() {
   }
   label3_ = &f.Add<Label>(panel3_, "Label3");
   label3_->SetCaption("Favorite Folder:");
-  label3_->Move(120, 150, 1260, 255);
+  label3_->Move(150, 135, 1560, 270);
   label3_->onMouseMove = [this](const MouseArgs&) {
     if (borderedButton_ != 0) ClearButtonBorder();
   };
   favBox_ = &f.Add<ComboBox>(panel3_, "CMOFavorites", -1, 2);
-  favBox_->Move(1440, 90, 3900, 315);
+  favBox_->Move(1740, 75, 4500, 330);
   favBox_->onClick = [this] {
     if (syncingFavorites_) return;
     if (!favorites_.Select(favBox_->ListIndex())) return;
@@ -243,37 +271,37 @@ void LoadWindow::BuildOptions() {
   Form& f = *form_;
   optFrame_ = &f.Add<Frame>(nullptr, "Frame1");
   optFrame_->SetCaption("Load Options: ");
-  optFrame_->Move(2280, 2925, 2700, 2865);
+  optFrame_->Move(2520, 3195, 5880, 3705);
   option1_.clear();
   const char* captions[] = {"Load all.", "Load", "Load from XXXX to XXXX"};
-  const double tops[] = {255, 555, 1170};
+  const double tops[] = {300, 630, 960};
   for (int i = 0; i < 3; ++i) {
     auto& o = f.Add<OptionButton>(optFrame_, "Option1", i);
     o.SetCaption(captions[i]);
-    o.Move(105, tops[i], i == 2 ? 2520 : (i == 0 ? 1300 : 720), 270);
+    o.Move(135, tops[i], i == 2 ? 5600 : (i == 0 ? 1500 : 780), 285);
     option1_.push_back(&o);
   }
   loadPeriods_ = &f.Add<TextBox>(optFrame_, "LoadPeriods");
-  loadPeriods_->Move(840, 540, 720, 300);
+  loadPeriods_->Move(930, 600, 780, 330);
   upDown1_ = &f.Add<UpDown>(optFrame_, "UpDown1");
-  upDown1_->Move(1560, 540, 255, 300);
+  upDown1_->Move(1710, 600, 270, 330);
   auto& per1 = f.Add<Label>(optFrame_, "Label1");
   per1.SetCaption("periods");
-  per1.Move(1875, 585, 720, 255);
+  per1.Move(2040, 645, 840, 270);
   check1_ = &f.Add<CheckBox>(optFrame_, "Check1");
   check1_->SetCaption("Display");
-  check1_->Move(345, 870, 900, 270);
+  check1_->Move(3060, 630, 1080, 285);
   displayPeriods_ = &f.Add<TextBox>(optFrame_, "DisplayPeriods");
-  displayPeriods_->Move(1245, 855, 600, 300);
+  displayPeriods_->Move(4140, 600, 660, 330);
   upDown3_ = &f.Add<UpDown>(optFrame_, "UpDown3");
-  upDown3_->Move(1845, 855, 255, 300);
+  upDown3_->Move(4800, 600, 270, 330);
   auto& per3 = f.Add<Label>(optFrame_, "Label2");
   per3.SetCaption("periods");
-  per3.Move(2145, 900, 540, 255);
+  per3.Move(5115, 645, 720, 270);
   calendar_.clear();
   for (int i = 0; i < 2; ++i) {
     auto& c = f.Add<Calendar>(optFrame_, "Calendar1", i);
-    c.Move(60 + i * 1320, 1470, 1290, 1335);
+    c.Move(120 + i * 2850, 1305, 2790, 2310);
     c.onAfterUpdate = [this] {
       if (!loading_) CalendarChanged();
     };
@@ -282,26 +310,26 @@ void LoadWindow::BuildOptions() {
 
   compFrame_ = &f.Add<Frame>(nullptr, "Frame2");
   compFrame_->SetCaption("Compression: ");
-  compFrame_->Move(5040, 2925, 1680, 2865);
+  compFrame_->Move(8460, 3195, 1500, 3705);
   const char* comp[] = {"Mi&nute", "&Hour", "&Day", "&Week", "&Month", "&Quarter", "&Year"};
   compression_.clear();
   for (int i = 0; i < 7; ++i) {
     auto& o = f.Add<OptionButton>(compFrame_, "OBCompression", i);
     o.SetCaption(comp[i]);
-    o.Move(165, 255 + i * 300, 1400, 270);
+    o.Move(135, 300 + i * 360, 1300, 300);
     compression_.push_back(&o);
   }
   auto& hash = f.Add<Label>(compFrame_, "Label4");
   hash.SetCaption("#: ");
-  hash.Move(165, 2430, 300, 255);
+  hash.Move(135, 3015, 300, 270);
   numberOfPeriods_ = &f.Add<TextBox>(compFrame_, "NumberofPeriods");
-  numberOfPeriods_->Move(480, 2385, 690, 300);
+  numberOfPeriods_->Move(450, 2970, 660, 330);
   upDown2_ = &f.Add<UpDown>(compFrame_, "UpDown2");
-  upDown2_->Move(1170, 2385, 255, 300);
+  upDown2_->Move(1110, 2970, 270, 330);
 
   cmdDefineASCII_ = &f.Add<CommandButton>(nullptr, "cmdDefineASCII");
   cmdDefineASCII_->SetCaption("Define ASCII");
-  cmdDefineASCII_->Move(6780, 3015, 1410, 360);
+  cmdDefineASCII_->Move(10020, 3270, 1200, 375);
   cmdDefineASCII_->onClick = [this] { cmdDefineASCII_Click(); };
 
   // Count boxes: typing selects its option; leaving normalises; the spin steps the text.
@@ -591,12 +619,13 @@ class LoadWindow::OpenRun : public OpenRunHooks {
   void LoadFile(PPV& request, PriceSeries& series) override { LoadRoutines::LoadFile(request, series, 1); }
   void SelectData(PPV& request, PriceSeries& series) override { LoadRoutines::SelectData(request, series); }
   void CreateNewChart(PPV& request, PriceSeries& series) override {
-    w_.SetStatusPanel(1, " Preparing Chart for " + request[PPVSecurity].Text());
     auto& create = LoadWindowNeighbours().createNewChart;
     if (!create) {
-      MsgBox("Charts cannot be shown in this build.", vbOKOnly | vbExclamation, "Warning:");
+      // The chart writes " Preparing Chart for " itself and reports its own failures.
+      Globals::CreateNewChart(request, series, 1);
       return;
     }
+    w_.SetStatusPanel(1, " Preparing Chart for " + request[PPVSecurity].Text());
     try {
       create(request, series);
     } catch (const VbError& e) {

@@ -20,7 +20,8 @@ namespace vantaro {
 // What the Open window uses of windows built elsewhere. An unset command is not offered
 // (its button stays disabled).
 struct LoadWindowLinks {
-  // Globals.CreateNewChart with showStatus 1: creates the chart and waits for its first drawing.
+  // In place of Globals.CreateNewChart with showStatus 1 (tests record the calls); unset:
+  // the chart window's own, which creates the chart and waits for its first drawing.
   std::function<void(PPV& request, PriceSeries& series)> createNewChart;
   // OpenChartCount; unset: the chart counters' own.
   std::function<int()> openChartCount;
@@ -201,11 +202,10 @@ class LoadWindow {
   int lastGridButton_ = 0;
   int borderedButton_ = 0;
   bool openRunning_ = false;
-  // Input the grid reports only as a pressed cell (see GridPressed).
-  bool mouseDownSeen_ = false;
-  int heldShift_ = 0;
-  double lastPressMs_ = -1e9;
-  int lastPressRow_ = -1;
+  // A grid press waiting for the grid to move to the cell pressed (see GridPressed).
+  bool pressPending_ = false;
+  MouseArgs pendingPress_;
+  int pressColumn_ = -1;
   std::vector<int> headerWidths_;
 };
 

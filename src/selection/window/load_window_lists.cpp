@@ -12,7 +12,6 @@
 #include "common/vb_error.h"
 #include "data/load_routines.h"
 #include "platform/system.h"
-#include "platform/timer.h"
 #include "selection/drives.h"
 #include "selection/window/load_window.h"
 #include "selection/window/small_dialogs.h"
@@ -40,7 +39,7 @@ const std::vector<HeaderItem>& HeaderItems() {
       if (bar == std::string::npos) bar = format.size();
       std::string item = format.substr(start, bar - start);
       if (!item.empty() && item[0] == '<') item.erase(0, 1);
-      out.push_back({RTrim(item), measure.TextWidth(item) + 120});
+      out.push_back({RTrim(item), measure.TextWidth(item) + 240});
       start = bar + 1;
     }
     return out;
@@ -49,7 +48,6 @@ const std::vector<HeaderItem>& HeaderItems() {
 }
 
 constexpr OleColor kHeaderBack = 0xC8D0D4;  // RGB(212, 208, 200)
-constexpr double kDoubleClickMs = 500;
 constexpr size_t kMaxDirEntries = 5000;
 
 OleColor ButtonColor(OleColor c) { return ResolveColor(c); }
@@ -146,12 +144,11 @@ void LoadWindow::HeaderClick(int column) {
 }
 
 void LoadWindow::Grid1_MouseDown(int button, int shift, double x, double y) {
-  mouseDownSeen_ = true;
   if (button != vbLeftButton || model_.RowCount() < 1) return;
   try {
     grid_->SetMousePointer(vbHourglass);
     if (InHeaderZone(static_cast<int>(y))) {
-      HeaderClick(ColumnAtX(x));
+      HeaderClick(pressColumn_ >= 0 ? pressColumn_ : ColumnAtX(x));
     } else if (auto cursor = selection_.MouseDown(model_, shift, grid_->Row(), grid_->RowSel())) {
       RefreshSelection();
       if (cursor->row >= 0 && cursor->row < grid_->Rows()) grid_->SetRow(cursor->row);
@@ -206,8 +203,6 @@ void LoadWindow::Grid1_DblClick() {
 }
 
 void LoadWindow::Grid1_KeyDown(int keyCode, int shift) {
-  if (keyCode == vbKeyShift) heldShift_ |= kShiftKey;
-  if (keyCode == vbKeyControl) heldShift_ |= kCtrlKey;
   switch (GridKeyDown(keyCode, shift, Globals::LoadListState)) {
     case GridKeyCommand::RemoveSelected: pm_grid_Delete_Click(); break;
     case GridKeyCommand::SelectAll: pm_grid_SelectAll_Click(); break;
@@ -219,35 +214,15 @@ void LoadWindow::Grid1_KeyPress(int keyAscii) {
   if (GridKeyPress(keyAscii) == GridKeyCommand::Open) BtnOpen_Click();
 }
 
-// The grid reports a real press inside its cells only as a pressed cell, without button or
-// modifier keys: the press is taken as a left click with the modifier keys last seen held
-// in the grid, a second press on the same row soon after as a double click, and a press on
-// the header row as a header click. A press that came with its mouse event is left alone.
+// The grid raises a press before it has moved its current row to the cell pressed, so the
+// press waits for the grid's own report of the cell (or, when none comes, for the release)
+// and then runs Grid1_MouseDown with the row and column the grid now holds.
 void LoadWindow::GridPressed() {
-  if (mouseDownSeen_) {
-    mouseDownSeen_ = false;
-    return;
-  }
-  if (openRunning_) return;
-  lastGridButton_ = vbLeftButton;
-  const int row = (heldShift_ & kShiftKey) ? grid_->RowSel() : grid_->Row();
-  if (row == 0) {
-    if (model_.RowCount() > 0) {
-      HeaderClick(grid_->ColSel());
-      const GridCursor c = selection_.HeaderRelease();
-      if (c.row < grid_->Rows()) grid_->SetRow(c.row);
-    }
-    mouseDownSeen_ = false;
-    return;
-  }
-  grid_->SetSelectionMode(Grid::flexSelectionByRow);
-  Grid1_MouseDown(vbLeftButton, heldShift_, 0, kHeaderZoneTwips + 1);
-  mouseDownSeen_ = false;
-  const double now = Timers().NowMs();
-  const bool dbl = heldShift_ == 0 && row == lastPressRow_ && now - lastPressMs_ < kDoubleClickMs;
-  lastPressRow_ = row;
-  lastPressMs_ = dbl ? -1e9 : now;
-  if (dbl) Grid1_DblClick();
+  if (!pressPending_) return;
+  pressPending_ = false;
+  pressColumn_ = grid_->ColSel();
+  Grid1_MouseDown(pendingPress_.button, pendingPress_.shift, pendingPress_.x, pendingPress_.y);
+  pressColumn_ = -1;
 }
 
 void LoadWindow::RestoreGridSort() {
