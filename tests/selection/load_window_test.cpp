@@ -298,6 +298,63 @@ TEST_F(LoadWindowTest, RecentListShowsTheLastOpenedFirst) {
   EXPECT_EQ(w.form().Caption(), "Open");
 }
 
+TEST_F(LoadWindowTest, SubFolderSearchListsEveryFolderBelowAndReturnsToTheFolder) {
+  fs::create_directories(dir_ / "tree" / "a" / "deep");
+  fs::create_directories(dir_ / "tree" / "b");
+  for (const char* name : {"MASTER", "F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT", "F5.DAT", "F5.DOP"})
+    fs::copy_file(dir_ / "Samples" / name, dir_ / "tree" / "a" / "deep" / name);
+  LoadWindow& w = ShowWindow();
+  w.SetDir1Path(Path("tree"));
+  EXPECT_EQ(w.Rows().RowCount(), 0);  // the folder itself holds no data file
+  w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Found");
+  EXPECT_EQ(Globals::LoadListState, kListSearch);
+  ASSERT_GE(w.Rows().RowCount(), 1);
+  for (const auto& row : w.Rows().rows()) EXPECT_EQ(row[kColFilePath], Path("tree/a/deep") + "/");
+  EXPECT_EQ(w.Dir1Path(), Path("tree"));
+  EXPECT_EQ(LoadRoutines::Search.running, 0);
+  w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Open");
+  EXPECT_EQ(Globals::LoadListState, kListFolder);
+}
+
+TEST_F(LoadWindowTest, PopUpMenuSwitchesRetrieveDateRangeAndSavesIt) {
+  LoadWindow& w = ShowWindow();
+  ASSERT_GE(w.Rows().RowCount(), 1);
+  bool removeEnabled = true;
+  SetPopupMenuHook([&](MenuItem& menu) {
+    removeEnabled = menu.Find("pm_grid_Delete")->Enabled();
+    // Click() refuses items under a hidden top menu; the shown pop-up triggers the item.
+    menu.Find("pm_Grid_RDR")->onClick();
+  });
+  Grid1().SetRow(1);
+  Grid1().SendMouseDown(vbRightButton, 0, 300, 400);
+  Grid1().SendMouseUp(vbRightButton, 0, 300, 400);
+  SetPopupMenuHook({});
+  EXPECT_FALSE(removeEnabled);  // nothing to remove from a folder listing
+  EXPECT_EQ(Settings().GetSetting("LoadWindow", "RDR"), "0");
+  EXPECT_FALSE(LoadRoutines::RetrieveDateRange);
+  EXPECT_EQ(Grid1().TextMatrix(1, kColS), "0");  // a right press changes no highlight
+}
+
+TEST_F(LoadWindowTest, DeleteKeyRemovesHighlightedRowsFromTheRecentList) {
+  LoadWindow& w = ShowWindow();
+  ClickRow(1);
+  ClickRow(2, vbCtrlMask);
+  w.form().FindAs<CommandButton>("BtnOpen")->SendClick();
+  ASSERT_EQ(opened_.size(), 2u);
+  ShowWindow();
+  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  ASSERT_EQ(w.Rows().RowCount(), 2);
+  const std::string kept = Trim(w.Rows().Row(2)[kColSecurity]);
+  ClickRow(1);
+  Grid1().SendKey(vbKeyDelete);
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  const auto rl = Lines("RL.txt");
+  ASSERT_EQ(rl.size(), 1u);
+  EXPECT_EQ(rl[0].rfind(Quoted(kept), 0), 0u);
+}
+
 TEST_F(LoadWindowTest, TradeStationDialogStoresTheChosenVersion) {
   struct Case {
     std::string stored;

@@ -206,7 +206,7 @@ class LoadWindow {
   bool pressPending_ = false;
   MouseArgs pendingPress_;
   int pressColumn_ = -1;
-  std::vector<int> headerWidths_;
+  std::vector<int> savedWidths_;  // the widths last saved
 };
 
 // The entry the frame's "&Open..." and tool-bar button 1 call: LoadListState := 0, the frame

@@ -123,8 +123,10 @@ int LoadWindow::ColumnAtX(double x) const {
 void LoadWindow::SaveGridColumnWidths() {
   std::vector<int> widths;
   for (int c = 0; c < kSavedWidthColumns; ++c) widths.push_back(static_cast<int>(grid_->ColWidth(c)));
+  // Every mouse move over the header lands here: the store is written only on a change.
+  if (widths == savedWidths_) return;
   try {
-    vantaro::SaveGridColumnWidths(Settings(), widths);
+    if (vantaro::SaveGridColumnWidths(Settings(), widths)) savedWidths_ = widths;
   } catch (const std::exception&) {
   }
 }
@@ -133,6 +135,7 @@ void LoadWindow::RestoreGridColumnWidths() {
   std::vector<int> widths;
   for (int c = 0; c < kSavedWidthColumns; ++c) widths.push_back(static_cast<int>(grid_->ColWidth(c)));
   widths = vantaro::RestoreGridColumnWidths(Settings(), widths);
+  savedWidths_.clear();
   for (int c = 0; c < kSavedWidthColumns && c < static_cast<int>(widths.size()); ++c)
     if (widths[static_cast<size_t>(c)] > 0) grid_->SetColWidth(c, widths[static_cast<size_t>(c)]);
 }
