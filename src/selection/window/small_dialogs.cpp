@@ -93,6 +93,9 @@ bool ShowEditFavorites(FavoritesFolders& folders, bool tourActive, Form* owner) 
 }
 
 int ShowTSOptionWindow(int selected, Form* owner) {
+  // The wrapped texts are drawn a size smaller than 9.6 points: this platform's font is wider
+  // than the classic one and would not fit the label boxes otherwise.
+  constexpr double kWrappedSize = 8.25;
   Form f("TSOption");
   f.SetCaption("Set Trade Station Version");
   f.SetBorderStyle(3);
@@ -110,10 +113,10 @@ int ShowTSOptionWindow(int selected, Form* owner) {
       {"Omega Tradestation data comes in two major formats; Version 3 and Version 4.  It is now necessary to "
        "select which of these two formats you want this software to detect and load.  Only one format may be "
        "selected.",
-       360, 480, 5280, 1065, false, 9.6},
+       360, 480, 5280, 1065, false, kWrappedSize},
       {"If you ever wish to change this selection in the future, choose \"TradeStation Data Version\" from the "
        "Tools pull down menu.",
-       360, 1740, 5280, 975, false, 9.6},
+       360, 1740, 5280, 975, false, kWrappedSize},
   };
   for (int i = 0; i < 3; ++i) {
     auto& l = f.Add<Label>(nullptr, "Info", i);
