@@ -1,0 +1,149 @@
+#include "chart/chart_registry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "chart/chart_window.h"
+#include "chart/core/trapped.h"
+#include "common/services.h"
+#include "common/vb_error.h"
+#include "platform/timer.h"
+
+namespace vantaro {
+
+namespace {
+
+struct Registry {
+  std::vector<std::unique_ptr<Chart>> charts;  // open and closed-but-not-yet-deleted
+  Timer* reaper = nullptr;
+};
+
+// Never destroyed: windows must not outlive the toolkit at the program's end.
+Registry& Charts() {
+  static Registry* r = new Registry();
+  return *r;
+}
+
+void ArmReaper() {
+  Registry& r = Charts();
+  if (!r.reaper) {
+    r.reaper = new Timer("ChartReaper", 1, false);
+    r.reaper->onTimer = [] { ReapClosedCharts(); };
+  }
+  r.reaper->SetEnabled(true);
+}
+
+// Waits are polls that let events run; a short sleep keeps them from spinning a core.
+void PollPause() { std::this_thread::sleep_for(std::chrono::microseconds(500)); }
+
+}  // namespace
+
+namespace Globals {
+
+Chart* CreateNewChart(const PPV& request, const PriceSeries& bars, int16_t showStatus) {
+  Chart* chart = nullptr;
+  detail::Trapped("LoadWindow: CreateNewChart", [&] {
+    if (showStatus == 1 && ChartEnv().setOpenWindowStatus)
+      ChartEnv().setOpenWindowStatus(" Preparing Chart for " + request[PPVSecurity].Text());
+    MdiForm* frame = ChartEnv().frame ? ChartEnv().frame() : nullptr;
+    if (frame == nullptr) RaiseError(91);
+    auto owned = std::make_unique<Chart>(*frame);
+    chart = owned.get();
+    Charts().charts.push_back(std::move(owned));
+    Chart::Use hold(*chart);
+    if (ChartEnv().onCreated) ChartEnv().onCreated(*chart);
+    chart->InitChartData(request, bars);
+    chart->DrawChartFirstTime();
+    if (!chart->form().Visible()) chart->form().Show();
+    chart->InitializeTimers();
+  });
+  if (chart == nullptr || chart->Closed()) return nullptr;
+  {
+    // The chart may be closed or minimised while events run; the hold keeps the window
+    // alive and the lookup below notices the close.
+    Chart::Use hold(*chart);
+    WaitForFirstDrawing([chart]() -> ChartCore* {
+      PollPause();
+      return chart->Closed() ? nullptr : &chart->core();
+    });
+    if (!chart->Closed()) chart->SyncSourceWatch();
+  }
+  return chart->Closed() ? nullptr : chart;
+}
+
+}  // namespace Globals
+
+std::vector<Chart*> OpenCharts() {
+  std::vector<Chart*> out;
+  for (const auto& c : Charts().charts)
+    if (!c->Closed()) out.push_back(c.get());
+  return out;
+}
+
+bool IsOpenChart(const Chart* chart) {
+  for (const auto& c : Charts().charts)
+    if (c.get() == chart) return !c->Closed();
+  return false;
+}
+
+Chart* ActiveChart() {
+  MdiForm* frame = ChartEnv().frame ? ChartEnv().frame() : nullptr;
+  if (frame == nullptr) return nullptr;
+  Form* active = frame->ActiveForm();
+  for (const auto& c : Charts().charts)
+    if (!c->Closed() && &c->form() == active) return c.get();
+  return nullptr;
+}
+
+void CloseAllCharts(MdiForm& frame) {
+  try {
+    for (;;) {
+      // Looked up afresh every time: charts close (and go away) while events run.
+      const std::vector<Form*> docs = frame.Documents();
+      if (docs.empty()) return;
+      Form* target = frame.ActiveForm();
+      if (target == nullptr) target = docs.front();
+      target->Unload(vbFormCode);
+      DoEvents();
+      PollPause();
+    }
+  } catch (...) {
+    // The loop ends silently at any error.
+  }
+}
+
+void ChartClosed(Chart&) { ArmReaper(); }
+
+void ReapClosedCharts() {
+  Registry& r = Charts();
+  bool waiting = false;
+  for (size_t i = 0; i < r.charts.size();) {
+    Chart& c = *r.charts[i];
+    if (c.Closed() && c.UseDepth() == 0) {
+      // Taken out of the list before it goes, so nothing finds it half destroyed.
+      std::unique_ptr<Chart> dead = std::move(r.charts[i]);
+      r.charts.erase(r.charts.begin() + static_cast<std::ptrdiff_t>(i));
+      dead.reset();
+      continue;
+    }
+    if (c.Closed()) waiting = true;
+    ++i;
+  }
+  if (r.reaper) r.reaper->SetEnabled(waiting);
+}
+
+void DestroyAllCharts() {
+  Registry& r = Charts();
+  for (Chart* c : OpenCharts()) {
+    c->core().CloseRequested = false;
+    c->ForceUnload();
+  }
+  std::vector<std::unique_ptr<Chart>> all = std::move(r.charts);
+  r.charts.clear();
+  all.clear();
+  if (r.reaper) r.reaper->SetEnabled(false);
+}
+
+}  // namespace vantaro

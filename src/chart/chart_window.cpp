@@ -1,0 +1,659 @@
+#include "chart/chart_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/chart_registry.h"
+#include "chart/core/chart_counters.h"
+#include "chart/core/trapped.h"
+#include "common/price_text.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "chart/layout_link.h"
+#include "render/pane_renderer.h"
+#include "render/scales.h"
+#include "render/titles.h"
+
+namespace vantaro {
+
+ChartEnvironment& ChartEnv() {
+  static ChartEnvironment env;
+  return env;
+}
+
+// The pane renderer's side of the window: the panes, the caption and the stop request.
+class ChartPaneHost : public PaneHost {
+ public:
+  explicit ChartPaneHost(Chart& c) : c_(c) {}
+  Surface* InnerWindow(int kind) override {
+    return kind >= 1 && kind < static_cast<int>(c_.inner_.size()) ? c_.inner_[static_cast<size_t>(kind)] : nullptr;
+  }
+  bool TitleBarVisible(int kind) const override {
+    return kind >= 1 && kind < static_cast<int>(c_.titleBars_.size()) && c_.titleBars_[static_cast<size_t>(kind)]->Visible();
+  }
+  void SetCaption(const std::string& caption) override { c_.form_.SetCaption(caption); }
+  bool IsMinimised() const override { return c_.core_.IsMinimised(); }
+  int32_t DateStripWidthPixels() const override { return c_.DateStripWidthPixels(); }
+  bool AbortDrawing() const override { return c_.core_.AbortDrawing; }
+  const Picture* BackgroundPicture() const override { return &c_.backgroundPicture_; }
+
+ private:
+  Chart& c_;
+};
+
+namespace {
+
+constexpr int kPaneKinds = 6;
+constexpr int kToolBarWidth = 143, kToolBarHeight = 19;
+
+// The strip's font as the date axis measures it, in pixels.
+class StripMeasurer : public dateaxis::TextMeasurer {
+ public:
+  explicit StripMeasurer(Surface& s) : s_(s) {}
+  double TextWidth(std::string_view text) override { return std::abs(s_.TextWidth(std::string(text)) / s_.PixelWidth()); }
+  double TextHeight(std::string_view text) override {
+    return std::abs(s_.TextHeight(std::string(text)) / s_.PixelHeight());
+  }
+
+ private:
+  Surface& s_;
+};
+
+bool Switch(const Variant& v) {
+  try {
+    return v.IsSet() || v.ValOf() != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+OleColor ColorOf(const Variant& v) { return static_cast<OleColor>(v.Long()) & 0xFFFFFFu; }
+
+// A sunken one-pixel frame just outside a rectangle of the background area.
+void SunkenFrame(Surface& s, const chartwin::Box& r) {
+  const double l = r.left - 1, t = r.top - 1, ri = r.left + r.width, b = r.top + r.height;
+  s.Line(l, t, ri, t, vbButtonShadow);
+  s.Line(l, t, l, b, vbButtonShadow);
+  s.Line(l, b, ri + 1, b, vb3DHighlight);
+  s.Line(ri, t, ri, b, vb3DHighlight);
+}
+
+using chartwin::Box;
+
+Box RectOf(const Control& c) {
+  return {static_cast<int32_t>(std::lround(c.Left())), static_cast<int32_t>(std::lround(c.Top())),
+          static_cast<int32_t>(std::lround(c.Width())), static_cast<int32_t>(std::lround(c.Height()))};
+}
+
+}  // namespace
+
+Chart::Chart(MdiForm& frame)
+    : frame_(frame), form_("Chart", &frame), engine_(chartwin::MakeEngine()), renderer_(std::make_unique<PaneRenderer>()),
+      paneHost_(std::make_unique<ChartPaneHost>(*this)) {
+  BuildControls();
+  BuildMenus();
+  Form_Load();
+}
+
+Chart::~Chart() {
+  redrawTimer_.SetEnabled(false);
+  timerBroker_.SetEnabled(false);
+  timerData_.SetEnabled(false);
+  chkSourceFileTimer_.SetEnabled(false);
+}
+
+std::function<void()> Chart::Guarded(std::function<void(Chart&)> body) {
+  return [this, body = std::move(body)] {
+    Use use(*this);
+    body(*this);
+  };
+}
+
+void Chart::Log(const std::string& stage) {
+  if (logStages) stageLog.push_back(stage);
+}
+
+void Chart::BuildControls() {
+  form_.KeyPreview = true;
+  if (!ChartEnv().iconPath.empty()) form_.SetIcon(ChartEnv().iconPath);
+  background_ = &form_.Add<PictureBox>(nullptr, "CHTBackGround");
+  background_->SetScaleMode(vbPixels);
+  background_->SetAutoRedraw(false);  // no backing image: each repaint asks for the borders again
+  background_->onPaint = Guarded([](Chart& c) { c.core_.CHTBackGround_Paint(); });
+  background_->onMouseMove = [this](const MouseArgs& a) {
+    Use use(*this);
+    CHTBackGround_MouseMove(a.button, a.shift, a.x, a.y);
+  };
+  for (int i = 0; i <= kPaneKinds; ++i) {
+    auto& pane = form_.Add<PictureBox>(background_, "InnerWindow", i);
+    pane.SetScaleMode(vbPixels);
+    pane.SetAutoRedraw(true);
+    pane.SetVisible(false);
+    pane.onPaint = Guarded([i](Chart& c) { c.core_.InnerWindow_Paint(i); });
+    inner_.push_back(&pane);
+  }
+  for (int i = 0; i <= kPaneKinds; ++i) {
+    auto& bar = form_.Add<PictureBox>(background_, "TitleBar", i);
+    bar.SetScaleMode(vbPixels);
+    bar.SetAutoRedraw(true);
+    bar.SetVisible(false);
+    bar.Move(8, 0, 100, 17);
+    titleBars_.push_back(&bar);
+  }
+  toolBarLeft_ = &form_.Add<PictureBox>(background_, "BottomToolBarLeft");
+  toolBarRight_ = &form_.Add<PictureBox>(background_, "BottomToolbarRight");
+  for (PictureBox* b : {toolBarLeft_, toolBarRight_}) {
+    b->SetScaleMode(vbPixels);
+    b->SetAutoRedraw(true);
+    b->Move(0, 0, kToolBarWidth, kToolBarHeight);
+    b->SetVisible(false);
+  }
+  radar_ = &form_.Add<PictureBox>(background_, "Radar");
+  radar_->SetScaleMode(vbPixels);
+  radar_->SetAutoRedraw(true);
+  radar_->SetVisible(false);
+  radar_->onPaint = Guarded([](Chart& c) { c.core_.Radar_Paint(); });
+
+  redrawTimer_.onTimer = Guarded([](Chart& c) { c.core_.Tick(); });
+  timerBroker_.onTimer = Guarded([](Chart& c) { c.TimerBroker_Timer(); });
+  timerData_.onTimer = Guarded([](Chart& c) {
+    if (c.core_.IsMinimised()) return;
+    c.timerData_.SetEnabled(false);
+  });
+  form_.onResize = Guarded([](Chart& c) {
+    if (c.loaded_ && c.core_.panes.HasDisplayPosition()) c.Form_Resize();
+  });
+  form_.onQueryUnload = [this](int& cancel, int) {
+    Use use(*this);
+    if (core_.Form_QueryUnload()) cancel = 1;
+  };
+  form_.onUnload = [this](int&) {
+    Use use(*this);
+    Form_Unload();
+  };
+  form_.onActivate = Guarded([](Chart&) {});
+}
+
+void Chart::BuildMenus() {
+  auto& file = form_.AddMenu("mnuFile", "&File");
+  file.Add("mnuClose", "&Close").onClick = Guarded([](Chart& c) { c.MnuClose_Click(); });
+  file.Add("MnuCloseAll", "Close &All").onClick = Guarded([](Chart& c) { c.MnuCloseAll_Click(); });
+}
+
+void Chart::Form_Load() {
+  core_.Form_Load();
+  loaded_ = true;
+}
+
+void Chart::Form_Unload() {
+  if (closed_) return;
+  redrawTimer_.SetEnabled(false);
+  core_.Form_Unload();
+  timerBroker_.SetEnabled(false);
+  timerData_.SetEnabled(false);
+  chkSourceFileTimer_.SetEnabled(false);
+  closed_ = true;
+  ChartClosed(*this);
+}
+
+// ---- public operations ----
+
+void Chart::BgImg(int winRef) {
+  // The pane renderer paints the picture's slice of each pane as it draws it.
+  if (winRef >= 1 && winRef <= kPaneKinds && static_cast<size_t>(winRef) < core_.IWRedraw.size())
+    core_.IWRedraw[static_cast<size_t>(winRef)] = true;
+}
+
+void Chart::draw_fibo() {
+  // The sets are drawn with the price pane.
+  if (core_.IWRedraw.size() > 1) core_.IWRedraw[1] = true;
+}
+
+void Chart::Launch_UpdateBrokerWindow(int32_t x) {
+  if (x == lastBrokerCall_) return;
+  lastBrokerCall_ = x;
+  brokerBar_ = x;
+  timerBroker_.SetInterval(333);
+  timerBroker_.SetEnabled(false);
+  timerBroker_.SetEnabled(true);
+}
+
+void Chart::GetCurrentBrokerWindow() { TimerBroker_Timer(); }
+
+void Chart::Launch_UpdateDataWindow(int32_t x, float y) {
+  dataWindowBar_ = x;
+  dataWindowValue_ = y;
+  timerData_.SetInterval(10);
+  timerData_.SetEnabled(false);
+  timerData_.SetEnabled(true);
+}
+
+void Chart::Launch_InitDataWindow() {}
+void Chart::Sys_PrintDLG() {}
+void Chart::ChartPrinterDialog() {}
+void Chart::Sys_ZQ_Print() {}
+void Chart::Launch_InitBrokerWindow() {}
+
+std::string Chart::TitleBarString(int32_t cp) const {
+  try {
+    return vantaro::TitleBarString(core_.ppv, core_.series, cp);
+  } catch (...) {
+    return "";
+  }
+}
+
+void Chart::DrawYAxis(int kind) {
+  // The value axis is drawn with its pane.
+  if (kind >= 1 && kind <= kPaneKinds && static_cast<size_t>(kind) < core_.IWRedraw.size())
+    core_.IWRedraw[static_cast<size_t>(kind)] = true;
+}
+
+int32_t Chart::InitComplete() {
+  const int32_t done = core_.InitComplete();
+  chkSourceFileTimer_.SetInterval(core_.SourceWatchInterval());
+  return done;
+}
+
+void Chart::SyncSourceWatch() { chkSourceFileTimer_.SetInterval(core_.SourceWatchInterval()); }
+
+void Chart::ForceUnload() {
+  Use use(*this);
+  Form_Unload();
+  form_.Hide();
+}
+
+void Chart::DrawChartFirstTime() { core_.DrawChartFirstTime(); }
+
+void Chart::Launch_NewZoomSelection() {
+  chartwin::NewZoomSelection(*engine_, core_.ppv, core_.series);
+  const chartwin::EngineView v = chartwin::ViewOf(*engine_);
+  const size_t n = std::min(core_.IWYMax.size(), v.IWYMax->size());
+  for (size_t k = 1; k < n; ++k) {
+    core_.IWYMax[k] = (*v.IWYMax)[k];
+    core_.IWYMin[k] = (*v.IWYMin)[k];
+  }
+}
+
+void Chart::PutPPV(const PPV& tempPPV) { core_.PutPPV(tempPPV); }
+void Chart::GetPPV(PPV& tempPPV) const { core_.GetPPV(tempPPV); }
+
+void Chart::InitChartData(const PPV& transPPV, const PriceSeries& trans) { core_.InitChartData(transPPV, trans); }
+
+void Chart::InitChartDefaultProperties() { core_.InitChartDefaultProperties(); }
+
+void Chart::RemoveCrossHairs() {
+  for (auto& row : core_.IWCrossHair) row[0] = 0;
+}
+
+void Chart::DrawButtonBorder(int) {}
+void Chart::ClearButtonBorder() {}
+
+void Chart::InitializeTimers() {
+  core_.InitializeTimers();
+  redrawTimer_.SetInterval(core_.RedrawTimerInterval());
+  redrawTimer_.SetEnabled(true);
+}
+
+void Chart::Form_Resize() { core_.Form_Resize(); }
+void Chart::Form_ResizeSameDateHeight() { core_.Form_ResizeSameDateHeight(); }
+
+void Chart::mnuBIWCopy_Click() {}
+void Chart::mnuBIWFont_Click() {}
+
+void Chart::MnuClose_Click() {
+  if (ChartBusy()) return;
+  if (Form* active = frame_.ActiveForm()) active->Unload(vbFormCode);
+}
+
+void Chart::MnuCloseAll_Click() {
+  Use use(*this);
+  if (ChartBusy()) return;
+  CloseAllCharts(frame_);
+}
+
+void Chart::mnuPrint_Click() {}
+
+void Chart::CHTBackGround_MouseMove(int button, int, double, double) {
+  ClearButtonBorder();
+  RemoveCrossHairs();
+  if (button == 0) Launch_UpdateDataWindow(0, 0);
+}
+
+void Chart::TimerBroker_Timer() {
+  if (core_.IsMinimised()) return;
+  timerBroker_.SetEnabled(false);
+}
+
+int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*engine_, a); }
+void Chart::Sys_ZQ_Printer_Calls() {}
+bool Chart::ChartBusy() const { return core_.ChartBusy(); }
+void Chart::LoadOver() {}
+int32_t Chart::GetChartID() const { return core_.GetChartID(); }
+
+std::string Chart::BarStatusText(int32_t bar) const {
+  const PriceSeries& s = core_.series;
+  if (bar < 1 || bar > s.BarCount()) return "";
+  const auto i = static_cast<size_t>(bar);
+  const PPV& p = core_.ppv;
+  std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
+  const std::string period = LCase(p[PPVTimePeriod].Text());
+  if (period == "n" || period == "h") text += " " + FormatDate(s.D[i], "hh:nn");
+  if (Trim(p[PPVSecurity].Text()) == "Portfolio Summary") return text;
+  text += " ";
+  text += " O:" + Globals::FormatNonDecimal(p, s.O[i]);
+  text += " H:" + Globals::FormatNonDecimal(p, s.H[i]);
+  text += " L:" + Globals::FormatNonDecimal(p, s.L[i]);
+  text += " C:" + Globals::FormatNonDecimal(p, s.C[i]);
+  text += " V:" + std::to_string(s.V[i]);
+  return text;
+}
+
+// ---- ChartHost: window ----
+
+WindowState Chart::GetWindowState() const {
+  switch (form_.WindowState()) {
+    case vbMinimized: return WindowState::Minimised;
+    case vbMaximized: return WindowState::Maximised;
+    default: return WindowState::Normal;
+  }
+}
+
+void Chart::SetWindowState(WindowState s) {
+  const bool shown = form_.Visible();
+  if (!shown) form_.Show();
+  form_.SetWindowState(static_cast<int>(s));
+}
+
+int32_t Chart::FrameWidthTwips() const { return static_cast<int32_t>(std::lround(frame_.Width())); }
+int32_t Chart::WindowWidthTwips() const { return static_cast<int32_t>(std::lround(form_.Width())); }
+void Chart::SetWindowWidthTwips(int32_t w) { form_.SetWidth(w); }
+
+void Chart::CloseWindow() { form_.Unload(vbFormCode); }
+
+void Chart::HideBackgroundArea() {
+  background_->SetVisible(false);
+  background_->Refresh();
+}
+
+void Chart::ClearStatusPanels() {
+  if (!ChartEnv().setStatusPanel) return;
+  for (int panel : {3, 4, 2}) ChartEnv().setStatusPanel(panel, "");
+}
+
+void Chart::ShowBarStatus(int32_t bar) {
+  if (ChartEnv().setStatusPanel) ChartEnv().setStatusPanel(3, BarStatusText(bar));
+}
+
+// ---- ChartHost: date strip ----
+
+bool Chart::DateStripVisible() const { return inner_[0]->Visible(); }
+void Chart::HideDateStrip() { inner_[0]->SetVisible(false); }
+int32_t Chart::DateStripWidthPixels() const { return static_cast<int32_t>(std::lround(inner_[0]->Width())); }
+int32_t Chart::DateStripHeightPixels() const { return static_cast<int32_t>(std::lround(inner_[0]->Height())); }
+
+// ---- ChartHost: stages ----
+
+void Chart::ArrangeCHTBackground() {
+  Log("ArrangeCHTBackground");
+  chartwin::BackgroundSizes in;
+  in.windowWidthTwips = static_cast<int32_t>(std::lround(form_.ScaleWidth())) + 115;
+  in.windowHeightTwips = static_cast<int32_t>(std::lround(form_.ScaleHeight())) + 410;
+  in.currentAreaHeightTwips = static_cast<int32_t>(std::lround(background_->Height()));
+  in.rightToolBarWidth = static_cast<int32_t>(std::lround(toolBarRight_->Width()));
+  in.rightToolBarHeight = static_cast<int32_t>(std::lround(toolBarRight_->Height()));
+  in.leftToolBarWidth = static_cast<int32_t>(std::lround(toolBarLeft_->Width()));
+  in.leftToolBarHeight = static_cast<int32_t>(std::lround(toolBarLeft_->Height()));
+  in.currentRadarWidth = static_cast<int32_t>(std::lround(radar_->Width()));
+  const chartwin::BackgroundPlaces out = chartwin::PlaceBackground(in, core_.ppv);
+
+  toolBarRight_->SetVisible(false);
+  toolBarLeft_->SetVisible(false);
+  radar_->SetVisible(false);
+  const Box& a = out.area;
+  background_->Move(a.left, a.top, a.width, a.height);
+  background_->SetBackColor(vbButtonFace);
+  background_->SetVisible(out.areaVisible);
+  const auto place = [](PictureBox& b, const Box& r, bool visible) {
+    if (r.width >= 0 && r.height >= 0) b.Move(r.left, r.top, r.width, r.height);
+    b.SetVisible(visible);
+  };
+  place(*toolBarRight_, out.rightToolBar, out.rightToolBarVisible);
+  place(*toolBarLeft_, out.leftToolBar, out.leftToolBarVisible);
+  place(*radar_, out.radar, out.radarVisible);
+  for (PictureBox* b : {toolBarLeft_, toolBarRight_}) {
+    b->SetBackColor(vbButtonFace);
+    SunkenFrame(*b, {1, 1, static_cast<int32_t>(b->ScaleWidth()) - 2, static_cast<int32_t>(b->ScaleHeight()) - 2});
+  }
+  background_->Refresh();
+}
+
+void Chart::DrawRadarFrame() {
+  Log("DrawRadarFrame");
+  if (radar_->Visible()) SunkenFrame(*background_, RectOf(*radar_));
+}
+
+void Chart::arrangeCharts() {
+  Log("arrangeCharts");
+  const PPV& ppv = core_.ppv;
+  chartwin::AreaSizes in;
+  in.minimised = core_.IsMinimised();
+  in.scaleWidth = static_cast<int32_t>(std::lround(background_->ScaleWidth()));
+  in.scaleHeight = static_cast<int32_t>(std::lround(background_->ScaleHeight()));
+  in.areaHeightTwips = static_cast<int32_t>(std::lround(background_->Height()));
+  in.rightToolBarVisible = toolBarRight_->Visible();
+  in.radarVisible = radar_->Visible();
+  if (in.minimised) return;
+  PictureBox& strip = *inner_[0];
+  if (!chartwin::DateStripWanted(ppv, in.areaHeightTwips)) strip.SetVisible(false);
+  strip.SetForeColor(ColorOf(ppv[PPVDateForeColor]));
+  strip.TrySetFontName(ppv[PPVDateFontName].Text());  // a name that cannot be applied is skipped
+  strip.SetFontSize(ppv[PPVDateFontSize].Number());
+  strip.SetBackColor(ColorOf(ppv[PPVDateBackColor]));
+
+  const auto drawDates = [&](const Box& r) {
+    strip.Move(r.left, strip.Top(), r.width, std::max(1.0, strip.Height()));
+    DrawDates();
+    return DateStripHeightPixels();
+  };
+  const chartwin::PanePlaces out = chartwin::PlacePanes(in, ppv, core_.panes, drawDates);
+  if (!out.arranged) return;
+  for (size_t k = 1; k < out.panes.size() && k < inner_.size(); ++k) {
+    const auto& p = out.panes[k];
+    PictureBox& pane = *inner_[k];
+    pane.Move(p.window.left, p.window.top, std::max(p.window.width, 1), std::max(p.window.height, 1));
+    pane.SetVisible(p.visible && p.window.height > 0);
+    PictureBox& bar = *titleBars_[k];
+    bar.Move(p.titleBar.left, p.titleBar.top, std::max(p.window.width, 1), p.titleBar.height);
+    bar.SetVisible(p.titleBarVisible);
+  }
+  if (out.dateStripShown) strip.Move(out.dateStrip.left, out.dateStrip.top, out.dateStrip.width, strip.Height());
+  strip.SetVisible(out.dateStripShown);
+}
+
+void Chart::DrawChart3DBoarders() {
+  Log("DrawChart3DBoarders");
+  for (size_t k = 0; k < inner_.size(); ++k)
+    if (inner_[k]->Visible()) SunkenFrame(*background_, RectOf(*inner_[k]));
+  for (size_t k = 1; k < titleBars_.size(); ++k) {
+    PictureBox& bar = *titleBars_[k];
+    if (!bar.Visible()) continue;
+    bar.SetBackColor(vbInactiveTitleBar);
+    bar.SetForeColor(vbTitleBarText);
+    bar.SetCurrentX(4);
+    bar.SetCurrentY(2);
+    bar.Print(k == 1 ? PriceTitle(core_.ppv) : GetInnerWindowTitle(static_cast<int32_t>(k)));
+  }
+}
+
+PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
+  Log("Pane" + std::to_string(pane));
+  const chartwin::EngineView v = chartwin::ViewOf(*engine_);
+  PaneRenderInputs in;
+  in.ppv = &core_.ppv;
+  in.bars = &core_.series;
+  in.AO = *v.AO;
+  in.AC = *v.AC;
+  in.EO = *v.EO;
+  in.BLLong = *v.BLLong;
+  in.BLMedium = *v.BLMedium;
+  in.BLShort = *v.BLShort;
+  in.AligUp = *v.AligUp;
+  in.AligDn = *v.AligDn;
+  in.FracUp = *v.FracUp;
+  in.FracDn = *v.FracDn;
+  in.BarColor = *v.BarColor;
+  in.signals = v.signalTable;
+  in.IWYMax = std::span<const float>(*v.IWYMax);
+  in.IWYMin = std::span<const float>(*v.IWYMin);
+  in.EOStartBar = v.EOStartBar;
+  in.EOEndBar = v.EOEndBar;
+  in.panes = &core_.panes;
+  in.LineWidthLevel = core_.LineWidthLevel;
+  in.gridBars = axis_.Grid().BarsToDraw(core_.ppv);
+  PaneFlags flags{&core_.IWRedraw, &core_.IWRepaint};
+  return renderer_->RedrawInnerWindows(in, *paneHost_, flags).result;
+}
+
+void Chart::DrawRadar() {
+  Log("DrawRadar");
+  PictureBox& r = *radar_;
+  const PriceSeries& s = core_.series;
+  const int32_t n = s.BarCount();
+  if (r.Visible() && n >= 1 && r.DeviceWidth() > 0 && r.DeviceHeight() > 0) {
+    r.SetBackColor(ColorOf(core_.ppv[PPVGeneralBackColor]));
+    double hi = s.H[1], lo = s.L[1];
+    for (int32_t i = 1; i <= n; ++i) {
+      hi = std::max<double>(hi, s.H[static_cast<size_t>(i)]);
+      lo = std::min<double>(lo, s.L[static_cast<size_t>(i)]);
+    }
+    if (hi == lo) hi = lo + 1;
+    r.Scale(0.5, hi, n + 0.5, lo);
+    r.SetForeColor(vbBlue);
+    r.SetCurrentX(1);
+    r.SetCurrentY(s.C[1]);
+    for (int32_t i = 1; i <= n; ++i) r.LineTo(i, s.C[static_cast<size_t>(i)]);
+  }
+  core_.RedrawRadarBox = true;  // the radar asks for its box when it finishes
+}
+
+void Chart::drawRadarBox() {
+  Log("drawRadarBox");
+  PictureBox& r = *radar_;
+  if (!r.Visible() || core_.series.BarCount() < 1 || r.ScaleMode() != vbUser) return;
+  const double z1 = core_.ppv[PPVZoomStart].Number(), z2 = core_.ppv[PPVZoomEnd].Number();
+  r.Line(z1 - 0.5, r.ScaleTop(), z2 + 0.5, r.ScaleTop() + r.ScaleHeight() - r.PixelHeight(), vbBlack, LineKind::Box);
+}
+
+void Chart::LoadBackgroundPicture(const std::string& path) {
+  backgroundPicture_ = LoadPicture(path);
+  if (backgroundPicture_.empty()) RaiseError(481);  // "Invalid picture"
+}
+
+void Chart::ClearBackgroundPicture() { backgroundPicture_ = Picture{}; }
+
+void Chart::RecomputeSignalTable() { chartwin::RecomputeSignals(*engine_, core_.ppv); }
+
+// ---- the date strip ----
+
+Chart::StripScale Chart::ComputeStripScale() const {
+  const PPV& ppv = core_.ppv;
+  const int32_t w0 = DateStripWidthPixels();
+  StripScale out;
+  const double z1 = ppv[PPVZoomStart].Number(), z2 = ppv[PPVZoomEnd].Number();
+  const double span = z2 - z1 + 1 + ppv[PPVRightMargin].Number();
+  if (w0 <= 0) {
+    out.left = z1 - 0.5;
+    out.width = span;
+    out.effectivePixels = w0;
+    return out;
+  }
+  // The panes' plot scale, taken over the strip's part of the pane width: with the signal
+  // ladder's room the bars are narrower than the strip's own span would make them.
+  const HorizontalScales h = ComputeHorizontalScales(ppv, w0);
+  const double lw = Switch(ppv[PPVLeftScaleShow]) ? 52.0 : 0.0;
+  const double rw = Switch(ppv[PPVRightScaleShow]) ? 52.0 : 0.0;
+  const double perPixel = static_cast<double>(h.plot.width) / (w0 + lw + rw);
+  out.left = static_cast<double>(h.plot.left) + lw * perPixel;
+  out.width = w0 * perPixel;
+  out.effectivePixels = span / perPixel;
+  return out;
+}
+
+void Chart::DrawDates() {
+  Log("DrawDates");
+  PictureBox& strip = *inner_[0];
+  const bool wasVisible = strip.Visible();
+  try {
+    const PPV& ppv = core_.ppv;
+    if (strip.Height() < 9) strip.SetHeight(25);
+    const StripScale ss = ComputeStripScale();
+    strip.SetScaleMode(vbPixels);
+    StripMeasurer measurer(strip);
+    const dateaxis::StripOutcome outcome =
+        axis_.PlanStrip(ppv, core_.series.D, dateaxis::StripGeometry{ss.effectivePixels}, measurer);
+    if (!outcome.ok) {
+      if (outcome.clearRedrawRequests) core_.DateStripDrawn();
+      return;
+    }
+    const dateaxis::DatePlan& plan = outcome.plan;
+    DateLayout = plan.layout;
+    strip.SetVisible(false);
+    strip.SetHeight(std::max<int32_t>(plan.stripHeight, 1));
+    strip.SetBackColor(ColorOf(ppv[PPVDateBackColor]));
+    strip.SetScaleLeft(ss.left);
+    strip.SetScaleWidth(ss.width);
+    strip.SetScaleTop(0);
+    strip.SetScaleHeight(std::max<int32_t>(plan.stripHeight, 1));
+    const OleColor fore = ColorOf(ppv[PPVDateForeColor]);
+    strip.SetForeColor(fore);
+    strip.SetDrawWidth(1);
+    strip.SetDrawStyle(vbSolid);
+    strip.SetDrawMode(vbCopyPen);
+    strip.SetFontTransparent(true);
+    for (const auto& t : plan.ticks) strip.Line(t.x1, t.y1, t.x2, t.y2, fore);
+    for (const auto& l : plan.lines) strip.Line(l.x1, l.y1, l.x2, l.y2, fore);
+    for (const auto& label : plan.labels) {
+      strip.SetCurrentX(label.x);
+      strip.SetCurrentY(label.y);
+      strip.Print(label.text, false);
+    }
+    strip.SetVisible(wasVisible);
+    DateStartFraction = static_cast<float>((ppv[PPVZoomStart].Number() - ss.left) / ss.width);
+    DateEndFraction =
+        static_cast<float>((ppv[PPVZoomEnd].Number() + ppv[PPVRightMargin].Number() - ss.left) / ss.width);
+    axis_.StripDrawn();
+    core_.DateStripDrawn();
+  } catch (...) {
+    strip.SetVisible(wasVisible);
+    axis_.ReportStripError(detail::CurrentError().number);
+  }
+}
+
+void Chart::DrawVerticalGrid(int32_t iwNumber, std::span<const int32_t> bars) {
+  try {
+    const PPV& ppv = core_.ppv;
+    if (iwNumber == 0) {
+      axis_.Grid().Store(bars, ppv);
+      return;
+    }
+    if (!dateaxis::VerticalGridOn(ppv)) return;
+    if (iwNumber < 1 || iwNumber >= static_cast<int32_t>(inner_.size())) return;
+    const auto list = axis_.Grid().BarsToDraw(ppv);
+    if (list.empty()) return;
+    DoEvents();
+    PictureBox& pane = *inner_[static_cast<size_t>(iwNumber)];
+    pane.SetForeColor(ColorOf(ppv[PPVColorVerticalGrid]));
+    pane.SetDrawWidth(1);
+    pane.SetDrawMode(vbCopyPen);
+    pane.SetDrawStyle(vbDot);
+    const double top = pane.ScaleTop(), bottom = pane.ScaleTop() + pane.ScaleHeight();
+    for (int32_t x : list) pane.Line(x, top, x, bottom);
+    pane.SetDrawStyle(vbSolid);
+    DoEvents();
+  } catch (...) {
+    // Ends silently, as the grid always has.
+  }
+}
+
+}  // namespace vantaro

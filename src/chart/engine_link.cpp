@@ -1,0 +1,33 @@
+#include "chart/engine_link.h"
+
+#include "engine/chart_engine.h"
+
+namespace vantaro::chartwin {
+
+void EngineDeleter::operator()(ChartEngine* e) const { delete e; }
+
+EnginePtr MakeEngine() { return EnginePtr(new ChartEngine()); }
+
+EngineView ViewOf(const ChartEngine& e) {
+  return EngineView{&e.AO,     &e.AC,     &e.EO,       &e.BLLong,      &e.BLMedium, &e.BLShort, &e.AligUp,
+                    &e.AligDn, &e.FracUp, &e.FracDn,   &e.BarColor,    &e.signalTable, &e.IWYMax, &e.IWYMin,
+                    e.EOStartBar, e.EOEndBar};
+}
+
+void NewZoomSelection(ChartEngine& e, PPV& ppv, const PriceSeries& bars) {
+  e.ppv.CopyFrom(ppv);
+  if (!(e.bars == bars)) e.ReplaceBars(bars);
+  e.Launch_NewZoomSelection();
+  ppv[PPVZoomStart] = e.ppv[PPVZoomStart];
+  ppv[PPVZoomEnd] = e.ppv[PPVZoomEnd];
+}
+
+void RecomputeSignals(ChartEngine& e, const PPV& ppv) {
+  e.ppv.CopyFrom(ppv);
+  e.RecreateSignalTable();
+  e.Sys_ZQ_CalcTrades();
+}
+
+int32_t GreenRed(const ChartEngine& e, int32_t a) { return e.Sys_ZQ_GreenRed(a); }
+
+}  // namespace vantaro::chartwin

@@ -1,0 +1,89 @@
+#include "window_support.h"
+
+#include <QApplication>
+#include <filesystem>
+
+#include "chart/core/chart_counters.h"
+#include "common/services.h"
+
+namespace vantaro::testing_support {
+
+void ChartWindowTest::SetUp() {
+  auto fresh = std::make_unique<MemorySettingsStore>();
+  store = fresh.get();
+  previousStore_ = SetSettings(std::move(fresh));
+  auto engine = std::make_unique<ManualTimerEngine>();
+  clock = engine.get();
+  previousEngine_ = SetTimerEngine(std::move(engine));
+  AppServices().reportUnexpectedError = [this](const std::string& where, int number, const std::string&) {
+    reports.push_back(where + " " + std::to_string(number));
+  };
+  AppServices().doEvents = [this] { Step(); };
+  tempFolder = (std::filesystem::temp_directory_path() /
+                ("vantaro_chartwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                   .string();
+  std::filesystem::create_directories(tempFolder);
+  AppServices().appPath = [this] { return tempFolder; };
+  Globals::OpenChartCount = 0;
+  Globals::ChartSerial = 0;
+  frame = std::make_unique<MdiForm>("Main");
+  frame->Move(0, 0, 15000, 11000);
+  frame->Show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ChartEnv().frame = [this] { return frame.get(); };
+  ChartEnv().setStatusPanel = [this](int panel, const std::string& text) {
+    if (panel == 3) panel3.push_back(text);
+  };
+  ChartEnv().onCreated = [](Chart& c) { c.logStages = true; };
+}
+
+void ChartWindowTest::TearDown() {
+  onDoEvents = nullptr;
+  DestroyAllCharts();
+  ChartEnv() = ChartEnvironment{};
+  frame.reset();
+  AppServices().reportUnexpectedError = nullptr;
+  AppServices().doEvents = nullptr;
+  AppServices().appPath = nullptr;
+  SetTimerEngine(std::move(previousEngine_));
+  SetSettings(std::move(previousStore_));
+  std::error_code ec;
+  std::filesystem::remove_all(tempFolder, ec);
+}
+
+void ChartWindowTest::Step() {
+  ++doEventsCalls;
+  QApplication::processEvents();
+  clock->Stall(stepMs);
+  clock->DoEvents();
+  if (onDoEvents) {
+    auto hook = onDoEvents;  // a hook may clear itself
+    hook();
+  }
+}
+
+Chart* ChartWindowTest::Open(const std::string& period, int32_t count, int32_t shown) {
+  FixtureSpec spec{period, count, shown};
+  const PriceSeries bars = MakeFixtureSeries(period, count, 11);
+  return Globals::CreateNewChart(MakeFixtureRequest(spec, tempFolder), bars, 1);
+}
+
+bool ChartWindowTest::RunUntil(const std::function<bool()>& done, int maxSteps) {
+  for (int i = 0; i < maxSteps; ++i) {
+    if (done()) return true;
+    Step();
+  }
+  return done();
+}
+
+void ChartWindowTest::RunUntilIdle() {
+  RunUntil([] {
+    for (Chart* c : OpenCharts())
+      if (c->ChartBusy()) return false;
+    return true;
+  });
+  // One idle tick more, for deferred closes.
+  for (int i = 0; i < 20; ++i) Step();
+}
+
+}  // namespace vantaro::testing_support

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "chart/core/chart_counters.h"
+#include "common/settings.h"
+#include "window_support.h"
+
+namespace vantaro {
+namespace {
+
+using testing_support::ChartWindowTest;
+using S = std::vector<std::string>;
+
+// The stage procedures of a complete first drawing, in the order the redraw runs them; the
+// arrangement draws the date strip inside its own stage.
+const S kFirstDrawing = {"ArrangeCHTBackground", "DrawRadarFrame", "arrangeCharts", "DrawDates",
+                         "DrawChart3DBoarders", "Pane1", "Pane2", "Pane3", "Pane4", "Pane5", "Pane6",
+                         "DrawRadar", "drawRadarBox"};
+
+// The log with repeated layout stages (paint events of the background ask for the frame
+// and borders again) taken out where they repeat the one just before.
+S Squeezed(const S& log) {
+  S out;
+  for (const std::string& s : log)
+    if (out.empty() || out.back() != s) out.push_back(s);
+  return out;
+}
+
+TEST_F(ChartWindowTest, ChartOpensAsADocumentAndDrawsItsStagesInOrder) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(frame->Documents().size(), 1u);
+  EXPECT_EQ(&chart->form(), frame->Documents().front());
+  EXPECT_EQ(ActiveChart(), chart);
+  EXPECT_EQ(Globals::OpenChartCount, 1);
+  EXPECT_EQ(chart->GetChartID(), 1);
+  // The wait ended once the radar box was drawn: the first drawing is complete.
+  EXPECT_FALSE(chart->ChartBusy());
+  EXPECT_EQ(Squeezed(chart->stageLog), kFirstDrawing);
+  // The frame's status bar shows the last bar; the window is maximised by default.
+  ASSERT_FALSE(panel3.empty());
+  EXPECT_EQ(panel3.front(), chart->BarStatusText(300));
+  EXPECT_EQ(chart->form().WindowState(), vbMaximized);
+  // Every pane and the strip are shown inside the window, the strip under the last pane.
+  for (int k = 0; k <= 6; ++k) EXPECT_TRUE(chart->InnerWindow(k).Visible()) << k;
+  const PictureBox& eo = chart->InnerWindow(6);
+  EXPECT_EQ(chart->InnerWindow(0).Top(), eo.Top() + eo.Height());
+  EXPECT_GE(chart->DateLayout, 8);  // a daily chart never shows hours
+
+  // A resize redraws everything but the radar frame; the strip comes with the arrangement.
+  chart->stageLog.clear();
+  chart->Form_Resize();
+  EXPECT_TRUE(chart->ChartBusy());
+  RunUntilIdle();
+  EXPECT_EQ(Squeezed(chart->stageLog),
+            (S{"ArrangeCHTBackground", "DrawRadarFrame", "arrangeCharts", "DrawDates", "DrawChart3DBoarders", "Pane1",
+               "Pane2", "Pane3", "Pane4", "Pane5", "Pane6", "DrawRadar", "drawRadarBox"}));
+}
+
+TEST_F(ChartWindowTest, ChartNumbersCountUpAndOpenChartsAreCounted) {
+  Chart* a = Open("d", 120);
+  Chart* b = Open("w", 120);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->GetChartID(), 1);
+  EXPECT_EQ(b->GetChartID(), 2);
+  EXPECT_EQ(Globals::OpenChartCount, 2);
+  RunUntilIdle();
+  EXPECT_TRUE(a->form().Unload());
+  RunUntilIdle();
+  EXPECT_FALSE(IsOpenChart(a));
+  EXPECT_EQ(Globals::OpenChartCount, 1);
+  Chart* c = Open("m", 120);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetChartID(), 3);
+  EXPECT_EQ(OpenCharts(), (std::vector<Chart*>{b, c}));
+}
+
+TEST_F(ChartWindowTest, CloseWhileDrawingIsDeferredUntilTheRedrawIsIdle) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  chart->Form_Resize();
+  ASSERT_TRUE(chart->ChartBusy());
+  EXPECT_FALSE(chart->form().Unload(vbFormControlMenu));
+  EXPECT_TRUE(chart->core().CloseRequested);
+  EXPECT_TRUE(IsOpenChart(chart));
+  EXPECT_EQ(frame->Documents().size(), 1u);
+  // The frame's own close is refused the same way.
+  EXPECT_FALSE(frame->Unload(vbFormControlMenu));
+  EXPECT_TRUE(frame->Loaded());
+  ASSERT_TRUE(RunUntil([&] { return !IsOpenChart(chart); }));
+  EXPECT_EQ(Globals::OpenChartCount, 0);
+  EXPECT_TRUE(frame->Documents().empty());
+  // The last drawing ran to its end before the close.
+  EXPECT_EQ(chart->stageLog.back(), "drawRadarBox");
+  RunUntil([] { return false; }, 50);  // the closed chart is deleted meanwhile
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ChartWindowTest, CloseAskedFromInsideAPaneDrawingWaitsForTheDrawing) {
+  Chart* chart = Open("d", 2000);
+  ASSERT_NE(chart, nullptr);
+  chart->Form_Resize();
+  // The renderer lets events run every 26 drawing steps: the close arrives mid-pane.
+  bool asked = false, refused = false;
+  onDoEvents = [&] {
+    if (asked || !IsOpenChart(chart) || chart->stageLog.empty() || chart->stageLog.back() != "Pane1") return;
+    asked = true;
+    refused = !chart->form().Unload(vbFormControlMenu);
+  };
+  chart->stageLog.clear();
+  ASSERT_TRUE(RunUntil([&] { return !IsOpenChart(chart); }));
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(Globals::OpenChartCount, 0);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ChartWindowTest, MinimisedChartClosedFromInsideItsOwnDrawingGoesAwaySafely) {
+  Chart* chart = Open("d", 2000);
+  ASSERT_NE(chart, nullptr);
+  chart->Form_Resize();
+  chart->stageLog.clear();
+  bool done = false;
+  onDoEvents = [&] {
+    if (done || !IsOpenChart(chart) || chart->stageLog.empty() || chart->stageLog.back() != "Pane1") return;
+    done = true;
+    // Minimised, the chart is not busy: it unloads at once, its pane stage still running.
+    chart->form().SetWindowState(vbMinimized);
+    EXPECT_FALSE(chart->ChartBusy());
+    EXPECT_TRUE(chart->form().Unload(vbFormControlMenu));
+  };
+  ASSERT_TRUE(RunUntil([&] { return done && OpenCharts().empty(); }));
+  RunUntil([] { return false; }, 50);
+  EXPECT_EQ(Globals::OpenChartCount, 0);
+  // Nothing was saved for a minimised window.
+  EXPECT_EQ(store->GetSetting("CHTProperties", "Windowstate", "absent"), "absent");
+}
+
+TEST_F(ChartWindowTest, MinimisedChartIsNotBusyAndDrawsWhenRestored) {
+  Chart* chart = Open("d", 200);
+  ASSERT_NE(chart, nullptr);
+  chart->form().SetWindowState(vbMinimized);
+  chart->Form_Resize();
+  EXPECT_TRUE(chart->core().RedrawBackground);
+  EXPECT_FALSE(chart->ChartBusy());
+  chart->stageLog.clear();
+  RunUntil([] { return false; }, 200);
+  EXPECT_TRUE(chart->stageLog.empty());  // no stage runs while minimised
+  EXPECT_TRUE(chart->core().RedrawBackground);
+  chart->form().SetWindowState(vbNormal);
+  EXPECT_TRUE(chart->ChartBusy());
+  RunUntilIdle();
+  EXPECT_FALSE(chart->ChartBusy());
+  EXPECT_EQ(chart->stageLog.back(), "drawRadarBox");
+}
+
+TEST_F(ChartWindowTest, CreationWaitSurvivesTheChartClosingMeanwhile) {
+  // Minimised and closed while the creation waits: the window unloads at once.
+  onDoEvents = [&] {
+    Chart* c = ActiveChart();
+    if (c == nullptr) return;
+    onDoEvents = nullptr;
+    c->form().SetWindowState(vbMinimized);
+    c->form().Unload(vbFormControlMenu);
+  };
+  EXPECT_EQ(Open("d", 300), nullptr);
+  RunUntil([] { return false; }, 50);
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_EQ(Globals::OpenChartCount, 0);
+
+  // Closed while drawing: refused, the wait goes on, and the chart closes itself when idle.
+  int asked = 0;
+  onDoEvents = [&] {
+    Chart* c = ActiveChart();
+    if (c == nullptr || asked++ != 3) return;
+    EXPECT_FALSE(c->form().Unload(vbFormControlMenu));
+  };
+  Chart* second = Open("d", 300);
+  onDoEvents = nullptr;
+  EXPECT_GT(asked, 3);
+  RunUntilIdle();
+  EXPECT_FALSE(IsOpenChart(second));
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ChartWindowTest, CreationWaitEndsWhenTheChartIsMinimised) {
+  onDoEvents = [&] {
+    if (Chart* c = ActiveChart()) {
+      onDoEvents = nullptr;
+      c->form().SetWindowState(vbMinimized);
+    }
+  };
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->core().RedrawRadarBox);  // not drawn yet: it draws when restored
+  chart->form().SetWindowState(vbNormal);
+  RunUntilIdle();
+  EXPECT_FALSE(chart->core().RedrawRadarBox);
+}
+
+TEST_F(ChartWindowTest, CreationWaitEndsAtOnceWhenThePriceFileCannotBeMeasured) {
+  PPV request = MakeFixtureRequest(FixtureSpec{"d", 200, 0}, tempFolder);
+  request[PPVFilename] = "missing.txt";
+  Chart* chart = Globals::CreateNewChart(request, MakeFixtureSeries("d", 200), 0);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->ChartBusy());  // the wait ended at once; it finishes its drawing by itself
+  EXPECT_EQ(chart->core().SourceWatchInterval(), 0);  // no price-file watch
+  RunUntilIdle();
+  EXPECT_FALSE(chart->ChartBusy());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ChartWindowTest, CloseAllClosesEveryChartAlsoOnesStillDrawing) {
+  std::vector<Chart*> charts;
+  for (const char* p : {"d", "w", "m"}) charts.push_back(Open(p, 200));
+  for (Chart* c : charts) ASSERT_NE(c, nullptr);
+  charts[0]->Form_Resize();  // drawing: refuses, closes itself when idle
+  ASSERT_TRUE(charts[0]->ChartBusy());
+  Chart* active = ActiveChart();
+  ASSERT_NE(active, nullptr);
+  ASSERT_FALSE(active->ChartBusy());
+  // Another chart closes by itself while the loop waits.
+  bool closedOther = false;
+  onDoEvents = [&] {
+    if (!closedOther && IsOpenChart(charts[1]) && !charts[1]->ChartBusy()) {
+      closedOther = true;
+      charts[1]->form().Unload();
+    }
+  };
+  active->MnuCloseAll_Click();
+  EXPECT_TRUE(frame->Documents().empty());
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_EQ(Globals::OpenChartCount, 0);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ChartWindowTest, CloseAllDoesNothingWhileItsChartIsBusy) {
+  Chart* a = Open("d", 200);
+  Chart* b = Open("d", 200);
+  ASSERT_NE(b, nullptr);
+  b->Form_Resize();
+  b->MnuCloseAll_Click();
+  b->MnuClose_Click();
+  EXPECT_TRUE(IsOpenChart(a));
+  EXPECT_TRUE(IsOpenChart(b));
+  EXPECT_EQ(frame->Documents().size(), 2u);
+}
+
+TEST_F(ChartWindowTest, SevenChartsRedrawOneStageAtATime) {
+  std::vector<Chart*> charts;
+  for (int i = 0; i < 7; ++i) charts.push_back(Open(i % 2 ? "d" : "n", 400));
+  for (Chart* c : charts) ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Globals::OpenChartCount, 7);
+  // Every tick of every chart runs one stage at most (the arrangement draws its date strip).
+  struct Counts {
+    int ticks = 0, worst = 0;
+  };
+  auto counts = std::make_shared<Counts>();  // the timers outlive this test's body
+  for (Chart* c : charts) {
+    Timer& t = c->RedrawTimer();
+    auto inner = t.onTimer;
+    t.onTimer = [c, inner, counts] {
+      const size_t before = c->stageLog.size();
+      inner();
+      S added(c->stageLog.begin() + static_cast<std::ptrdiff_t>(before), c->stageLog.end());
+      std::erase(added, "DrawDates");
+      counts->worst = std::max(counts->worst, static_cast<int>(added.size()));
+      ++counts->ticks;
+    };
+    c->Form_Resize();
+  }
+  // Input arriving meanwhile is handled between the stages.
+  int inputs = 0;
+  onDoEvents = [&] { ++inputs; };
+  RunUntilIdle();
+  onDoEvents = nullptr;
+  EXPECT_GT(counts->ticks, 7 * 12);
+  EXPECT_EQ(counts->worst, 1);
+  EXPECT_GT(inputs, counts->ticks);
+  for (Chart* c : charts) EXPECT_FALSE(c->ChartBusy());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ChartWindowTest, WindowStateIsSavedAndTheNextChartOpensInIt) {
+  Chart* a = Open("d", 100);
+  ASSERT_NE(a, nullptr);
+  a->form().SetWindowState(vbNormal);
+  a->form().SetWidth(2000);
+  RunUntilIdle();
+  EXPECT_TRUE(a->form().Unload());
+  EXPECT_EQ(store->GetSetting("CHTProperties", "Windowstate", ""), "0");
+  Chart* b = Open("d", 100);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->form().WindowState(), vbNormal);
+  EXPECT_GE(b->form().Width(), 3700);
+}
+
+// Each bar's tick in the strip and its grid line in a pane share a pixel column.
+void ExpectGridUnderTicks(Chart& c) {
+  const auto bars = c.dateAxis().Grid().BarsToDraw(c.core().ppv);
+  ASSERT_FALSE(bars.empty());
+  PictureBox& strip = c.InnerWindow(0);
+  for (int k = 1; k <= 6; ++k) {
+    PictureBox& pane = c.InnerWindow(k);
+    for (int32_t b : bars) {
+      const long stripColumn = std::lround(strip.Left() + strip.ToDeviceX(b));
+      const long paneColumn = std::lround(pane.Left() + pane.ToDeviceX(b));
+      EXPECT_EQ(stripColumn, paneColumn) << "pane " << k << " bar " << b;
+    }
+  }
+  // And on the pixels: the grid colour stands in the price pane's column of every tick.
+  const Picture price = c.InnerWindow(1).Image();
+  const OleColor grid = static_cast<OleColor>(c.core().ppv[PPVColorVerticalGrid].Long());
+  int found = 0;
+  for (int32_t b : bars) {
+    const int x = static_cast<int>(std::lround(c.InnerWindow(1).ToDeviceX(b)));
+    if (x < 0 || x >= price.width) continue;
+    for (int y = 0; y < price.height; ++y)
+      if (price.at(x, y) == grid) {
+        ++found;
+        break;
+      }
+  }
+  EXPECT_GE(found, static_cast<int>(bars.size()) - 1);
+}
+
+TEST_F(ChartWindowTest, GridLinesShareTheirTicksPixelColumns) {
+  for (const char* p : {"d", "n"}) {
+    Chart* c = Open(p, 500);
+    ASSERT_NE(c, nullptr);
+    ExpectGridUnderTicks(*c);
+    // Without the signal ladder's room, and with both value scales.
+    PPV v;
+    c->GetPPV(v);
+    v[PPVZQCallsShow] = "0";
+    v[PPVLeftScaleShow] = "1";
+    c->PutPPV(v);
+    RunUntilIdle();
+    ExpectGridUnderTicks(*c);
+  }
+}
+
+TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {
+  Chart* c = Open("d", 250);
+  ASSERT_NE(c, nullptr);
+  c->form().SetWindowState(vbNormal);
+  c->form().Move(0, 0, 14000, 8000);
+  RunUntilIdle();
+  const int wide = c->DateLayout;
+  c->form().Move(0, 0, 4000, 8000);
+  RunUntilIdle();
+  EXPECT_GT(c->DateLayout, wide);
+  EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+}  // namespace vantaro
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

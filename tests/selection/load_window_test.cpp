@@ -1,0 +1,395 @@
+// The Open window under the offscreen platform: its controls, the listing of the bundled
+// Samples folder, opening highlighted rows through the chart hook, the chart limit, Done
+// during a load, closing, favourites and the TradeStation version dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "chart/core/chart_counters.h"
+#include "common/files.h"
+#include "common/settings.h"
+#include "common/vb.h"
+#include "data/load_routines.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/more_controls.h"
+#include "selection/window/load_window.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace vantaro::testing {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string q(1, '"');
+  q.append(text);
+  q.push_back('"');
+  return q;
+}
+
+struct Opened {
+  std::string security, format, filename, timePeriod;
+  int bars = 0;
+};
+
+class LoadWindowTest : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    SetSettings(std::make_unique<MemorySettingsStore>());
+    fs::create_directories(dir_ / "Samples");
+    for (const auto& e : fs::directory_iterator(VANTARO_SOURCE_SHARE "/Samples"))
+      fs::copy_file(e.path(), dir_ / "Samples" / e.path().filename());
+    auto& n = LoadWindowNeighbours();
+    n = LoadWindowLinks{};
+    n.openChartCount = [this] { return chartsBefore_ + static_cast<int>(opened_.size()); };
+    n.today = [] { return DateSerial(2026, 12, 21); };
+    n.createNewChart = [this](PPV& request, PriceSeries& series) {
+      opened_.push_back({request[PPVSecurity].Text(), request[PPVFormat].Text(), request[PPVFilename].Text(),
+                         request[PPVTimePeriod].Text(), series.BarCount()});
+      if (duringChart_) duringChart_();
+    };
+    frame_ = std::make_unique<Form>("Main");
+    frame_->Show();
+  }
+  void TearDown() override {
+    SetModalHook({});
+    LoadWindow::Destroy();
+    frame_.reset();
+    LoadWindowNeighbours() = LoadWindowLinks{};
+    SelectionTest::TearDown();
+  }
+  LoadWindow& ShowWindow() {
+    ShowLoadWindow(*frame_);
+    return LoadWindow::Instance();
+  }
+  Grid& Grid1() { return *LoadWindow::Instance().form().FindAs<Grid>("Grid1"); }
+  CommandButton& Button(const std::string& name) {
+    return *LoadWindow::Instance().form().FindAs<CommandButton>(name);
+  }
+  // A left click on a data row with modifier keys, as the grid delivers it.
+  void ClickRow(int row, int shift = 0) {
+    Grid1().SetRow(row);
+    Grid1().SendMouseDown(vbLeftButton, shift, 300, 400);
+    Grid1().SendMouseUp(vbLeftButton, shift, 300, 400);
+  }
+  std::vector<std::string> Lines(const std::string& name) {
+    std::ifstream in(Path(name));
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  int MessagesTitled(const std::string& title) const {
+    return static_cast<int>(std::count_if(shown_.begin(), shown_.end(), [&](const testing::Shown& s) { return s.title == title; }));
+  }
+
+  std::unique_ptr<Form> frame_;
+  std::vector<Opened> opened_;
+  int chartsBefore_ = 0;
+  std::function<void()> duringChart_;
+};
+
+TEST_F(LoadWindowTest, BuildsWithEveryNamedControl) {
+  Form& f = LoadWindow::Instance().form();
+  EXPECT_EQ(f.Caption(), "Open");
+  for (const char* name : {"Grid1", "Drive1", "Dir1", "SSPanel2", "SSPanel3", "Label3", "CMOFavorites", "Check1",
+                           "LoadPeriods", "DisplayPeriods", "NumberofPeriods", "UpDown1", "UpDown2", "UpDown3",
+                           "cmdDefineASCII", "BtnOpen", "BtnExtra1", "BtnExtra2", "BtnExit", "Command1",
+                           "StatusBar1", "ProgressBar1"})
+    EXPECT_NE(f.Find(name), nullptr) << name;
+  for (int i = 1; i <= 7; ++i) EXPECT_NE(f.FindAs<PictureBox>("OpenTB", i), nullptr) << i;
+  for (int i = 0; i <= 2; ++i) EXPECT_NE(f.FindAs<OptionButton>("Option1", i), nullptr) << i;
+  for (int i = 0; i <= 6; ++i) EXPECT_NE(f.FindAs<OptionButton>("OBCompression", i), nullptr) << i;
+  for (int i = 0; i <= 1; ++i) EXPECT_NE(f.FindAs<Calendar>("Calendar1", i), nullptr) << i;
+  ASSERT_NE(f.FindMenu("pm_grid"), nullptr);
+  for (const char* item : {"pm_Grid_RDR", "pm_grid_Delete", "pm_grid_DeSelect", "pm_grid_SelectAll",
+                           "pm_grid_DeSelectAll"})
+    EXPECT_NE(f.FindMenu(item), nullptr) << item;
+  EXPECT_EQ(f.FindAs<CommandButton>("BtnOpen")->ToolTipText(), " Open all highlighted securities ");
+  EXPECT_EQ(f.FindAs<PictureBox>("OpenTB", 4)->ToolTipText(), " Search Sub-directories for Data Files ");
+}
+
+TEST_F(LoadWindowTest, FirstShowListsTheSamplesFolderWithDefaultOptions) {
+  LoadWindow& w = ShowWindow();
+  EXPECT_FALSE(frame_->Enabled());
+  EXPECT_TRUE(LoadWindowShown());
+  EXPECT_EQ(w.Dir1Path(), Path("Samples"));
+  ASSERT_GE(w.Rows().RowCount(), 2);
+  EXPECT_EQ(Grid1().Rows(), w.Rows().RowCount() + 1);
+  EXPECT_EQ(Grid1().TextMatrix(0, kColSecurity), "Security");
+  EXPECT_EQ(Grid1().TextMatrix(0, kColS), "S");
+  for (int r = 1; r <= w.Rows().RowCount(); ++r) {
+    EXPECT_EQ(Grid1().TextMatrix(r, kColS), "0");
+    EXPECT_EQ(Grid1().TextMatrix(r, kColFilePath), Path("Samples") + "/");
+    EXPECT_FALSE(Grid1().TextMatrix(r, kColSecurity).empty());
+  }
+  const LoadOptions o = w.Options();
+  EXPECT_EQ(o.loadOption, kLoadPeriods);
+  EXPECT_EQ(o.loadPeriods, "1000");
+  EXPECT_TRUE(o.displayChecked);
+  EXPECT_EQ(o.compression, kDay);
+  EXPECT_EQ(o.endDate, DateSerial(2026, 12, 21));
+  EXPECT_EQ(o.startDate, DateSerial(2025, 12, 21));
+  EXPECT_TRUE(LoadRoutines::RetrieveDateRange);
+}
+
+TEST_F(LoadWindowTest, OpenCreatesOneChartPerHighlightedRowAndClosesTheWindow) {
+  LoadWindow& w = ShowWindow();
+  ASSERT_GE(w.Rows().RowCount(), 3);
+  ClickRow(1);
+  ClickRow(3, vbCtrlMask);
+  EXPECT_EQ(Grid1().TextMatrix(1, kColS), "-1");
+  EXPECT_EQ(Grid1().TextMatrix(2, kColS), "0");
+  EXPECT_EQ(Grid1().CellBackColorAt(3, 0), OleColor{12632256});
+  const GridRow first = w.Rows().Row(1), third = w.Rows().Row(3);
+  Button("BtnOpen").SendClick();
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[0].security, Trim(first[kColSecurity]));
+  EXPECT_EQ(opened_[0].format, first[kColFormat]);
+  EXPECT_EQ(opened_[0].filename, first[kColFilename]);
+  EXPECT_EQ(opened_[0].timePeriod, "d");
+  EXPECT_GE(opened_[0].bars, 2);
+  EXPECT_EQ(opened_[1].security, Trim(third[kColSecurity]));
+  EXPECT_FALSE(LoadWindowShown());
+  EXPECT_TRUE(frame_->Enabled());
+  const auto rl = Lines("RL.txt");
+  ASSERT_EQ(rl.size(), 2u);
+  EXPECT_EQ(rl[0].rfind(Quoted(Trim(third[kColSecurity])), 0), 0u);
+  EXPECT_EQ(rl[1].rfind(Quoted(Trim(first[kColSecurity])), 0), 0u);
+}
+
+TEST_F(LoadWindowTest, TheChartLimitStopsThePressAfterTheSeventhChart) {
+  chartsBefore_ = 6;
+  LoadWindow& w = ShowWindow();
+  ASSERT_GE(w.Rows().RowCount(), 3);
+  ClickRow(1);
+  ClickRow(3, vbShiftMask);
+  Button("BtnOpen").SendClick();
+  EXPECT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(MessagesTitled("Warning:"), 1);
+  EXPECT_EQ(shown_.back().prompt, "Too many charts open. Please close at least one chart before continuing.");
+  EXPECT_FALSE(LoadWindowShown());
+}
+
+TEST_F(LoadWindowTest, NoHighlightedRowWarnsAndStaysOpen) {
+  ShowWindow();
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(opened_.empty());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "Cannot load. No file selected.");
+  EXPECT_TRUE(LoadWindowShown());
+  EXPECT_EQ(Button("BtnExit").Caption(), "&Done");
+}
+
+TEST_F(LoadWindowTest, DoneDuringALoadClosesOnlyAfterTheLoadHasReturned) {
+  LoadWindow& w = ShowWindow();
+  ASSERT_GE(w.Rows().RowCount(), 2);
+  ClickRow(1);
+  ClickRow(2, vbShiftMask);
+  bool alive = false;
+  duringChart_ = [&] {
+    EXPECT_EQ(Button("BtnExit").Caption(), "&Abort");
+    Button("BtnExit").SendClick();  // "&Abort": stops the rows
+    EXPECT_EQ(Button("BtnExit").Caption(), "&Done");
+    Button("BtnExit").SendClick();  // "&Done" while the load still runs: deferred
+    alive = LoadWindowShown() && w.form().Loaded() && !frame_->Enabled();
+  };
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(alive);
+  EXPECT_EQ(opened_.size(), 1u);
+  EXPECT_FALSE(LoadWindowShown());
+  EXPECT_TRUE(frame_->Enabled());
+}
+
+TEST_F(LoadWindowTest, DoneClosesTheWindowAndEnablesTheFrame) {
+  ShowWindow();
+  ASSERT_FALSE(frame_->Enabled());
+  Button("BtnExit").SendClick();
+  EXPECT_FALSE(LoadWindowShown());
+  EXPECT_TRUE(frame_->Enabled());
+  EXPECT_EQ(Settings().GetSetting("File", "DirPath"), Path("Samples"));
+  // Shown again, the window comes back on the same folder.
+  LoadWindow& w = ShowWindow();
+  EXPECT_EQ(w.Dir1Path(), Path("Samples"));
+  EXPECT_GE(w.Rows().RowCount(), 2);
+}
+
+TEST_F(LoadWindowTest, AnInvertedDateRangeIsRefusedBeforeAnyLoad) {
+  LoadWindow& w = ShowWindow();
+  auto& f = w.form();
+  f.FindAs<Calendar>("Calendar1", 0)->SetValue(DateSerial(2026, 6, 1));
+  f.FindAs<Calendar>("Calendar1", 1)->SetValue(DateSerial(2026, 1, 1));
+  EXPECT_TRUE(f.FindAs<OptionButton>("Option1", 2)->Value());
+  EXPECT_EQ(f.FindAs<OptionButton>("Option1", 2)->Caption(), "Load from 01-Jun-2026 to 01-Jan-2026.");
+  ClickRow(1);
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(opened_.empty());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].title, "Load Error:");
+  EXPECT_TRUE(LoadWindowShown());
+}
+
+TEST_F(LoadWindowTest, HeaderClicksSortDescendingFirstAndSaveTheSort) {
+  LoadWindow& w = ShowWindow();
+  ASSERT_GE(w.Rows().RowCount(), 2);
+  Grid1().SendMouseDown(vbLeftButton, 0, 100, 100);  // the Security header
+  Grid1().SendMouseUp(vbLeftButton, 0, 100, 100);
+  EXPECT_EQ(Settings().GetSetting("File", "GridSortCol"), "0");
+  EXPECT_EQ(Settings().GetSetting("File", "GridSortType"), "6");
+  for (int r = 2; r <= w.Rows().RowCount(); ++r)
+    EXPECT_GE(LCase(Grid1().TextMatrix(r - 1, 0)), LCase(Grid1().TextMatrix(r, 0)));
+}
+
+TEST_F(LoadWindowTest, FavouritesFolderIsMadeFilledAndShown) {
+  LoadWindow& w = ShowWindow();
+  ASSERT_GE(w.Rows().RowCount(), 2);
+  SetModalHook([](Form& dialog) {
+    ASSERT_EQ(dialog.Caption(), "Add New Favorites Folder");
+    dialog.FindAs<TextBox>("txtEntry")->SetText("  Metals ");
+    dialog.FindAs<CommandButton>("Command2")->SendClick();
+  });
+  w.form().FindAs<PictureBox>("OpenTB", 5)->SendClick();
+  SetModalHook({});
+  EXPECT_EQ(w.form().Caption(), "Favorites: Metals");
+  EXPECT_EQ(w.Favorites().Count(), 2);
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();  // back to the folder
+  EXPECT_EQ(w.form().Caption(), "Open");
+  const std::string name1 = Trim(w.Rows().Row(1)[kColSecurity]), name2 = Trim(w.Rows().Row(2)[kColSecurity]);
+  ClickRow(1);
+  ClickRow(2, vbCtrlMask);
+  w.form().FindAs<PictureBox>("OpenTB", 3)->SendClick();
+  EXPECT_EQ(shown_.back().title, "Files Added");
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Favorites: Metals");
+  ASSERT_EQ(w.Rows().RowCount(), 2);
+  const auto favor1 = Lines("Favor1.txt");  // last added first
+  ASSERT_EQ(favor1.size(), 2u);
+  EXPECT_EQ(favor1[0].rfind(Quoted(name2), 0), 0u);
+  EXPECT_EQ(favor1[1].rfind(Quoted(name1), 0), 0u);
+  // The saved sort (Security, ascending by default) orders the list on show.
+  EXPECT_EQ(w.Rows().Row(1)[kColSecurity], std::min(name1, name2));
+  Button("BtnExit").SendClick();
+  EXPECT_EQ(Lines("Favor.txt"), (std::vector<std::string>{"0,\"Favorites\"\r", "1,\"Metals\"\r"}));
+  EXPECT_EQ(Settings().GetSetting("File", "LoadWindowState"), "2");
+  // The next showing comes back on the favourites folder, and its rows open.
+  ShowWindow();
+  EXPECT_EQ(LoadWindow::Instance().form().Caption(), "Favorites: Metals");
+  ClickRow(2);
+  Button("BtnOpen").SendClick();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].security, std::max(name1, name2));
+}
+
+TEST_F(LoadWindowTest, RecentListShowsTheLastOpenedFirst) {
+  LoadWindow& w = ShowWindow();
+  ClickRow(2);
+  const std::string name = Trim(w.Rows().Row(2)[kColSecurity]);
+  Button("BtnOpen").SendClick();
+  ASSERT_EQ(opened_.size(), 1u);
+  ShowWindow();
+  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Recently Opened");
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  EXPECT_EQ(w.Rows().Row(1)[kColSecurity], name);
+  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Open");
+}
+
+TEST_F(LoadWindowTest, SubFolderSearchListsEveryFolderBelowAndReturnsToTheFolder) {
+  fs::create_directories(dir_ / "tree" / "a" / "deep");
+  fs::create_directories(dir_ / "tree" / "b");
+  for (const char* name : {"MASTER", "F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT", "F5.DAT", "F5.DOP"})
+    fs::copy_file(dir_ / "Samples" / name, dir_ / "tree" / "a" / "deep" / name);
+  LoadWindow& w = ShowWindow();
+  w.SetDir1Path(Path("tree"));
+  EXPECT_EQ(w.Rows().RowCount(), 0);  // the folder itself holds no data file
+  w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Found");
+  EXPECT_EQ(Globals::LoadListState, kListSearch);
+  ASSERT_GE(w.Rows().RowCount(), 1);
+  for (const auto& row : w.Rows().rows()) EXPECT_EQ(row[kColFilePath], Path("tree/a/deep") + "/");
+  EXPECT_EQ(w.Dir1Path(), Path("tree"));
+  EXPECT_EQ(LoadRoutines::Search.running, 0);
+  w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Open");
+  EXPECT_EQ(Globals::LoadListState, kListFolder);
+}
+
+TEST_F(LoadWindowTest, PopUpMenuSwitchesRetrieveDateRangeAndSavesIt) {
+  LoadWindow& w = ShowWindow();
+  ASSERT_GE(w.Rows().RowCount(), 1);
+  bool removeEnabled = true;
+  SetPopupMenuHook([&](MenuItem& menu) {
+    removeEnabled = menu.Find("pm_grid_Delete")->Enabled();
+    // Click() refuses items under a hidden top menu; the shown pop-up triggers the item.
+    menu.Find("pm_Grid_RDR")->onClick();
+  });
+  Grid1().SetRow(1);
+  Grid1().SendMouseDown(vbRightButton, 0, 300, 400);
+  Grid1().SendMouseUp(vbRightButton, 0, 300, 400);
+  SetPopupMenuHook({});
+  EXPECT_FALSE(removeEnabled);  // nothing to remove from a folder listing
+  EXPECT_EQ(Settings().GetSetting("LoadWindow", "RDR"), "0");
+  EXPECT_FALSE(LoadRoutines::RetrieveDateRange);
+  EXPECT_EQ(Grid1().TextMatrix(1, kColS), "0");  // a right press changes no highlight
+}
+
+TEST_F(LoadWindowTest, DeleteKeyRemovesHighlightedRowsFromTheRecentList) {
+  LoadWindow& w = ShowWindow();
+  ClickRow(1);
+  ClickRow(2, vbCtrlMask);
+  w.form().FindAs<CommandButton>("BtnOpen")->SendClick();
+  ASSERT_EQ(opened_.size(), 2u);
+  ShowWindow();
+  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  ASSERT_EQ(w.Rows().RowCount(), 2);
+  const std::string kept = Trim(w.Rows().Row(2)[kColSecurity]);
+  ClickRow(1);
+  Grid1().SendKey(vbKeyDelete);
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  const auto rl = Lines("RL.txt");
+  ASSERT_EQ(rl.size(), 1u);
+  EXPECT_EQ(rl[0].rfind(Quoted(kept), 0), 0u);
+}
+
+TEST_F(LoadWindowTest, TradeStationDialogStoresTheChosenVersion) {
+  struct Case {
+    std::string stored;
+    int press;  // option pressed, -1 for Cancel
+    std::string expected;
+  };
+  const Case cases[] = {{"0", 1, "40"}, {"40", 0, "35"}, {"40", -1, "40"}, {"", -1, ""}};
+  for (const auto& c : cases) {
+    if (c.stored.empty()) Settings().DeleteSetting("File", "ODM Version");
+    else Settings().SaveSetting("File", "ODM Version", c.stored);
+    bool sawDefault = false;
+    SetModalHook([&](Form& dialog) {
+      EXPECT_EQ(dialog.Caption(), "Set Trade Station Version");
+      sawDefault = dialog.FindAs<OptionButton>("Opt", c.stored == "40" ? 1 : 0)->Value();
+      if (c.press < 0) {
+        dialog.FindAs<CommandButton>("BtnCancel")->SendClick();
+        return;
+      }
+      dialog.FindAs<OptionButton>("Opt", c.press)->SetValue(true);
+      dialog.FindAs<CommandButton>("BtnOK")->SendClick();
+    });
+    ShowTSOptionDialog();
+    SetModalHook({});
+    EXPECT_TRUE(sawDefault) << c.stored;
+    EXPECT_EQ(Settings().GetSetting("File", "ODM Version"), c.expected) << c.stored;
+  }
+}
+
+}  // namespace
+}  // namespace vantaro::testing
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  vantaro::Application app(argc, argv);
+  vantaro::InstallQtServices();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
