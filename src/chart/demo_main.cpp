@@ -8,6 +8,7 @@
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
 #include "chart/fixture_chart.h"
+#include "common/settings.h"
 #include "common/vb.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // Tiled charts open in the normal state.
+  if (tile) Settings().SaveSetting("CHTProperties", "Windowstate", "0");
   MdiForm main("Main");
   main.SetCaption("Vantaro");
   main.AddMenu("MmnuFile", "&File").Add("MMnuExit", "E&xit").onClick = [&main] { main.Unload(vbFormCode); };
@@ -49,7 +52,7 @@ int main(int argc, char** argv) {
   ScheduleFixtureCharts(FixtureOption(argc, argv));
   Timer tiler("Tile", 300, tile);
   tiler.onTimer = [&] {
-    if (OpenCharts().empty()) return;
+    if (OpenCharts().size() < ParseFixtureSpecs(FixtureOption(argc, argv).value_or("")).size()) return;
     tiler.SetEnabled(false);
     main.Arrange(1);
   };

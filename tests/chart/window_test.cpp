@@ -174,6 +174,7 @@ TEST_F(ChartWindowTest, CreationWaitSurvivesTheChartClosingMeanwhile) {
   EXPECT_EQ(Open("d", 300), nullptr);
   RunUntil([] { return false; }, 50);
   EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_TRUE(frame->Documents().empty());  // the closed window is not shown again
   EXPECT_EQ(Globals::OpenChartCount, 0);
 
   // Closed while drawing: refused, the wait goes on, and the chart closes itself when idle.
