@@ -63,6 +63,28 @@ TEST_F(ChartWindowTest, ChartOpensAsADocumentAndDrawsItsStagesInOrder) {
                "Pane2", "Pane3", "Pane4", "Pane5", "Pane6", "DrawRadar", "drawRadarBox"}));
 }
 
+TEST_F(ChartWindowTest, ScrollingDrawsTheStripAtOnceAndThenOnlyThePanes) {
+  Chart* chart = Open("d", 400, 200);
+  ASSERT_NE(chart, nullptr);
+  // The first calculation ran: every pane kind has a value range.
+  EXPECT_GT(chart->core().IWYMax[1], chart->core().IWYMin[1]);
+  EXPECT_EQ(chart->core().ppv[PPVZoomStart].Number(), 201);
+  const float before = chart->DateStartFraction;
+  EXPECT_GT(before, 0);
+  chart->core().ppv[PPVZoomStart] = 191;
+  chart->core().ppv[PPVZoomEnd] = 390;
+  chart->stageLog.clear();
+  chart->Form_ResizeSameDateHeight();
+  ASSERT_FALSE(chart->stageLog.empty());
+  EXPECT_EQ(chart->stageLog.front(), "DrawDates");
+  RunUntilIdle();
+  EXPECT_EQ(Squeezed(chart->stageLog),
+            (S{"DrawDates", "Pane1", "Pane2", "Pane3", "Pane4", "Pane5", "Pane6", "DrawRadar", "drawRadarBox"}));
+  // The strip's fractions span the visible bars and the margin.
+  EXPECT_NEAR(chart->DateStartFraction, before, 1e-6);
+  EXPECT_GT(chart->DateEndFraction, chart->DateStartFraction);
+}
+
 TEST_F(ChartWindowTest, ChartNumbersCountUpAndOpenChartsAreCounted) {
   Chart* a = Open("d", 120);
   Chart* b = Open("w", 120);
