@@ -51,6 +51,9 @@ TEST_F(ChartWindowTest, ChartOpensAsADocumentAndDrawsItsStagesInOrder) {
   for (int k = 0; k <= 6; ++k) EXPECT_TRUE(chart->InnerWindow(k).Visible()) << k;
   const PictureBox& eo = chart->InnerWindow(6);
   EXPECT_EQ(chart->InnerWindow(0).Top(), eo.Top() + eo.Height());
+  // The strip lies under the panes' bar area: the right value scale's 52 pixels are left out.
+  EXPECT_EQ(chart->InnerWindow(0).Left(), eo.Left());
+  EXPECT_EQ(chart->InnerWindow(0).Width(), eo.Width() - 52);
   EXPECT_GE(chart->DateLayout, 8);  // a daily chart never shows hours
 
   // A resize redraws everything but the radar frame; the strip comes with the arrangement.
