@@ -1,5 +1,7 @@
 #include "chart/shell_link.h"
 
+#include <memory>
+
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
 #include "chart/core/chart_counters.h"
@@ -43,11 +45,16 @@ void InstallChartsInShell(const std::optional<std::string>& fixtures) {
     static ActiveChartPort port;
     return ActiveChart() ? &port : nullptr;
   };
-  shell::AppNeighbours().resetChartCounters = [] {
+  // The frame resets the counters as it loads, when the program's timers run: the fixture
+  // charts are scheduled then (a timer made before the platform started would never tick).
+  auto scheduled = std::make_shared<bool>(false);
+  shell::AppNeighbours().resetChartCounters = [fixtures, scheduled] {
     Globals::OpenChartCount = 0;
     Globals::ChartSerial = 0;
+    if (*scheduled) return;
+    *scheduled = true;
+    ScheduleFixtureCharts(fixtures);
   };
-  ScheduleFixtureCharts(fixtures);
 }
 
 }  // namespace vantaro

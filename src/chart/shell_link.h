@@ -6,9 +6,9 @@
 
 namespace vantaro {
 
-// Call once after the platform has started (after Application::Start) and before the first
-// chart opens. `fixtures` (from FixtureOption or VANTARO_OPEN_FIXTURE) opens charts of
-// generated series as soon as the frame is shown.
+// Call once before the program runs (app/main.cpp, before RunShell). `fixtures` (from
+// FixtureOption, else the variable VANTARO_OPEN_FIXTURE) opens charts of generated series
+// as soon as the frame is shown.
 void InstallChartsInShell(const std::optional<std::string>& fixtures = std::nullopt);
 
 }  // namespace vantaro
