@@ -32,7 +32,10 @@ S Squeezed(const S& log) {
 }
 
 TEST_F(ChartWindowTest, ChartOpensAsADocumentAndDrawsItsStagesInOrder) {
+  std::string openWindowStatus;
+  ChartEnv().setOpenWindowStatus = [&](const std::string& t) { openWindowStatus = t; };
   Chart* chart = Open("d", 300);
+  EXPECT_EQ(openWindowStatus, " Preparing Chart for Fixture d");
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(reports.empty()) << reports.front();
   EXPECT_EQ(frame->Documents().size(), 1u);
@@ -373,6 +376,48 @@ TEST_F(ChartWindowTest, GridLinesShareTheirTicksPixelColumns) {
     RunUntilIdle();
     ExpectGridUnderTicks(*c);
   }
+}
+
+TEST_F(ChartWindowTest, StripErrorIsReportedOnceAndDoesNotStopTheRedraw) {
+  Chart* c = Open("d", 200);
+  ASSERT_NE(c, nullptr);
+  c->InnerWindow(0).SetWidth(0);  // a strip without width cannot be measured
+  for (int i = 0; i < 3; ++i) c->DrawDates();
+  EXPECT_EQ(reports, (S{"Chart: DrawDates 11"}));
+  c->core().IWRedraw[0] = true;
+  RunUntil([] { return false; }, 100);
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(c->core().IWRedraw[0]);  // the failed strip is not tried on every tick
+  // The next arrangement gives the strip its width back and it draws again.
+  c->Form_Resize();
+  RunUntilIdle();
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_GT(c->InnerWindow(0).Width(), 0);
+  EXPECT_FALSE(c->ChartBusy());
+}
+
+TEST_F(ChartWindowTest, VerticalGridIsStoredByTheStripAndDrawnDottedInAPane) {
+  Chart* c = Open("d", 200);
+  ASSERT_NE(c, nullptr);
+  const std::vector<int32_t> list{2, 150, 190};  // element 0 is the count
+  c->DrawVerticalGrid(0, list);
+  EXPECT_EQ(std::vector<int32_t>(c->dateAxis().Grid().Stored().Bars().begin(),
+                                 c->dateAxis().Grid().Stored().Bars().end()),
+            (std::vector<int32_t>{150, 190}));
+  PictureBox& pane = c->InnerWindow(3);
+  pane.SetBackColor(vbWhite);
+  c->DrawVerticalGrid(3);
+  const Picture img = pane.Image();
+  const OleColor grid = static_cast<OleColor>(c->core().ppv[PPVColorVerticalGrid].Long());
+  const int x = static_cast<int>(std::lround(pane.ToDeviceX(150)));
+  int dots = 0, gaps = 0;
+  for (int y = 0; y < img.height; ++y) (img.at(x, y) == grid ? dots : gaps)++;
+  EXPECT_GT(dots, img.height / 4);
+  EXPECT_GT(gaps, img.height / 4);  // dotted, not solid
+  // With the grid switched off the stored list stays and nothing is drawn.
+  c->core().ppv[PPVShowVerticalGrid] = "0";
+  c->DrawVerticalGrid(0, std::vector<int32_t>{1, 10});
+  EXPECT_EQ(c->dateAxis().Grid().Stored().Count(), 2);
 }
 
 TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {
