@@ -433,6 +433,31 @@ TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {
   EXPECT_TRUE(reports.empty());
 }
 
+TEST(FixtureChart, SpecsAndSeries) {
+  const auto specs = ParseFixtureSpecs("d:400:250, n:600,bogus:5,yyyy:1,h");
+  ASSERT_EQ(specs.size(), 4u);
+  EXPECT_EQ(specs[0].period, "d");
+  EXPECT_EQ(specs[0].count, 400);
+  EXPECT_EQ(specs[0].shown, 250);
+  EXPECT_EQ(specs[1].period, "n");
+  EXPECT_EQ(specs[2].count, 2);  // at least two bars make a chart
+  EXPECT_EQ(specs[3].count, 300);
+  const char* argv[] = {"vantaro", "--open-fixture", "w:50"};
+  EXPECT_EQ(FixtureOption(3, const_cast<char**>(argv)).value_or(""), "w:50");
+  // Dates rise bar by bar and fall on the period's calendar.
+  for (const char* p : {"n", "h", "d", "w", "m", "q", "yyyy"}) {
+    const PriceSeries s = MakeFixtureSeries(p, 200);
+    ASSERT_EQ(s.BarCount(), 200) << p;
+    for (int i = 1; i <= 200; ++i) {
+      const auto at = static_cast<size_t>(i);
+      EXPECT_LT(s.D[at - 1], s.D[at]) << p << " " << i;
+      EXPECT_LE(s.L[at], std::min(s.O[at], s.C[at]));
+      EXPECT_GE(s.H[at], std::max(s.O[at], s.C[at]));
+    }
+  }
+  EXPECT_EQ(MakeFixtureSeries("d", 50), MakeFixtureSeries("d", 50));
+}
+
 }  // namespace
 }  // namespace vantaro
 
