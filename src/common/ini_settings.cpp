@@ -186,6 +186,10 @@ void IniSettingsStore::Parse(const std::string& text) {
 void IniSettingsStore::Write() { lastWriteOk_ = SyncedWrite(path_, Serialize()); }
 
 void IniSettingsStore::SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
+  // Saving what is already there costs no disk write.
+  if (const Section* s = FindSection(section))
+    for (const auto& [k, v] : s->entries)
+      if (IEquals(k, key) && v == value) return;
   MemorySettingsStore::SaveSetting(section, key, value);
   Write();
 }

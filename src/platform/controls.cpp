@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -199,6 +200,22 @@ void PictureBox::Refresh() {
   }
 }
 
+// ---- ImageBox ----
+
+ImageBox::ImageBox(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
+  AttachWidget(new QLabel());
+}
+void ImageBox::SetPicture(const Picture& pic) {
+  picture_ = pic;
+  auto* l = WidgetOf<QLabel>(*this);
+  l->setPixmap(QPixmap::fromImage(ToQImage(pic)));
+  if (!stretch_ && !pic.empty()) l->resize(pic.width, pic.height);
+}
+void ImageBox::SetStretch(bool on) {
+  stretch_ = on;
+  WidgetOf<QLabel>(*this)->setScaledContents(on);
+}
+
 // ---- CommandButton ----
 
 CommandButton::CommandButton(Control* container, std::string name, int index)
@@ -262,6 +279,7 @@ TextBox::TextBox(Control* container, std::string name, int index, bool multiLine
       if (onChange) onChange();
     });
     AttachWidget(t);
+    BridgeWidget(this, t->viewport());
   } else {
     auto* t = new QLineEdit();
     QObject::connect(t, &QLineEdit::textChanged, [this] {
@@ -483,10 +501,8 @@ ListBox::ListBox(Control* container, std::string name, int index, bool multiSele
   QObject::connect(l, &QListWidget::currentRowChanged, [this](int) {
     if (onClick) onClick();
   });
-  QObject::connect(l, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
-    if (onDblClick) onDblClick();
-  });
   AttachWidget(l);
+  BridgeWidget(this, l->viewport());
 }
 void ListBox::AddItem(const std::string& item, int at) {
   auto* l = WidgetOf<QListWidget>(*this);

@@ -63,6 +63,20 @@ class PictureBox : public Control, public RasterSurface {
   std::unique_ptr<Box> box_;
 };
 
+// An image box: shows a picture, stretched to the box when Stretch is on.
+class ImageBox : public Control {
+ public:
+  ImageBox(Control* container, std::string name, int index = -1);
+  void SetPicture(const Picture& pic);
+  const Picture& GetPicture() const { return picture_; }
+  void SetStretch(bool on);
+  bool Stretch() const { return stretch_; }
+
+ private:
+  Picture picture_;
+  bool stretch_ = false;
+};
+
 class CommandButton : public Control {
  public:
   CommandButton(Control* container, std::string name, int index = -1);

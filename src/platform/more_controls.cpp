@@ -50,6 +50,7 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
     if (onSelChange) onSelChange();
   });
   AttachWidget(t);
+  BridgeWidget(this, t->viewport());
   SetRows(2);
   SetCols(2);
 }

@@ -46,6 +46,35 @@ void PixelSurface::ApplyMask(int bx, int by, int bw, int bh, const std::vector<u
 
 void PixelSurface::DevLine(int x1, int y1, int x2, int y2, OleColor rgb, int width, int style, int mode) {
   if (width <= 1) {
+    // A line far longer than the device (a degenerate scale) is cut to it first, so drawing
+    // it costs the device's size, not the line's. Lines of usual length stay exact.
+    const int64_t W = DeviceWidth(), H = DeviceHeight();
+    const int64_t limit = 4 * std::max(W, H) + 10000;
+    const int64_t len = std::max(std::abs(int64_t{x2} - x1), std::abs(int64_t{y2} - y1));
+    int64_t phase = 0;
+    if (len > limit) {
+      // Liang-Barsky against the device grown by one pixel on every side.
+      double t0 = 0, t1 = 1;
+      const double dx = double(x2) - x1, dy = double(y2) - y1;
+      const double p[4] = {-dx, dx, -dy, dy};
+      const double q[4] = {x1 + 1.0, double(W) - x1, y1 + 1.0, double(H) - y1};
+      for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+          if (q[k] < 0) return;
+          continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+      }
+      if (t0 > t1) return;
+      phase = static_cast<int64_t>(std::floor(t0 * len));
+      const int nx1 = static_cast<int>(std::lround(x1 + t0 * dx)), ny1 = static_cast<int>(std::lround(y1 + t0 * dy));
+      const int nx2 = static_cast<int>(std::lround(x1 + t1 * dx)), ny2 = static_cast<int>(std::lround(y1 + t1 * dy));
+      // The far end, when cut, lies outside the device: leaving it out changes nothing seen.
+      RasterizeLine(nx1, ny1, nx2, ny2, style, [&](int x, int y) { DevPixel(x, y, rgb, mode); }, phase);
+      return;
+    }
     RasterizeLine(x1, y1, x2, y2, style, [&](int x, int y) { DevPixel(x, y, rgb, mode); });
     return;
   }
@@ -86,10 +115,11 @@ void PixelSurface::DevRect(int x1, int y1, int x2, int y2, OleColor rgb, bool fi
 void PixelSurface::DevEllipse(double cx, double cy, double rx, double ry, OleColor rgb, int width,
                               std::optional<OleColor> fill, int mode) {
   const double w = std::max(width, 1);
-  const int bx = std::max(static_cast<int>(std::floor(cx - rx - w)), 0);
-  const int by = std::max(static_cast<int>(std::floor(cy - ry - w)), 0);
-  const int ex = std::min(static_cast<int>(std::ceil(cx + rx + w)), DeviceWidth() - 1);
-  const int ey = std::min(static_cast<int>(std::ceil(cy + ry + w)), DeviceHeight() - 1);
+  // Clamped as real numbers first: a huge circle must not overflow the pixel type.
+  const int bx = static_cast<int>(std::clamp(std::floor(cx - rx - w), 0.0, double(DeviceWidth())));
+  const int by = static_cast<int>(std::clamp(std::floor(cy - ry - w), 0.0, double(DeviceHeight())));
+  const int ex = static_cast<int>(std::clamp(std::ceil(cx + rx + w), -1.0, double(DeviceWidth() - 1)));
+  const int ey = static_cast<int>(std::clamp(std::ceil(cy + ry + w), -1.0, double(DeviceHeight() - 1)));
   if (ex < bx || ey < by) return;
   const int bw = ex - bx + 1, bh = ey - by + 1;
   std::vector<uint8_t> inner(static_cast<size_t>(bw) * bh, 0), ring(inner.size(), 0);
@@ -120,15 +150,16 @@ void PixelSurface::DevPicture(const Picture& pic, int dx, int dy, int dw, int dh
   const bool flipX = dw < 0, flipY = dh < 0;
   const int aw = std::abs(dw), ah = std::abs(dh);
   const int left = flipX ? dx + dw : dx, top = flipY ? dy + dh : dy;
-  for (int j = 0; j < ah; ++j) {
+  // Only the part on the device is visited, however large the target rectangle.
+  const int jFrom = std::max(0, -top), jTo = std::min(ah, DeviceHeight() - top);
+  const int iFrom = std::max(0, -left), iTo = std::min(aw, DeviceWidth() - left);
+  for (int j = jFrom; j < jTo; ++j) {
     const int y = top + j;
-    if (y < 0 || y >= DeviceHeight()) continue;
     const int jj = flipY ? ah - 1 - j : j;
     const int srcY = sy + static_cast<int>((static_cast<int64_t>(jj) * sh) / ah);
     uint32_t* row = PixelRow(y);
-    for (int i = 0; i < aw; ++i) {
+    for (int i = iFrom; i < iTo; ++i) {
       const int x = left + i;
-      if (x < 0 || x >= DeviceWidth()) continue;
       const int ii = flipX ? aw - 1 - i : i;
       const int srcX = sx + static_cast<int>((static_cast<int64_t>(ii) * sw) / aw);
       row[x] = kOpaque | (pic.at(srcX, srcY) & 0xFFFFFFu);

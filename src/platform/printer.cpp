@@ -23,10 +23,54 @@ namespace vantaro {
 std::vector<PrinterInfo> Printers() {
   std::vector<PrinterInfo> list;
   const QString def = QPrinterInfo::defaultPrinterName();
-  for (const QString& name : QPrinterInfo::availablePrinterNames())
-    list.push_back({FromQ(name), name == def, false});
-  list.push_back({kPdfPrinterName, def.isEmpty(), true});
+  for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+    list.push_back({FromQ(info.printerName()), FromQ(info.makeAndModel()), info.printerName() == def, false});
+  list.push_back({kPdfPrinterName, "PDF", def.isEmpty(), true});
   return list;
+}
+
+namespace {
+std::string& CurrentName() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+PrinterInfo CurrentPrinter() {
+  const auto list = Printers();
+  const std::string want = CurrentName().empty() ? DefaultPrinterName() : CurrentName();
+  for (const auto& p : list)
+    if (IEquals(p.deviceName, want)) return p;
+  return list.back();
+}
+
+namespace {
+int& Orientation() {
+  static int o = vbPRORPortrait;
+  return o;
+}
+}  // namespace
+
+int CurrentPrinterOrientation() { return Orientation(); }
+void SetCurrentPrinterOrientation(int orientation) {
+  if (orientation != vbPRORPortrait && orientation != vbPRORLandscape) RaiseError(kErrInvalidProperty);
+  Orientation() = orientation;
+}
+
+PrintJob CurrentPrintJob() {
+  PrintJob job;
+  job.deviceName = CurrentPrinter().deviceName;
+  job.orientation = CurrentPrinterOrientation();
+  return job;
+}
+
+bool SetCurrentPrinter(const std::string& deviceName) {
+  for (const auto& p : Printers())
+    if (IEquals(p.deviceName, deviceName)) {
+      CurrentName() = p.deviceName;
+      return true;
+    }
+  return false;
 }
 
 std::string DefaultPrinterName() {

@@ -16,6 +16,7 @@ enum PrinterOrientation : int { vbPRORPortrait = 1, vbPRORLandscape = 2 };
 
 struct PrinterInfo {
   std::string deviceName;
+  std::string driverName;
   bool isDefault = false;
   bool isPdf = false;  // the built-in PDF printer
 };
@@ -24,6 +25,15 @@ struct PrinterInfo {
 std::vector<PrinterInfo> Printers();
 // The default printer's device name (the PDF printer when nothing is installed).
 std::string DefaultPrinterName();
+// The program's current printer: the default until one is chosen.
+PrinterInfo CurrentPrinter();
+// Makes a printer of the catalogue current (names match without regard to case); false
+// and no change for a name that is not in it.
+bool SetCurrentPrinter(const std::string& deviceName);
+
+// The current printer's orientation (portrait until set); error 380 for other values.
+int CurrentPrinterOrientation();
+void SetCurrentPrinterOrientation(int orientation);
 
 struct PrintJob {
   std::string deviceName = kPdfPrinterName;
@@ -33,6 +43,9 @@ struct PrintJob {
   std::string documentName = "Vantaro";
   int resolution = 600;  // dots per inch asked of the device
 };
+
+// A job on the current printer with its orientation.
+PrintJob CurrentPrintJob();
 
 class PrinterSurface : public Surface {
  public:

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/files.h"
 #include "common/vb.h"
+#include "common/vb_error.h"
 #include "platform/qt_bridge.h"
 
 namespace vantaro {
@@ -62,6 +64,13 @@ Picture LoadPicture(const std::string& path) {
   const QSize size = reader.size();
   if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > 64LL * 1024 * 1024) return {};
   return FromQImage(reader.read());
+}
+
+Picture LoadPictureFile(const std::string& path) {
+  if (!FileExists(path)) RaiseError(kErrFileNotFound);
+  Picture p = LoadPicture(path);
+  if (p.empty()) RaiseError(481, "Invalid picture");
+  return p;
 }
 
 RasterSurface::RasterSurface(int width, int height) : impl_(std::make_unique<Impl>()) {

@@ -39,6 +39,8 @@ class RasterSurface : public PixelSurface {
 
 // Reads a picture file (GIF, PNG, BMP, JPEG, ICO); an empty picture when it cannot be read.
 Picture LoadPicture(const std::string& path);
+// As LoadPicture, raising error 53 for a missing file and 481 for one that is no picture.
+Picture LoadPictureFile(const std::string& path);
 // Is a font family installed (without regard to case)?
 bool FontFamilyInstalled(const std::string& family);
 

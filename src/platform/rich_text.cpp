@@ -358,6 +358,7 @@ RichTextBox::RichTextBox(Control* container, std::string name, int index)
     if (onChange) onChange();
   });
   AttachWidget(e);
+  BridgeWidget(this, e->viewport());
   SetFont(fontName_, 8.25);
 }
 

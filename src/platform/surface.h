@@ -281,7 +281,9 @@ class Surface {
 };
 
 // Rasterises a 1-pixel line from (x1, y1) to (x2, y2) without its end pixel, with the dash
-// pattern of a style (solid, dash, dot, dash-dot, dash-dot-dot), calling plot for each pixel.
-void RasterizeLine(int x1, int y1, int x2, int y2, int style, const std::function<void(int, int)>& plot);
+// pattern of a style (solid, dash, dot, dash-dot, dash-dot-dot) started `phase` pixels in,
+// calling plot for each pixel.
+void RasterizeLine(int x1, int y1, int x2, int y2, int style, const std::function<void(int, int)>& plot,
+                   int64_t phase = 0);
 
 }  // namespace vantaro

@@ -38,6 +38,8 @@ struct MenuItem::Impl {
   QMenu* submenu = nullptr;
 };
 
+// Sends a further widget's input (a scroll area's viewport) to a control's events.
+void BridgeWidget(Control* c, QWidget* w);
 // The control a widget shows (or its nearest ancestor's).
 Control* ControlOf(QWidget* w);
 // Virtual key code of a Qt key.

@@ -31,6 +31,10 @@ std::vector<Form*>& FormRegistry() {
   static std::vector<Form*> forms;
   return forms;
 }
+std::function<void(Form&)>& ModalHook() {
+  static std::function<void(Form&)> hook;
+  return hook;
+}
 std::function<void(MenuItem&)>& PopupHook() {
   static std::function<void(MenuItem&)> hook;
   return hook;
@@ -274,6 +278,11 @@ Qt::MouseButtons QtButtons(int b) {
 
 }  // namespace
 
+void BridgeWidget(Control* c, QWidget* w) {
+  w->setMouseTracking(true);
+  c->impl().filters.emplace_back(new Bridge(c, w));
+}
+
 // ---- key and mouse codes ----
 
 Control* ControlOf(QWidget* w) {
@@ -439,7 +448,10 @@ Form& Control::GetForm() const {
 }
 
 namespace {
-QRect OuterRect(const QWidget* w) { return w->isWindow() ? w->frameGeometry() : w->geometry(); }
+// A window's place is its frame's top-left corner and its size the window without the
+// frame: what the window manager adds is not known before it is shown, and a size read
+// back must be the size set, or saved geometry would creep at every start.
+QRect OuterRect(const QWidget* w) { return w->isWindow() ? QRect(w->pos(), w->size()) : w->geometry(); }
 }  // namespace
 
 double Control::Left() const {
@@ -476,10 +488,13 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
   if (!container_) {
     x = Round(left / kTwipsPerPixel);
     y = Round(t / kTwipsPerPixel);
-    const QRect outer = OuterRect(w);
-    const int extraW = outer.width() - w->width(), extraH = outer.height() - w->height();
-    pw = std::max(0, Round(wd / kTwipsPerPixel) - extraW);
-    ph = std::max(0, Round(ht / kTwipsPerPixel) - extraH);
+    pw = std::max(0, Round(wd / kTwipsPerPixel));
+    ph = std::max(0, Round(ht / kTwipsPerPixel));
+    if (w->isWindow()) {
+      w->move(x, y);
+      w->resize(pw, ph);
+      return;
+    }
   } else {
     const double ux = container_->ChildUnitsPerPixelX(), uy = container_->ChildUnitsPerPixelY();
     x = Round((left - container_->ChildOriginX()) / ux) + container_->impl().origin.x();
@@ -487,7 +502,9 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
     pw = Round(wd / std::abs(ux));
     ph = Round(ht / std::abs(uy));
   }
-  w->setGeometry(x, y, pw, ph);
+  // A docked strip keeps the layout's place; only its height is the program's.
+  if (w->property("vantaroDocked").toBool()) w->setFixedHeight(ph);
+  else w->setGeometry(x, y, pw, ph);
   // A hidden widget hears of its new size only when shown; a picture box must know now.
   if (auto* pb = dynamic_cast<PictureBox*>(this)) pb->WidgetResized(-1, -1);
 }
@@ -742,10 +759,12 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
 Form::~Form() {
   DropFilters(impl());
   std::erase(FormRegistry(), this);
+  if (mdiParent_ && mdiParent_->activeDoc_ == this) mdiParent_->activeDoc_ = nullptr;
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;
     mdiParent_->RefreshMenuBar();
   }
+  timers_.clear();
   // Controls go first, newest first, so children leave before their containers.
   while (!controls_.empty()) controls_.pop_back();
   menus_.clear();
@@ -779,6 +798,11 @@ void Form::Show(bool modal) {
   }
   top->setWindowModality(Qt::ApplicationModal);
   top->show();
+  if (ModalHook()) {
+    ModalHook()(*this);
+    top->setWindowModality(Qt::NonModal);
+    return;
+  }
   QEventLoop loop;
   impl().modalLoop = &loop;
   loop.exec();
@@ -862,8 +886,15 @@ void Form::SetBorderStyle(int style) {
   w->setWindowFlags(f);
   if (vis) w->show();
 }
-double Form::ScaleWidth() const { return impl().client ? impl().client->width() * double(kTwipsPerPixel) : 0; }
-double Form::ScaleHeight() const { return impl().client ? impl().client->height() * double(kTwipsPerPixel) : 0; }
+// An MDI frame's inner area is its document area, without the docked strips.
+double Form::ScaleWidth() const {
+  const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
+  return w ? w->width() * double(kTwipsPerPixel) : 0;
+}
+double Form::ScaleHeight() const {
+  const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
+  return w ? w->height() * double(kTwipsPerPixel) : 0;
+}
 void Form::SetOwner(Form* owner) { owner_ = owner; }
 
 MenuItem& Form::AddMenu(const std::string& name, const std::string& caption, int index) {
@@ -930,6 +961,16 @@ void Form::Remove(Control& c) {
   }
 }
 
+Timer& Form::AddTimer(const std::string& name, int interval, bool enabled) {
+  timers_.push_back(std::make_unique<Timer>(name, interval, enabled));
+  return *timers_.back();
+}
+Timer* Form::FindTimer(const std::string& name) const {
+  for (const auto& t : timers_)
+    if (IEquals(t->Name(), name)) return t.get();
+  return nullptr;
+}
+
 void* Form::ClientWidget() const { return impl().client; }
 void* Form::TopWidget() const { return impl().widget.data(); }
 
@@ -986,9 +1027,12 @@ void MdiForm::Arrange(int how) {
 void MdiForm::Dock(Control& c, int align) {
   QWidget* w = c.impl().widget;
   if (!w) return;
+  const int h = w->height() > 0 ? w->height() : w->sizeHint().height();
   if (align == vbAlignBottom) impl().bottomDocks->addWidget(w);
   else impl().topDocks->addWidget(w);
   w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  w->setFixedHeight(std::max(h, 1));
+  w->setProperty("vantaroDocked", true);
 }
 
 const std::vector<std::unique_ptr<MenuItem>>& MdiForm::ShownMenus() const {
@@ -1002,10 +1046,9 @@ void MdiForm::DocumentActivated(Form* f) {
   if (f)
     for (auto& m : f->Menus()) anyVisible = anyVisible || m->Visible();
   shownMenusOf_ = anyVisible ? f : nullptr;
-  static Form* lastActive = nullptr;
-  if (lastActive != f) {
-    if (lastActive && lastActive->MdiParent() == this && lastActive->onDeactivate) lastActive->onDeactivate();
-    lastActive = f;
+  if (activeDoc_ != f) {
+    if (activeDoc_ && activeDoc_->onDeactivate) activeDoc_->onDeactivate();
+    activeDoc_ = f;
     if (f && f->onActivate) f->onActivate();
     if (onActiveFormChanged) onActiveFormChanged(f);
   }
@@ -1044,5 +1087,6 @@ Form* FindForm(const std::string& name) {
   return nullptr;
 }
 void SetPopupMenuHook(std::function<void(MenuItem&)> hook) { PopupHook() = std::move(hook); }
+void SetModalHook(std::function<void(Form&)> hook) { ModalHook() = std::move(hook); }
 
 }  // namespace vantaro

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/surface.h"
+#include "platform/timer.h"
 
 namespace vantaro {
 
@@ -242,6 +243,9 @@ class Form : public Control {
   }
   // Removes a control made with Add (a control-array element loaded at run time).
   void Remove(Control& c);
+  // Timers belong to forms too, found by name; they stop when the form is destroyed.
+  Timer& AddTimer(const std::string& name, int interval = 0, bool enabled = true);
+  Timer* FindTimer(const std::string& name) const;
 
   // The widget that holds the controls.
   void* ClientWidget() const;
@@ -256,6 +260,7 @@ class Form : public Control {
   bool loaded_ = true;
   std::vector<std::unique_ptr<MenuItem>> menus_;
   std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<std::unique_ptr<Timer>> timers_;
 };
 
 // The multiple-document frame: a menu bar that shows the active document's menus while it
@@ -279,6 +284,7 @@ class MdiForm : public Form {
   void DocumentActivated(Form* f);
   void RefreshMenuBar();
   Form* shownMenusOf_ = nullptr;
+  Form* activeDoc_ = nullptr;  // the document that had Activate last
 };
 
 // The screen: size in twips, the application-wide mouse pointer, the active form.
@@ -292,5 +298,8 @@ Form* FindForm(const std::string& name);
 
 // Pop-up menus in tests: the hook chooses instead of a real menu (call item.Click()).
 void SetPopupMenuHook(std::function<void(MenuItem& menu)> hook);
+// Modal forms in tests: Show(true) shows the form, runs the hook (which plays the user's
+// part: fills fields, presses OK) and returns, in place of waiting.
+void SetModalHook(std::function<void(Form& form)> hook);
 
 }  // namespace vantaro

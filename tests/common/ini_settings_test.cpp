@@ -130,3 +130,25 @@ TEST(AppFolder, SeedsMissingFilesOnlyAndNeverOverwrites) {
   std::ofstream(dir.path / "file") << "x";
   EXPECT_FALSE(PrepareAppFolder((dir.path / "file" / "sub").string(), {}));
 }
+
+TEST(IniSettings, HostileTextNeverBreaksTheParser) {
+  std::string big(1 << 20, 'k');
+  const std::string cases[] = {
+      std::string("[A]\nkey=\\", 9),
+      std::string("[A\\]\nx=1\n", 10),
+      std::string("[A]\n\0=\0\n", 9),
+      "[A]\n" + big + "=" + big + "\n",
+      "\\x\\x4\\xZZ[=]",
+      "[A]\nk=\\x4",
+  };
+  for (const auto& text : cases) {
+    IniSettingsStore s("/nonexistent/never-written.ini");
+    EXPECT_NO_THROW(s.Parse(text));
+    EXPECT_NO_THROW(s.Serialize());
+  }
+  IniSettingsStore s("/nonexistent/never-written.ini");
+  s.Parse("[A]\nk=\\x4");
+  EXPECT_EQ(s.GetSetting("A", "k"), "x4");  // a cut escape keeps its characters
+  s.Parse(cases[3]);
+  EXPECT_EQ(s.GetSetting("A", big).size(), big.size());
+}

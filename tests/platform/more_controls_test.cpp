@@ -171,3 +171,23 @@ TEST(RichTextBox, PlainTextAndRtfConversions) {
   deep += "x";
   EXPECT_NO_THROW(RtfToPlainText(deep));
 }
+
+TEST(Grid, MouseAndKeysReachTheGridsEvents) {
+  Form f("LoadWindow");
+  auto& g = f.Add<Grid>(nullptr, "Grid1");
+  g.Move(0, 0, 3000, 3000);
+  g.SetCols(3);
+  g.SetRows(5);
+  std::vector<std::string> seen;
+  g.onMouseDown = [&](const MouseArgs& a) { seen.push_back("down " + std::to_string(a.button)); };
+  g.onMouseUp = [&](const MouseArgs&) { seen.push_back("up"); };
+  g.onClick = [&] { seen.push_back("click"); };
+  g.onDblClick = [&] { seen.push_back("dbl"); };
+  g.onKeyDown = [&](int& k, int) { seen.push_back("key " + std::to_string(k)); };
+  int formDowns = 0;
+  f.onMouseDown = [&](const MouseArgs&) { ++formDowns; };
+  g.SendMouseDown(vbRightButton, 0, 300, 300);
+  g.SendKey(vbKeyDown);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 2", "key 40"}));
+  EXPECT_EQ(formDowns, 0);
+}

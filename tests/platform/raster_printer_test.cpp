@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/files.h"
+#include "common/vb_error.h"
 #include "platform/printer.h"
 #include "platform/raster_surface.h"
 
@@ -116,4 +117,34 @@ TEST(System, ClipboardHoldsTextAndRtf) {
   EXPECT_EQ(ClipboardGetText(), "plain");
   EXPECT_EQ(ClipboardGetRtf(), "");
   Beep();
+}
+
+TEST(PrinterCatalogue, CurrentPrinterAndPictureFiles) {
+  EXPECT_FALSE(SetCurrentPrinter("No Such Printer"));
+  ASSERT_TRUE(SetCurrentPrinter("vantaro pdf"));
+  EXPECT_EQ(CurrentPrinter().deviceName, kPdfPrinterName);
+  EXPECT_FALSE(CurrentPrinter().driverName.empty());
+  SetCurrentPrinterOrientation(vbPRORLandscape);
+  EXPECT_EQ(CurrentPrintJob().orientation, vbPRORLandscape);
+  EXPECT_EQ(CurrentPrintJob().deviceName, kPdfPrinterName);
+  EXPECT_THROW(SetCurrentPrinterOrientation(3), VbError);
+  SetCurrentPrinterOrientation(vbPRORPortrait);
+  const auto dir = std::filesystem::temp_directory_path() / ("vantaro_pic_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Screen s(4, 3);
+  s.PSet(1, 1, vbRed);
+  ASSERT_TRUE(s.SavePng((dir / "a.png").string()));
+  const Picture p = LoadPictureFile((dir / "a.png").string());
+  EXPECT_EQ(p.width, 4);
+  EXPECT_EQ(p.at(1, 1), vbRed);
+  WriteFileAtomic((dir / "bad.gif").string(), "not a picture");
+  for (const auto& [file, err] : {std::pair{"bad.gif", 481}, std::pair{"missing.bmp", 53}}) {
+    try {
+      LoadPictureFile((dir / file).string());
+      ADD_FAILURE() << file;
+    } catch (const VbError& e) {
+      EXPECT_EQ(e.number(), err);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -176,3 +176,39 @@ TEST(Surface, PaintPictureCopiesTheSourceBandStretched) {
   EXPECT_EQ(s.CountPixels(vbGreen), 200);
   EXPECT_EQ(s.Point(3, 3), vbGreen);
 }
+
+TEST(Surface, CirclesOutlineAndFill) {
+  Canvas s(40, 40);
+  s.Circle(20, 20, 10, vbBlack);
+  const int ring = s.CountPixels(vbBlack);
+  EXPECT_GT(ring, 40);
+  EXPECT_EQ(s.PixelAt(20, 20), vbWhite);  // transparent fill by default
+  s.SetFillStyle(vbFSSolid);
+  s.SetFillColor(vbRed);
+  s.Circle(20, 20, 10, vbBlack);
+  EXPECT_EQ(s.PixelAt(20, 20), vbRed);
+  EXPECT_EQ(s.CountPixels(vbBlack), ring);
+  EXPECT_EQ(s.records().back().op, "Circle");
+}
+
+TEST(Surface, HugeLinesAndPicturesCostOnlyTheDevice) {
+  Canvas s(20, 10);
+  s.Line(-1000000000, 5, 1000000000, 5, vbBlack);  // would take seconds pixel by pixel
+  EXPECT_EQ(s.CountPixels(vbBlack), 20);
+  s.Line(-1000000000, -1000000000, 1000000000, 1000000000, vbRed);
+  EXPECT_GT(s.CountPixels(vbRed), 5);
+  EXPECT_THROW(s.Line(0, 0, 1e12, 0), VbError);  // beyond 32 bits: overflow, as the classic
+  Picture pic{1, 1, {vbBlue}};
+  s.PaintPicture(pic, -500000000, -500000000, 1000000000.0, 1000000000.0);
+  EXPECT_EQ(s.CountPixels(vbBlue), 200);
+  s.Circle(10, 5, 2000000000, vbGreen);  // a ring far outside: nothing to see, no overflow
+  EXPECT_EQ(s.CountPixels(vbGreen), 0);
+  // A dotted line keeps its pattern where it is cut.
+  Canvas d(30, 3);
+  d.SetDrawStyle(vbDot);
+  d.Line(-1000000004, 1, 1000000000, 1, vbBlack);  // the same phase as from -2: 10^9 + 2 is a whole number of periods
+  Canvas e(30, 3);
+  e.SetDrawStyle(vbDot);
+  e.Line(-2, 1, 30, 1, vbBlack);
+  for (int x = 0; x < 30; ++x) EXPECT_EQ(d.PixelAt(x, 1), e.PixelAt(x, 1)) << x;
+}

@@ -9,6 +9,7 @@
 #include "common/vb_error.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -334,6 +335,9 @@ TEST(QtServices, TimersTickInRealTime) {
   while (clock.elapsed() < 30) DoEvents();
   EXPECT_EQ(n, stopped);
   SetTimerEngine(nullptr);
+  SetDialogs(nullptr);
+  AppServices().msgBox = nullptr;
+  AppServices().doEvents = nullptr;
 }
 
 TEST(Window, MouseOnAControlIsNotTheFormsToo) {
@@ -353,4 +357,87 @@ TEST(Window, MouseOnAControlIsNotTheFormsToo) {
   EXPECT_EQ(paneDowns, 2);
   EXPECT_EQ(labelClicks, 2);
   EXPECT_EQ(formDowns, 0);
+}
+
+TEST(Window, ModalFormsRunTheTestHookInPlaceOfWaiting) {
+  Form dlg("PrintSetup");
+  auto& ok = dlg.Add<CommandButton>(nullptr, "cmdOK");
+  bool confirmed = false;
+  ok.onClick = [&] {
+    confirmed = true;
+    dlg.Unload();
+  };
+  SetModalHook([](Form& f) { f.FindAs<CommandButton>("cmdOK")->SendClick(); });
+  dlg.Show(true);
+  SetModalHook(nullptr);
+  EXPECT_TRUE(confirmed);
+  EXPECT_FALSE(dlg.Loaded());
+  auto& img = dlg.Add<ImageBox>(nullptr, "Image1");
+  img.SetStretch(true);
+  img.SetPicture(Picture{1, 1, {vbRed}});
+  EXPECT_EQ(img.GetPicture().width, 1);
+}
+
+TEST(Window, DocumentsMayBeDestroyedWhileTheFrameLives) {
+  MdiForm main("Main");
+  main.Show();
+  auto a = std::make_unique<Form>("Chart", &main);
+  auto b = std::make_unique<Form>("Chart", &main);
+  int activations = 0;
+  a->onActivate = [&] { ++activations; };
+  a->AddMenu("mnuFile", "&File");
+  b->AddMenu("mnuView", "&View");
+  a->Show();
+  b->Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), b.get());
+  b.reset();
+  Pump();
+  a->Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), a.get());
+  EXPECT_GE(activations, 1);
+  EXPECT_EQ(main.ShownMenus()[0]->Name(), "mnuFile");
+  a.reset();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), nullptr);
+  EXPECT_TRUE(main.ShownMenus().empty());
+}
+
+TEST(Window, FormsOwnTheirTimers) {
+  auto clock = std::make_unique<ManualTimerEngine>();
+  ManualTimerEngine* c = clock.get();
+  SetTimerEngine(std::move(clock));
+  int ticks = 0;
+  {
+    Form chart("Chart");
+    Timer& t = chart.AddTimer("RedrawTimer", 40);
+    t.onTimer = [&] { ++ticks; };
+    EXPECT_EQ(chart.FindTimer("redrawtimer"), &t);
+    EXPECT_EQ(chart.FindTimer("TimerBroker"), nullptr);
+    c->Advance(100);
+  }
+  c->Advance(1000);  // gone with its form
+  EXPECT_EQ(ticks, 2);
+  SetTimerEngine(nullptr);
+}
+
+TEST(Window, DockedStripsKeepTheirHeightAndLeaveTheDocumentArea) {
+  MdiForm main("Main");
+  auto& toolBox = main.Add<PictureBox>(nullptr, "ToolBox");
+  toolBox.Move(0, 0, 3000, 405);  // 27 pixels
+  main.Dock(toolBox, vbAlignTop);
+  auto& status = main.Add<StatusBar>(nullptr, "StatusBar1");
+  main.Dock(status, vbAlignBottom);
+  main.Move(0, 0, 9000, 6000);
+  main.Show();
+  Pump();
+  EXPECT_EQ(toolBox.Height(), 405);
+  EXPECT_EQ(main.Width(), 9000);  // read back as set, shown or not
+  EXPECT_EQ(main.Height(), 6000);
+  EXPECT_EQ(toolBox.Width(), main.ScaleWidth());
+  EXPECT_LT(main.ScaleHeight(), 6000 - 405);
+  toolBox.SetHeight(600);
+  Pump();
+  EXPECT_EQ(toolBox.Height(), 600);
 }
