@@ -23,28 +23,44 @@ void BM_FirstCalculation(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstCalculation)->Unit(benchmark::kMillisecond);
 
-// Moving the end one bar back (computed rows: fractals, EO and ranges only) and forward again
-// onto a row that is computed afresh (the signal run walks every row for the position).
-void BM_ZoomEndByOneBar(benchmark::State& state) {
+// The window end moved one bar back: fractals, EO and the value ranges; the rows are computed.
+void BM_ZoomEndOneBarBack(benchmark::State& state) {
   const PriceSeries bars = RandomWalkSeries(kBars, 7);
   PPV request;
   request[PPVPriceDivisor] = 100;
   ChartEngine engine;
   RunFirstCalculation(engine, request, bars);
-  bool back = true;
+  int32_t z = kBars;
   for (auto _ : state) {
-    if (back) {
-      engine.ppv[PPVZoomEnd] = kBars - 1;
-    } else {
-      for (int c = 0; c < kSignalColumns; ++c) engine.signalTable.Row(kBars)[c] = 0;
-      engine.ppv[PPVZoomEnd] = kBars;
-    }
-    back = !back;
+    z = z == kBars ? kBars - 1 : kBars;
+    engine.ppv[PPVZoomEnd] = z;
     engine.Launch_NewZoomSelection();
     benchmark::DoNotOptimize(engine.IWYMax[IWPrice]);
   }
 }
-BENCHMARK(BM_ZoomEndByOneBar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomEndOneBarBack)->Unit(benchmark::kMillisecond);
+
+// The window end moved one bar on, onto a row not computed yet: also a signal run (bar
+// colours, the new row and its position).
+void BM_ZoomEndOneBarOn(benchmark::State& state) {
+  const PriceSeries bars = RandomWalkSeries(kBars, 7);
+  PPV request;
+  request[PPVPriceDivisor] = 100;
+  request[PPVDisplayPeriods] = 0;
+  ChartEngine engine;
+  RunFirstCalculation(engine, request, bars);
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.RecreateSignalTable();
+    engine.ppv[PPVZoomEnd] = kBars - 1;
+    engine.Launch_NewZoomSelection();
+    engine.ppv[PPVZoomEnd] = kBars;
+    state.ResumeTiming();
+    engine.Launch_NewZoomSelection();
+    benchmark::DoNotOptimize(engine.signalTable.Row(kBars));
+  }
+}
+BENCHMARK(BM_ZoomEndOneBarOn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantaro

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "common/services.h"
@@ -34,6 +35,31 @@ bool Trap(const char* where, F&& body) {
 
 float SeriesAt(const std::vector<float>& s, int32_t i) {
   return i >= 0 && static_cast<size_t>(i) < s.size() ? s[static_cast<size_t>(i)] : 0.0f;
+}
+
+// Largest and smallest of elements a..b of a series (within the array; zeros skipped when
+// asked). A range taken bar by bar, each accepted value rounded, ends at the rounded extreme,
+// as rounding keeps the order: the extremes alone give the same range.
+struct Extremes {
+  float max = 0, min = 0;
+  bool any = false;
+};
+Extremes SeriesExtremes(const std::vector<float>& s, int32_t a, int32_t b, bool skipZero) {
+  Extremes e;
+  if (a < 0) a = 0;
+  if (b > static_cast<int32_t>(s.size()) - 1) b = static_cast<int32_t>(s.size()) - 1;
+  float mx = -std::numeric_limits<float>::infinity(), mn = std::numeric_limits<float>::infinity();
+  const float* v = s.data();
+  for (int32_t i = a; i <= b; ++i) {
+    const float x = v[i];
+    const bool ok = !skipZero || x != 0.0f;
+    mx = (ok && x > mx) ? x : mx;
+    mn = (ok && x < mn) ? x : mn;
+  }
+  e.any = mx >= mn;
+  e.max = mx;
+  e.min = mn;
+  return e;
 }
 
 }  // namespace
@@ -175,8 +201,7 @@ void ChartEngine::Sys_ZQ_CalcEO() {
       cache.a34.assign(static_cast<size_t>(n) + 1, 0.0f);
     }
     if (z > cache.z) {
-      FractionalMean(m, mOk, p5, std::max(from, q5 + 1), z, cache.a5);
-      FractionalMean(m, mOk, p34, std::max(from, q34 + 1), z, cache.a34);
+      FractionalMeanPair(m, mOk, p5, p34, from, z, cache.a5, cache.a34);
       cache.z = z;
     }
     for (int32_t i = std::max(q34 + 1, start); i <= z; ++i)
@@ -256,12 +281,30 @@ void ChartEngine::CalcTradesImpl() {
     if (z > signalTable.Rows()) z = signalTable.Rows();
     const RunSwitches sw = RunSwitches::From(ppv);
     walks_->BeginRun(*this, z);
-    RunSignalRows(*this, *walks_, z, sw, EffectiveTick(), row);
+    // Rows 7..computedTo_ were computed and walked by earlier runs (a re-created table shows
+    // as row 7 uncomputed); the run goes on from the first row after them.
+    const int32_t rows = signalTable.Rows();
+    if (unitsAfter_.size() != static_cast<size_t>(rows) + 1) {
+      unitsAfter_.assign(static_cast<size_t>(rows) + 1, 0);
+      computedTo_ = 6;
+    }
+    if (computedTo_ > rows || computedTo_ < 6) computedTo_ = 6;
+    if (rows < 7 || signalTable.Row(7)[kSigComputed] == 0 ||
+        (computedTo_ >= 7 && signalTable.Row(computedTo_)[kSigComputed] == 0))
+      computedTo_ = 6;
+    int32_t first = computedTo_ + 1;
+    while (first <= z && signalTable.Row(first)[kSigComputed] != 0) ++first;
+    if (first > z) first = z + 1;
+    RunSignalRows(*this, *walks_, z, sw, EffectiveTick(), row, first, first > 7 ? unitsAfter_[first - 1] : 0,
+                  unitsAfter_.data());
+    if (first - 1 > computedTo_) computedTo_ = first - 1;
+    if (z > computedTo_) computedTo_ = z;
   } catch (const VbError& e) {
     // The row that failed part-way is left uncomputed, so that no half row counts as done.
     if (row >= 1 && row <= signalTable.Rows()) {
       std::memset(signalTable.Row(row), 0, sizeof(int32_t) * kSignalColumns);
       walks_->RowFinal(row);
+      if (computedTo_ >= row) computedTo_ = row - 1;
     }
     ReportUnexpectedError("Chart: Sys_ZQ_CalcTrades", e.number());
   } catch (const std::bad_alloc&) {
@@ -289,12 +332,25 @@ void ChartEngine::CalcValueRanges() {
     if (v > top) top = rounded(v);
     if (v < bottom) bottom = rounded(v);
   };
-  for (int32_t i = s + 1; i <= z; ++i) {
-    if (H[i] > top) top = H[i];
-    if (L[i] < bottom) bottom = L[i];
-    if (longOn) line(BLLong, i);
-    if (mediumOn) line(BLMedium, i);
-    if (shortOn) line(BLShort, i);
+  {
+    int32_t hi = H[s], lo = L[s];
+    for (int32_t i = s + 1; i <= z; ++i) {
+      hi = H[i] > hi ? H[i] : hi;
+      lo = L[i] < lo ? L[i] : lo;
+    }
+    top = hi;
+    bottom = lo;
+    // Prices and line values only ever widen the range, so the prices first and then each
+    // line's extremes give what taking them bar by bar gives.
+    for (const auto* ln : {longOn ? &BLLong : nullptr, mediumOn ? &BLMedium : nullptr, shortOn ? &BLShort : nullptr}) {
+      if (!ln) continue;
+      const Extremes ex = SeriesExtremes(*ln, s + 1, z, true);
+      if (!ex.any) continue;
+      for (const double v : {static_cast<double>(ex.max), static_cast<double>(ex.min)}) {
+        if (v > top) top = rounded(v);
+        if (v < bottom) bottom = rounded(v);
+      }
+    }
   }
   if (margin > 0) {
     for (int32_t i = z + 1; i <= z + std::min(margin, 8.0); ++i) {
@@ -323,10 +379,10 @@ void ChartEngine::CalcValueRanges() {
   // The oscillators: ranges that always hold 0.
   auto oscillator = [&](const std::vector<float>& series, int32_t from, int kind) {
     double hi = 0, lo = 0;
-    for (int32_t i = from; i <= z; ++i) {
-      const double v = SeriesAt(series, i);
-      if (v > hi) hi = rounded(v);
-      if (v < lo) lo = rounded(v);
+    const Extremes ex = SeriesExtremes(series, from, z, false);
+    if (ex.any) {
+      if (ex.max > hi) hi = rounded(ex.max);
+      if (ex.min < lo) lo = rounded(ex.min);
     }
     if (hi == lo) {
       hi += 1;
@@ -346,7 +402,11 @@ void ChartEngine::CalcValueRanges() {
     if (u > up) up = rounded(u);
     if (withDown && d > down) down = rounded(d);
   };
-  for (int32_t i = s; i <= z; ++i) gator(i, true);
+  {
+    const Extremes u = SeriesExtremes(AligUp, s, z, false), d = SeriesExtremes(AligDn, s, z, false);
+    if (u.any && u.max > up) up = rounded(u.max);
+    if (d.any && d.max > down) down = rounded(d.max);
+  }
   if (margin > 0)
     for (int32_t i = z + 1; i <= z + std::min(margin, 5.0); ++i) gator(i, i <= z + 3);
   if (up == 0) up = 1;

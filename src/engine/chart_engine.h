@@ -74,7 +74,8 @@ class ChartEngine {
   // Reload: new bars; the next zoom recalculation runs the one-time pass again.
   void ReplaceBars(const PriceSeries& newBars);
 
-  // ---- the single procedures (each traps and reports its own errors) ---------------------
+  // ---- the single procedures (each traps and reports its own errors). They are the steps of
+  // the recalculations above and are not deferred: call them only when no run is in progress.
   void Sys_ZQ_CalcAO();
   void Sys_ZQ_CalcAC();
   void sys_ZQ_CalcBL();
@@ -114,6 +115,8 @@ class ChartEngine {
 
   bool inRun_ = false;
   bool aoComplete_ = false;
+  int32_t computedTo_ = 6;             // rows 7..computedTo_ computed and walked
+  std::vector<int32_t> unitsAfter_;    // the position after each walked row
   int depth_ = 0;
   unsigned pending_ = 0;
   PriceSeries pendingBars_;

@@ -118,17 +118,23 @@ int32_t FractalWalk(const std::vector<int32_t>& P, const std::vector<int32_t>& s
 
 template <bool kUp>
 void MarkFractals(const std::vector<int32_t>& P, int32_t z, std::vector<int32_t>& marks) {
-  // Nearest bar to the left / right whose price differs from this bar's (0 or z + 1 if none).
-  std::vector<int32_t> leftNE(static_cast<size_t>(z) + 2, 0), rightNE(static_cast<size_t>(z) + 2, z + 1);
+  // Nearest bar to the left / right whose price differs from this bar's (0 or z + 1 if none);
+  // the buffers are kept between calls, as every zoom recalculation needs them.
+  static thread_local std::vector<int32_t> leftNE, rightNE;
+  leftNE.resize(static_cast<size_t>(z) + 2);
+  rightNE.resize(static_cast<size_t>(z) + 2);
+  leftNE[1] = 0;
   for (int32_t j = 2; j <= z; ++j) leftNE[j] = P[j - 1] != P[j] ? j - 1 : leftNE[j - 1];
+  rightNE[z] = z + 1;
   for (int32_t j = z - 1; j >= 1; --j) rightNE[j] = P[j + 1] != P[j] ? j + 1 : rightNE[j + 1];
   for (int32_t i = 3; i <= z - 2; ++i) {
     const int32_t ref = P[i];
+    // A worse neighbour ends a walk at once, and an equal next bar is never marked.
+    if (kUp ? (P[i - 1] > ref || P[i + 1] >= ref) : (P[i - 1] < ref || P[i + 1] <= ref)) continue;
     const int32_t l1 = FractalWalk<kUp>(P, leftNE, i, -1, ref, z);
     if (l1 == 0 || FractalWalk<kUp>(P, leftNE, l1, -1, ref, z) == 0) continue;
     const int32_t r1 = FractalWalk<kUp>(P, rightNE, i, +1, ref, z);
     if (r1 == 0 || FractalWalk<kUp>(P, rightNE, r1, +1, ref, z) == 0) continue;
-    if (P[i + 1] == ref) continue;  // of two equal neighbours only the later is marked
     marks[i] = 1;
   }
 }
@@ -186,8 +192,9 @@ constexpr int kLanes = 128;  // bars summed side by side: independent chains hid
 // transposed copy of the medians, so every load is one aligned row; the additions are the
 // same IEEE single additions, in the same order, as the bar-by-bar loop.
 #define VANTARO_SUMS(NAME, W, TARGET)                                                         \
-  TARGET void NAME(const float* mf, int32_t lo, int32_t from, int32_t to, int32_t q, float* sums) { \
-    typedef float V __attribute__((vector_size(4 * W)));                                      \
+  TARGET void NAME(const float* mf, int32_t lo, int32_t from, int32_t to, int32_t q, float* sums,   \
+                   int32_t qSnap, float* snaps) {                                             \
+    typedef float V __attribute__((vector_size(4 * W), may_alias));                          \
     constexpr int32_t kRows = 8;                                                              \
     const int32_t count = to - from + 1;                                                      \
     int32_t stride = (count + W - 1) / W;                                                     \
@@ -205,7 +212,19 @@ constexpr int kLanes = 128;  // bars summed side by side: independent chains hid
       V acc[kRows];                                                                           \
       for (auto& a : acc) a = V{};                                                            \
       const V* base = reinterpret_cast<const V*>(rows) + r0 + q;                              \
-      for (int32_t t = 0; t < q; ++t) {                                                       \
+      int32_t t = 0;                                                                          \
+      if (snaps) {                                                                            \
+        for (; t < qSnap; ++t) {                                                              \
+          const V* p = base - t;                                                              \
+          for (int r = 0; r < kRows; ++r) acc[r] += p[r];                                     \
+        }                                                                                     \
+        for (int r = 0; r < kRows; ++r)                                                       \
+          for (int l = 0; l < W; ++l) {                                                       \
+            const int32_t off = l * stride + r0 + r;                                          \
+            if (off < count) snaps[off] = acc[r][l];                                          \
+          }                                                                                   \
+      }                                                                                       \
+      for (; t < q; ++t) {                                                                    \
         const V* p = base - t;                                                                \
         for (int r = 0; r < kRows; ++r) acc[r] += p[r];                                       \
       }                                                                                       \
@@ -223,7 +242,7 @@ VANTARO_SUMS(SumsFloat8, 8, __attribute__((target("avx2"))))
 VANTARO_SUMS(SumsFloat16, 16, __attribute__((target("avx512f"))))
 #endif
 
-using SumsFn = void (*)(const float*, int32_t, int32_t, int32_t, int32_t, float*);
+using SumsFn = void (*)(const float*, int32_t, int32_t, int32_t, int32_t, float*, int32_t, float*);
 
 SumsFn PickSums() {
 #if defined(__x86_64__)
@@ -277,7 +296,7 @@ void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mO
   if (floatExact) {
     std::vector<float> sums(static_cast<size_t>(to - from) + 1);
     static const SumsFn sumsFn = PickSums();
-    sumsFn(mf.data(), lo, from, to, q, sums.data());
+    sumsFn(mf.data(), lo, from, to, q, sums.data(), 0, nullptr);
     for (int32_t i = from; i <= to; ++i) finish(i, sums[static_cast<size_t>(i - from)]);
     return;
   }
@@ -291,6 +310,45 @@ void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mO
     float acc = 0.0f;
     for (int32_t j = i; j >= i - q + 1; --j) acc = static_cast<float>(static_cast<double>(acc) + mz[static_cast<size_t>(j - lo)]);
     finish(i, acc);
+  }
+}
+
+void FractionalMeanPair(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double pFast, double pSlow,
+                        int32_t from, int32_t to, std::vector<float>& fast, std::vector<float>& slow) {
+  const double qf = std::floor(pFast), qs = std::floor(pSlow);
+  const int32_t fromFast = std::max<int32_t>(from, static_cast<int32_t>(qf) + 1);
+  const int32_t fromSlow = std::max<int32_t>(from, static_cast<int32_t>(qs) + 1);
+  // Both sums of a bar start from its own median and go back bar by bar: the fast one is the
+  // slow one's chain after its first qf terms, so one pass gives both.
+  bool joint = qf >= 1 && qs > qf && fromSlow <= to;
+  std::vector<float> mf;
+  const int32_t q = static_cast<int32_t>(qs), qFast = static_cast<int32_t>(qf);
+  const int32_t lo = fromSlow - q;
+  if (joint) {
+    mf.resize(static_cast<size_t>(to - lo) + 1);
+    for (int32_t j = lo; j <= to && joint; ++j) {
+      const double v = mOk[j] ? m[j] : 0.0;
+      mf[static_cast<size_t>(j - lo)] = static_cast<float>(v);
+      if (static_cast<double>(static_cast<float>(v)) != v) joint = false;
+    }
+  }
+  if (!joint) {
+    FractionalMean(m, mOk, pFast, fromFast, to, fast);
+    FractionalMean(m, mOk, pSlow, fromSlow, to, slow);
+    return;
+  }
+  FractionalMean(m, mOk, pFast, fromFast, fromSlow - 1, fast);
+  std::vector<float> sums(static_cast<size_t>(to - fromSlow) + 1), snaps(sums.size());
+  static const SumsFn sumsFn = PickSums();
+  sumsFn(mf.data(), lo, fromSlow, to, q, sums.data(), qFast, snaps.data());
+  const double fracFast = static_cast<double>(static_cast<float>(pFast)) - qf;
+  const double fracSlow = static_cast<double>(static_cast<float>(pSlow)) - qs;
+  for (int32_t i = fromSlow; i <= to; ++i) {
+    float sf = snaps[static_cast<size_t>(i - fromSlow)], ss = sums[static_cast<size_t>(i - fromSlow)];
+    if (mOk[i - qFast]) sf = static_cast<float>(static_cast<double>(sf) + fracFast * m[i - qFast]);
+    fast[i] = static_cast<float>(static_cast<double>(sf) / pFast);
+    if (mOk[i - q]) ss = static_cast<float>(static_cast<double>(ss) + fracSlow * m[i - q]);
+    slow[i] = static_cast<float>(static_cast<double>(ss) / pSlow);
   }
 }
 

@@ -48,4 +48,9 @@ int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar);
 void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double p, int32_t from,
                     int32_t to, std::vector<float>& out);
 
+// FractionalMean for two periods at once (the fast and the slow mean of EO), bars from..to
+// above each period's whole part; the same results as two separate calls.
+void FractionalMeanPair(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double pFast, double pSlow,
+                        int32_t from, int32_t to, std::vector<float>& fast, std::vector<float>& slow);
+
 }  // namespace vantaro

@@ -63,9 +63,13 @@ inline int32_t MomCode(const std::vector<float>& ac, int32_t i) {
 }  // namespace signal_detail
 
 // Rows 7..z of the run. `row` tells the caller which row was being processed when an error
-// ended the run.
+// ended the run. A run may start at a later row `first` when every row before it is computed
+// and `startUnits` is the position after row first - 1: walking computed rows again changes
+// nothing but the position (their end-of-row steps only clear hit flags that start clear).
+// `unitsAfter`, when given, receives the position after every row walked.
 template <class Walks>
-void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, int32_t tick, int32_t& row) {
+void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, int32_t tick, int32_t& row,
+                   int32_t first = 7, int32_t startUnits = 0, int32_t* unitsAfter = nullptr) {
   using namespace signal_detail;
   SignalTable& T = e.signalTable;
   const auto &H = e.bars.H, &L = e.bars.L, &O = e.bars.O, &C = e.bars.C;
@@ -76,9 +80,9 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
   auto gr = [&](int32_t a) { return GreenRedCode(AO, AC, a); };
 
   bool longStopHit = false, shortStopHit = false;
-  int32_t blPlusHitBar = 0, blMinusHitBar = 0, units = 0;
+  int32_t blPlusHitBar = 0, blMinusHitBar = 0, units = first > 7 ? startUnits : 0;
 
-  for (int32_t i = 7; i <= z; ++i) {
+  for (int32_t i = first > 7 ? first : 7; i <= z; ++i) {
     row = i;
     int32_t* r = T.Row(i);
     const int32_t* p = T.Row(i - 1);
@@ -372,6 +376,7 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
     r[kSigProfit] = pl;
     if (!keepLong) r[kSigLongExit] = 0;
     if (!keepShort) r[kSigShortExit] = 0;
+    if (unitsAfter) unitsAfter[i] = units;
   }
   row = 0;
 }

@@ -198,23 +198,39 @@ void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
   dnPrev_.assign(size, 0);
   upNext_.assign(size + 1, z + 1);
   dnNext_.assign(size + 1, z + 1);
-  auto up = [&](int32_t j) { return static_cast<size_t>(j) < e.FracUp.size() && e.FracUp[j] == 1; };
-  auto dn = [&](int32_t j) { return static_cast<size_t>(j) < e.FracDn.size() && e.FracDn[j] == 1; };
-  for (int32_t j = 1; j <= z; ++j) {
-    const bool u = j >= 3 && up(j), d = j >= 3 && dn(j);
-    markPrev_[j] = (u || d) ? j : markPrev_[j - 1];
-    upPrev_[j] = u ? j : upPrev_[j - 1];
-    dnPrev_[j] = d ? j : dnPrev_[j - 1];
+  // Marks beyond the arrays (a run whose zoom end outgrew the last fractal pass) count as 0.
+  const int32_t upEnd = static_cast<int32_t>(std::min<size_t>(e.FracUp.size(), static_cast<size_t>(z) + 1));
+  const int32_t dnEnd = static_cast<int32_t>(std::min<size_t>(e.FracDn.size(), static_cast<size_t>(z) + 1));
+  const int32_t* fu = e.FracUp.data();
+  const int32_t* fd = e.FracDn.data();
+  int32_t mark = 0, upLast = 0, dnLast = 0;
+  for (int32_t j = 3; j <= z; ++j) {
+    const bool u = j < upEnd && fu[j] == 1, d = j < dnEnd && fd[j] == 1;
+    mark = (u || d) ? j : mark;
+    upLast = u ? j : upLast;
+    dnLast = d ? j : dnLast;
+    markPrev_[j] = mark;
+    upPrev_[j] = upLast;
+    dnPrev_[j] = dnLast;
   }
+  int32_t upNext = z + 1, dnNext = z + 1;
   for (int32_t j = z; j >= 1; --j) {
-    upNext_[j] = up(j) ? j : upNext_[j + 1];
-    dnNext_[j] = dn(j) ? j : dnNext_[j + 1];
+    upNext = (j < upEnd && fu[j] == 1) ? j : upNext;
+    dnNext = (j < dnEnd && fd[j] == 1) ? j : dnNext;
+    upNext_[j] = upNext;
+    dnNext_[j] = dnNext;
   }
-  blPlus_.Build(e.signalTable, kSigBLPlus, true);
-  blMinus_.Build(e.signalTable, kSigBLMinus, false);
+  blocksBuilt_ = false;  // built at the first scan of earlier rows, which few runs need
+}
+
+void WalkIndex::BuildBlocks() const {
+  blPlus_.Build(e_->signalTable, kSigBLPlus, true);
+  blMinus_.Build(e_->signalTable, kSigBLMinus, false);
+  blocksBuilt_ = true;
 }
 
 void WalkIndex::RowFinal(int32_t i) {
+  if (!blocksBuilt_) return;
   const int32_t* r = e_->signalTable.Row(i);
   blPlus_.Set(i, r[kSigBLPlus]);
   blMinus_.Set(i, r[kSigBLMinus]);
@@ -224,23 +240,25 @@ void WalkIndex::RowFinal(int32_t i) {
 
 int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
   const auto& H = e_->bars.H;
-  const auto& L = e_->bars.L;
-  (void)L;
-  (void)H;
-  int32_t result = 0;
+  // Where the search of each candidate starts: after counting k marks back from i - 2.
+  int32_t start[5];
+  start[0] = i - 2;
+  for (int k = 1; k <= 4; ++k) {
+    const int32_t j = start[k - 1];
+    const int32_t m = j >= 3 ? markPrev_[j] : 0;
+    start[k] = m == 0 ? 0 : m - 1;
+  }
+  int32_t result = 0, lastU = -1, lastD = -1;
   for (int k = 4; k >= 0; --k) {
-    int32_t j = i - 2;
-    bool found = j >= 3;
-    for (int c = 0; c < k && found; ++c) {
-      const int32_t m = j >= 3 ? markPrev_[j] : 0;
-      if (m == 0) found = false;
-      j = m - 1;
-    }
-    if (!found || j < 3) continue;
+    const int32_t j = start[k];
+    if (j < 3) continue;
     int32_t u = upPrev_[j];
     if (u == 0) continue;
     const int32_t d = dnPrev_[u];
     if (d == 0) continue;
+    // The same pair as the candidate just before gives the same outcome.
+    if (u == lastU && d == lastD) continue;
+    lastU = u, lastD = d;
     // Containment: no higher high in d..u before u, no lower low after d up to u.
     if (pge_[u] >= d || nle_[d] <= u) continue;
     int32_t level = AddL(H[u], tick);
@@ -266,24 +284,24 @@ int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
 }
 
 int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
-  const auto& H = e_->bars.H;
   const auto& L = e_->bars.L;
-  (void)L;
-  (void)H;
-  int32_t result = 0;
+  int32_t start[5];
+  start[0] = i - 2;
+  for (int k = 1; k <= 4; ++k) {
+    const int32_t j = start[k - 1];
+    const int32_t m = j >= 3 ? dnPrev_[j] : 0;
+    start[k] = m == 0 ? 0 : m - 1;
+  }
+  int32_t result = 0, lastU = -1, lastD = -1;
   for (int k = 4; k >= 0; --k) {
-    int32_t j = i - 2;
-    bool found = j >= 3;
-    for (int c = 0; c < k && found; ++c) {
-      const int32_t m = j >= 3 ? dnPrev_[j] : 0;
-      if (m == 0) found = false;
-      j = m - 1;
-    }
-    if (!found || j < 3) continue;
+    const int32_t j = start[k];
+    if (j < 3) continue;
     int32_t d = dnPrev_[j];
     if (d == 0) continue;
     const int32_t u = upPrev_[d];
     if (u == 0) continue;
+    if (u == lastU && d == lastD) continue;
+    lastU = u, lastD = d;
     if (nge_[u] <= d || ple_[d] >= u) continue;
     int32_t level = SubL(L[d], tick);
     if (nle_[d] <= i) {
@@ -323,9 +341,14 @@ int32_t WalkIndex::OlderLowerLow(int32_t r, int32_t limit) const {
   if (r - 1 <= limit) return r - 1;
   return ple_[r] > limit ? ple_[r] : limit;
 }
-bool WalkIndex::AnyBLPlusBelow(int32_t a, int32_t b, int32_t t) const { return a <= b && blPlus_.Query(a, b) < t; }
+bool WalkIndex::AnyBLPlusBelow(int32_t a, int32_t b, int32_t t) const {
+  if (a > b) return false;
+  if (!blocksBuilt_) BuildBlocks();
+  return blPlus_.Query(a, b) < t;
+}
 bool WalkIndex::AnyBLMinusAbove(int32_t a, int32_t b, int32_t t) const {
   if (a > b) return false;
+  if (!blocksBuilt_) BuildBlocks();
   const int32_t best = blMinus_.Query(a, b);
   return best > 0 && best > t;
 }

@@ -73,7 +73,9 @@ class WalkIndex {
   // Per run: newest marked bar at or before j (3 and later), and the next up / down mark.
   int32_t z_ = 0;
   std::vector<int32_t> markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
-  CellBlocks blPlus_, blMinus_;
+  mutable CellBlocks blPlus_, blMinus_;
+  mutable bool blocksBuilt_ = false;
+  void BuildBlocks() const;
 };
 
 }  // namespace vantaro

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/vb.h"
+
 #include "engine/indicators.h"
 #include "engine/signal_run.h"
 #include "literal_walks.h"
@@ -167,6 +169,57 @@ TEST(EngineEquivalence, EOMatchesTheLiteralSumsBitForBit) {
     if (q34 < 1000 && c.beg <= 1000) {
       const float want = static_cast<float>(static_cast<double>(a5[1000]) - a34[1000]);
       EXPECT_EQ(e.EO[1000], want);
+    }
+  }
+}
+
+// The price range as written: bar by bar, the prices of a bar and then its lines.
+std::pair<double, double> LiteralPriceRange(const ChartEngine& e, int32_t s, int32_t z, double margin) {
+  double top = e.bars.H[s], bottom = e.bars.L[s];
+  auto take = [&](const std::vector<float>& line, int32_t i) {
+    const double v = line[i];
+    if (v == 0) return;
+    if (v > top) top = RoundHalfEven(v);
+    if (v < bottom) bottom = RoundHalfEven(v);
+  };
+  for (int32_t i = s + 1; i <= z; ++i) {
+    if (e.bars.H[i] > top) top = e.bars.H[i];
+    if (e.bars.L[i] < bottom) bottom = e.bars.L[i];
+    take(e.BLLong, i);
+    take(e.BLMedium, i);
+    take(e.BLShort, i);
+  }
+  for (int32_t i = z + 1; margin > 0 && i <= z + std::min(margin, 8.0); ++i) {
+    take(e.BLLong, i);
+    if (i <= z + 5) take(e.BLMedium, i);
+    if (i <= z + 3) take(e.BLShort, i);
+  }
+  const int32_t* r = e.signalTable.Row(z);
+  for (int col : {1, 9, 2, 8, 3, 7, 4, 6}) {
+    if (r[col] == 0) continue;
+    const double v = std::fabs(static_cast<double>(r[col]));
+    if (col <= 4 && v > top) top = v;
+    if (col > 5 && v < bottom) bottom = v;
+  }
+  if (top == bottom) top += 1, bottom -= 1;
+  return {top, bottom};
+}
+
+TEST(EngineEquivalence, PriceRangeMatchesTheBarByBarRange) {
+  FreshSettings settings;
+  for (int shape = 0; shape < 4; ++shape) {
+    ChartEngine e;
+    RunFirstCalculation(e, Request(), RandomBars(300, 13 + static_cast<uint32_t>(shape), shape));
+    for (auto [s, z] : {std::pair{1, 300}, {40, 41}, {100, 250}, {290, 292}, {5, 5}}) {
+      for (double margin : {0.0, 3.0, 8.0, 20.0}) {
+        e.ppv[PPVRightMargin] = margin;
+        e.ppv[PPVZoomStart] = s;
+        e.ppv[PPVZoomEnd] = z;
+        e.Launch_NewZoomSelection();
+        const auto [top, bottom] = LiteralPriceRange(e, s, z, margin);
+        EXPECT_EQ(e.IWYMax[IWPrice], static_cast<float>(top)) << shape << " " << s << ".." << z;
+        EXPECT_EQ(e.IWYMin[IWPrice], static_cast<float>(bottom)) << shape << " " << s << ".." << z;
+      }
     }
   }
 }

@@ -138,6 +138,52 @@ TEST(StopLevels, OscillatorLevelGreyedByZoneAndBalanceLines) {
   }
 }
 
+TEST(StopLevels, SellSideOfTheBalanceLineAndAOLevels) {
+  Rows t(45);
+  t.On(PPVZQShortsInc);
+  t.On(PPVZQBLInc);
+  t.On(PPVZQAOInc);
+  t.Bar(21, 100, 100, 85, 100);  // the older lower low
+  t.Bar(25, 100, 100, 90, 100);  // the pivot: its low below the next bar's
+  t.e.AO[39] = 1;
+  t.e.AO[40] = -1;  // AO crosses below zero
+  t.Run();
+  for (int32_t i = 7; i <= 25; ++i) EXPECT_EQ(t(i, kSigBLMinus), 0) << i;
+  // Price above the long line (0 here): the older lower low less a tick, greyed as no line
+  // of the next bar lies under it; a greyed level never makes a hit bar, so it stays.
+  EXPECT_EQ(t(26, kSigBLMinus), -84);
+  EXPECT_EQ(t(30, kSigBLMinus), -84);
+  EXPECT_EQ(t(40, kSigAOMinus), -99);
+  EXPECT_EQ(t(41, kSigAOMinus), 0);
+  EXPECT_EQ(t(40, kSigAOPlus), 0);
+}
+
+TEST(StopLevels, ACLevels) {
+  // AC+: a cross above zero two bars after a strict trough (row 45); AC falls on the next bar,
+  // so row 46 has no clean pattern and its cell stays 0.
+  Rows buy(50);
+  buy.On(PPVZQACInc);
+  const float up[] = {-1, -3, -2, 1, 0.5f};
+  for (int k = 0; k < 5; ++k) buy.e.AC[42 + k] = up[k];
+  buy.Run();
+  EXPECT_EQ(buy(44, kSigACPlus), 0);
+  EXPECT_EQ(buy(45, kSigACPlus), -101);  // zone greying: no F+, no zone
+  EXPECT_EQ(buy(46, kSigACPlus), 0);
+  // AC-: two falls after a peak below zero (row 43), greyed while no line lies under it.
+  Rows sell(50);
+  sell.On(PPVZQACInc);
+  sell.On(PPVZQShortsInc);
+  const float down[] = {-3, -1, -2, -2.5f};
+  for (int k = 0; k < 4; ++k) sell.e.AC[40 + k] = down[k];
+  sell.Run();
+  EXPECT_EQ(sell(43, kSigACMinus), -99);
+  EXPECT_EQ(sell(42, kSigACMinus), 0);
+  for (auto* line : {&sell.e.BLLong, &sell.e.BLMedium, &sell.e.BLShort}) (*line)[44] = 150;
+  sell.e.RecreateSignalTable();
+  sell.Run();
+  EXPECT_EQ(sell(43, kSigACMinus), -99);  // lines above it now, but no F- and no zone: |F-| < 1 greys
+}
+
 TEST(StopLevels, BalanceLineBuyStop) {
   struct Case {
     float longLine;  // BLLong at bars 25 and 26
@@ -168,6 +214,29 @@ TEST(StopLevels, BalanceLineBuyStop) {
   EXPECT_EQ(t(26, kSigBLPlus), -111);  // zone greying: no F+ and no zone
   EXPECT_EQ(t(27, kSigBLPlus), 0);
   EXPECT_EQ(t(25, kSigBLPlus), 0);
+}
+
+TEST(Positions, ZoneBuyAddsAUnitOnTheClose) {
+  Rows t(50);
+  t.On(PPVZQFInc);
+  t.On(PPVZQZInc);
+  t.FractalPair();
+  t.Bar(13, 100, 121, 100, 100);  // long one unit at 121; the buy zone stays on
+  for (int32_t k = 40; k <= 47; ++k) t.e.AO[k] = t.e.AC[k] = static_cast<float>(k - 39);
+  t.Bar(45, 101, 101, 101, 101);
+  t.Bar(46, 102, 102, 102, 102);  // two green bars before, rising closes above the long line
+  for (int32_t i = 47; i <= 50; ++i) t.Bar(i, 103, 103, 103, 103);
+  t.Run();
+  EXPECT_EQ(t(45, kSigBuyZone), 0);  // the close of bar 44 did not rise
+  EXPECT_EQ(t(46, kSigBuyZone), 102);
+  EXPECT_EQ(t(45, kSigProfit), -20);
+  EXPECT_EQ(t(46, kSigProfit), -19);
+  EXPECT_EQ(t(47, kSigProfit), -17);  // two units from here on
+  t.e.ppv[PPVZQZInc] = "0";
+  t.e.RecreateSignalTable();
+  t.Run();
+  EXPECT_EQ(t(46, kSigBuyZone), 0);
+  EXPECT_EQ(t(47, kSigProfit), -18);
 }
 
 TEST(Exits, EachLongExitCandidateAndTheHighestWins) {
