@@ -22,7 +22,7 @@ std::array<float, 7> FiboLevels(float ha, float la, float hb, float lb) {
 }
 
 void draw_fibo(Context& ctx, Surface& pic, FiboCaller caller) {
-  Trapped(ctx.state, "Chart: draw_fibo", IWPrice, [&] {
+  Trapped(ctx.state, "Chart: draw_fibo", ctx.kind, [&] {
     FiboSets* sets = ctx.in.fibo;
     if (!sets || sets->FiboCount <= 0) return;
     const PriceSeries& bars = ctx.bars();

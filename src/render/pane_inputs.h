@@ -68,7 +68,7 @@ struct PaneRenderInputs {
   SeriesView<float> BLLong, BLMedium, BLShort, AligUp, AligDn;     // 1..N+8, 0 = no value
   SeriesView<int32_t> FracUp, FracDn;                              // 1..PPVZoomEnd
   SeriesView<int32_t> BarColor;                                    // 1..N
-  const SignalTable* signals = nullptr;
+  const SignalTable* signalTable = nullptr;
   std::span<const float> IWYMax, IWYMin;                           // by kind
   int32_t EOStartBar = 0, EOEndBar = 0;
   const PaneTable* panes = nullptr;

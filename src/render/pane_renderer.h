@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chart/core/chart_host.h"
+#include "render/fibonacci_lines.h"
 #include "render/pane_inputs.h"
 #include "render/scales.h"
 
@@ -44,6 +45,10 @@ class PaneRenderer {
   // One pane of kind 1..6, completely (`redraw`) or over its present picture, in the scales
   // of this call. Errors are reported as "Chart: Sys_ZQ_DrawInnerWindows".
   PaneDrawResult DrawInnerWindow(const PaneRenderInputs& in, PaneHost& host, int kind, bool redraw);
+
+  // `Chart.draw_fibo` on the price pane in its current scale; the pane's mouse-up passes
+  // FiboCaller::NewSet right after the second bar of a new set was picked.
+  void DrawFibonacci(const PaneRenderInputs& in, PaneHost& host, FiboCaller caller);
 
   PaneRenderState state;
   // The scales of the last call.

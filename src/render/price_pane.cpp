@@ -132,8 +132,8 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
 
   // Executed-signal markers.
   if (IsOne(ppv, PPVZQHitsShow)) {
-    if (!in.signals) RaiseError(kErrObjectNotSet);
-    const SignalTable& table = *in.signals;
+    if (!in.signalTable) RaiseError(kErrObjectNotSet);
+    const SignalTable& table = *in.signalTable;
     struct Marker {
       int firstCol, lastCol;
       OleColor color;

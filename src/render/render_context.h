@@ -40,6 +40,8 @@ struct Context {
   const PaneRenderInputs& in;
   PaneHost& host;
   PaneRenderState& state;
+  // The pane kind being drawn (0 outside a pane): errors are remembered per pane.
+  int kind = 0;
 
   const PPV& ppv() const {
     if (!in.ppv) RaiseError(kErrObjectNotSet);

@@ -78,10 +78,10 @@ std::string MomentumGlyphs(int32_t code) {
 }
 
 void Sys_ZQ_DrawCurrentSignals(Context& ctx, Surface& target) {
-  Trapped(ctx.state, "Chart: Sys_ZQ_DrawCurrentSignals", IWPrice, [&] {
+  Trapped(ctx.state, "Chart: Sys_ZQ_DrawCurrentSignals", ctx.kind, [&] {
     const PPV& ppv = ctx.ppv();
-    if (!ctx.in.signals) RaiseError(kErrObjectNotSet);
-    const SignalTable& table = *ctx.in.signals;
+    if (!ctx.in.signalTable) RaiseError(kErrObjectNotSet);
+    const SignalTable& table = *ctx.in.signalTable;
     const auto z2 = static_cast<int32_t>(Int(Num(ppv, PPVZoomEnd)));
     if (table.at(z2, kSigComputed) == 0) return;
     const double oldSize = target.FontSize();

@@ -20,9 +20,12 @@ void MantissaExponent(double r, double& m, int& e) {
   if (!std::isfinite(r)) return;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.7e", std::fabs(r));
-  char* end = nullptr;
-  m = std::strtod(buf, &end);
-  if (end && (*end == 'e' || *end == 'E')) e = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+  // The mantissa is the text before the letter e, the exponent the text after it.
+  const std::string text(buf);
+  const auto at = text.find('e');
+  if (at == std::string::npos) return;
+  m = std::strtod(text.substr(0, at).c_str(), nullptr);
+  e = static_cast<int>(std::strtol(text.c_str() + at + 1, nullptr, 10));
 }
 
 AxisSteps ChooseAxisSteps(double r, bool fractionLabels, double nonDecimal) {
@@ -169,7 +172,7 @@ void ApplyFont(Surface& pic, const std::string& name, double size, bool nameAgai
 }  // namespace
 
 void DrawYAxis(Context& ctx, Surface& pic, int32_t displayType, int32_t divisor) {
-  Trapped(ctx.state, "Chart: DrawYAxis", 0, [&] {
+  Trapped(ctx.state, "Chart: DrawYAxis", ctx.kind, [&] {
     const PPV& ppv = ctx.ppv();
     DoEvents();
     const bool leftOn = IsTrue(ppv, PPVLeftScaleShow), rightOn = IsTrue(ppv, PPVRightScaleShow);
@@ -195,8 +198,9 @@ void DrawYAxis(Context& ctx, Surface& pic, int32_t displayType, int32_t divisor)
     if (divisor == 0) RaiseError(kErrDivisionByZero);
     const double r = std::fabs(pic.TextHeight("X") * 1.2) / divisor;
     const double nonDecimal = Num(ppv, PPVNonDecimal);
-    const bool fractionLabels = displayType != 0 && nonDecimal != 0;
     const AxisSteps steps = ChooseAxisSteps(r, displayType != 0, nonDecimal);
+    // A denominator without a fraction rule labels the pane by the decimal rule.
+    const bool fractionLabels = displayType != 0 && nonDecimal != 0 && !steps.unknownDenominator;
     if (steps.unknownDenominator) {
       // Warned once per denominator: the pane is drawn at every tick, the message is not.
       if (!ctx.state.denominatorWarned || ctx.state.warnedDenominator != nonDecimal) {
@@ -313,7 +317,7 @@ void DrawYAxis(Context& ctx, Surface& pic, int32_t displayType, int32_t divisor)
 }
 
 void DrawMultiplier(Context& ctx, Surface& pic) {
-  Trapped(ctx.state, "Chart: DrawMultiplier", 0, [&] {
+  Trapped(ctx.state, "Chart: DrawMultiplier", ctx.kind, [&] {
     const PPV& ppv = ctx.ppv();
     pic.SetDrawWidth(1);
     const auto draw = [&](const MultiplierNote& n, int colorEntry, int fontEntry) {
