@@ -4,6 +4,8 @@
 #include "shell/shell_app.h"
 
 int main(int argc, char** argv) {
-  vantaro::shell::MainFrame::fixDockedHeight = vantaro::app::FixDockedHeight;
+  vantaro::shell::MainFrame::activateWindow = vantaro::app::ActivateWindow;
+  vantaro::shell::MainFrame::setPanelToolTip = vantaro::app::SetPanelToolTip;
+  vantaro::shell::MainFrame::setDocumentAreaColor = vantaro::app::SetDocumentAreaColor;
   return vantaro::shell::RunShell(argc, argv);
 }

@@ -11,18 +11,6 @@
 
 namespace vantaro::shell {
 
-namespace {
-// The text box shows line feeds; the report keeps its CR LF pairs for the clipboard.
-std::string ForDisplay(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i];
-  }
-  return out;
-}
-}  // namespace
-
 ErrorWindow::ErrorWindow() {
   form_.SetBorderStyle(3);
   form_.SetCaption("");
@@ -48,7 +36,7 @@ ErrorWindow::ErrorWindow() {
 
 void ErrorWindow::SetMessage(const std::string& title, const std::string& message) {
   title_->SetCaption(title);
-  message_->SetText(ForDisplay(message));
+  message_->SetText(message);
 }
 
 void ErrorWindow::ShowModal() {

@@ -36,6 +36,7 @@ void MainFrame::Destroy() { Instance().reset(); }
 
 MainFrame::MainFrame() {
   form_.SetCaption(kProductName);
+  if (setDocumentAreaColor) setDocumentAreaColor(form_, vbButtonFace);
   form_.SetEnabled(false);
   BuildMenus();
   BuildToolBar();
@@ -85,7 +86,6 @@ void MainFrame::BuildToolBar() {
   toolBox_->SetBackColor(vbButtonFace);
   toolBox_->Move(0, 0, 12000, kToolBoxHeight);
   form_.Dock(*toolBox_, vbAlignTop);
-  if (fixDockedHeight) fixDockedHeight(*toolBox_, kToolBoxHeight);
   toolBox_->onMouseMove = [this](const MouseArgs&) { toolBar_.ToolBox_MouseMove(); };
   toolBox_->onResize = [this] {
     if (toolBox_->Visible()) DrawEdge(*toolBox_, ToolBar::TopLine(toolBox_->ScaleWidth()));
@@ -109,7 +109,10 @@ void MainFrame::BuildToolBar() {
 void MainFrame::BuildStatusBar() {
   status_ = &form_.Add<StatusBar>(nullptr, "StatusBar1");
   const double widths[] = {2700, 0, 1800, 1300, 1500};
-  for (int i = 0; i < 5; ++i) status_->AddPanel("", widths[i], i == 1);
+  for (int i = 0; i < 5; ++i) {
+    status_->AddPanel("", widths[i], i == 1);
+    if (setPanelToolTip) setPanelToolTip(*status_, i + 1, StatusPanelToolTips()[i]);
+  }
   form_.Dock(*status_, vbAlignBottom);
   UpdateClock();
 }

@@ -50,10 +50,13 @@ class MainFrame : public ToolBarView {
   // The status bar's clock panels, written now.
   void UpdateClock();
 
-  // Gives a docked strip its fixed height in twips. The layer's Dock keeps only the width
-  // flexible and asks the control for a height that picture boxes do not report, so the
-  // program installs this (app/) until the layer does it.
-  static inline std::function<void(Control& strip, double heightTwips)> fixDockedHeight;
+  // Makes a top-level form the active window (keyboard focus included); the layer's
+  // SetFocus moves the focus only inside a window.
+  static inline std::function<void(Form& form)> activateWindow;
+  // The colour behind the document windows (the layer keeps the toolkit's default).
+  static inline std::function<void(MdiForm& frame, OleColor color)> setDocumentAreaColor;
+  // Gives one status-bar panel its own tool tip (the layer's status bar has one for all).
+  static inline std::function<void(StatusBar& bar, int panel, const std::string& tip)> setPanelToolTip;
 
  private:
   MainFrame();

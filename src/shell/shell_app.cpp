@@ -6,6 +6,7 @@
 #include "common/services.h"
 #include "common/settings.h"
 #include "platform/application.h"
+#include "platform/printer.h"
 #include "platform/process.h"
 #include "shell/core/globals_routines.h"
 #include "shell/core/neighbours.h"
@@ -21,7 +22,7 @@ std::unique_ptr<SingleInstance>& Lock() {
   return lock;
 }
 
-// The program's printer object over the platform's catalogue.
+// The program's printer object: the layer's catalogue and current printer.
 class ProgramPrinter : public PrinterPort {
  public:
   std::vector<std::string> DeviceNames() const override {
@@ -29,25 +30,12 @@ class ProgramPrinter : public PrinterPort {
     for (const auto& p : Printers()) names.push_back(p.deviceName);
     return names;
   }
-  std::string CurrentDevice() const override {
-    if (job_.deviceName.empty()) job_.deviceName = DefaultPrinterName();
-    return job_.deviceName;
+  std::string CurrentDevice() const override { return CurrentPrinter().deviceName; }
+  void SelectDevice(const std::string& deviceName) override { SetCurrentPrinter(deviceName); }
+  void SetOrientation(int orientation) override {
+    SetCurrentPrinterOrientation(orientation == 2 ? vbPRORLandscape : vbPRORPortrait);
   }
-  void SelectDevice(const std::string& deviceName) override { job_.deviceName = deviceName; }
-  void SetOrientation(int orientation) override { job_.orientation = orientation == 2 ? vbPRORLandscape : vbPRORPortrait; }
-  int Orientation() const override { return job_.orientation; }
-  PrintJob Job() const {
-    PrintJob j = job_;
-    j.deviceName = CurrentDevice();
-    return j;
-  }
-
- private:
-  mutable PrintJob job_ = [] {
-    PrintJob j;
-    j.deviceName.clear();  // the default printer, looked up when first needed
-    return j;
-  }();
+  int Orientation() const override { return CurrentPrinterOrientation(); }
 };
 
 ProgramPrinter& ThePrinter() {
@@ -57,8 +45,6 @@ ProgramPrinter& ThePrinter() {
 }  // namespace
 
 bool OtherInstanceRunning() { return Lock() && Lock()->AnotherInstanceRunning(); }
-
-PrintJob CurrentPrintJob() { return ThePrinter().Job(); }
 
 int RunShell(int& argc, char** argv) {
   Application app(argc, argv);

@@ -19,16 +19,15 @@ SplashWindow::SplashWindow() {
   form_.SetBorderStyle(0);
   form_.KeyPreview = true;
   form_.Move((ScreenWidth() - kWidth) / 2, (ScreenHeight() - kHeight) / 2, kWidth, kHeight);
-  image_ = &form_.Add<PictureBox>(nullptr, "Image1");
-  image_->SetBorderStyle(0);
-  image_->SetAutoRedraw(true);
+  image_ = &form_.Add<ImageBox>(nullptr, "Image1");
+  image_->SetStretch(true);
   image_->Move(0, 0, kWidth, kHeight);
   panel_ = &form_.Add<PictureBox>(nullptr, "Picture1");
   panel_->SetBorderStyle(0);
   panel_->Move(0, 0, kWidth, kHeight);
-  name_ = &form_.Add<Label>(image_, "lblProductName");
-  edition_ = &form_.Add<Label>(image_, "lblProductName2");
-  version_ = &form_.Add<Label>(image_, "lblVersion");
+  name_ = &form_.Add<Label>(nullptr, "lblProductName");
+  edition_ = &form_.Add<Label>(nullptr, "lblProductName2");
+  version_ = &form_.Add<Label>(nullptr, "lblVersion");
   for (Label* l : {name_, edition_, version_}) {
     l->SetBackStyle(0);
     l->SetAlignment(1);
@@ -59,13 +58,14 @@ SplashHooks SplashWindow::Hooks() {
   h.appFolder = [] { return AppPath(); };
   h.loadPicture = [this](const std::string& path) {
     theme_ = LoadPicture(path);
-    if (!theme_.empty()) image_->PaintPicture(theme_, 0, 0, image_->ScaleWidth(), image_->ScaleHeight());
+    image_->SetPicture(theme_);
   };
   h.setTimerInterval = [this](int ms) { timer_.SetInterval(ms); };
   h.enableTimer = [this](bool on) { timer_.SetEnabled(on); };
   h.showFrame = [] { MainFrame::Main(); };
   h.focusSplash = [this] {
     form_.Show();
+    if (MainFrame::activateWindow) MainFrame::activateWindow(form_);
     try {
       form_.SetFocus();
     } catch (...) {
@@ -74,6 +74,7 @@ SplashHooks SplashWindow::Hooks() {
   h.focusFrame = [] {
     Form& f = MainFrame::Main().form();
     f.Show();
+    if (MainFrame::activateWindow) MainFrame::activateWindow(f);
     try {
       f.SetFocus();
     } catch (...) {

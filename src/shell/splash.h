@@ -21,7 +21,7 @@ class SplashWindow {
   void LayOutLabels();
   SplashHooks Hooks();
   Form form_{"frmSplash"};
-  PictureBox* image_ = nullptr;
+  ImageBox* image_ = nullptr;
   PictureBox* panel_ = nullptr;
   Label *name_ = nullptr, *edition_ = nullptr, *version_ = nullptr;
   Timer timer_{"Timer1", 1000, false};

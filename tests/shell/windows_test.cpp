@@ -1,0 +1,170 @@
+// The shell's windows as a user meets them: the frame's menus, tool bar and status bar,
+// the restored modes, and the error window's texts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/services.h"
+#include "common/settings.h"
+#include "platform/timer.h"
+#include "shell/core/frame_logic.h"
+#include "shell/core/shell_globals.h"
+#include "shell/error_window.h"
+#include "shell/core/neighbours.h"
+#include "shell/main_frame.h"
+#include "shell/splash.h"
+
+namespace vantaro::shell {
+namespace {
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSettings(std::make_unique<MemorySettingsStore>());
+    Globals::InitLineBreaks();
+    Globals::CrossHairsMode = Globals::ZoomBoxMode = false;
+    Globals::CurrentToolButton = 0;
+  }
+  void TearDown() override { MainFrame::Destroy(); }
+};
+
+TEST_F(WindowsTest, FrameShowsMenusToolBarAndClock) {
+  Settings().SaveSetting("MainProperties", "CrossHairsButtonState", "-1");
+  Settings().SaveSetting("MainProperties", "WindowState", "0");
+  Settings().SaveSetting("MainProperties", "Width", "9000");
+  Settings().SaveSetting("MainProperties", "Height", "6000");
+  MainFrame& main = MainFrame::Main();
+  Form& f = main.form();
+  EXPECT_EQ(f.Caption(), "Vantaro");
+  EXPECT_TRUE(f.Enabled());
+  EXPECT_EQ(f.WindowState(), vbNormal);
+
+  const std::vector<std::string> menus = {"&File", "&Edit", "&View", "&Tools", "&Guided Tour", "&Help"};
+  ASSERT_EQ(f.Menus().size(), menus.size());
+  for (size_t i = 0; i < menus.size(); ++i) EXPECT_EQ(f.Menus()[i]->Caption(), menus[i]);
+  for (int i = 1; i <= 8; ++i) {
+    MenuItem* part = f.FindMenu("MmnuGTPart", i);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->Visible());
+    EXPECT_EQ(part->Caption(), GuidedTourCaptions()[i - 1]);
+  }
+  // Items whose windows come later do nothing harmful.
+  for (const char* item : {"mnuSelectTSVersion", "MMnuy2k", "MMnuUsingHelp", "MMnuContents", "MMnuTSLink", "MMnuAbout"})
+    f.FindMenu(item)->Click();
+  f.FindMenu("MMnuOpenEOD")->Click();
+  EXPECT_TRUE(f.Enabled());  // no Open window yet: the frame stays usable
+
+  // Buttons at their left edges, centred in the strip, button 7 hidden, cross-hairs latched.
+  const struct {
+    int index;
+    double left;
+  } lefts[] = {{1, 120}, {2, 480}, {5, 1080}, {4, 1440}, {3, 1800}, {6, 2160}};
+  for (const auto& l : lefts) {
+    Control* b = f.Find("ToolBarButtons", l.index);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Left(), l.left) << l.index;
+    EXPECT_EQ(b->Top(), (405 - 315) / 2) << l.index;
+    EXPECT_TRUE(b->Visible());
+  }
+  EXPECT_FALSE(f.Find("ToolBarButtons", 7)->Visible());
+  EXPECT_TRUE(Globals::CrossHairsMode);
+  EXPECT_FALSE(Globals::ZoomBoxMode);
+
+  StatusBar& status = main.statusBar();
+  ASSERT_EQ(status.PanelCount(), 5);
+  EXPECT_EQ(status.PanelText(4).size(), 5u);   // hh:mm
+  EXPECT_EQ(status.PanelText(5).size(), 10u);  // dd/mm/yyyy
+
+  // A click on button 4 latches the zoom box.
+  f.Find("ToolBarButtons", 4)->SendClick();
+  EXPECT_TRUE(Globals::ZoomBoxMode);
+}
+
+TEST_F(WindowsTest, ErrorWindowHoldsTitleAndMessage) {
+  ErrorWindow w;
+  w.SetMessage("Unexpected Error:", "An unexpected error has occurred in:\r\n\r\nVantaro  Ver 1.5.4");
+  auto* title = w.form().FindAs<Label>("TitleMsg");
+  auto* text = w.form().FindAs<TextBox>("ErrMsg");
+  auto* button = w.form().FindAs<CommandButton>("Btn");
+  ASSERT_TRUE(title && text && button);
+  EXPECT_EQ(title->Caption(), "Unexpected Error:");
+  EXPECT_EQ(text->Text(), "An unexpected error has occurred in:\r\n\r\nVantaro  Ver 1.5.4");
+  EXPECT_EQ(button->Caption(), "&Continue");
+}
+
+TEST_F(WindowsTest, ConfirmationNoticeClosesOnOk) {
+  std::string text;
+  bool closed = false;
+  SetModalHook([&](Form& f) {
+    text = f.FindAs<Label>("Label1")->Caption();
+    f.FindAs<CommandButton>("BtnOK")->Press();
+    closed = !f.Loaded();
+  });
+  ShowConfirmation(nullptr);
+  SetModalHook(nullptr);
+  EXPECT_EQ(text, "Your selection has been successfully saved as the Default Setting.");
+  EXPECT_TRUE(closed);
+}
+
+// The splash window on test time: the frame one second after the load, the close five
+// seconds later, or at once on a click or a key; the tip window follows every close.
+class SplashWindowTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    auto e = std::make_unique<ManualTimerEngine>();
+    engine = e.get();
+    previousEngine = SetTimerEngine(std::move(e));
+    savedNeighbours = AppNeighbours();
+    AppNeighbours().showTipWindow = [this] { ++tips; };
+  }
+  void TearDown() override {
+    splash.reset();
+    WindowsTest::TearDown();
+    AppNeighbours() = savedNeighbours;
+    SetTimerEngine(std::move(previousEngine));
+  }
+  ManualTimerEngine* engine = nullptr;
+  std::unique_ptr<TimerEngine> previousEngine;
+  Neighbours savedNeighbours;
+  std::unique_ptr<SplashWindow> splash;
+  int tips = 0;
+};
+
+TEST_F(SplashWindowTest, FrameAfterOneSecondCloseFiveSecondsLater) {
+  splash = std::make_unique<SplashWindow>();
+  splash->LoadAndShow();
+  EXPECT_EQ(MainFrame::IfLoaded(), nullptr);
+  engine->Advance(999);
+  EXPECT_EQ(MainFrame::IfLoaded(), nullptr);
+  engine->Advance(1);
+  ASSERT_NE(MainFrame::IfLoaded(), nullptr);
+  EXPECT_TRUE(splash->form().Loaded());
+  engine->Advance(4999);
+  EXPECT_TRUE(splash->form().Loaded());
+  EXPECT_EQ(tips, 0);
+  engine->Advance(1);
+  EXPECT_FALSE(splash->form().Loaded());
+  EXPECT_EQ(tips, 1);
+  engine->Advance(10000);
+  EXPECT_EQ(tips, 1);
+}
+
+TEST_F(SplashWindowTest, ClickOrKeyBeforeTheFirstTick) {
+  for (const bool click : {true, false}) {
+    MainFrame::Destroy();
+    tips = 0;
+    splash = std::make_unique<SplashWindow>();
+    splash->LoadAndShow();
+    if (click) splash->form().Find("Image1")->SendClick();
+    else splash->form().SendText("x");
+    EXPECT_FALSE(splash->form().Loaded()) << click;
+    EXPECT_NE(MainFrame::IfLoaded(), nullptr) << click;  // the frame is shown all the same
+    EXPECT_EQ(tips, 1) << click;
+    engine->Advance(7000);
+    EXPECT_EQ(tips, 1) << click;
+  }
+}
+
+}  // namespace
+}  // namespace vantaro::shell
