@@ -508,7 +508,7 @@ PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
   in.FracUp = *v.FracUp;
   in.FracDn = *v.FracDn;
   in.BarColor = *v.BarColor;
-  in.signals = v.signalTable;
+  in.signalTable = v.signalTable;
   in.IWYMax = std::span<const float>(*v.IWYMax);
   in.IWYMin = std::span<const float>(*v.IWYMin);
   in.EOStartBar = v.EOStartBar;
