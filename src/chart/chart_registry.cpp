@@ -54,10 +54,12 @@ Chart* CreateNewChart(const PPV& request, const PriceSeries& bars, int16_t showS
     Charts().charts.push_back(std::move(owned));
     Chart::Use hold(*chart);
     if (ChartEnv().onCreated) ChartEnv().onCreated(*chart);
+    // Each step lets events run, and the chart may be closed in them: the next step is
+    // taken only while it is open, so a closed window is never shown again.
     chart->InitChartData(request, bars);
-    chart->DrawChartFirstTime();
-    if (!chart->form().Visible()) chart->form().Show();
-    chart->InitializeTimers();
+    if (!chart->Closed()) chart->DrawChartFirstTime();
+    if (!chart->Closed() && !chart->form().Visible()) chart->form().Show();
+    if (!chart->Closed()) chart->InitializeTimers();
   });
   if (chart == nullptr || chart->Closed()) return nullptr;
   {

@@ -166,7 +166,7 @@ void Chart::BuildControls() {
   });
   form_.onQueryUnload = [this](int& cancel, int) {
     Use use(*this);
-    if (core_.Form_QueryUnload()) cancel = 1;
+    if (!forcing_ && core_.Form_QueryUnload()) cancel = 1;
   };
   form_.onUnload = [this](int&) {
     Use use(*this);
@@ -259,7 +259,10 @@ void Chart::SyncSourceWatch() { chkSourceFileTimer_.SetInterval(core_.SourceWatc
 
 void Chart::ForceUnload() {
   Use use(*this);
-  Form_Unload();
+  // Through the form's own unload, so the frame lets go of it as its active document.
+  forcing_ = true;
+  if (!form_.Unload(vbFormCode)) Form_Unload();
+  forcing_ = false;
   form_.Hide();
 }
 
@@ -290,6 +293,7 @@ void Chart::DrawButtonBorder(int) {}
 void Chart::ClearButtonBorder() {}
 
 void Chart::InitializeTimers() {
+  if (closed_) return;
   core_.InitializeTimers();
   redrawTimer_.SetInterval(core_.RedrawTimerInterval());
   redrawTimer_.SetEnabled(true);
@@ -360,6 +364,7 @@ WindowState Chart::GetWindowState() const {
 }
 
 void Chart::SetWindowState(WindowState s) {
+  if (closed_) return;  // an unloaded window is never shown again
   const bool shown = form_.Visible();
   if (!shown) form_.Show();
   form_.SetWindowState(static_cast<int>(s));
@@ -503,7 +508,7 @@ PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
   in.FracUp = *v.FracUp;
   in.FracDn = *v.FracDn;
   in.BarColor = *v.BarColor;
-  in.signals = v.signalTable;
+  in.signalTable = v.signalTable;
   in.IWYMax = std::span<const float>(*v.IWYMax);
   in.IWYMin = std::span<const float>(*v.IWYMin);
   in.EOStartBar = v.EOStartBar;

@@ -192,6 +192,7 @@ class Chart : public ChartHost {
   float dataWindowValue_ = 0;
   bool closed_ = false;
   bool loaded_ = false;
+  bool forcing_ = false;
   int useDepth_ = 0;
 };
 

@@ -2,12 +2,17 @@
 //   vantaro-chart-demo --open-fixture=d:400,n:600 [--tile] [--size=WxH]
 // (or VANTARO_OPEN_FIXTURE). It has none of the program's start-up; it exists to see and
 // measure the chart's drawing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
 #include "chart/fixture_chart.h"
+#include "common/settings.h"
 #include "common/vb.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -33,6 +38,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // Tiled charts open in the normal state.
+  if (tile) Settings().SaveSetting("CHTProperties", "Windowstate", "0");
   MdiForm main("Main");
   main.SetCaption("Vantaro");
   main.AddMenu("MmnuFile", "&File").Add("MMnuExit", "E&xit").onClick = [&main] { main.Unload(vbFormCode); };
@@ -49,9 +56,54 @@ int main(int argc, char** argv) {
   ScheduleFixtureCharts(FixtureOption(argc, argv));
   Timer tiler("Tile", 300, tile);
   tiler.onTimer = [&] {
-    if (OpenCharts().empty()) return;
+    if (OpenCharts().size() < ParseFixtureSpecs(FixtureOption(argc, argv).value_or("")).size()) return;
     tiler.SetEnabled(false);
     main.Arrange(1);
+  };
+  // --measure: once every chart is open, lay them all out again and report the longest
+  // redraw tick (each runs one stage) and the longest gap between two event passes.
+  bool measure = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--measure") measure = true;
+  auto longestTick = std::make_shared<double>(0);
+  // The longest time no timer could run: how long the event loop was blocked at a stretch.
+  auto longestGap = std::make_shared<double>(0);
+  auto lastBeat = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  Timer heartbeat("Heartbeat", 5, false);
+  heartbeat.onTimer = [longestGap, lastBeat] {
+    const auto now = std::chrono::steady_clock::now();
+    *longestGap = std::max(*longestGap, std::chrono::duration<double, std::milli>(now - *lastBeat).count());
+    *lastBeat = now;
+  };
+  Timer measurer("Measure", 500, measure);
+  int phase = 0;
+  measurer.onTimer = [&] {
+    const auto specs = ParseFixtureSpecs(FixtureOption(argc, argv).value_or(""));
+    if (phase == 0) {
+      if (OpenCharts().size() < specs.size()) return;
+      for (Chart* c : OpenCharts()) {
+        Timer& t = c->RedrawTimer();
+        auto inner = t.onTimer;
+        t.onTimer = [inner, longestTick] {
+          const auto start = std::chrono::steady_clock::now();
+          inner();
+          const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+          *longestTick = std::max(*longestTick, ms);
+        };
+        c->Form_Resize();
+      }
+      *lastBeat = std::chrono::steady_clock::now();
+      *longestGap = 0;
+      heartbeat.SetEnabled(true);
+      phase = 1;
+      return;
+    }
+    for (Chart* c : OpenCharts())
+      if (c->ChartBusy()) return;
+    std::printf("charts %zu, longest redraw tick (with the events it let run) %.1f ms, longest blocked stretch %.1f ms\n",
+                OpenCharts().size(), *longestTick, *longestGap);
+    measurer.SetEnabled(false);
+    main.Unload(vbFormCode);
   };
   const int code = app.Run();
   DestroyAllCharts();

@@ -32,7 +32,10 @@ S Squeezed(const S& log) {
 }
 
 TEST_F(ChartWindowTest, ChartOpensAsADocumentAndDrawsItsStagesInOrder) {
+  std::string openWindowStatus;
+  ChartEnv().setOpenWindowStatus = [&](const std::string& t) { openWindowStatus = t; };
   Chart* chart = Open("d", 300);
+  EXPECT_EQ(openWindowStatus, " Preparing Chart for Fixture d");
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(reports.empty()) << reports.front();
   EXPECT_EQ(frame->Documents().size(), 1u);
@@ -51,6 +54,9 @@ TEST_F(ChartWindowTest, ChartOpensAsADocumentAndDrawsItsStagesInOrder) {
   for (int k = 0; k <= 6; ++k) EXPECT_TRUE(chart->InnerWindow(k).Visible()) << k;
   const PictureBox& eo = chart->InnerWindow(6);
   EXPECT_EQ(chart->InnerWindow(0).Top(), eo.Top() + eo.Height());
+  // The strip lies under the panes' bar area: the right value scale's 52 pixels are left out.
+  EXPECT_EQ(chart->InnerWindow(0).Left(), eo.Left());
+  EXPECT_EQ(chart->InnerWindow(0).Width(), eo.Width() - 52);
   EXPECT_GE(chart->DateLayout, 8);  // a daily chart never shows hours
 
   // A resize redraws everything but the radar frame; the strip comes with the arrangement.
@@ -61,6 +67,28 @@ TEST_F(ChartWindowTest, ChartOpensAsADocumentAndDrawsItsStagesInOrder) {
   EXPECT_EQ(Squeezed(chart->stageLog),
             (S{"ArrangeCHTBackground", "DrawRadarFrame", "arrangeCharts", "DrawDates", "DrawChart3DBoarders", "Pane1",
                "Pane2", "Pane3", "Pane4", "Pane5", "Pane6", "DrawRadar", "drawRadarBox"}));
+}
+
+TEST_F(ChartWindowTest, ScrollingDrawsTheStripAtOnceAndThenOnlyThePanes) {
+  Chart* chart = Open("d", 400, 200);
+  ASSERT_NE(chart, nullptr);
+  // The first calculation ran: every pane kind has a value range.
+  EXPECT_GT(chart->core().IWYMax[1], chart->core().IWYMin[1]);
+  EXPECT_EQ(chart->core().ppv[PPVZoomStart].Number(), 201);
+  const float before = chart->DateStartFraction;
+  EXPECT_GT(before, 0);
+  chart->core().ppv[PPVZoomStart] = 191;
+  chart->core().ppv[PPVZoomEnd] = 390;
+  chart->stageLog.clear();
+  chart->Form_ResizeSameDateHeight();
+  ASSERT_FALSE(chart->stageLog.empty());
+  EXPECT_EQ(chart->stageLog.front(), "DrawDates");
+  RunUntilIdle();
+  EXPECT_EQ(Squeezed(chart->stageLog),
+            (S{"DrawDates", "Pane1", "Pane2", "Pane3", "Pane4", "Pane5", "Pane6", "DrawRadar", "drawRadarBox"}));
+  // The strip's fractions span the visible bars and the margin.
+  EXPECT_NEAR(chart->DateStartFraction, before, 1e-6);
+  EXPECT_GT(chart->DateEndFraction, chart->DateStartFraction);
 }
 
 TEST_F(ChartWindowTest, ChartNumbersCountUpAndOpenChartsAreCounted) {
@@ -174,6 +202,7 @@ TEST_F(ChartWindowTest, CreationWaitSurvivesTheChartClosingMeanwhile) {
   EXPECT_EQ(Open("d", 300), nullptr);
   RunUntil([] { return false; }, 50);
   EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_TRUE(frame->Documents().empty());  // the closed window is not shown again
   EXPECT_EQ(Globals::OpenChartCount, 0);
 
   // Closed while drawing: refused, the wait goes on, and the chart closes itself when idle.
@@ -349,6 +378,48 @@ TEST_F(ChartWindowTest, GridLinesShareTheirTicksPixelColumns) {
   }
 }
 
+TEST_F(ChartWindowTest, StripErrorIsReportedOnceAndDoesNotStopTheRedraw) {
+  Chart* c = Open("d", 200);
+  ASSERT_NE(c, nullptr);
+  c->InnerWindow(0).SetWidth(0);  // a strip without width cannot be measured
+  for (int i = 0; i < 3; ++i) c->DrawDates();
+  EXPECT_EQ(reports, (S{"Chart: DrawDates 11"}));
+  c->core().IWRedraw[0] = true;
+  RunUntil([] { return false; }, 100);
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(c->core().IWRedraw[0]);  // the failed strip is not tried on every tick
+  // The next arrangement gives the strip its width back and it draws again.
+  c->Form_Resize();
+  RunUntilIdle();
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_GT(c->InnerWindow(0).Width(), 0);
+  EXPECT_FALSE(c->ChartBusy());
+}
+
+TEST_F(ChartWindowTest, VerticalGridIsStoredByTheStripAndDrawnDottedInAPane) {
+  Chart* c = Open("d", 200);
+  ASSERT_NE(c, nullptr);
+  const std::vector<int32_t> list{2, 150, 190};  // element 0 is the count
+  c->DrawVerticalGrid(0, list);
+  EXPECT_EQ(std::vector<int32_t>(c->dateAxis().Grid().Stored().Bars().begin(),
+                                 c->dateAxis().Grid().Stored().Bars().end()),
+            (std::vector<int32_t>{150, 190}));
+  PictureBox& pane = c->InnerWindow(3);
+  pane.SetBackColor(vbWhite);
+  c->DrawVerticalGrid(3);
+  const Picture img = pane.Image();
+  const OleColor grid = static_cast<OleColor>(c->core().ppv[PPVColorVerticalGrid].Long());
+  const int x = static_cast<int>(std::lround(pane.ToDeviceX(150)));
+  int dots = 0, gaps = 0;
+  for (int y = 0; y < img.height; ++y) (img.at(x, y) == grid ? dots : gaps)++;
+  EXPECT_GT(dots, img.height / 4);
+  EXPECT_GT(gaps, img.height / 4);  // dotted, not solid
+  // With the grid switched off the stored list stays and nothing is drawn.
+  c->core().ppv[PPVShowVerticalGrid] = "0";
+  c->DrawVerticalGrid(0, std::vector<int32_t>{1, 10});
+  EXPECT_EQ(c->dateAxis().Grid().Stored().Count(), 2);
+}
+
 TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {
   Chart* c = Open("d", 250);
   ASSERT_NE(c, nullptr);
@@ -360,6 +431,31 @@ TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {
   RunUntilIdle();
   EXPECT_GT(c->DateLayout, wide);
   EXPECT_TRUE(reports.empty());
+}
+
+TEST(FixtureChart, SpecsAndSeries) {
+  const auto specs = ParseFixtureSpecs("d:400:250, n:600,bogus:5,yyyy:1,h");
+  ASSERT_EQ(specs.size(), 4u);
+  EXPECT_EQ(specs[0].period, "d");
+  EXPECT_EQ(specs[0].count, 400);
+  EXPECT_EQ(specs[0].shown, 250);
+  EXPECT_EQ(specs[1].period, "n");
+  EXPECT_EQ(specs[2].count, 2);  // at least two bars make a chart
+  EXPECT_EQ(specs[3].count, 300);
+  const char* argv[] = {"vantaro", "--open-fixture", "w:50"};
+  EXPECT_EQ(FixtureOption(3, const_cast<char**>(argv)).value_or(""), "w:50");
+  // Dates rise bar by bar and fall on the period's calendar.
+  for (const char* p : {"n", "h", "d", "w", "m", "q", "yyyy"}) {
+    const PriceSeries s = MakeFixtureSeries(p, 200);
+    ASSERT_EQ(s.BarCount(), 200) << p;
+    for (int i = 1; i <= 200; ++i) {
+      const auto at = static_cast<size_t>(i);
+      EXPECT_LT(s.D[at - 1], s.D[at]) << p << " " << i;
+      EXPECT_LE(s.L[at], std::min(s.O[at], s.C[at]));
+      EXPECT_GE(s.H[at], std::max(s.O[at], s.C[at]));
+    }
+  }
+  EXPECT_EQ(MakeFixtureSeries("d", 50), MakeFixtureSeries("d", 50));
 }
 
 }  // namespace
