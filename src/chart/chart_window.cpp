@@ -342,7 +342,10 @@ std::string Chart::BarStatusText(int32_t bar) const {
   const PPV& p = core_.ppv;
   std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
   const std::string period = LCase(p[PPVTimePeriod].Text());
-  if (period == "n" || period == "h") text += " " + FormatDate(s.D[i], "hh:nn");
+  if (period == "n" || period == "h") {
+    text += ' ';
+    text += FormatDate(s.D[i], "hh:nn");
+  }
   if (Trim(p[PPVSecurity].Text()) == "Portfolio Summary") return text;
   text += " ";
   text += " O:" + Globals::FormatNonDecimal(p, s.O[i]);
