@@ -1,5 +1,10 @@
-// The program has no main procedure of its own: the splash window starts everything.
+// The program has no main procedure of its own: the splash window starts everything. Here
+// the windows of the later subsystems are plugged into the shell's ports before it starts.
+#include "chart/fixture_chart.h"
+#include "chart/shell_link.h"
 #include "platform_gaps.h"
+#include "selection/window/load_window.h"
+#include "shell/core/neighbours.h"
 #include "shell/main_frame.h"
 #include "shell/shell_app.h"
 
@@ -7,5 +12,11 @@ int main(int argc, char** argv) {
   vantaro::shell::MainFrame::activateWindow = vantaro::app::ActivateWindow;
   vantaro::shell::MainFrame::setPanelToolTip = vantaro::app::SetPanelToolTip;
   vantaro::shell::MainFrame::setDocumentAreaColor = vantaro::app::SetDocumentAreaColor;
+
+  auto& n = vantaro::shell::AppNeighbours();
+  n.showOpenWindow = [] { vantaro::ShowLoadWindow(vantaro::shell::MainFrame::Main().form()); };
+  n.openWindowShown = [] { return vantaro::LoadWindowShown(); };
+  n.showTSOption = [] { vantaro::ShowTSOptionDialog(); };
+  vantaro::InstallChartsInShell(vantaro::FixtureOption(argc, argv));
   return vantaro::shell::RunShell(argc, argv);
 }

@@ -37,9 +37,12 @@ void InstallChartsInShell(const std::optional<std::string>& fixtures) {
     shell::MainFrame* m = shell::MainFrame::IfLoaded();
     return m ? &m->form() : nullptr;
   };
+  // The charts number the frame's panels one higher than the frame does (their 2, 3 and 4
+  // are the counts, the bar and the value); the frame keeps its 4 and 5 for time and date.
   ChartEnv().setStatusPanel = [](int panel, const std::string& text) {
     shell::MainFrame* m = shell::MainFrame::IfLoaded();
-    if (m && panel >= 1 && panel <= m->statusBar().PanelCount()) m->statusBar().SetPanelText(panel, text);
+    const int framePanel = panel - 1;
+    if (m && framePanel >= 1 && framePanel <= 3) m->statusBar().SetPanelText(framePanel, text);
   };
   shell::AppNeighbours().activeChart = []() -> shell::ChartPort* {
     static ActiveChartPort port;
