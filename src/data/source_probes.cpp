@@ -18,7 +18,6 @@ bool FolderHasFile(const std::string& folder, std::string_view pattern) {
   return false;
 }
 
-namespace {
 bool SimpleProbe(std::string& folder, std::string_view pattern, const char* errorText) {
   try {
     AddBackslash(folder);
@@ -30,7 +29,6 @@ bool SimpleProbe(std::string& folder, std::string_view pattern, const char* erro
   }
   return false;
 }
-}  // namespace
 
 bool ExistOD35(std::string& f) { return SimpleProbe(f, "Master.Omg", "LoadWindow: ExistOD35"); }
 bool ExistOD40(std::string& f) { return SimpleProbe(f, "Master.Omg", "LoadWindow: ExistOD40"); }

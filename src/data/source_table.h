@@ -46,5 +46,8 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count);
 
 // A simple probe: does the folder hold a normal file matching the pattern?
 bool FolderHasFile(const std::string& folder, std::string_view pattern);
+// A probe that normalises the folder and tests FolderHasFile; a failure is reported with the
+// probe's text and reads as false.
+bool SimpleProbe(std::string& folder, std::string_view pattern, const char* errorText);
 
 }  // namespace vantaro::LoadRoutines

@@ -13,6 +13,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "data/load_routines.h"
+#include "data/source_table.h"
 #include "data/readers/fixed_record_list.h"
 #include "data/readers/reader_frame.h"
 #include "data/readers/record_fields.h"
@@ -256,17 +257,7 @@ int32_t ReadAIQHeader(const std::string& pricePath) {
 
 // ---- probe, list and reader ----------------------------------------------------------------
 
-bool ExistAIQ(std::string& folder) {
-  try {
-    AddBackslash(folder);
-    for (const std::string& name : ListFiles(folder, "TicList.Dat"))
-      if (!IsHiddenName(name)) return true;
-    return false;
-  } catch (const VbError& e) {
-    ReportUnexpectedError("LoadWindow: ExistAIQ", e.number());
-    return false;
-  }
-}
+bool ExistAIQ(std::string& folder) { return SimpleProbe(folder, "TicList.Dat", "LoadWindow: ExistAIQ"); }
 
 void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
   ByteFile index, prices;
@@ -337,22 +328,7 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileAIQ(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadAiq(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileAIQ", e.number());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileAIQ", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    // Nothing may escape with a partial series.
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileAIQ", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileAIQ", s, progress, [&] { LoadAiq(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -234,22 +234,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileCSI(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadCsi(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileCSI", e.number());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileCSI", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    // Nothing may escape with a partial series.
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileCSI", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileCSI", s, progress, [&] { LoadCsi(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -9,6 +9,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "data/load_routines.h"
+#include "data/source_table.h"
 #include "data/readers/fixed_record_list.h"
 #include "data/readers/reader_frame.h"
 #include "data/readers/record_fields.h"
@@ -150,17 +151,7 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
 
 }  // namespace
 
-bool ExistKR(std::string& folder) {
-  try {
-    AddBackslash(folder);
-    for (const std::string& n : ListFiles(folder, "*.PRO"))
-      if (!IsHiddenName(n)) return true;
-    return false;
-  } catch (const VbError& e) {
-    ReportUnexpectedError("LoadWindow: ExistKR(FilePath$)", e.number());
-    return false;
-  }
-}
+bool ExistKR(std::string& folder) { return SimpleProbe(folder, "*.PRO", "LoadWindow: ExistKR(FilePath$)"); }
 
 void GetDirKR(std::string& folder, FileList& list, int32_t& count) {
   static const FixedRecordListing how{"*.PRO", "KR", ".PRO", 0, kKrRecord, kKrRecord, kKrRecord, &KrDate};
@@ -169,22 +160,7 @@ void GetDirKR(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileKR(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadKr(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileKR", e.number());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileKR", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    // Nothing may escape with a partial series.
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileKR", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileKR", s, progress, [&] { LoadKr(ppv, s, progress); });
 }
 
 }  // namespace LoadRoutines

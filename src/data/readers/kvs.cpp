@@ -12,6 +12,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "data/load_routines.h"
+#include "data/source_table.h"
 #include "data/readers/fixed_record_list.h"
 #include "data/readers/kvs_format.h"
 #include "data/readers/reader_frame.h"
@@ -143,17 +144,7 @@ void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
 
 }  // namespace
 
-bool ExistKVS(std::string& folder) {
-  try {
-    AddBackslash(folder);
-    for (const std::string& n : ListFiles(folder, "*.KVS"))
-      if (!IsHiddenName(n)) return true;
-    return false;
-  } catch (const VbError& e) {
-    ReportUnexpectedError("LoadWindow: ExistKVS(FilePath$)", e.number());
-    return false;
-  }
-}
+bool ExistKVS(std::string& folder) { return SimpleProbe(folder, "*.KVS", "LoadWindow: ExistKVS(FilePath$)"); }
 
 void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
   ByteFile file;
@@ -206,22 +197,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileKVS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadKvs(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileKVS", e.number());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileKVS", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    // Nothing may escape with a partial series.
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileKVS", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileKVS", s, progress, [&] { LoadKvs(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -226,21 +226,7 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileOD35(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    Od35Load(s, progress).Run(ppv);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileOD35", e.number(), e.description());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileOD35", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileOD35", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileOD35", s, progress, [&] { Od35Load(s, progress).Run(ppv); });
 }
 
 }  // namespace vantaro::LoadRoutines

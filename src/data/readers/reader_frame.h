@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,8 @@
 
 #include "common/ppv.h"
 #include "common/price_series.h"
+#include "common/services.h"
+#include "common/vb_error.h"
 
 namespace vantaro::readers {
 
@@ -126,6 +130,27 @@ class Progress {
  private:
   bool show_;
 };
+
+// Step G's trap around a reader's body: any failure empties the series, resets the progress
+// bar and reports the reader's failure text, so nothing escapes with a partial series.
+template <typename Body>
+void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progress, Body&& body) {
+  try {
+    body();
+  } catch (const VbError& e) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError(failureText, e.number(), e.description());
+  } catch (const std::bad_alloc&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError(failureText, kErrOutOfMemory);
+  } catch (const std::exception&) {
+    s.Clear();
+    progress.Reset();
+    ReportUnexpectedError(failureText, kErrInvalidCall);
+  }
+}
 
 template <class DateAt>
 int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, const Progress& progress) {

@@ -197,21 +197,7 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTC2000(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadTc2000(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTC2000", e.number(), e.description());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTC2000", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTC2000", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileTC2000", s, progress, [&] { LoadTc2000(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

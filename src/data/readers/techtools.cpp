@@ -10,6 +10,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "data/load_routines.h"
+#include "data/source_table.h"
 #include "data/readers/fixed_record_list.h"
 #include "data/readers/reader_frame.h"
 #include "data/readers/record_fields.h"
@@ -122,17 +123,7 @@ int32_t TTPriceToFixed(const int16_t& price, const int16_t& code) {
   return static_cast<int32_t>(r);
 }
 
-bool ExistTT(std::string& folder) {
-  try {
-    AddBackslash(folder);
-    for (const std::string& n : ListFiles(folder, "*.ttd"))
-      if (!IsHiddenName(n)) return true;
-    return false;
-  } catch (const VbError& e) {
-    ReportUnexpectedError("LoadWindow: ExistTT", e.number());
-    return false;
-  }
-}
+bool ExistTT(std::string& folder) { return SimpleProbe(folder, "*.ttd", "LoadWindow: ExistTT"); }
 
 void GetDirTT(std::string& folder, FileList& list, int32_t& count) {
   // Dates from the first bar record and from the record of the last 16 bytes; a file of more
@@ -143,22 +134,7 @@ void GetDirTT(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTT(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadTt(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTT", e.number());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTT", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    // Nothing may escape with a partial series.
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTT", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileTT", s, progress, [&] { LoadTt(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -185,21 +185,7 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadTelescan(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTS", e.number(), e.description());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTS", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTS", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileTS", s, progress, [&] { LoadTelescan(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -265,21 +265,7 @@ void GetDirTSLink(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTSL(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  try {
-    LoadTsl(ppv, s, progress);
-  } catch (const VbError& e) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTSL", e.number(), e.description());
-  } catch (const std::bad_alloc&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTSL", kErrOutOfMemory);
-  } catch (const std::exception&) {
-    s.Clear();
-    progress.Reset();
-    ReportUnexpectedError("LoadWindow: LoadFileTSL", kErrInvalidCall);
-  }
+  RunTrapped("LoadWindow: LoadFileTSL", s, progress, [&] { LoadTsl(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines
