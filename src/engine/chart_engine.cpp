@@ -1,0 +1,573 @@
+#include "engine/chart_engine.h"
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "common/services.h"
+#include "common/settings.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "engine/indicators.h"
+#include "engine/signal_run.h"
+#include "engine/walk_index.h"
+
+namespace vantaro {
+
+namespace {
+
+// Runs one procedure body; an error is reported under the procedure's text. Returns false
+// when the body failed.
+template <class F>
+bool Trap(const char* where, F&& body) {
+  try {
+    body();
+    return true;
+  } catch (const VbError& e) {
+    ReportUnexpectedError(where, e.number());
+  } catch (const std::bad_alloc&) {
+    ReportUnexpectedError(where, kErrOutOfMemory);
+  }
+  return false;
+}
+
+float SeriesAt(const std::vector<float>& s, int32_t i) {
+  return i >= 0 && static_cast<size_t>(i) < s.size() ? s[static_cast<size_t>(i)] : 0.0f;
+}
+
+}  // namespace
+
+ChartEngine::ChartEngine() : walks_(std::make_unique<WalkIndex>()) {}
+ChartEngine::~ChartEngine() = default;
+
+WalkIndex& ChartEngine::Walks() { return *walks_; }
+
+int32_t ChartEngine::EffectiveTick() const { return Ticksize == kTickNotFound ? 1 : Ticksize; }
+
+// The window entries as whole bar numbers, kept within the bars so that no series is read
+// beyond its end whatever a caller stored.
+int32_t ChartEngine::ZoomEnd() const {
+  const int32_t n = BarCount();
+  int32_t z = CLng(ppv[PPVZoomEnd].Number());
+  if (z > n) z = n;
+  if (z < 0) z = 0;
+  return z;
+}
+
+int32_t ChartEngine::ZoomStart() const {
+  const int32_t z = ZoomEnd();
+  int32_t s = CLng(ppv[PPVZoomStart].Number());
+  if (s > z) s = z;
+  if (s < 1) s = 1;
+  return s;
+}
+
+// ---- median-price indicators ---------------------------------------------------------------
+
+void ChartEngine::Sys_ZQ_CalcAO() {
+  ++dataGeneration_;
+  aoComplete_ = Trap("Chart: Sys_ZQ_CalcAO", [&] { CalcAOSeries(bars, AO); });
+}
+
+void ChartEngine::Sys_ZQ_CalcAC() {
+  ++dataGeneration_;
+  const int32_t n = BarCount();
+  AC.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+  if (n <= 34) return;
+  Trap("Chart: Sys_ZQ_CalcAC", [&] {
+    std::vector<float> localAO;  // its own AO values, as the procedure does not read the member
+    CalcAOSeries(bars, localAO);
+    CalcACFromAO(localAO, n, AC);
+  });
+}
+
+void ChartEngine::sys_ZQ_CalcBL() {
+  const size_t size = static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 9;
+  BLLong.assign(size, 0.0f);
+  BLMedium.assign(size, 0.0f);
+  BLShort.assign(size, 0.0f);
+  Trap("Chart: sys_ZQ_CalcBL", [&] {
+    CalcBalanceLine(bars, 13, 8, BLLong);
+    CalcBalanceLine(bars, 8, 5, BLMedium);
+    CalcBalanceLine(bars, 5, 3, BLShort);
+  });
+}
+
+void ChartEngine::sys_ZQ_calcAlig() {
+  Trap("Chart: sys_ZQ_calcAlig", [&] { CalcAligSeries(BLLong, BLMedium, BLShort, AligUp, AligDn); });
+}
+
+int32_t ChartEngine::Sys_ZQ_GreenRed(int32_t a) const {
+  int32_t code = 0;
+  Trap("Chart: Sys_ZQ_GreenRed", [&] { code = GreenRedCode(AO, AC, a); });
+  return code;
+}
+
+// ---- fractals and EO --------------------------------------------------------------------------
+
+void ChartEngine::Sys_ZQ_CalcFractal() {
+  Trap("Chart: Sys_ZQ_CalcFractal", [&] {
+    FracUp.assign(1, 0);
+    FracDn.assign(1, 0);
+    CalcFractalMarks(bars, ZoomEnd(), FracUp, FracDn);
+  });
+}
+
+void ChartEngine::Sys_ZQ_CalcEO() {
+  Trap("Chart: Sys_ZQ_CalcEO", [&] {
+    const int32_t n = BarCount();
+    EO.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+    const int32_t z = ZoomEnd(), s = ZoomStart();
+    if (z < 1) return;
+    const auto &H = bars.H, &L = bars.L, &C = bars.C;
+    int32_t high = 0, low = 0;
+    if (ElliottBegBar != 0 && ElliottEndBar != 0 && ElliottEndBar >= ElliottBegBar && ElliottBegBar <= z &&
+        ElliottEndBar <= z && ElliottBegBar >= 1) {
+      if (C[ElliottBegBar] < C[ElliottEndBar]) {
+        low = ElliottBegBar;
+        high = ElliottEndBar;
+      } else {
+        high = ElliottBegBar;
+        low = ElliottEndBar;
+      }
+    } else {
+      high = low = s;
+      for (int32_t i = s; i <= z; ++i) {
+        if (H[i] >= H[high]) high = i;
+        if (L[i] < L[low]) low = i;
+      }
+    }
+    if (low == high) return;
+    if (high < low) {
+      while (high != s && high != 1 && H[high - 1] == H[high]) --high;
+      while (low != z && L[low + 1] == L[low]) ++low;
+    }
+    const int32_t start = low < high ? low : high, end = low < high ? high : low;
+    const float k = static_cast<float>(static_cast<double>(end - start + 1) / 120.0);
+    const double p5 = 5.0 * static_cast<double>(k), p34 = 34.0 * static_cast<double>(k);
+    const int32_t q5 = static_cast<int32_t>(std::floor(p5)), q34 = static_cast<int32_t>(std::floor(p34));
+
+    // The means depend only on the bars and the period: keep them while those stay the same.
+    auto& cache = eoCache_;
+    uint32_t kBits;
+    std::memcpy(&kBits, &k, sizeof kBits);
+    auto& m = cache.m;
+    auto& mOk = cache.mOk;
+    if (cache.mGeneration != dataGeneration_ || m.size() != static_cast<size_t>(n) + 1) {
+      m.assign(static_cast<size_t>(n) + 1, 0.0);
+      mOk.assign(static_cast<size_t>(n) + 1, 0);
+      for (int32_t j = 1; j <= n; ++j) {
+        const int64_t sum = static_cast<int64_t>(H[j]) + L[j];
+        mOk[j] = sum <= INT32_MAX && sum >= INT32_MIN;
+        m[j] = mOk[j] ? static_cast<double>(sum) / 2.0 : 0.0;
+      }
+      cache.mGeneration = dataGeneration_;
+    }
+    int32_t from = 1;
+    if (cache.generation == dataGeneration_ && cache.kBits == kBits) {
+      from = cache.z + 1;
+    } else {
+      cache.generation = dataGeneration_;
+      cache.kBits = kBits;
+      cache.z = 0;
+      cache.a5.assign(static_cast<size_t>(n) + 1, 0.0f);
+      cache.a34.assign(static_cast<size_t>(n) + 1, 0.0f);
+    }
+    if (z > cache.z) {
+      FractionalMean(m, mOk, p5, std::max(from, q5 + 1), z, cache.a5);
+      FractionalMean(m, mOk, p34, std::max(from, q34 + 1), z, cache.a34);
+      cache.z = z;
+    }
+    for (int32_t i = std::max(q34 + 1, start); i <= z; ++i)
+      EO[i] = static_cast<float>(static_cast<double>(cache.a5[i]) - static_cast<double>(cache.a34[i]));
+    EOStartBar = start;
+    EOEndBar = end;
+    // A median whose sum overflowed adds nothing; the failure is reported once.
+    if (z >= q5 + 1)
+      for (int32_t j = 1; j <= z; ++j)
+        if (!mOk[j]) {
+          ReportUnexpectedError("Chart: Sys_ZQ_CalcEO", kErrOverflow);
+          break;
+        }
+  });
+}
+
+// ---- tick size -----------------------------------------------------------------------------------
+
+void ChartEngine::CalcTickSize_Gen(int32_t lastBar) {
+  Ticksize = kTickNotFound;
+  if (!Trap("Chart: CalcTickSize_Gen", [&] { Ticksize = EstimateTickSize(bars, lastBar); })) Ticksize = 0;
+}
+
+void ChartEngine::ChooseTickSize() {
+  double saved = 0;
+  const bool ok = Trap("Chart: Sys_ZQ_NewZoomSelection", [&] {
+    const std::string key = Trim(ppv[PPVSecurity].Text() + "-" + ppv[PPVSymbol].Text());
+    saved = Variant(Settings().GetSetting("Ticksize", key, "0")).Number();
+    if (saved > 0) Ticksize = CLng(saved * ppv[PPVPriceDivisor].Number());
+  });
+  // A saved value that is no number, does not fit or is not above 0 counts as no saved value.
+  if (!ok || !(saved > 0)) CalcTickSize_Gen(0);
+}
+
+// ---- bar colours ---------------------------------------------------------------------------------
+
+namespace {
+
+void FillBarColor(ChartEngine& e) {
+  const int32_t n = e.BarCount();
+  e.BarColor.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0);
+  const int32_t bullish = CLng(e.ppv[PPVZQOHLCBullish].Number());
+  const int32_t neutral = CLng(e.ppv[PPVZQOHLCNeutral].Number());
+  const int32_t bearish = CLng(e.ppv[PPVZQOHLCBearish].Number());
+  const int32_t squat = CLng(e.ppv[PPVZQOHLCSquatColor].Number());
+  const bool squatOn = e.ppv[PPVZQOHLCSquatEnabled].EqualsOne();
+  for (int32_t k = 1; k <= n && k <= 38; ++k) e.BarColor[k] = neutral;
+  for (int32_t k = 39; k <= n; ++k) {
+    const float ac = SeriesAt(e.AC, k), ac1 = SeriesAt(e.AC, k - 1);
+    const float ao = SeriesAt(e.AO, k), ao1 = SeriesAt(e.AO, k - 1);
+    e.BarColor[k] = (ac > ac1 && ao > ao1) ? bullish : (ac < ac1 && ao < ao1) ? bearish : neutral;
+  }
+  if (!squatOn) return;
+  const auto &H = e.bars.H, &L = e.bars.L, &V = e.bars.V;
+  for (int32_t k = 2; k <= n; ++k) {
+    if (!(V[k] > V[k - 1] && V[k] != 0 && V[k - 1] != 0)) continue;
+    const double before = static_cast<double>(SubL(H[k - 1], L[k - 1])) / V[k - 1];
+    const double now = static_cast<double>(SubL(H[k], L[k])) / V[k];
+    if (before > now) e.BarColor[k] = squat;
+  }
+}
+
+}  // namespace
+
+// ---- the signal run --------------------------------------------------------------------------------
+
+void ChartEngine::CalcTradesImpl() {
+  struct RunFlag {
+    bool& f;
+    explicit RunFlag(bool& flag) : f(flag) { f = true; }
+    ~RunFlag() { f = false; }
+  } flag(inRun_);
+  int32_t row = 0;
+  try {
+    FillBarColor(*this);
+    int32_t z = ZoomEnd();
+    if (z > signalTable.Rows()) z = signalTable.Rows();
+    const RunSwitches sw = RunSwitches::From(ppv);
+    walks_->BeginRun(*this, z);
+    // Rows 7..computedTo_ were computed and walked by earlier runs (a re-created table shows
+    // as row 7 uncomputed); the run goes on from the first row after them.
+    const int32_t rows = signalTable.Rows();
+    if (unitsAfter_.size() != static_cast<size_t>(rows) + 1) {
+      unitsAfter_.assign(static_cast<size_t>(rows) + 1, 0);
+      computedTo_ = 6;
+    }
+    if (computedTo_ > rows || computedTo_ < 6) computedTo_ = 6;
+    if (rows < 7 || signalTable.Row(7)[kSigComputed] == 0 ||
+        (computedTo_ >= 7 && signalTable.Row(computedTo_)[kSigComputed] == 0))
+      computedTo_ = 6;
+    int32_t first = computedTo_ + 1;
+    while (first <= z && signalTable.Row(first)[kSigComputed] != 0) ++first;
+    if (first > z) first = z + 1;
+    RunSignalRows(*this, *walks_, z, sw, EffectiveTick(), row, first, first > 7 ? unitsAfter_[first - 1] : 0,
+                  unitsAfter_.data());
+    if (first - 1 > computedTo_) computedTo_ = first - 1;
+    if (z > computedTo_) computedTo_ = z;
+  } catch (const VbError& e) {
+    // The row that failed part-way is left uncomputed, so that no half row counts as done.
+    if (row >= 1 && row <= signalTable.Rows()) {
+      std::memset(signalTable.Row(row), 0, sizeof(int32_t) * kSignalColumns);
+      walks_->RowFinal(row);
+      if (computedTo_ >= row) computedTo_ = row - 1;
+    }
+    ReportUnexpectedError("Chart: Sys_ZQ_CalcTrades", e.number());
+  } catch (const std::bad_alloc&) {
+    ReportUnexpectedError("Chart: Sys_ZQ_CalcTrades", kErrOutOfMemory);
+  }
+}
+
+// ---- value ranges ------------------------------------------------------------------------------------
+
+void ChartEngine::CalcValueRanges() {
+  const int32_t z = ZoomEnd();
+  if (z < 1) return;
+  const int32_t s = ZoomStart();
+  const auto &H = bars.H, &L = bars.L, &V = bars.V;
+  const double margin = ppv[PPVRightMargin].Number();
+  const bool longOn = ppv[PPVZQBLLongShow].EqualsOne(), mediumOn = ppv[PPVZQBLMediumShow].EqualsOne(),
+             shortOn = ppv[PPVZQBLShortShow].EqualsOne(), callsOn = ppv[PPVZQCallsShow].EqualsOne();
+  auto rounded = [](double v) { return RoundHalfEven(v); };
+
+  // Price.
+  double top = H[s], bottom = L[s];
+  auto line = [&](const std::vector<float>& ln, int32_t i) {
+    const double v = SeriesAt(ln, i);
+    if (v == 0) return;
+    if (v > top) top = rounded(v);
+    if (v < bottom) bottom = rounded(v);
+  };
+  {
+    int32_t hi = H[s], lo = L[s];
+    for (int32_t i = s + 1; i <= z; ++i) {
+      hi = H[i] > hi ? H[i] : hi;
+      lo = L[i] < lo ? L[i] : lo;
+    }
+    top = hi;
+    bottom = lo;
+    // Line values enter after the prices of the same bar; a line value can only widen the
+    // range, and the highs and lows only widen it too, so taking the prices first and then
+    // the lines in bar order gives the same result as interleaving them.
+    for (const auto* ln : {longOn ? &BLLong : nullptr, mediumOn ? &BLMedium : nullptr, shortOn ? &BLShort : nullptr}) {
+      if (!ln) continue;
+      const size_t end = std::min(ln->size(), static_cast<size_t>(z) + 1);
+      const float* v = ln->data();
+      for (size_t i = static_cast<size_t>(s) + 1; i < end; ++i) {
+        const float x = v[i];
+        if (x != 0.0f && (x > top || x < bottom)) line(*ln, static_cast<int32_t>(i));
+      }
+    }
+  }
+  if (margin > 0) {
+    for (int32_t i = z + 1; i <= z + std::min(margin, 8.0); ++i) {
+      if (longOn) line(BLLong, i);
+      if (mediumOn && i <= z + 5) line(BLMedium, i);
+      if (shortOn && i <= z + 3) line(BLShort, i);
+    }
+  }
+  if (callsOn && z <= signalTable.Rows()) {
+    const int32_t* r = signalTable.Row(z);
+    for (int col : {kSigFPlus, kSigFMinus, kSigBLPlus, kSigBLMinus, kSigAOPlus, kSigAOMinus, kSigACPlus, kSigACMinus}) {
+      if (r[col] == 0) continue;
+      const double v = std::fabs(static_cast<double>(r[col]));
+      const bool buy = col <= kSigACPlus;
+      if (buy && v > top) top = v;
+      if (!buy && v < bottom) bottom = v;
+    }
+  }
+  if (top == bottom) {
+    top += 1;
+    bottom -= 1;
+  }
+  IWYMax[IWPrice] = static_cast<float>(top);
+  IWYMin[IWPrice] = static_cast<float>(bottom);
+
+  // The oscillators: ranges that always hold 0.
+  auto oscillator = [&](const std::vector<float>& series, int32_t from, int kind) {
+    double hi = 0, lo = 0;
+    for (int32_t i = from; i <= z; ++i) {
+      const double v = SeriesAt(series, i);
+      if (v > hi) hi = rounded(v);
+      if (v < lo) lo = rounded(v);
+    }
+    if (hi == lo) {
+      hi += 1;
+      lo -= 1;
+    }
+    IWYMax[kind] = static_cast<float>(hi);
+    IWYMin[kind] = static_cast<float>(lo);
+  };
+  oscillator(AO, s, IWAO);
+  oscillator(AC, s, IWAC);
+  oscillator(EO, std::max(s, EOStartBar), IWEO);
+
+  // Gator.
+  double up = 0, down = 0;
+  auto gator = [&](int32_t i, bool withDown) {
+    const double u = SeriesAt(AligUp, i), d = SeriesAt(AligDn, i);
+    if (u > up) up = rounded(u);
+    if (withDown && d > down) down = rounded(d);
+  };
+  for (int32_t i = s; i <= z; ++i) gator(i, true);
+  if (margin > 0)
+    for (int32_t i = z + 1; i <= z + std::min(margin, 5.0); ++i) gator(i, i <= z + 3);
+  if (up == 0) up = 1;
+  if (down == 0) down = 1;
+  IWYMax[IWGator] = static_cast<float>(up);
+  IWYMin[IWGator] = static_cast<float>(-down);
+
+  // Volume.
+  double vtop = 1;
+  for (int32_t i = s; i <= z; ++i)
+    if (V[i] > vtop) vtop = V[i];
+  IWYMax[IWVolume] = static_cast<float>(vtop);
+  IWYMin[IWVolume] = -1.0f;
+}
+
+// ---- the recalculations --------------------------------------------------------------------------------
+
+void ChartEngine::NewZoomSelectionImpl() {
+  Trap("Chart: Sys_ZQ_NewZoomSelection", [&] {
+    if (IndicatorsComputed != -1) {
+      ChooseTickSize();
+      Sys_ZQ_CalcAO();
+      if (aoComplete_) {
+        // The AO just computed from these bars is the local copy the AC procedure would make.
+        ++dataGeneration_;
+        const int32_t n = BarCount();
+        Trap("Chart: Sys_ZQ_CalcAC", [&] { CalcACFromAO(AO, n, AC); });
+      } else {
+        Sys_ZQ_CalcAC();
+      }
+      sys_ZQ_CalcBL();
+      sys_ZQ_calcAlig();
+      signalTable.Redim(BarCount());
+      IndicatorsComputed = -1;
+    }
+    Sys_ZQ_CalcFractal();
+    Sys_ZQ_CalcEO();
+    const int32_t z = ZoomEnd();
+    if (z >= 1 && signalTable.at(z, kSigComputed) == 0) CalcTradesImpl();
+    CalcValueRanges();
+  });
+}
+
+void ChartEngine::CalcTradesforNewZoomImpl() {
+  Trap("Chart: Sys_ZQ_CalcTradesforNewZoom", [&] {
+    Sys_ZQ_CalcFractal();
+    Sys_ZQ_CalcEO();
+    const int32_t z = ZoomEnd();
+    if (z >= 1 && signalTable.at(z, kSigComputed) == 0) CalcTradesImpl();
+  });
+}
+
+void ChartEngine::LaunchImpl() {
+  NewZoomSelectionImpl();
+  ppv[PPVZoomStart] = Int(ppv[PPVZoomStart].Number());
+  ppv[PPVZoomEnd] = Int(ppv[PPVZoomEnd].Number());
+}
+
+// A recalculation asked for while another is under way (from the events its run lets
+// through, or from a modal error report) waits until that one is over.
+bool ChartEngine::Defer(unsigned what) {
+  if (depth_ == 0) return false;
+  pending_ |= what;
+  return true;
+}
+
+void ChartEngine::Drain() {
+  ++depth_;
+  while (pending_ != 0) {
+    const unsigned todo = pending_;
+    pending_ = 0;
+    if (todo & kPendBars) {
+      bars = std::move(pendingBars_);
+      pendingBars_ = PriceSeries{};
+      IndicatorsComputed = 0;
+      ++dataGeneration_;
+    }
+    if (todo & kPendTable) signalTable.Redim(BarCount());
+    if (todo & kPendLaunch) {
+      Trap("Chart: Launch_NewZoomSelection", [&] { LaunchImpl(); });
+    } else if (todo & kPendZoom) {
+      NewZoomSelectionImpl();
+    } else if (todo & kPendTradesZoom) {
+      CalcTradesforNewZoomImpl();
+    }
+    if (todo & kPendTrades) CalcTradesImpl();
+  }
+  --depth_;
+}
+
+namespace {
+struct Depth {
+  int& d;
+  explicit Depth(int& depth) : d(depth) { ++d; }
+  ~Depth() { --d; }
+};
+}  // namespace
+
+void ChartEngine::Launch_NewZoomSelection() {
+  if (Defer(kPendLaunch)) return;
+  std::exception_ptr error;
+  {
+    Depth depth(depth_);
+    try {
+      LaunchImpl();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  if (depth_ == 0) Drain();
+  if (error) std::rethrow_exception(error);  // no report of its own: the calling command's
+}
+
+void ChartEngine::Sys_ZQ_NewZoomSelection() {
+  if (Defer(kPendZoom)) return;
+  {
+    Depth depth(depth_);
+    NewZoomSelectionImpl();
+  }
+  if (depth_ == 0) Drain();
+}
+
+void ChartEngine::Sys_ZQ_CalcTradesforNewZoom() {
+  if (Defer(kPendTradesZoom)) return;
+  {
+    Depth depth(depth_);
+    CalcTradesforNewZoomImpl();
+  }
+  if (depth_ == 0) Drain();
+}
+
+void ChartEngine::Sys_ZQ_CalcTrades() {
+  if (Defer(kPendTrades)) return;
+  {
+    Depth depth(depth_);
+    CalcTradesImpl();
+  }
+  if (depth_ == 0) Drain();
+}
+
+void ChartEngine::RecreateSignalTable() {
+  if (Defer(kPendTable)) return;
+  signalTable.Redim(BarCount());
+}
+
+void ChartEngine::ReplaceBars(const PriceSeries& newBars) {
+  if (depth_ != 0) {
+    pendingBars_ = newBars;
+    pending_ |= kPendBars;
+    return;
+  }
+  bars = newBars;
+  IndicatorsComputed = 0;
+  ++dataGeneration_;
+}
+
+// ---- first calculation -----------------------------------------------------------------------------------
+
+void LoadEngineDefaultProperties(PPV& ppv) {
+  auto& store = Settings();
+  ppv[PPVRightMargin] = store.GetSetting("CHTProperties", "RightMargin", "8");
+  ppv[PPVInnerWindowCount] = 6;
+  struct Entry {
+    int index;
+    const char* value;
+  };
+  static constexpr Entry kIndicators[] = {
+      {PPVZQCallsShow, "1"},        {PPVZQBLShortShow, "1"},        {PPVZQBLMediumShow, "1"},
+      {PPVZQBLLongShow, "1"},       {PPVZQOHLCBullish, "65280"},    {PPVZQOHLCNeutral, "8421504"},
+      {PPVZQOHLCBearish, "255"},    {PPVZQOHLCSquatColor, "16711680"}, {PPVZQOHLCSquatEnabled, "0"},
+      {PPVZQShortsInc, "1"},        {PPVZQFInc, "1"},               {PPVZQBLInc, "1"},
+      {PPVZQAOInc, "1"},            {PPVZQACInc, "1"},              {PPVZQZInc, "1"},
+      {PPVZQPLVCautiousExitInc, "0"}, {PPVZQPLCautiousExitInc, "0"}, {PPVZQPLRConfidentExitInc, "0"},
+  };
+  for (const auto& e : kIndicators) ppv[e.index] = store.GetSetting("Indicators", PPVName(e.index), e.value);
+}
+
+void RunFirstCalculation(ChartEngine& engine, const PPV& request, const PriceSeries& bars) {
+  engine.ppv.CopyFrom(request);
+  LoadEngineDefaultProperties(engine.ppv);
+  engine.ReplaceBars(bars);
+  engine.ElliottBegBar = engine.ElliottEndBar = 0;
+  engine.ppv[PPVZoomStart] = 1;
+  engine.ppv[PPVZoomEnd] = bars.BarCount();
+  try {
+    engine.Launch_NewZoomSelection();
+  } catch (const VbError& e) {
+    ReportUnexpectedError("Chart: InitChartData", e.number());
+  }
+}
+
+}  // namespace vantaro

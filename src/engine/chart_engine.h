@@ -1,0 +1,147 @@
+#pragma once
+// The indicator and signal engine of one chart, without any window: the chart window owns a
+// ChartEngine and reads its series, signal table and value ranges for drawing.
+//
+// First calculation (what a new chart does, and what `vantaro-dump engine` prints):
+//
+//     ChartEngine engine;
+//     RunFirstCalculation(engine, request, bars);
+//
+// copies the request and the bars, fills the indicator and display entries the engine reads
+// with the defaults of a new chart (settings sections "CHTProperties" and "Indicators",
+// table defaults when absent), sets the zoom window to the whole series (PPVZoomStart 1,
+// PPVZoomEnd N) and runs Launch_NewZoomSelection: tick size, AO, AC, balance lines, gator,
+// fractals, EO, the signal table up to bar N and the value range of every pane kind.
+//
+// Afterwards the chart changes PPVZoomStart / PPVZoomEnd and calls Launch_NewZoomSelection
+// (or Sys_ZQ_NewZoomSelection + Sys_ZQ_CalcTradesforNewZoom), PutPPV-style changes call
+// RecreateSignalTable + Sys_ZQ_CalcTrades, reloads call ReplaceBars. The signal run lets
+// pending events run (DoEvents) once per computed row; any of these calls made from those
+// events is not run inside the run: it is noted and carried out, once, when the run is over.
+// Errors go to ReportUnexpectedError with the texts "Chart: <procedure>".
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/ppv.h"
+#include "common/price_series.h"
+#include "common/signal_table.h"
+
+namespace vantaro {
+
+// Pane kinds, the index of IWYMax / IWYMin.
+enum PaneKind : int { IWDates = 0, IWPrice = 1, IWVolume = 2, IWAO = 3, IWAC = 4, IWGator = 5, IWEO = 6 };
+
+class WalkIndex;
+
+class ChartEngine {
+ public:
+  ChartEngine();
+  ~ChartEngine();
+  ChartEngine(const ChartEngine&) = delete;
+  ChartEngine& operator=(const ChartEngine&) = delete;
+
+  // ---- state the chart window owns (read freely; see the notes for writing) -------------
+  PPV ppv;                   // entries may be written at any time; a run reads what it needs at its start
+  PriceSeries bars;          // replace through ReplaceBars while a run may be in progress
+  std::vector<float> AO, AC, EO;                                   // 1..N
+  std::vector<float> BLLong, BLMedium, BLShort, AligUp, AligDn;    // 1..N+8
+  std::vector<int32_t> FracUp, FracDn;                             // 1..PPVZoomEnd
+  std::vector<int32_t> BarColor;                                   // 1..N
+  SignalTable signalTable;                                         // rows 1..N, columns 0..26
+  int32_t Ticksize = 0;
+  std::array<float, 7> IWYMax{}, IWYMin{};                         // by pane kind 1..6
+  int32_t IndicatorsComputed = 0;
+  int32_t ElliottBegBar = 0, ElliottEndBar = 0;
+  int32_t EOStartBar = 0, EOEndBar = 0;
+
+  int32_t BarCount() const { return bars.BarCount(); }
+
+  // ---- the recalculations ----------------------------------------------------------------
+  // Sys_ZQ_NewZoomSelection, then PPVZoomStart and PPVZoomEnd made whole (Int).
+  void Launch_NewZoomSelection();
+  // One-time pass when IndicatorsComputed is not -1, fractals, EO, the signal table up to
+  // PPVZoomEnd when its row is uncomputed, and the value ranges.
+  void Sys_ZQ_NewZoomSelection();
+  // Fractals, EO, and the signal table when row PPVZoomEnd is uncomputed.
+  void Sys_ZQ_CalcTradesforNewZoom();
+  // One run of the signal table: bar colours, rows 7..PPVZoomEnd still uncomputed, position.
+  void Sys_ZQ_CalcTrades();
+  // Re-creates the signal table, all 0 (colour or inclusion switch changed, new tick size).
+  void RecreateSignalTable();
+  // Reload: new bars; the next zoom recalculation runs the one-time pass again.
+  void ReplaceBars(const PriceSeries& newBars);
+
+  // ---- the single procedures (each traps and reports its own errors). They are the steps of
+  // the recalculations above and are not deferred: call them only when no run is in progress.
+  void Sys_ZQ_CalcAO();
+  void Sys_ZQ_CalcAC();
+  void sys_ZQ_CalcBL();
+  void sys_ZQ_calcAlig();
+  int32_t Sys_ZQ_GreenRed(int32_t a) const;
+  void Sys_ZQ_CalcFractal();
+  void Sys_ZQ_CalcEO();
+  void CalcTickSize_Gen(int32_t lastBar);
+  // The first step of the one-time pass: the saved tick of this security or the estimate.
+  void ChooseTickSize();
+  // The value range of every pane kind over the visible bars.
+  void CalcValueRanges();
+
+  // Stop levels are one tick beyond a price; a tick that is the "no step found" mark counts
+  // as 1 there, so levels never overflow on it (the member keeps the mark).
+  int32_t EffectiveTick() const;
+
+  // True while a signal run is in progress (inside its per-row event pumping).
+  bool RunInProgress() const { return inRun_; }
+
+  // The walk indexes of the signal run (kept between runs; rebuilt when the data changed).
+  WalkIndex& Walks();
+
+ private:
+  friend struct SignalRunAccess;
+  enum Pending : unsigned {
+    kPendBars = 1, kPendTable = 2, kPendLaunch = 4, kPendZoom = 8, kPendTradesZoom = 16, kPendTrades = 32,
+  };
+  bool Defer(unsigned what);
+  void Drain();
+  void NewZoomSelectionImpl();
+  void CalcTradesforNewZoomImpl();
+  void CalcTradesImpl();
+  void LaunchImpl();
+  int32_t ZoomEnd() const;
+  int32_t ZoomStart() const;
+
+  bool inRun_ = false;
+  bool aoComplete_ = false;
+  int32_t computedTo_ = 6;             // rows 7..computedTo_ computed and walked
+  std::vector<int32_t> unitsAfter_;    // the position after each walked row
+  int depth_ = 0;
+  unsigned pending_ = 0;
+  PriceSeries pendingBars_;
+  uint64_t dataGeneration_ = 1;  // bumped whenever bars, AO or AC change
+  std::unique_ptr<WalkIndex> walks_;
+  // The EO means of the last computation, reused while the bars and the period are the same.
+  struct EOCache {
+    uint64_t generation = 0;
+    uint32_t kBits = 0;
+    int32_t z = 0;
+    std::vector<float> a5, a34;
+    uint64_t mGeneration = 0;
+    std::vector<double> m;       // medians of the bars
+    std::vector<uint8_t> mOk;    // 0 where the 32-bit sum overflowed
+  } eoCache_;
+
+ public:
+  uint64_t DataGeneration() const { return dataGeneration_; }
+};
+
+// Fills the entries of `ppv` that the engine reads (19, 46, 61, 75 to 77, 91 to 95, 100 to 108)
+// with the defaults of a new chart: the settings store, and the table defaults when absent.
+void LoadEngineDefaultProperties(PPV& ppv);
+
+// The chart's first calculation over all bars with the default properties of a new chart.
+void RunFirstCalculation(ChartEngine& engine, const PPV& request, const PriceSeries& bars);
+
+}  // namespace vantaro

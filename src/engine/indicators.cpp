@@ -1,0 +1,303 @@
+#include "engine/indicators.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "common/vb.h"
+#include "common/vb_error.h"
+
+namespace vantaro {
+
+double MedianHL(const PriceSeries& bars, int32_t i) {
+  return static_cast<double>(AddL(bars.H[i], bars.L[i])) / 2.0;
+}
+
+namespace {
+
+// Medians 1..n with the index of the first one whose 32-bit sum overflows (n + 1 if none).
+int32_t Medians(const PriceSeries& bars, int32_t n, std::vector<double>& m) {
+  m.assign(static_cast<size_t>(n) + 1, 0.0);
+  for (int32_t j = 1; j <= n; ++j) {
+    const int64_t s = static_cast<int64_t>(bars.H[j]) + bars.L[j];
+    if (s > INT32_MAX || s < INT32_MIN) return j;
+    m[j] = static_cast<double>(s) / 2.0;
+  }
+  return n + 1;
+}
+
+}  // namespace
+
+void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out) {
+  const int32_t n = bars.BarCount();
+  out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+  if (n <= 34) return;
+  std::vector<double> m;
+  const int32_t firstBad = Medians(bars, n, m);
+  // The first bar whose windows reach a failed median is where the literal loop stops.
+  const int32_t stop = firstBad > n ? n + 1 : (firstBad < 34 ? 34 : firstBad);
+  for (int32_t i = 34; i < stop; ++i) {
+    float fast = 0.0f;
+    for (int32_t j = i - 4; j <= i; ++j) fast = static_cast<float>(static_cast<double>(fast) + m[j]);
+    const float f = static_cast<float>(static_cast<double>(fast) / 5.0);
+    float slow = 0.0f;
+    for (int32_t j = i - 33; j <= i; ++j) slow = static_cast<float>(static_cast<double>(slow) + m[j]);
+    const float s = static_cast<float>(static_cast<double>(slow) / 34.0);
+    out[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+  }
+  if (stop <= n) RaiseError(kErrOverflow);
+}
+
+void CalcACFromAO(const std::vector<float>& ao, int32_t n, std::vector<float>& out) {
+  out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+  if (n <= 34) return;
+  for (int32_t i = 39; i <= n; ++i) {
+    float sum = 0.0f;
+    for (int32_t j = i - 4; j <= i; ++j) sum = static_cast<float>(static_cast<double>(sum) + ao[j]);
+    out[i] = static_cast<float>(static_cast<double>(ao[i]) - static_cast<double>(sum) / 5.0);
+  }
+}
+
+void CalcBalanceLine(const PriceSeries& bars, int period, int shift, std::vector<float>& out) {
+  const int32_t n = bars.BarCount();
+  if (out.size() != static_cast<size_t>(n < 0 ? 0 : n) + 9) out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 9, 0.0f);
+  if (n <= period) return;
+  auto median = [&](int32_t i) {
+    return static_cast<double>(bars.L[i]) + static_cast<double>(SubL(bars.H[i], bars.L[i])) / 2.0;
+  };
+  float acc = 0.0f;
+  for (int32_t i = 1; i <= period; ++i) acc = static_cast<float>(static_cast<double>(acc) + median(i));
+  float sum = acc;
+  float avg = static_cast<float>(static_cast<double>(acc) / period);
+  for (int32_t j = period + 1; j <= n; ++j) {
+    sum = static_cast<float>((static_cast<double>(sum) - static_cast<double>(avg)) + median(j));
+    avg = static_cast<float>(static_cast<double>(sum) / period);
+    out[static_cast<size_t>(j + shift)] = avg;
+  }
+}
+
+void CalcAligSeries(const std::vector<float>& blLong, const std::vector<float>& blMedium,
+                    const std::vector<float>& blShort, std::vector<float>& up, std::vector<float>& dn) {
+  const size_t size = blLong.size();
+  up.assign(size, 0.0f);
+  dn.assign(size, 0.0f);
+  for (size_t i = 1; i < size; ++i) {
+    if (blLong[i] == 0.0f) continue;
+    if (i < blMedium.size() && blMedium[i] != 0.0f)
+      up[i] = static_cast<float>(std::fabs(static_cast<double>(blLong[i]) - blMedium[i]));
+    if (i < blShort.size() && blShort[i] != 0.0f)
+      dn[i] = static_cast<float>(std::fabs(static_cast<double>(blLong[i]) - blShort[i]));
+  }
+}
+
+int32_t GreenRedCode(const std::vector<float>& ao, const std::vector<float>& ac, int32_t a) {
+  if (a <= 39) return 0;
+  if (static_cast<size_t>(a) >= ao.size() || static_cast<size_t>(a) >= ac.size()) RaiseError(kErrSubscript);
+  if (ao[a - 1] > ao[a] && ac[a - 1] > ac[a]) return -1;
+  if (ao[a - 1] < ao[a] && ac[a - 1] < ac[a]) return 1;
+  return 0;
+}
+
+namespace {
+
+// One side of the fractal test on a price array P: a walk from `from` in direction `dir`
+// for the next bar that is "better" than ref (lower high, or higher low), passing bars
+// equal to ref and failing at a worse one. `skip` jumps over a run of equal prices at once.
+template <bool kUp>
+int32_t FractalWalk(const std::vector<int32_t>& P, const std::vector<int32_t>& skip, int32_t from, int dir,
+                    int32_t ref, int32_t z) {
+  int32_t j = from + dir;
+  while (j >= 1 && j <= z) {
+    const int32_t v = P[j];
+    if (kUp ? v < ref : v > ref) return j;
+    if (kUp ? v > ref : v < ref) return 0;
+    j = skip[j];  // v == ref: the next bar in this direction with another price
+  }
+  return 0;
+}
+
+template <bool kUp>
+void MarkFractals(const std::vector<int32_t>& P, int32_t z, std::vector<int32_t>& marks) {
+  // Nearest bar to the left / right whose price differs from this bar's (0 or z + 1 if none);
+  // the buffers are kept between calls, as every zoom recalculation needs them.
+  static thread_local std::vector<int32_t> leftNE, rightNE;
+  leftNE.resize(static_cast<size_t>(z) + 2);
+  rightNE.resize(static_cast<size_t>(z) + 2);
+  leftNE[1] = 0;
+  for (int32_t j = 2; j <= z; ++j) leftNE[j] = P[j - 1] != P[j] ? j - 1 : leftNE[j - 1];
+  rightNE[z] = z + 1;
+  for (int32_t j = z - 1; j >= 1; --j) rightNE[j] = P[j + 1] != P[j] ? j + 1 : rightNE[j + 1];
+  for (int32_t i = 3; i <= z - 2; ++i) {
+    const int32_t ref = P[i];
+    // A worse neighbour ends a walk at once, and an equal next bar is never marked.
+    if (kUp ? (P[i - 1] > ref || P[i + 1] >= ref) : (P[i - 1] < ref || P[i + 1] <= ref)) continue;
+    const int32_t l1 = FractalWalk<kUp>(P, leftNE, i, -1, ref, z);
+    if (l1 == 0 || FractalWalk<kUp>(P, leftNE, l1, -1, ref, z) == 0) continue;
+    const int32_t r1 = FractalWalk<kUp>(P, rightNE, i, +1, ref, z);
+    if (r1 == 0 || FractalWalk<kUp>(P, rightNE, r1, +1, ref, z) == 0) continue;
+    marks[i] = 1;
+  }
+}
+
+}  // namespace
+
+void CalcFractalMarks(const PriceSeries& bars, int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn) {
+  const size_t size = static_cast<size_t>(z < 0 ? 0 : z) + 1;
+  up.assign(size, 0);
+  dn.assign(size, 0);
+  if (z < 5) return;
+  if (z > bars.BarCount()) RaiseError(kErrSubscript);
+  MarkFractals<true>(bars.H, z, up);
+  MarkFractals<false>(bars.L, z, dn);
+}
+
+int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar) {
+  const int32_t n = bars.BarCount();
+  int32_t tick = kTickNotFound;
+  int32_t first = 1, last = n - 2;
+  if (lastBar > 100) {
+    first = lastBar - 100;
+    last = lastBar - 2;
+    if (lastBar > n) RaiseError(kErrSubscript);
+  }
+  auto pair = [&tick](int32_t a, int32_t b) {
+    int32_t d = SubL(a, b);
+    if (d == INT32_MIN) RaiseError(kErrOverflow);
+    d = d < 0 ? -d : d;
+    if (d < tick && a != b) tick = d;
+  };
+  const auto &H = bars.H, &L = bars.L, &C = bars.C;
+  for (int32_t i = first; i <= last; ++i) {
+    pair(H[i], C[i]);
+    pair(L[i], C[i]);
+    for (int32_t k = i + 1; k <= i + 2; ++k) {
+      pair(C[i], H[k]);
+      pair(C[i], L[k]);
+      pair(H[i], H[k]);
+      pair(L[i], L[k]);
+      pair(H[i], L[k]);
+      pair(L[i], H[k]);
+      pair(C[i], C[k]);
+    }
+  }
+  return tick;
+}
+
+namespace {
+
+constexpr int kLanes = 128;  // bars summed side by side: independent chains hide the add latency
+
+// sums[b - from] = newest-first single-precision sum of the q medians ending at bar b, for
+// bars from..to. Vectors of W lanes, each lane a stretch of `stride` consecutive bars, over a
+// transposed copy of the medians, so every load is one aligned row; the additions are the
+// same IEEE single additions, in the same order, as the bar-by-bar loop.
+#define VANTARO_SUMS(NAME, W, TARGET)                                                         \
+  TARGET void NAME(const float* mf, int32_t lo, int32_t from, int32_t to, int32_t q, float* sums) { \
+    typedef float V __attribute__((vector_size(4 * W)));                                      \
+    constexpr int32_t kRows = 8;                                                              \
+    const int32_t count = to - from + 1;                                                      \
+    int32_t stride = (count + W - 1) / W;                                                     \
+    stride = (stride + kRows - 1) / kRows * kRows;                                            \
+    const int32_t height = stride + q;                                                        \
+    std::vector<float> buffer(static_cast<size_t>(height) * W + W);                           \
+    float* rows = buffer.data();                                                              \
+    while (reinterpret_cast<uintptr_t>(rows) % sizeof(V) != 0) ++rows;                        \
+    for (int32_t k = 0; k < height; ++k)                                                      \
+      for (int l = 0; l < W; ++l) {                                                           \
+        const int32_t j = from + l * stride + k - q;                                          \
+        rows[static_cast<size_t>(k) * W + l] = (j >= lo && j <= to) ? mf[j - lo] : 0.0f;      \
+      }                                                                                       \
+    for (int32_t r0 = 0; r0 < stride; r0 += kRows) {                                          \
+      V acc[kRows];                                                                           \
+      for (auto& a : acc) a = V{};                                                            \
+      const V* base = reinterpret_cast<const V*>(rows) + r0 + q;                              \
+      for (int32_t t = 0; t < q; ++t) {                                                       \
+        const V* p = base - t;                                                                \
+        for (int r = 0; r < kRows; ++r) acc[r] += p[r];                                       \
+      }                                                                                       \
+      for (int r = 0; r < kRows; ++r)                                                         \
+        for (int l = 0; l < W; ++l) {                                                         \
+          const int32_t off = l * stride + r0 + r;                                            \
+          if (off < count) sums[off] = acc[r][l];                                             \
+        }                                                                                     \
+    }                                                                                         \
+  }
+
+VANTARO_SUMS(SumsFloat4, 4, )
+#if defined(__x86_64__)
+VANTARO_SUMS(SumsFloat8, 8, __attribute__((target("avx2"))))
+VANTARO_SUMS(SumsFloat16, 16, __attribute__((target("avx512f"))))
+#endif
+
+using SumsFn = void (*)(const float*, int32_t, int32_t, int32_t, int32_t, float*);
+
+SumsFn PickSums() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return SumsFloat16;
+  if (__builtin_cpu_supports("avx2")) return SumsFloat8;
+#endif
+  return SumsFloat4;
+}
+
+void SumBlockDouble(const double* mz, int32_t i0, int32_t q, float* s) {
+  for (int l = 0; l < kLanes; ++l) s[l] = 0.0f;
+  for (int32_t t = 0; t < q; ++t) {
+    const double* base = mz + (i0 - t);
+    for (int l = 0; l < kLanes; ++l) s[l] = static_cast<float>(static_cast<double>(s[l]) + base[l]);
+  }
+}
+
+}  // namespace
+
+void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double p, int32_t from,
+                    int32_t to, std::vector<float>& out) {
+  const double qd = std::floor(p);
+  if (to < from) return;
+  if (qd < 1.0) {
+    for (int32_t i = from; i <= to; ++i)
+      if (mOk[i]) out[i] = static_cast<float>(m[i]);
+    return;
+  }
+  const int32_t q = static_cast<int32_t>(qd);
+  const double frac = static_cast<double>(static_cast<float>(p)) - qd;
+  const int32_t lo = from - q;  // oldest median read (the fractional term's bar)
+  // A failed median adds nothing; adding exactly 0 leaves the running sum as it was.
+  bool floatExact = true;
+  std::vector<double> mz(static_cast<size_t>(to - lo) + 1 + kLanes);
+  for (int32_t j = lo; j <= to; ++j) {
+    const double v = mOk[j] ? m[j] : 0.0;
+    mz[static_cast<size_t>(j - lo)] = v;
+    if (static_cast<double>(static_cast<float>(v)) != v) floatExact = false;
+  }
+  std::vector<float> mf;
+  // A single-precision add of two exact singles equals the double add rounded to single.
+  if (floatExact) {
+    mf.resize(mz.size());
+    for (size_t k = 0; k < mz.size(); ++k) mf[k] = static_cast<float>(mz[k]);
+  }
+  auto finish = [&](int32_t i, float s) {
+    if (mOk[i - q]) s = static_cast<float>(static_cast<double>(s) + frac * m[i - q]);
+    out[i] = static_cast<float>(static_cast<double>(s) / p);
+  };
+  if (floatExact) {
+    std::vector<float> sums(static_cast<size_t>(to - from) + 1);
+    static const SumsFn sumsFn = PickSums();
+    sumsFn(mf.data(), lo, from, to, q, sums.data());
+    for (int32_t i = from; i <= to; ++i) finish(i, sums[static_cast<size_t>(i - from)]);
+    return;
+  }
+  float s[kLanes];
+  int32_t i = from;
+  for (; i + kLanes - 1 <= to; i += kLanes) {
+    SumBlockDouble(mz.data(), i - lo, q, s);
+    for (int l = 0; l < kLanes; ++l) finish(i + l, s[l]);
+  }
+  for (; i <= to; ++i) {
+    float acc = 0.0f;
+    for (int32_t j = i; j >= i - q + 1; --j) acc = static_cast<float>(static_cast<double>(acc) + mz[static_cast<size_t>(j - lo)]);
+    finish(i, acc);
+  }
+}
+
+}  // namespace vantaro

@@ -1,0 +1,51 @@
+#pragma once
+// The indicator functions of the ZQ method, each from input series to output series, with
+// the first element that can hold a value. Series are 1-based (element 0 unused); a stored
+// value of 0 means "no value". Stores are single precision, intermediates double, and every
+// "rounded to single" step is a float store, so results are the same on every machine.
+// Arithmetic overflow of the 32-bit price sums raises VbError 6; the outputs keep what was
+// stored up to that point.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/price_series.h"
+
+namespace vantaro {
+
+inline constexpr int32_t kTickNotFound = 2147483647;  // the estimate found no price step
+
+// Median price (H + L) / 2 with the high and low summed as a checked 32-bit integer.
+double MedianHL(const PriceSeries& bars, int32_t i);
+
+// AO(i) = 5-bar mean minus 34-bar mean of the median; out sized 1..N; first value bar 34,
+// nothing at all when N <= 34. Both sums formed afresh for every bar, oldest first.
+void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out);
+// AC(i) = AO(i) minus the 5-bar mean of AO; first value bar 39; nothing when N <= 34.
+// `ao` is the AO series as CalcAOSeries makes it (computed by the caller into a local).
+void CalcACFromAO(const std::vector<float>& ao, int32_t n, std::vector<float>& out);
+// One smoothed balance line of period `period` shifted `shift` elements ahead; out sized
+// 1..N+8; first value element period + 1 + shift; nothing when N <= period.
+void CalcBalanceLine(const PriceSeries& bars, int period, int shift, std::vector<float>& out);
+// Gator histograms from the three lines: magnitudes where the long line and the other line
+// both have a value; outputs sized 1..N+8.
+void CalcAligSeries(const std::vector<float>& blLong, const std::vector<float>& blMedium,
+                    const std::vector<float>& blShort, std::vector<float>& up, std::vector<float>& dn);
+// Green-red code of bar a (a in 1..N): 0 up to bar 39, -1 both fell, +1 both rose, else 0.
+int32_t GreenRedCode(const std::vector<float>& ao, const std::vector<float>& ac, int32_t a);
+
+// Fractal marks as of the last visible bar z: up/dn sized 1..z; bars 3..z-2 can be marked.
+void CalcFractalMarks(const PriceSeries& bars, int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn);
+
+// The smallest non-zero difference of the 16 price pairs per bar (open never used), or
+// kTickNotFound. lastBar 0 examines bars 1..N-2; above 100, bars lastBar-100..lastBar-2.
+int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar);
+
+// The fractional-period mean of the median used by EO, for bars from..to (inclusive, all
+// above q = floor(p)); writes out[i]. `m` holds the medians (1..), `mOk` marks medians whose
+// 32-bit sum did not overflow (a failed median adds nothing). Results equal the literal
+// newest-first single-precision sum bit for bit.
+void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double p, int32_t from,
+                    int32_t to, std::vector<float>& out);
+
+}  // namespace vantaro

@@ -1,0 +1,420 @@
+#include "engine/walk_index.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "common/vb.h"
+#include "engine/chart_engine.h"
+
+namespace vantaro {
+
+// ---- CellBlocks ------------------------------------------------------------------------------
+
+void CellBlocks::Build(const SignalTable& table, int col, bool minPositive) {
+  min_ = minPositive;
+  none_ = min_ ? INT32_MAX : INT32_MIN;
+  const int32_t rows = table.Rows();
+  cells_.assign(static_cast<size_t>(rows) + 1, none_);
+  small_.assign(static_cast<size_t>(rows / kSmall) + 1, none_);
+  large_.assign(static_cast<size_t>(rows / kLarge) + 1, none_);
+  for (int32_t r = 1; r <= rows; ++r) {
+    const int32_t k = Key(table.Row(r)[col]);
+    cells_[r] = k;
+    small_[r / kSmall] = Better(small_[r / kSmall], k);
+    large_[r / kLarge] = Better(large_[r / kLarge], k);
+  }
+}
+
+void CellBlocks::Refresh(int32_t row) {
+  const int32_t sb = row / kSmall, lb = row / kLarge;
+  int32_t best = none_;
+  for (int32_t r = sb * kSmall; r < (sb + 1) * kSmall && r < static_cast<int32_t>(cells_.size()); ++r)
+    best = Better(best, cells_[r]);
+  small_[sb] = best;
+  best = none_;
+  for (int32_t b = lb * (kLarge / kSmall); b < (lb + 1) * (kLarge / kSmall) && b < static_cast<int32_t>(small_.size()); ++b)
+    best = Better(best, small_[b]);
+  large_[lb] = best;
+}
+
+void CellBlocks::Set(int32_t row, int32_t value) {
+  if (row < 1 || static_cast<size_t>(row) >= cells_.size()) return;
+  const int32_t old = cells_[row], k = Key(value);
+  cells_[row] = k;
+  if (Better(k, old) == k) {  // the block extremes can only improve
+    small_[row / kSmall] = Better(small_[row / kSmall], k);
+    large_[row / kLarge] = Better(large_[row / kLarge], k);
+  } else {
+    Refresh(row);
+  }
+}
+
+int32_t CellBlocks::Query(int32_t a, int32_t b) const {
+  int32_t best = none_;
+  int32_t r = a;
+  while (r <= b) {
+    if (r % kLarge == 0 && r + kLarge - 1 <= b) {
+      best = Better(best, large_[r / kLarge]);
+      r += kLarge;
+    } else if (r % kSmall == 0 && r + kSmall - 1 <= b) {
+      best = Better(best, small_[r / kSmall]);
+      r += kSmall;
+    } else {
+      best = Better(best, cells_[r]);
+      ++r;
+    }
+  }
+  return best;
+}
+
+// ---- static indexes ------------------------------------------------------------------------
+
+namespace {
+
+using Vec = std::vector<int32_t>;
+
+// Every operand evaluated, so that the index loops run without data-dependent branches.
+template <class... B>
+inline bool All(B... b) { return (static_cast<unsigned>(b) & ...) != 0; }
+template <class... B>
+inline bool Any(B... b) { return (static_cast<unsigned>(b) | ...) != 0; }
+
+// last[j] = the largest k <= j (k >= lo) for which cond(k) holds, 0 when none.
+template <class F>
+Vec LastWhere(int32_t n, int32_t lo, F cond) {
+  Vec last(static_cast<size_t>(n) + 1, 0);
+  int32_t current = 0;
+  for (int32_t j = lo < 1 ? 1 : lo; j <= n; ++j) {
+    current = cond(j) ? j : current;
+    last[j] = current;
+  }
+  return last;
+}
+
+}  // namespace
+
+void WalkIndex::BuildStatic(const ChartEngine& e) {
+  const int32_t n = e.BarCount();
+  const auto &H = e.bars.H, &L = e.bars.L;
+  n_ = n;
+  generation_ = e.DataGeneration();
+  // Nearest strictly higher high / lower low on each side (0 and n + 1 when none).
+  // Each answer follows the answers of the bars it passes, so the walks stay short.
+  auto before = [n](const Vec& P, bool higher) {
+    Vec out(static_cast<size_t>(n) + 2, 0);
+    for (int32_t r = 2; r <= n; ++r) {
+      int32_t j = r - 1;
+      if (higher)
+        while (j > 0 && P[j] <= P[r]) j = out[j];
+      else
+        while (j > 0 && P[j] >= P[r]) j = out[j];
+      out[r] = j;
+    }
+    return out;
+  };
+  auto after = [n](const Vec& P, bool higher) {
+    Vec out(static_cast<size_t>(n) + 2, n + 1);
+    for (int32_t r = n - 1; r >= 1; --r) {
+      int32_t j = r + 1;
+      if (higher)
+        while (j <= n && P[j] <= P[r]) j = out[j];
+      else
+        while (j <= n && P[j] >= P[r]) j = out[j];
+      out[r] = j;
+    }
+    return out;
+  };
+  pge_ = before(H, true);
+  nge_ = after(H, true);
+  ple_ = before(L, false);
+  nle_ = after(L, false);
+  upRunStart_.assign(static_cast<size_t>(n) + 1, 1);
+  dnRunStart_.assign(static_cast<size_t>(n) + 1, 1);
+  for (int32_t d = 2; d <= n; ++d) {
+    upRunStart_[d] = H[d - 1] <= H[d] ? upRunStart_[d - 1] : d;
+    dnRunStart_[d] = L[d - 1] >= L[d] ? dnRunStart_[d - 1] : d;
+  }
+
+  // Oscillators, read with 0 outside their arrays.
+  auto osc = [n](const std::vector<float>& s) {
+    std::vector<float> v(static_cast<size_t>(n) + 2, 0.0f);
+    for (int32_t j = 1; j <= n && static_cast<size_t>(j) < s.size(); ++j) v[j] = s[j];
+    return v;
+  };
+  ao_ = osc(e.AO);
+  ac_ = osc(e.AC);
+  const std::vector<float>& ao = ao_;
+  const std::vector<float>& ac = ac_;
+  auto trough = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] < ao[t + 1], ao[t] < ao[t - 1]); };
+  auto peak = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] > ao[t + 1], ao[t] > ao[t - 1]); };
+  aoPullPlus_ = LastWhere(n, 3, [&](int32_t b) { return Any(!All(ao[b] > 0, ao[b - 1] > 0, ao[b - 2] > 0), trough(b - 1)); });
+  aoPullMinus_ = LastWhere(n, 3, [&](int32_t b) { return Any(!All(ao[b] < 0, ao[b - 1] < 0, ao[b - 2] < 0), peak(b - 1)); });
+  aoTwoPlus_ = LastWhere(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] < 0), trough(b - 1)); });
+  aoTwoMinus_ = LastWhere(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] > 0), peak(b - 1)); });
+  aoXPlus_ = LastWhere(n, 1, [&](int32_t x) { return Any(ao[x] >= 0, ao[x] < ao[x + 1]); });
+  aoXMinus_ = LastWhere(n, 1, [&](int32_t x) { return Any(ao[x] <= 0, ao[x] > ao[x + 1]); });
+  aoYPlus_ = LastWhere(n, 1, [&](int32_t y) { return Any(ao[y] >= 0, ao[y] > ao[y + 1]); });
+  aoYMinus_ = LastWhere(n, 1, [&](int32_t y) { return Any(ao[y] <= 0, ao[y] < ao[y + 1]); });
+  aoCrossUp_ = LastWhere(n, 2, [&](int32_t b) { return All(ao[b] > 0, ao[b - 1] < 0); });
+  aoCrossDn_ = LastWhere(n, 2, [&](int32_t b) { return All(ao[b] < 0, ao[b - 1] > 0); });
+  cleanBuyAO_ = LastWhere(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ao[x] < ao[x - 1]); });
+  cleanSellAO_ = LastWhere(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ao[x] > ao[x - 1]); });
+
+  acNonNeg_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] >= 0; });
+  acNeg_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] < 0; });
+  acNonPos_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] <= 0; });
+  acPos_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] > 0; });
+  acPlusA_ = LastWhere(n, 5, [&](int32_t b) {
+    return All(ac[b] < 0, ac[b - 1] < ac[b], ac[b - 2] < ac[b - 1], ac[b - 3] < ac[b - 2], ac[b - 4] > ac[b - 3]);
+  });
+  acPlusB_ = LastWhere(n, 5, [&](int32_t b) {
+    return All(ac[b - 2] > 0, ac[b - 3] > ac[b - 2], ac[b - 1] > ac[b - 2], ac[b] > ac[b - 1]);
+  });
+  acPlusC_ = LastWhere(n, 5, [&](int32_t b) {
+    return Any(All(ac[b] > 0, ac[b - 1] <= 0, ac[b - 2] < ac[b - 1], ac[b - 3] > ac[b - 2]),
+               All(ac[b] > 0, ac[b - 1] > 0, ac[b - 1] < ac[b], ac[b - 2] < 0, ac[b - 3] > ac[b - 2]));
+  });
+  acMinusA_ = LastWhere(n, 5, [&](int32_t b) {
+    return All(ac[b] > 0, ac[b - 1] > ac[b], ac[b - 2] > ac[b - 1], ac[b - 3] > ac[b - 2], ac[b - 4] < ac[b - 3]);
+  });
+  acMinusB_ = LastWhere(n, 5, [&](int32_t b) {
+    return All(ac[b - 2] < 0, ac[b - 3] < ac[b - 2], ac[b - 1] < ac[b - 2], ac[b] < ac[b - 1]);
+  });
+  acMinusC_ = LastWhere(n, 5, [&](int32_t b) {
+    return Any(All(ac[b] < 0, ac[b - 1] >= 0, ac[b - 2] > ac[b - 1], ac[b - 3] < ac[b - 2]),
+               All(ac[b] < 0, ac[b - 1] < 0, ac[b - 1] > ac[b], ac[b - 2] > 0, ac[b - 3] < ac[b - 2]));
+  });
+  cleanBuyAC_ = LastWhere(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ac[x] < ac[x - 1]); });
+  cleanSellAC_ = LastWhere(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ac[x] > ac[x - 1]); });
+}
+
+void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
+  e_ = &e;
+  if (generation_ != e.DataGeneration() || n_ != e.BarCount()) BuildStatic(e);
+  z_ = z;
+  const size_t size = static_cast<size_t>(z < 0 ? 0 : z) + 2;
+  markPrev_.assign(size, 0);
+  upPrev_.assign(size, 0);
+  dnPrev_.assign(size, 0);
+  upNext_.assign(size + 1, z + 1);
+  dnNext_.assign(size + 1, z + 1);
+  auto up = [&](int32_t j) { return static_cast<size_t>(j) < e.FracUp.size() && e.FracUp[j] == 1; };
+  auto dn = [&](int32_t j) { return static_cast<size_t>(j) < e.FracDn.size() && e.FracDn[j] == 1; };
+  for (int32_t j = 1; j <= z; ++j) {
+    const bool u = j >= 3 && up(j), d = j >= 3 && dn(j);
+    markPrev_[j] = (u || d) ? j : markPrev_[j - 1];
+    upPrev_[j] = u ? j : upPrev_[j - 1];
+    dnPrev_[j] = d ? j : dnPrev_[j - 1];
+  }
+  for (int32_t j = z; j >= 1; --j) {
+    upNext_[j] = up(j) ? j : upNext_[j + 1];
+    dnNext_[j] = dn(j) ? j : dnNext_[j + 1];
+  }
+  blocksBuilt_ = false;  // built at the first scan of earlier rows, which few runs need
+}
+
+void WalkIndex::BuildBlocks() const {
+  blPlus_.Build(e_->signalTable, kSigBLPlus, true);
+  blMinus_.Build(e_->signalTable, kSigBLMinus, false);
+  blocksBuilt_ = true;
+}
+
+void WalkIndex::RowFinal(int32_t i) {
+  if (!blocksBuilt_) return;
+  const int32_t* r = e_->signalTable.Row(i);
+  blPlus_.Set(i, r[kSigBLPlus]);
+  blMinus_.Set(i, r[kSigBLMinus]);
+}
+
+// ---- fractal levels --------------------------------------------------------------------------
+
+int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
+  const auto& H = e_->bars.H;
+  // Where the search of each candidate starts: after counting k marks back from i - 2.
+  int32_t start[5];
+  start[0] = i - 2;
+  for (int k = 1; k <= 4; ++k) {
+    const int32_t j = start[k - 1];
+    const int32_t m = j >= 3 ? markPrev_[j] : 0;
+    start[k] = m == 0 ? 0 : m - 1;
+  }
+  int32_t result = 0, lastU = -1, lastD = -1;
+  for (int k = 4; k >= 0; --k) {
+    const int32_t j = start[k];
+    if (j < 3) continue;
+    int32_t u = upPrev_[j];
+    if (u == 0) continue;
+    const int32_t d = dnPrev_[u];
+    if (d == 0) continue;
+    // The same pair as the candidate just before gives the same outcome.
+    if (u == lastU && d == lastD) continue;
+    lastU = u, lastD = d;
+    // Containment: no higher high in d..u before u, no lower low after d up to u.
+    if (pge_[u] >= d || nle_[d] <= u) continue;
+    int32_t level = AddL(H[u], tick);
+    if (nge_[u] <= i) {
+      result = 0;
+      continue;
+    }
+    bool ended = false;
+    for (int32_t x = upNext_[u + 1]; x <= i - 2; x = upNext_[x + 1]) {
+      if (H[x] < H[u]) {
+        u = x;
+        level = AddL(H[x], tick);
+        if (nge_[x] <= i) {
+          result = 0;
+          ended = true;
+          break;
+        }
+      }
+    }
+    if (!ended) result = level;
+  }
+  return result;
+}
+
+int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
+  const auto& L = e_->bars.L;
+  int32_t start[5];
+  start[0] = i - 2;
+  for (int k = 1; k <= 4; ++k) {
+    const int32_t j = start[k - 1];
+    const int32_t m = j >= 3 ? dnPrev_[j] : 0;
+    start[k] = m == 0 ? 0 : m - 1;
+  }
+  int32_t result = 0, lastU = -1, lastD = -1;
+  for (int k = 4; k >= 0; --k) {
+    const int32_t j = start[k];
+    if (j < 3) continue;
+    int32_t d = dnPrev_[j];
+    if (d == 0) continue;
+    const int32_t u = upPrev_[d];
+    if (u == 0) continue;
+    if (u == lastU && d == lastD) continue;
+    lastU = u, lastD = d;
+    if (nge_[u] <= d || ple_[d] >= u) continue;
+    int32_t level = SubL(L[d], tick);
+    if (nle_[d] <= i) {
+      result = 0;
+      continue;
+    }
+    bool ended = false;
+    for (int32_t x = dnNext_[d + 1]; x <= i - 2; x = dnNext_[x + 1]) {
+      if (L[x] > L[d]) {
+        d = x;
+        level = SubL(L[x], tick);
+        if (nle_[x] <= i) {
+          result = 0;
+          ended = true;
+          break;
+        }
+      }
+    }
+    if (!ended) result = level;
+  }
+  return result;
+}
+
+// ---- balance-line walks ----------------------------------------------------------------------
+
+int32_t WalkIndex::PivotPlus(int32_t i) const {
+  return (i > 19 && upRunStart_[i] > 19) ? upRunStart_[i] - 1 : 0;
+}
+int32_t WalkIndex::PivotMinus(int32_t i) const {
+  return (i > 19 && dnRunStart_[i] > 19) ? dnRunStart_[i] - 1 : 0;
+}
+int32_t WalkIndex::OlderHigherHigh(int32_t r, int32_t limit) const {
+  if (r - 1 <= limit) return r - 1;
+  return pge_[r] > limit ? pge_[r] : limit;
+}
+int32_t WalkIndex::OlderLowerLow(int32_t r, int32_t limit) const {
+  if (r - 1 <= limit) return r - 1;
+  return ple_[r] > limit ? ple_[r] : limit;
+}
+bool WalkIndex::AnyBLPlusBelow(int32_t a, int32_t b, int32_t t) const {
+  if (a > b) return false;
+  if (!blocksBuilt_) BuildBlocks();
+  return blPlus_.Query(a, b) < t;
+}
+bool WalkIndex::AnyBLMinusAbove(int32_t a, int32_t b, int32_t t) const {
+  if (a > b) return false;
+  if (!blocksBuilt_) BuildBlocks();
+  const int32_t best = blMinus_.Query(a, b);
+  return best > 0 && best > t;
+}
+
+// ---- oscillator levels -----------------------------------------------------------------------
+
+bool WalkIndex::AOTwo(int32_t i, bool buy) const {
+  const auto& ao = ao_;
+  const int32_t b = (buy ? aoTwoPlus_ : aoTwoMinus_)[i];
+  auto trough = [&](int32_t t) { return ao[t] < ao[t + 1] && ao[t] < ao[t - 1]; };
+  auto peak = [&](int32_t t) { return ao[t] > ao[t + 1] && ao[t] > ao[t - 1]; };
+  if (buy ? !(ao[b] < 0 && trough(b - 1)) : !(ao[b] > 0 && peak(b - 1))) return false;
+  const int32_t second = CLng(ao[b - 1]);
+  if (b - 3 < 1) return false;
+  const int32_t x = (buy ? aoXPlus_ : aoXMinus_)[b - 3];
+  if (x < 1 || (buy ? ao[x] >= 0 : ao[x] <= 0)) return false;
+  const int32_t y = x - 1 >= 1 ? (buy ? aoYPlus_ : aoYMinus_)[x - 1] : 0;
+  const int32_t first = CLng(ao[y + 1]);
+  if (buy ? !(first < second) : !(second < first)) return false;
+  return (buy ? cleanBuyAO_ : cleanSellAO_)[i] <= b;
+}
+
+bool WalkIndex::AOPlus(int32_t i) const {
+  const auto& ao = ao_;
+  if (i >= 37) {
+    const int32_t b = aoPullPlus_[i];
+    if (b >= 37) {
+      if (ao[b] > 0 && ao[b - 1] > 0 && ao[b - 2] > 0 && cleanBuyAO_[i] <= b) return true;
+    }
+    if (ao[i] < 0 && ao[i - 1] < 0 && ao[i - 2] < 0 && AOTwo(i, true)) return true;
+  }
+  if (i >= 36) {
+    const int32_t b = aoCrossUp_[i];
+    if (b >= 2 && cleanBuyAO_[i] <= b) return true;
+  }
+  return false;
+}
+
+bool WalkIndex::AOMinus(int32_t i) const {
+  const auto& ao = ao_;
+  if (i >= 38) {
+    const int32_t b = aoPullMinus_[i];
+    if (b >= 37) {
+      if (ao[b] < 0 && ao[b - 1] < 0 && ao[b - 2] < 0 && cleanSellAO_[i] <= b) return true;
+    }
+  }
+  if (i >= 37 && ao[i] > 0 && ao[i - 1] > 0 && ao[i - 2] > 0 && AOTwo(i, false)) return true;
+  if (i >= 36) {
+    const int32_t b = aoCrossDn_[i];
+    if (b >= 2 && cleanSellAO_[i] <= b) return true;
+  }
+  return false;
+}
+
+bool WalkIndex::ACFound(int32_t i, int32_t minB, const std::vector<int32_t>& lastStop,
+                        const std::vector<int32_t>& lastMatch, const std::vector<int32_t>& viol) const {
+  // The walk tests every b from i down to the first one that ends it; the newest match in
+  // that stretch is the only one that can be clean (a clean run since an older bar is one
+  // since every newer bar too).
+  const int32_t stop = lastStop[i] > minB ? lastStop[i] : minB;
+  const int32_t m = lastMatch[i];
+  return m >= stop && m >= 1 && viol[i] <= m;
+}
+
+bool WalkIndex::ACPlus(int32_t i) const {
+  if (i >= 48 && ACFound(i, 8, acNonNeg_, acPlusA_, cleanBuyAC_)) return true;
+  if (i >= 43 && ACFound(i, 5, acNeg_, acPlusB_, cleanBuyAC_)) return true;
+  if (i >= 43 && ACFound(i, 5, acNeg_, acPlusC_, cleanBuyAC_)) return true;
+  return false;
+}
+
+bool WalkIndex::ACMinus(int32_t i) const {
+  if (i >= 48 && ACFound(i, 9, acNonPos_, acMinusA_, cleanSellAC_)) return true;
+  if (i >= 42 && ACFound(i, 5, acPos_, acMinusB_, cleanSellAC_)) return true;
+  if (i >= 43 && ACFound(i, 5, acPos_, acMinusC_, cleanSellAC_)) return true;
+  return false;
+}
+
+}  // namespace vantaro

@@ -1,0 +1,81 @@
+#pragma once
+// Indexes that answer the signal run's walks back over the history (fractal candidates,
+// older higher highs, pivots, zero crosses, troughs and oscillator patterns, scans of earlier
+// rows) in constant or logarithmic time, with the results the bar-by-bar walk gives. The
+// price and oscillator indexes are built once per data generation, the fractal and row
+// indexes at the start of every run.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vantaro {
+
+class ChartEngine;
+class SignalTable;
+
+// Signal-table cells of one column in blocks, for "is there a row in a..b whose positive
+// value is below (or above) t" without scanning every row.
+class CellBlocks {
+ public:
+  void Build(const SignalTable& table, int col, bool minPositive);
+  void Set(int32_t row, int32_t value);
+  int32_t Query(int32_t a, int32_t b) const;  // min (or max) of the positive cells in a..b
+
+ private:
+  static constexpr int32_t kSmall = 64, kLarge = 4096;
+  int32_t Key(int32_t v) const { return v > 0 ? v : none_; }
+  int32_t Better(int32_t x, int32_t y) const { return min_ ? (x < y ? x : y) : (x > y ? x : y); }
+  void Refresh(int32_t row);
+  bool min_ = true;
+  int32_t none_ = 0;
+  std::vector<int32_t> cells_, small_, large_;
+};
+
+class WalkIndex {
+ public:
+  // Brings the indexes up to the engine's data and builds the per-run ones for zoom end z.
+  void BeginRun(const ChartEngine& e, int32_t z);
+  // Row i's level cells are final (BL+ and BL- enter the row trees).
+  void RowFinal(int32_t i);
+
+  int32_t FPlus(int32_t i, int32_t tick) const;
+  int32_t FMinus(int32_t i, int32_t tick) const;
+  int32_t PivotPlus(int32_t i) const;   // p of the BL+ pivot walk, 0 when it ends at bar 19 or before
+  int32_t PivotMinus(int32_t i) const;
+  int32_t OlderHigherHigh(int32_t r, int32_t limit) const;
+  int32_t OlderLowerLow(int32_t r, int32_t limit) const;
+  bool AnyBLPlusBelow(int32_t a, int32_t b, int32_t t) const;   // some row in a..b with 0 < BL+ < t
+  bool AnyBLMinusAbove(int32_t a, int32_t b, int32_t t) const;  // some row in a..b with BL- > 0 and > t
+  bool AOPlus(int32_t i) const;
+  bool AOMinus(int32_t i) const;
+  bool ACPlus(int32_t i) const;
+  bool ACMinus(int32_t i) const;
+
+ private:
+  void BuildStatic(const ChartEngine& e);
+  bool AOTwo(int32_t i, bool buy) const;
+  bool ACFound(int32_t i, int32_t minB, const std::vector<int32_t>& lastStop, const std::vector<int32_t>& lastMatch,
+               const std::vector<int32_t>& viol) const;
+
+  uint64_t generation_ = 0;
+  int32_t n_ = -1;
+  const ChartEngine* e_ = nullptr;
+  // Nearest bar before / after with a strictly higher high, and with a strictly lower low.
+  std::vector<int32_t> pge_, nge_, ple_, nle_;
+  std::vector<float> ao_, ac_;                // AO and AC, 0 outside their arrays
+  std::vector<int32_t> upRunStart_, dnRunStart_;  // start of the run of non-falling highs / non-rising lows
+  // AO: pullback stops, two-trough walk stops, peak / trough stops, zero crosses, clean runs.
+  std::vector<int32_t> aoPullPlus_, aoPullMinus_, aoTwoPlus_, aoTwoMinus_, aoXPlus_, aoXMinus_, aoYPlus_,
+      aoYMinus_, aoCrossUp_, aoCrossDn_, cleanBuyAO_, cleanSellAO_;
+  // AC: the last bar that ends each search's walk, its newest match, and the clean runs.
+  std::vector<int32_t> acNonNeg_, acNeg_, acNonPos_, acPos_, acPlusA_, acPlusB_, acPlusC_, acMinusA_, acMinusB_,
+      acMinusC_, cleanBuyAC_, cleanSellAC_;
+  // Per run: newest marked bar at or before j (3 and later), and the next up / down mark.
+  int32_t z_ = 0;
+  std::vector<int32_t> markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
+  mutable CellBlocks blPlus_, blMinus_;
+  mutable bool blocksBuilt_ = false;
+  void BuildBlocks() const;
+};
+
+}  // namespace vantaro

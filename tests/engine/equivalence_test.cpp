@@ -1,0 +1,228 @@
+// The indexed walks of the engine against the bar-by-bar walks on random series: fractal
+// marks, EO and every cell of the signal table, in one run and in runs split by zoom moves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "common/vb.h"
+
+#include "engine/indicators.h"
+#include "engine/signal_run.h"
+#include "literal_walks.h"
+#include "engine_fixture.h"
+
+namespace vantaro::testing {
+namespace {
+
+// Runs the signal rows with the literal walks on a copy of the engine's inputs.
+void LiteralRun(const ChartEngine& src, ChartEngine& dst, int32_t z) {
+  LiteralFractals(dst.bars, z, dst.FracUp, dst.FracDn);
+  LiteralWalks walks(dst);
+  int32_t row = 0;
+  const int32_t tick = src.EffectiveTick();
+  RunSignalRows(dst, walks, z, RunSwitches::From(dst.ppv), tick, row);
+}
+
+void CopyInputs(const ChartEngine& src, ChartEngine& dst) {
+  dst.ppv.CopyFrom(src.ppv);
+  dst.bars = src.bars;
+  dst.AO = src.AO;
+  dst.AC = src.AC;
+  dst.BLLong = src.BLLong;
+  dst.BLMedium = src.BLMedium;
+  dst.BLShort = src.BLShort;
+  dst.Ticksize = src.Ticksize;
+  dst.signalTable.Redim(src.BarCount());
+}
+
+void ExpectSameTable(const SignalTable& a, const SignalTable& b, const std::string& what) {
+  ASSERT_EQ(a.Rows(), b.Rows());
+  for (int32_t r = 1; r <= a.Rows(); ++r)
+    for (int c = 0; c < kSignalColumns; ++c)
+      ASSERT_EQ(a.at(r, c), b.at(r, c)) << what << " row " << r << " column " << c;
+}
+
+struct SwitchSet {
+  const char* name;
+  std::vector<std::pair<int, const char*>> values;
+};
+
+const SwitchSet kSwitchSets[] = {
+    {"defaults", {}},
+    {"all exits", {{PPVZQPLVCautiousExitInc, "1"}, {PPVZQPLCautiousExitInc, "1"}, {PPVZQPLRConfidentExitInc, "1"}}},
+    {"no fractals", {{PPVZQFInc, "0"}, {PPVZQPLCautiousExitInc, "1"}}},
+    {"longs only", {{PPVZQShortsInc, "0"}, {PPVZQPLRConfidentExitInc, "1"}}},
+};
+
+TEST(EngineEquivalence, IndexedWalksGiveTheLiteralTable) {
+  FreshSettings settings;
+  for (int shape = 0; shape < 4; ++shape)
+    for (uint32_t seed = 1; seed <= 4; ++seed)
+      for (const auto& set : kSwitchSets) {
+        const PriceSeries bars = RandomBars(420, seed * 31 + static_cast<uint32_t>(shape), shape);
+        ChartEngine engine;
+        PPV request = Request();
+        RunFirstCalculation(engine, request, bars);
+        for (const auto& [index, value] : set.values) engine.ppv[index] = value;
+        engine.RecreateSignalTable();
+        engine.Sys_ZQ_CalcTrades();
+
+        ChartEngine literal;
+        CopyInputs(engine, literal);
+        LiteralRun(engine, literal, bars.BarCount());
+        ExpectSameTable(engine.signalTable, literal.signalTable,
+                        std::string(set.name) + " shape " + std::to_string(shape) + " seed " + std::to_string(seed));
+      }
+}
+
+TEST(EngineEquivalence, SplitRunsMatchTheLiteralSplitRuns) {
+  FreshSettings settings;
+  for (int shape = 0; shape < 4; ++shape) {
+    const PriceSeries bars = RandomBars(360, 77 + static_cast<uint32_t>(shape), shape);
+    ChartEngine engine;
+    PPV request = Request();
+    RunFirstCalculation(engine, request, bars);
+    ChartEngine literal;
+    CopyInputs(engine, literal);
+    engine.RecreateSignalTable();
+    for (int32_t z : {150, 151, 260, 360}) {
+      engine.ppv[PPVZoomEnd] = z;
+      engine.Sys_ZQ_CalcTradesforNewZoom();
+      LiteralRun(engine, literal, z);
+    }
+    ExpectSameTable(engine.signalTable, literal.signalTable, "shape " + std::to_string(shape));
+  }
+}
+
+TEST(EngineEquivalence, FractalMarksMatchTheLiteralWalks) {
+  for (int shape = 0; shape < 4; ++shape)
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      const PriceSeries bars = RandomBars(300, seed, shape);
+      for (int32_t z : {4, 5, 6, 150, 300}) {
+        std::vector<int32_t> up, dn, litUp, litDn;
+        CalcFractalMarks(bars, z, up, dn);
+        LiteralFractals(bars, z, litUp, litDn);
+        EXPECT_EQ(up, litUp) << "shape " << shape << " z " << z;
+        EXPECT_EQ(dn, litDn) << "shape " << shape << " z " << z;
+      }
+    }
+  // Plateaus: long runs of equal prices are passed over, not walked one by one.
+  const PriceSeries flat = ConstantBars(200, 1000);
+  std::vector<int32_t> up, dn, litUp, litDn;
+  CalcFractalMarks(flat, 200, up, dn);
+  LiteralFractals(flat, 200, litUp, litDn);
+  EXPECT_EQ(up, litUp);
+  EXPECT_EQ(dn, litDn);
+}
+
+// EO exactly as written: newest-first sums, rounded to single after each addition.
+std::vector<float> LiteralMean(const PriceSeries& bars, double p, int32_t z) {
+  std::vector<float> out(static_cast<size_t>(z) + 1, 0.0f);
+  const double q = std::floor(p);
+  for (int32_t i = static_cast<int32_t>(q) + 1; i <= z; ++i) {
+    if (q >= 1) {
+      float s = 0.0f;
+      for (int32_t j = i; j >= i - static_cast<int32_t>(q) + 1; --j) s = static_cast<float>(s + MedianHL(bars, j));
+      s = static_cast<float>(s + (static_cast<double>(static_cast<float>(p)) - q) * MedianHL(bars, i - static_cast<int32_t>(q)));
+      out[i] = static_cast<float>(s / p);
+    } else {
+      out[i] = static_cast<float>(MedianHL(bars, i));
+    }
+  }
+  return out;
+}
+
+TEST(EngineEquivalence, EOMatchesTheLiteralSumsBitForBit) {
+  struct Case {
+    int32_t beg, end;
+    int32_t scale;  // large prices take the double-precision path
+  } cases[] = {{10, 129, 1}, {5, 700, 1}, {1, 900, 1}, {30, 52, 1}, {3, 420, 40000}, {200, 250, 1}};
+  for (const auto& c : cases) {
+    PriceSeries bars = RandomBars(1000, 5, 3);
+    for (int32_t i = 1; i <= bars.BarCount(); ++i) {
+      bars.H[i] = bars.H[i] * c.scale + (c.scale > 1 ? 1 : 0);
+      bars.L[i] *= c.scale;
+    }
+    ChartEngine e;
+    e.ReplaceBars(bars);
+    e.ppv[PPVZoomStart] = 1;
+    e.ppv[PPVZoomEnd] = 1000;
+    e.ElliottBegBar = c.beg;
+    e.ElliottEndBar = c.end;
+    e.Sys_ZQ_CalcEO();
+    const float k = static_cast<float>((c.end - c.beg + 1) / 120.0);
+    const auto a5 = LiteralMean(bars, 5.0 * k, 1000), a34 = LiteralMean(bars, 34.0 * k, 1000);
+    const int32_t q34 = static_cast<int32_t>(std::floor(34.0 * k));
+    for (int32_t i = 1; i <= 1000; ++i) {
+      const float want = (i > q34 && i >= c.beg) ? static_cast<float>(static_cast<double>(a5[i]) - a34[i]) : 0.0f;
+      uint32_t got, exp;
+      std::memcpy(&got, &e.EO[i], 4);
+      std::memcpy(&exp, &want, 4);
+      ASSERT_EQ(got, exp) << "span " << c.beg << ".." << c.end << " bar " << i;
+    }
+    // Moving the zoom end reuses the means and gives the same values.
+    e.ppv[PPVZoomEnd] = 999;
+    e.Sys_ZQ_CalcEO();
+    e.ppv[PPVZoomEnd] = 1000;
+    e.Sys_ZQ_CalcEO();
+    if (q34 < 1000 && c.beg <= 1000) {
+      const float want = static_cast<float>(static_cast<double>(a5[1000]) - a34[1000]);
+      EXPECT_EQ(e.EO[1000], want);
+    }
+  }
+}
+
+// The price range as written: bar by bar, the prices of a bar and then its lines.
+std::pair<double, double> LiteralPriceRange(const ChartEngine& e, int32_t s, int32_t z, double margin) {
+  double top = e.bars.H[s], bottom = e.bars.L[s];
+  auto take = [&](const std::vector<float>& line, int32_t i) {
+    const double v = line[i];
+    if (v == 0) return;
+    if (v > top) top = RoundHalfEven(v);
+    if (v < bottom) bottom = RoundHalfEven(v);
+  };
+  for (int32_t i = s + 1; i <= z; ++i) {
+    if (e.bars.H[i] > top) top = e.bars.H[i];
+    if (e.bars.L[i] < bottom) bottom = e.bars.L[i];
+    take(e.BLLong, i);
+    take(e.BLMedium, i);
+    take(e.BLShort, i);
+  }
+  for (int32_t i = z + 1; margin > 0 && i <= z + std::min(margin, 8.0); ++i) {
+    take(e.BLLong, i);
+    if (i <= z + 5) take(e.BLMedium, i);
+    if (i <= z + 3) take(e.BLShort, i);
+  }
+  const int32_t* r = e.signalTable.Row(z);
+  for (int col : {1, 9, 2, 8, 3, 7, 4, 6}) {
+    if (r[col] == 0) continue;
+    const double v = std::fabs(static_cast<double>(r[col]));
+    if (col <= 4 && v > top) top = v;
+    if (col > 5 && v < bottom) bottom = v;
+  }
+  if (top == bottom) top += 1, bottom -= 1;
+  return {top, bottom};
+}
+
+TEST(EngineEquivalence, PriceRangeMatchesTheBarByBarRange) {
+  FreshSettings settings;
+  for (int shape = 0; shape < 4; ++shape) {
+    ChartEngine e;
+    RunFirstCalculation(e, Request(), RandomBars(300, 13 + static_cast<uint32_t>(shape), shape));
+    for (auto [s, z] : {std::pair{1, 300}, {40, 41}, {100, 250}, {290, 292}, {5, 5}}) {
+      for (double margin : {0.0, 3.0, 8.0, 20.0}) {
+        e.ppv[PPVRightMargin] = margin;
+        e.ppv[PPVZoomStart] = s;
+        e.ppv[PPVZoomEnd] = z;
+        e.Launch_NewZoomSelection();
+        const auto [top, bottom] = LiteralPriceRange(e, s, z, margin);
+        EXPECT_EQ(e.IWYMax[IWPrice], static_cast<float>(top)) << shape << " " << s << ".." << z;
+        EXPECT_EQ(e.IWYMin[IWPrice], static_cast<float>(bottom)) << shape << " " << s << ".." << z;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantaro::testing

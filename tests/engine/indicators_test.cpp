@@ -1,0 +1,345 @@
+// Median-price indicators, fractals, EO and the tick size: first and last values of every
+// series, hand-checked values, the edge cases of each procedure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/indicators.h"
+#include "engine_fixture.h"
+
+namespace vantaro::testing {
+namespace {
+
+// Rising bars: every series has a non-zero value wherever it can have one.
+PriceSeries Rising(int32_t n) {
+  std::vector<int32_t> h, l;
+  for (int32_t i = 1; i <= n; ++i) {
+    h.push_back(1000 + i * i);
+    l.push_back(900 + i * i - i);
+  }
+  return BarsFrom(h, l);
+}
+
+// First and last element holding a value (0 and 0 when none).
+std::pair<int32_t, int32_t> Extent(const std::vector<float>& s) {
+  int32_t first = 0, last = 0;
+  for (size_t i = 1; i < s.size(); ++i)
+    if (s[i] != 0.0f) {
+      if (first == 0) first = static_cast<int32_t>(i);
+      last = static_cast<int32_t>(i);
+    }
+  return {first, last};
+}
+
+TEST(MedianIndicators, FirstAndLastValuesOfEverySeries) {
+  using E = std::pair<int32_t, int32_t>;
+  struct Case {
+    int32_t n;
+    E ao, ac, blLong, blMedium, blShort;
+  } cases[] = {
+      {34, {0, 0}, {0, 0}, {22, 42}, {14, 39}, {9, 37}},
+      {35, {34, 35}, {0, 0}, {22, 43}, {14, 40}, {9, 38}},
+      {39, {34, 39}, {39, 39}, {22, 47}, {14, 44}, {9, 42}},
+      {13, {0, 0}, {0, 0}, {0, 0}, {14, 18}, {9, 16}},
+      {14, {0, 0}, {0, 0}, {22, 22}, {14, 19}, {9, 17}},
+      {5, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {6, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {9, 9}},
+  };
+  for (const auto& c : cases) {
+    ChartEngine e;
+    e.ReplaceBars(Rising(c.n));
+    e.Sys_ZQ_CalcAO();
+    e.Sys_ZQ_CalcAC();
+    e.sys_ZQ_CalcBL();
+    e.sys_ZQ_calcAlig();
+    EXPECT_EQ(e.AO.size(), static_cast<size_t>(c.n) + 1);
+    EXPECT_EQ(e.BLLong.size(), static_cast<size_t>(c.n) + 9);
+    EXPECT_EQ(Extent(e.AO), c.ao) << "N " << c.n;
+    EXPECT_EQ(Extent(e.AC), c.ac) << "N " << c.n;
+    EXPECT_EQ(Extent(e.BLLong), c.blLong) << "N " << c.n;
+    EXPECT_EQ(Extent(e.BLMedium), c.blMedium) << "N " << c.n;
+    EXPECT_EQ(Extent(e.BLShort), c.blShort) << "N " << c.n;
+  }
+}
+
+TEST(MedianIndicators, GatorOnlyWhereTheLongLineHasAValue) {
+  ChartEngine e;
+  e.ReplaceBars(Rising(60));
+  e.sys_ZQ_CalcBL();
+  e.sys_ZQ_calcAlig();
+  EXPECT_EQ(Extent(e.AligUp), std::make_pair(22, 65));  // N + 5
+  EXPECT_EQ(Extent(e.AligDn), std::make_pair(22, 63));  // N + 3
+  EXPECT_FLOAT_EQ(e.AligUp[30], std::fabs(e.BLLong[30] - e.BLMedium[30]));
+  EXPECT_FLOAT_EQ(e.AligDn[30], std::fabs(e.BLLong[30] - e.BLShort[30]));
+}
+
+TEST(MedianIndicators, HandCheckedValues) {
+  // Medians 10, 20, 30, ...: the 5-bar mean is 10 (i - 2), the 34-bar mean 10 (i - 16.5).
+  std::vector<int32_t> h, l;
+  for (int32_t i = 1; i <= 60; ++i) {
+    h.push_back(10 * i + 5);
+    l.push_back(10 * i - 5);
+  }
+  ChartEngine e;
+  e.ReplaceBars(BarsFrom(h, l));
+  e.Sys_ZQ_CalcAO();
+  e.Sys_ZQ_CalcAC();
+  e.sys_ZQ_CalcBL();
+  for (int32_t i = 34; i <= 60; ++i) EXPECT_EQ(e.AO[i], 145.0f) << i;
+  for (int32_t i = 39; i <= 60; ++i) EXPECT_EQ(e.AC[i], 0.0f) << i;
+  // Short line: seed mean of bars 1..5 is 30; the next step gives (150 - 30 + 60) / 5 = 36,
+  // stored three elements ahead.
+  EXPECT_EQ(e.BLShort[9], 36.0f);
+  EXPECT_EQ(e.BLShort[8], 0.0f);
+}
+
+TEST(MedianIndicators, ConstantSeries) {
+  ChartEngine e;
+  e.ReplaceBars(ConstantBars(80, 1234));
+  e.Sys_ZQ_CalcAO();
+  e.Sys_ZQ_CalcAC();
+  e.sys_ZQ_CalcBL();
+  e.sys_ZQ_calcAlig();
+  for (int32_t i = 1; i <= 80; ++i) {
+    EXPECT_EQ(e.AO[i], 0.0f);
+    EXPECT_EQ(e.AC[i], 0.0f);
+  }
+  for (const auto* line : {&e.BLLong, &e.BLMedium, &e.BLShort})
+    for (float v : *line) EXPECT_TRUE(v == 0.0f || v == 1234.0f);
+  EXPECT_EQ(e.BLLong[88], 1234.0f);
+  for (size_t i = 1; i < e.AligUp.size(); ++i) {
+    EXPECT_EQ(e.AligUp[i], 0.0f);
+    EXPECT_EQ(e.AligDn[i], 0.0f);
+  }
+}
+
+TEST(MedianIndicators, OverflowIsReportedAndKeepsWhatWasStored) {
+  ErrorLog log;
+  PriceSeries bars = Rising(60);
+  bars.H[50] = 2147483000;
+  bars.L[50] = 2147000000;
+  ChartEngine e;
+  e.ReplaceBars(bars);
+  e.Sys_ZQ_CalcAO();
+  e.Sys_ZQ_CalcAC();
+  EXPECT_EQ(log.Count("Chart: Sys_ZQ_CalcAO"), 1);
+  EXPECT_EQ(log.Count("Chart: Sys_ZQ_CalcAC"), 1);
+  EXPECT_NE(e.AO[49], 0.0f);  // bars before the failing one were stored
+  EXPECT_EQ(e.AO[50], 0.0f);
+  EXPECT_EQ(Extent(e.AC), std::make_pair(0, 0));  // its local AO failed before any AC
+}
+
+TEST(MedianIndicators, GreenRedCode) {
+  ChartEngine e;
+  e.ReplaceBars(Rising(45));
+  e.AO.assign(46, 0.0f);
+  e.AC.assign(46, 0.0f);
+  e.AO[38] = 1, e.AO[39] = 5, e.AO[40] = 6, e.AO[41] = 4, e.AO[42] = 4, e.AO[43] = 5;
+  e.AC[38] = 1, e.AC[39] = 5, e.AC[40] = 7, e.AC[41] = 3, e.AC[42] = 2, e.AC[43] = 1;
+  EXPECT_EQ(e.Sys_ZQ_GreenRed(39), 0);   // never before bar 40
+  EXPECT_EQ(e.Sys_ZQ_GreenRed(40), 1);   // both rose
+  EXPECT_EQ(e.Sys_ZQ_GreenRed(41), -1);  // both fell
+  EXPECT_EQ(e.Sys_ZQ_GreenRed(42), 0);   // AO unchanged
+  EXPECT_EQ(e.Sys_ZQ_GreenRed(43), 0);   // moved apart
+  ErrorLog log;
+  EXPECT_EQ(e.Sys_ZQ_GreenRed(46), 0);  // beyond the bars: reported, 0
+  EXPECT_EQ(log.Count("Chart: Sys_ZQ_GreenRed"), 1);
+}
+
+TEST(Fractals, MarksOfTheWrittenExamples) {
+  struct Case {
+    std::vector<int32_t> highs;
+    std::vector<int32_t> up;
+  } cases[] = {
+      {{1, 2, 5, 2}, {0, 0, 0, 0, 0}},                         // Z = 4: no marks
+      {{1, 2, 5, 2, 1}, {0, 0, 0, 1, 0, 0}},                   // bar 3
+      {{1, 2, 5, 5, 2, 1}, {0, 0, 0, 0, 1, 0, 0}},             // the later of two equal highs
+      {{1, 2, 5, 4, 6, 3, 2}, {0, 0, 0, 0, 0, 1, 0, 0}},       // bar 3 fails on the right
+      {{1, 2, 5, 5, 5, 2, 1}, {0, 0, 0, 0, 0, 1, 0, 0}},       // a plateau marks its last bar
+      {{5, 4, 4, 4, 4, 3}, {0, 0, 0, 0, 0, 0, 0}},             // equal bars never mark
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> lows(c.highs.size(), 0);
+    const PriceSeries bars = BarsFrom(c.highs, lows);
+    std::vector<int32_t> up, dn;
+    CalcFractalMarks(bars, bars.BarCount(), up, dn);
+    EXPECT_EQ(up, c.up);
+  }
+  // Down marks mirror the up marks; a bar can carry both.
+  const PriceSeries both = BarsFrom({1, 2, 9, 2, 1}, {5, 4, 1, 4, 5});
+  std::vector<int32_t> up, dn;
+  CalcFractalMarks(both, 5, up, dn);
+  EXPECT_EQ(up[3], 1);
+  EXPECT_EQ(dn[3], 1);
+}
+
+TEST(Fractals, OnlyBarsUpToTheZoomEndCount) {
+  const PriceSeries bars = BarsFrom({1, 2, 3, 4, 5, 9, 4, 3, 2}, std::vector<int32_t>(9, 0));
+  ChartEngine e;
+  e.ReplaceBars(bars);
+  e.ppv[PPVZoomStart] = 1;
+  e.ppv[PPVZoomEnd] = 7;
+  e.Sys_ZQ_CalcFractal();
+  EXPECT_EQ(e.FracUp.size(), 8u);
+  EXPECT_EQ(e.FracUp[6], 0);  // stands out only against bar 8, beyond Z
+  e.ppv[PPVZoomEnd] = 9;
+  e.Sys_ZQ_CalcFractal();
+  EXPECT_EQ(e.FracUp[6], 1);
+}
+
+TEST(WaveSpanAndEO, SpanOf120BarsIsAOWithinRounding) {
+  const PriceSeries bars = RandomBars(200, 3, 2);
+  ChartEngine e;
+  e.ReplaceBars(bars);
+  e.Sys_ZQ_CalcAO();
+  e.ppv[PPVZoomStart] = 1;
+  e.ppv[PPVZoomEnd] = 200;
+  e.ElliottBegBar = 1;
+  e.ElliottEndBar = 120;
+  e.Sys_ZQ_CalcEO();
+  EXPECT_EQ(e.EOStartBar, 1);
+  EXPECT_EQ(e.EOEndBar, 120);
+  EXPECT_EQ(e.EO[34], 0.0f);  // from max(start, 35)
+  for (int32_t i = 35; i <= 200; ++i) EXPECT_NEAR(e.EO[i], e.AO[i], 1e-3 * (1 + std::fabs(e.AO[i]))) << i;
+}
+
+TEST(WaveSpanAndEO, SpanChoiceAndEmptySpans) {
+  const PriceSeries bars = RandomBars(150, 9, 0);
+  struct Case {
+    int32_t beg, end, s, z;
+    bool empty;
+    int32_t wantStart;  // 0: the automatic span
+  } cases[] = {
+      {20, 0, 1, 150, false, 0},    // one mark: automatic span
+      {90, 40, 1, 150, false, 0},   // end before beginning: automatic
+      {20, 149, 1, 100, false, 0},  // a mark beyond Z: automatic
+      {50, 50, 1, 150, true, 0},    // one bar: nothing
+      {0, 0, 80, 80, true, 0},      // one visible bar: nothing
+      {10, 130, 1, 150, false, 10},
+  };
+  for (const auto& c : cases) {
+    ChartEngine e;
+    e.ReplaceBars(bars);
+    e.EOStartBar = e.EOEndBar = -7;
+    e.ElliottBegBar = c.beg;
+    e.ElliottEndBar = c.end;
+    e.ppv[PPVZoomStart] = c.s;
+    e.ppv[PPVZoomEnd] = c.z;
+    e.Sys_ZQ_CalcEO();
+    bool any = false;
+    for (float v : e.EO) any = any || v != 0.0f;
+    if (c.empty) {
+      EXPECT_FALSE(any);
+      EXPECT_EQ(e.EOStartBar, -7);  // kept from before
+    } else {
+      EXPECT_NE(e.EOStartBar, -7);
+      if (c.wantStart) {
+        EXPECT_EQ(e.EOStartBar, c.wantStart);
+      }
+    }
+  }
+  // 360 bars of span need 102 bars of history: with Z = 100 every value stays 0.
+  PriceSeries wide = RandomBars(400, 4, 1);
+  ChartEngine g;
+  g.ReplaceBars(wide);
+  g.ElliottBegBar = 1;
+  g.ElliottEndBar = 360;
+  g.ppv[PPVZoomStart] = 1;
+  g.ppv[PPVZoomEnd] = 360;
+  g.Sys_ZQ_CalcEO();
+  EXPECT_EQ(g.EOStartBar, 1);
+  EXPECT_EQ(g.EOEndBar, 360);
+  bool any = false;
+  for (int32_t i = 1; i <= 102; ++i) any = any || g.EO[i] != 0.0f;
+  EXPECT_FALSE(any);
+}
+
+TEST(TickSize, EstimateAndItsNoStepMark) {
+  ChartEngine e;
+  e.ReplaceBars(RandomBars(2, 1, 0));
+  e.CalcTickSize_Gen(0);
+  EXPECT_EQ(e.Ticksize, kTickNotFound);  // two bars: nothing examined
+  e.ReplaceBars(ConstantBars(50, 700));
+  e.CalcTickSize_Gen(0);
+  EXPECT_EQ(e.Ticksize, kTickNotFound);  // every pair equal
+  EXPECT_EQ(e.EffectiveTick(), 1);       // levels still lie one unit beyond the price
+
+  // Prices in steps of 0.25 at divisor 100: 25 once any pair differs by one step.
+  std::vector<int32_t> h, l;
+  for (int32_t i = 0; i < 30; ++i) {
+    h.push_back(10000 + 100 * (i % 3));
+    l.push_back(9900 + 100 * (i % 3));
+  }
+  PriceSeries quarters = BarsFrom(h, l);
+  for (int32_t i = 1; i <= 30; ++i) quarters.C[i] = quarters.L[i] + 50;
+  e.ReplaceBars(quarters);
+  e.CalcTickSize_Gen(0);
+  EXPECT_EQ(e.Ticksize, 50);
+  quarters.C[10] = quarters.L[10] + 25;
+  e.ReplaceBars(quarters);
+  e.CalcTickSize_Gen(0);
+  EXPECT_EQ(e.Ticksize, 25);
+  // A difference that does not fit 32 bits: reported, tick 0.
+  ErrorLog log;
+  quarters.H[5] = 2147483647;
+  quarters.L[5] = -2147483647;
+  e.ReplaceBars(quarters);
+  e.CalcTickSize_Gen(0);
+  EXPECT_EQ(e.Ticksize, 0);
+  EXPECT_EQ(log.Count("Chart: CalcTickSize_Gen"), 1);
+}
+
+// Closes on the lows: the smallest step is the 5 between neighbouring highs.
+PriceSeries Steps(const std::vector<int32_t>& h, const std::vector<int32_t>& l) {
+  PriceSeries s = BarsFrom(h, l);
+  for (int32_t i = 1; i <= s.BarCount(); ++i) s.C[i] = s.L[i];
+  return s;
+}
+
+TEST(TickSize, SavedValueOrEstimate) {
+  struct Case {
+    const char* security;
+    const char* saved;  // nullptr: no key
+    int divisor;
+    int32_t want;
+    int reports;
+  } cases[] = {
+      {"ACME", "0.25", 100, 25, 0},
+      {"ACME", "0.25", 1, 0, 0},       // 0.25 rounds to 0
+      {"ACME", "0", 100, 5, 0},        // 0: the estimate
+      {"ACME", nullptr, 100, 5, 0},
+      {"ACME", "abc", 100, 5, 1},      // no number: reported, the estimate
+      {"ACME", "1e12", 100, 5, 1},     // does not fit: reported, the estimate
+  };
+  std::vector<int32_t> h, l;
+  for (int32_t i = 0; i < 20; ++i) {
+    h.push_back(1000 + 5 * (i % 2));
+    l.push_back(990);
+  }
+  for (const auto& c : cases) {
+    FreshSettings settings;
+    ErrorLog log;
+    if (c.saved) Settings().SaveSetting("Ticksize", std::string(c.security) + "-SYM", c.saved);
+    ChartEngine e;
+    e.ReplaceBars(Steps(h, l));
+    e.ppv[PPVSecurity] = c.security;
+    e.ppv[PPVSymbol] = "SYM";
+    e.ppv[PPVPriceDivisor] = c.divisor;
+    e.ChooseTickSize();
+    EXPECT_EQ(e.Ticksize, c.want) << (c.saved ? c.saved : "none");
+    EXPECT_EQ(log.Count("Chart: Sys_ZQ_NewZoomSelection"), c.reports);
+  }
+  // The key is the whole join trimmed: a blank at the end of the name stays before the hyphen.
+  FreshSettings settings;
+  Settings().SaveSetting("Ticksize", "ACME -SYM", "0.5");
+  ChartEngine e;
+  e.ReplaceBars(Steps(h, l));
+  e.ppv[PPVSecurity] = " ACME ";
+  e.ppv[PPVSymbol] = "SYM ";
+  e.ppv[PPVPriceDivisor] = 100;
+  e.ChooseTickSize();
+  EXPECT_EQ(e.Ticksize, 50);
+}
+
+}  // namespace
+}  // namespace vantaro::testing

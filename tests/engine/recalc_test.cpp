@@ -1,0 +1,239 @@
+// The zoom recalculation: the one-time pass, incremental runs, the value range of every pane
+// kind, recalculations asked for while a run lets events through, and extreme inputs.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/indicators.h"
+#include "engine_fixture.h"
+
+namespace vantaro::testing {
+namespace {
+
+// The engine after a first calculation over `bars`.
+struct Chart {
+  FreshSettings settings;
+  ErrorLog log;
+  ChartEngine e;
+  explicit Chart(const PriceSeries& bars, PPV request = Request()) { RunFirstCalculation(e, request, bars); }
+  void Zoom(double s, double z) {
+    e.ppv[PPVZoomStart] = s;
+    e.ppv[PPVZoomEnd] = z;
+    e.Launch_NewZoomSelection();
+  }
+};
+
+TEST(ZoomRecalculation, FirstCalculationWithTheDefaultsOfANewChart) {
+  Chart c(RandomBars(300, 4, 0));
+  EXPECT_EQ(c.e.ppv[PPVZoomStart].Number(), 1);
+  EXPECT_EQ(c.e.ppv[PPVZoomEnd].Number(), 300);
+  EXPECT_EQ(c.e.ppv[PPVZQFInc].Text(), "1");
+  EXPECT_EQ(c.e.ppv[PPVRightMargin].Text(), "8");
+  EXPECT_EQ(c.e.IndicatorsComputed, -1);
+  EXPECT_EQ(c.e.signalTable.at(300, kSigComputed), -1);
+  EXPECT_EQ(c.e.FracUp.size(), 301u);
+  EXPECT_TRUE(c.log.entries.empty());
+  // A default saved in the settings is what a new chart takes.
+  FreshSettings settings;
+  Settings().SaveSetting("Indicators", "PPVZQFInc", "0");
+  ChartEngine e;
+  RunFirstCalculation(e, Request(), RandomBars(300, 4, 0));
+  for (int32_t i = 1; i <= 300; ++i) EXPECT_EQ(e.signalTable.at(i, kSigFPlus), 0);
+}
+
+TEST(ZoomRecalculation, LaterCallsKeepThePassAndTheComputedRows) {
+  Chart c(RandomBars(200, 8, 2));
+  c.e.Ticksize = 7;
+  c.e.AO[100] = 12345;
+  c.e.signalTable.at(150, kSigMOM) = 99;
+  c.Zoom(20, 180);
+  EXPECT_EQ(c.e.Ticksize, 7);        // no new estimate
+  EXPECT_EQ(c.e.AO[100], 12345.0f);  // no new AO
+  EXPECT_EQ(c.e.signalTable.at(150, kSigMOM), 99);
+  EXPECT_EQ(c.e.FracUp.size(), 181u);  // the marks follow the zoom end
+  // A reload clears the pass: everything is computed again.
+  c.e.ReplaceBars(RandomBars(120, 9, 1));
+  c.Zoom(1, 120);
+  EXPECT_EQ(c.e.signalTable.Rows(), 120);
+  EXPECT_EQ(c.e.AO.size(), 121u);
+  EXPECT_NE(c.e.Ticksize, 7);
+}
+
+TEST(ZoomRecalculation, IncrementalRowsAndWholeWindowEntries) {
+  Chart c(RandomBars(200, 3, 3));
+  c.e.RecreateSignalTable();
+  c.Zoom(1, 120.5);  // computed for 120 (halves to even), then made whole
+  EXPECT_EQ(c.e.signalTable.at(120, kSigComputed), -1);
+  EXPECT_EQ(c.e.signalTable.at(121, kSigComputed), 0);
+  EXPECT_EQ(c.e.ppv[PPVZoomEnd].Number(), 120);
+  c.Zoom(1, 150.6);  // recalculated up to 151, shown up to 150
+  EXPECT_EQ(c.e.signalTable.at(151, kSigComputed), -1);
+  EXPECT_EQ(c.e.ppv[PPVZoomEnd].Number(), 150);
+  c.e.signalTable.at(140, kSigMOM) = 77;
+  c.Zoom(1, 100);  // back into computed rows: no run
+  EXPECT_EQ(c.e.signalTable.at(140, kSigMOM), 77);
+}
+
+TEST(ValueRanges, OfEveryPaneKind) {
+  ChartEngine e;
+  e.ReplaceBars(ConstantBars(60, 500));
+  for (int32_t i = 1; i <= 60; ++i) e.bars.V[i] = 0;
+  e.AO.assign(61, 0.0f);
+  e.AC.assign(61, 0.0f);
+  e.EO.assign(61, 0.0f);
+  for (auto* s : {&e.BLLong, &e.BLMedium, &e.BLShort, &e.AligUp, &e.AligDn}) s->assign(69, 0.0f);
+  e.signalTable.Redim(60);
+  e.ppv[PPVZoomStart] = 10;
+  e.ppv[PPVZoomEnd] = 40;
+  e.ppv[PPVRightMargin] = 8;
+  e.ppv[PPVZQCallsShow] = "0";
+  e.ppv[PPVZQBLLongShow] = e.ppv[PPVZQBLMediumShow] = e.ppv[PPVZQBLShortShow] = "0";
+  e.CalcValueRanges();
+  EXPECT_EQ(e.IWYMax[IWPrice], 501);
+  EXPECT_EQ(e.IWYMin[IWPrice], 499);
+  for (int kind : {IWAO, IWAC, IWEO, IWVolume}) {
+    EXPECT_EQ(e.IWYMax[kind], 1) << kind;
+    EXPECT_EQ(e.IWYMin[kind], -1) << kind;
+  }
+  EXPECT_EQ(e.IWYMax[IWGator], 1);
+  EXPECT_EQ(e.IWYMin[IWGator], -1);
+
+  // Lines and margin elements; the line's value at bar S itself is not taken.
+  e.ppv[PPVZQBLLongShow] = e.ppv[PPVZQBLMediumShow] = "1";
+  e.BLLong[10] = 900;     // at S: ignored
+  e.BLLong[48] = 700.5f;  // Z + 8: in the margin of 8
+  e.BLMedium[46] = 800;   // Z + 6: beyond the medium line's margin
+  e.BLMedium[30] = 300.5f;
+  e.AligUp[45] = 40;      // Z + 5
+  e.AligDn[44] = 60;      // Z + 4: beyond the lower bar's margin
+  e.AligDn[20] = 2.5f;
+  e.AO[25] = -3.5f;
+  e.AO[26] = 2.4f;
+  e.EO[12] = 50;          // before EOStartBar
+  e.EO[30] = 4;
+  e.EOStartBar = 20;
+  e.bars.V[33] = 5000;
+  e.CalcValueRanges();
+  EXPECT_EQ(e.IWYMax[IWPrice], 700);  // 700.5 halves to even
+  EXPECT_EQ(e.IWYMin[IWPrice], 300);
+  EXPECT_EQ(e.IWYMax[IWAO], 2);
+  EXPECT_EQ(e.IWYMin[IWAO], -4);
+  EXPECT_EQ(e.IWYMax[IWEO], 4);
+  EXPECT_EQ(e.IWYMax[IWGator], 40);
+  EXPECT_EQ(e.IWYMin[IWGator], -2);
+  EXPECT_EQ(e.IWYMax[IWVolume], 5000);
+  EXPECT_EQ(e.IWYMin[IWVolume], -1);
+  e.ppv[PPVRightMargin] = 0;  // no margin element
+  e.CalcValueRanges();
+  EXPECT_EQ(e.IWYMax[IWPrice], 500);
+  EXPECT_EQ(e.IWYMax[IWGator], 1);
+
+  // The ladder of row Z: a greyed F- of -1500 lowers the bottom to 1500 when lows are higher.
+  ChartEngine f;
+  f.ReplaceBars(ConstantBars(60, 2000));
+  f.signalTable.Redim(60);
+  f.ppv[PPVZoomStart] = 10;
+  f.ppv[PPVZoomEnd] = 40;
+  f.ppv[PPVZQCallsShow] = 1;
+  f.signalTable.at(40, kSigFMinus) = -1500;
+  f.signalTable.at(40, kSigACPlus) = 2100;
+  f.CalcValueRanges();
+  EXPECT_EQ(f.IWYMin[IWPrice], 1500);
+  EXPECT_EQ(f.IWYMax[IWPrice], 2100);
+}
+
+TEST(Reentrancy, RequestsFromPumpedEventsWaitForTheRun) {
+  FreshSettings settings;
+  ChartEngine e;
+  const PriceSeries first = RandomBars(200, 1, 0), second = RandomBars(150, 2, 1);
+  int pumps = 0;
+  bool checked = false;
+  auto saved = AppServices().doEvents;
+  AppServices().doEvents = [&] {
+    ++pumps;
+    if (pumps != 50) return;
+    const int32_t* row = e.signalTable.Row(1);
+    EXPECT_TRUE(e.RunInProgress());
+    e.ppv[PPVZoomEnd] = 150;
+    e.Launch_NewZoomSelection();
+    e.RecreateSignalTable();
+    e.Sys_ZQ_CalcTrades();
+    e.ReplaceBars(second);
+    e.ppv[PPVZoomStart] = 1;
+    // Nothing happened under the run.
+    EXPECT_EQ(e.signalTable.Row(1), row);
+    EXPECT_EQ(e.bars, first);
+    checked = true;
+  };
+  RunFirstCalculation(e, Request(), first);
+  AppServices().doEvents = saved;
+  EXPECT_TRUE(checked);
+  // Afterwards the requests ran once, on the new bars.
+  EXPECT_EQ(e.bars, second);
+  EXPECT_EQ(e.signalTable.Rows(), 150);
+  EXPECT_EQ(e.AO.size(), 151u);
+  EXPECT_EQ(e.signalTable.at(150, kSigComputed), -1);
+  EXPECT_FALSE(e.RunInProgress());
+  EXPECT_EQ(pumps, 194 + 144);  // one pump per computed row of each run
+}
+
+TEST(ExtremeInputs, NoOverflowHangOrOutOfRange) {
+  struct Case {
+    const char* name;
+    PriceSeries bars;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"two bars", RandomBars(2, 1, 0)});
+  cases.push_back({"all equal", ConstantBars(300, 5000)});
+  PriceSeries high = RandomBars(300, 5, 3);
+  for (int32_t i = 1; i <= 300; ++i) {
+    high.H[i] = INT32_MAX - (i % 7);
+    high.L[i] = INT32_MAX - 100 - (i % 5);
+    high.O[i] = high.C[i] = INT32_MAX - 50;
+  }
+  cases.push_back({"near the limit", high});
+  PriceSeries low = high;
+  for (int32_t i = 1; i <= 300; ++i) {
+    low.H[i] = INT32_MIN + 100 + (i % 7);
+    low.L[i] = INT32_MIN + (i % 5);
+    low.O[i] = low.C[i] = INT32_MIN + 50;
+  }
+  cases.push_back({"near the lower limit", low});
+  for (auto& c : cases) {
+    FreshSettings settings;
+    ErrorLog log;
+    ChartEngine e;
+    RunFirstCalculation(e, Request(1), c.bars);
+    const int32_t n = c.bars.BarCount();
+    for (int32_t z = n; z >= 1 && z > n - 3; --z) {
+      e.ppv[PPVZoomStart] = 1;
+      e.ppv[PPVZoomEnd] = z;
+      e.Launch_NewZoomSelection();
+    }
+    // A window outside the bars is kept inside them.
+    e.ppv[PPVZoomStart] = -5;
+    e.ppv[PPVZoomEnd] = n + 50;
+    e.Launch_NewZoomSelection();
+    for (int32_t i = 1; i <= n; ++i)
+      if (e.signalTable.at(i, kSigComputed) == 0) {
+        for (int col = 1; col < kSignalColumns; ++col) EXPECT_EQ(e.signalTable.at(i, col), 0) << c.name;
+      }
+  }
+  // Tick 0 from a saved value: levels at the price itself, no error.
+  FreshSettings settings;
+  Settings().SaveSetting("Ticksize", "TEST-TST", "0.25");
+  ErrorLog log;
+  ChartEngine e;
+  RunFirstCalculation(e, Request(1), RandomBars(300, 6, 0));
+  EXPECT_EQ(e.Ticksize, 0);
+  EXPECT_TRUE(log.entries.empty());
+  // No step found: levels one unit beyond the price, no overflow.
+  Settings().DeleteSection("Ticksize");
+  ChartEngine flat;
+  RunFirstCalculation(flat, Request(1), ConstantBars(100, 5000));
+  EXPECT_EQ(flat.Ticksize, kTickNotFound);
+  EXPECT_TRUE(log.entries.empty());
+}
+
+}  // namespace
+}  // namespace vantaro::testing

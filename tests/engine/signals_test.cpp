@@ -1,0 +1,395 @@
+// The signal table built by hand on small series: the indicator series, fractal marks and
+// balance lines are set directly, so each case shows one rule of the run.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace vantaro::testing {
+namespace {
+
+// Flat bars at 100 (open, high, low, close), volume 1000, every series 0, every switch off
+// except those a case turns on, tick 1.
+struct Rows {
+  ChartEngine e;
+  int32_t n;
+  explicit Rows(int32_t bars) : n(bars) {
+    FreshSettings settings;
+    e.ReplaceBars(ConstantBars(n, 100));
+    for (int32_t i = 1; i <= n; ++i) e.bars.O[i] = e.bars.C[i] = 100;
+    e.AO.assign(static_cast<size_t>(n) + 1, 0.0f);
+    e.AC.assign(static_cast<size_t>(n) + 1, 0.0f);
+    for (auto* s : {&e.BLLong, &e.BLMedium, &e.BLShort}) s->assign(static_cast<size_t>(n) + 9, 0.0f);
+    e.FracUp.assign(static_cast<size_t>(n) + 1, 0);
+    e.FracDn.assign(static_cast<size_t>(n) + 1, 0);
+    LoadEngineDefaultProperties(e.ppv);
+    for (int k = PPVZQShortsInc; k <= PPVZQPLRConfidentExitInc; ++k) e.ppv[k] = "0";
+    e.Ticksize = 1;
+    e.signalTable.Redim(n);
+  }
+  void On(int entry) { e.ppv[entry] = "1"; }
+  void Bar(int32_t i, int32_t o, int32_t h, int32_t l, int32_t c) {
+    e.bars.O[i] = o, e.bars.H[i] = h, e.bars.L[i] = l, e.bars.C[i] = c;
+  }
+  // The fractal pair used by several cases: a down mark at bar 8 (low 80) under an up mark
+  // at bar 10 (high 120), so F+ is 121 from row 12 on.
+  void FractalPair() {
+    Bar(8, 100, 100, 80, 100);
+    Bar(10, 100, 120, 100, 100);
+    e.FracDn[8] = 1;
+    e.FracUp[10] = 1;
+  }
+  void Run(int32_t z = 0) {
+    e.ppv[PPVZoomEnd] = z ? z : n;
+    e.Sys_ZQ_CalcTrades();
+  }
+  int32_t operator()(int32_t row, int col) const { return e.signalTable.at(row, col); }
+};
+
+TEST(StopLevels, FractalBuyStopAndItsFills) {
+  struct Case {
+    int32_t open;  // of the bar that reaches the stop
+    int32_t fill;
+  } cases[] = {{100, 121}, {123, 123}};  // at the level, or at an open above it
+  for (const auto& c : cases) {
+    Rows t(30);
+    t.On(PPVZQFInc);
+    t.FractalPair();
+    t.Bar(20, c.open, 125, 100, 124);
+    t.Run();
+    for (int32_t i = 1; i <= 11; ++i) EXPECT_EQ(t(i, kSigFPlus), 0) << i;
+    for (int32_t i = 12; i <= 19; ++i) EXPECT_EQ(t(i, kSigFPlus), 121) << i;
+    EXPECT_EQ(t(20, kSigFPlus), 0);  // the current bar went above the fractal's high
+    EXPECT_EQ(t(20, kSigBuyF), c.fill);
+    EXPECT_EQ(t(20, kSigZonePlus), -1);
+    EXPECT_EQ(t(19, kSigZonePlus), 0);
+    EXPECT_EQ(t(30, kSigZonePlus), -1);  // no exit: the zone stays
+    EXPECT_EQ(t(20, kSigProfit), 124 - c.fill);
+    EXPECT_EQ(t(21, kSigProfit), 124 - c.fill + (100 - 124));  // the open position at the close
+    for (int32_t i = 1; i <= 6; ++i) EXPECT_EQ(t(i, kSigComputed), 0);
+    EXPECT_EQ(t(7, kSigComputed), -1);
+    for (int col : {15, 16})
+      for (int32_t i = 1; i <= 30; ++i) EXPECT_EQ(t(i, col), 0);
+  }
+}
+
+TEST(StopLevels, FractalSellStopGreyingAndFills) {
+  struct Case {
+    float redLine;  // BLMedium everywhere
+    int32_t open;
+    int32_t level, fill;
+  } cases[] = {
+      {0, 90, -79, 0},     // no red line yet: every sell level is greyed and never fills
+      {200, 90, 79, 79},   // at the level
+      {200, 75, 79, 75},   // at an open below it
+  };
+  for (const auto& c : cases) {
+    Rows t(30);
+    t.On(PPVZQFInc);
+    t.On(PPVZQShortsInc);
+    t.FractalPair();
+    t.Bar(6, 100, 105, 100, 100);
+    t.e.FracUp[6] = 1;
+    for (auto& v : t.e.BLMedium) v = c.redLine;
+    t.Bar(22, c.open, 100, 70, 75);
+    t.Run();
+    EXPECT_EQ(t(9, kSigFMinus), 0);
+    EXPECT_EQ(t(10, kSigFMinus), c.level);
+    EXPECT_EQ(t(21, kSigFMinus), c.level);
+    EXPECT_EQ(t(22, kSigFMinus), 0);  // the bar went below the fractal's low
+    EXPECT_EQ(t(22, kSigSellF), c.fill);
+    // F+ under a red line above it is greyed.
+    EXPECT_EQ(t(15, kSigFPlus), c.redLine > 121 ? -121 : 121);
+    if (c.fill) {
+      EXPECT_EQ(t(22, kSigZoneMinus), -1);
+      EXPECT_EQ(t(22, kSigProfit), -(75 - c.fill));
+      EXPECT_EQ(t(23, kSigProfit), -(75 - c.fill) - (100 - 75));
+    }
+  }
+}
+
+TEST(StopLevels, OscillatorLevelGreyedByZoneAndBalanceLines) {
+  // AO crosses above zero at bar 40: AO+ of row 40 is the high plus a tick.
+  struct Case {
+    bool hit;        // bar 40 reaches the F+ of row 39, so no zone greying
+    float shortAt41, mediumAt41;
+    int32_t want;
+  } cases[] = {
+      {false, 0, 0, -101},  // no zone: greyed, since F+ is 0
+      {true, 0, 0, 126},
+      {true, 130, 0, -126},  // the green line of the next bar above the level
+      {true, 0, 126, 126},   // equal lines leave it active
+  };
+  for (const auto& c : cases) {
+    Rows t(45);
+    t.On(PPVZQFInc);
+    t.On(PPVZQAOInc);
+    if (c.hit) {
+      t.FractalPair();
+      t.Bar(40, 100, 125, 100, 100);
+    }
+    t.e.AO[39] = -1;
+    t.e.AO[40] = 1;
+    t.e.BLShort[41] = c.shortAt41;
+    t.e.BLMedium[41] = c.mediumAt41;
+    t.Run();
+    EXPECT_EQ(t(40, kSigAOPlus), c.want);
+    EXPECT_EQ(t(41, kSigAOPlus), 0);  // AO fell after the cross: not clean
+    EXPECT_EQ(t(40, kSigZonePlus), c.hit ? -1 : 0);
+  }
+}
+
+TEST(StopLevels, SellSideOfTheBalanceLineAndAOLevels) {
+  Rows t(45);
+  t.On(PPVZQShortsInc);
+  t.On(PPVZQBLInc);
+  t.On(PPVZQAOInc);
+  t.Bar(21, 100, 100, 85, 100);  // the older lower low
+  t.Bar(25, 100, 100, 90, 100);  // the pivot: its low below the next bar's
+  t.e.AO[39] = 1;
+  t.e.AO[40] = -1;  // AO crosses below zero
+  t.Run();
+  for (int32_t i = 7; i <= 25; ++i) EXPECT_EQ(t(i, kSigBLMinus), 0) << i;
+  // Price above the long line (0 here): the older lower low less a tick, greyed as no line
+  // of the next bar lies under it; a greyed level never makes a hit bar, so it stays.
+  EXPECT_EQ(t(26, kSigBLMinus), -84);
+  EXPECT_EQ(t(30, kSigBLMinus), -84);
+  EXPECT_EQ(t(40, kSigAOMinus), -99);
+  EXPECT_EQ(t(41, kSigAOMinus), 0);
+  EXPECT_EQ(t(40, kSigAOPlus), 0);
+}
+
+TEST(StopLevels, ACLevels) {
+  // AC+: a cross above zero two bars after a strict trough (row 45); AC falls on the next bar,
+  // so row 46 has no clean pattern and its cell stays 0.
+  Rows buy(50);
+  buy.On(PPVZQACInc);
+  const float up[] = {-1, -3, -2, 1, 0.5f};
+  for (int k = 0; k < 5; ++k) buy.e.AC[42 + k] = up[k];
+  buy.Run();
+  EXPECT_EQ(buy(44, kSigACPlus), 0);
+  EXPECT_EQ(buy(45, kSigACPlus), -101);  // zone greying: no F+, no zone
+  EXPECT_EQ(buy(46, kSigACPlus), 0);
+  // AC-: two falls after a peak below zero (row 43), greyed while no line lies under it.
+  Rows sell(50);
+  sell.On(PPVZQACInc);
+  sell.On(PPVZQShortsInc);
+  const float down[] = {-3, -1, -2, -2.5f};
+  for (int k = 0; k < 4; ++k) sell.e.AC[40 + k] = down[k];
+  sell.Run();
+  EXPECT_EQ(sell(43, kSigACMinus), -99);
+  EXPECT_EQ(sell(42, kSigACMinus), 0);
+  for (auto* line : {&sell.e.BLLong, &sell.e.BLMedium, &sell.e.BLShort}) (*line)[44] = 150;
+  sell.e.RecreateSignalTable();
+  sell.Run();
+  EXPECT_EQ(sell(43, kSigACMinus), -99);  // lines above it now, but no F- and no zone: |F-| < 1 greys
+}
+
+TEST(StopLevels, BalanceLineBuyStop) {
+  struct Case {
+    float longLine;  // BLLong at bars 25 and 26
+    int32_t want;
+  } cases[] = {
+      {0, 111},    // price above the long line: the pivot's high
+      {110, 116},  // pivot under the long line: the older higher high at bar 21
+  };
+  for (const auto& c : cases) {
+    Rows t(40);
+    t.On(PPVZQFInc);
+    t.On(PPVZQBLInc);
+    t.FractalPair();
+    t.Bar(13, 100, 121, 100, 100);  // reaches F+: the long zone is on, no zone greying
+    t.Bar(21, 100, 115, 100, 100);
+    t.Bar(25, 100, 110, 100, 100);
+    t.e.BLLong[25] = t.e.BLLong[26] = c.longLine;
+    t.Run(30);
+    for (int32_t i = 7; i <= 19; ++i) EXPECT_EQ(t(i, kSigBLPlus), 0) << i;
+    EXPECT_EQ(t(22, kSigBLPlus), 116);  // pivot bar 21, the newest high above the next bar's
+    EXPECT_EQ(t(26, kSigBLPlus), c.want);
+  }
+  // A greyed level makes the next row the hit bar: older pivots no longer give a level.
+  Rows t(40);
+  t.On(PPVZQBLInc);
+  t.Bar(25, 100, 110, 100, 100);
+  t.Run();
+  EXPECT_EQ(t(26, kSigBLPlus), -111);  // zone greying: no F+ and no zone
+  EXPECT_EQ(t(27, kSigBLPlus), 0);
+  EXPECT_EQ(t(25, kSigBLPlus), 0);
+}
+
+TEST(Exits, EachLongExitCandidateAndTheHighestWins) {
+  // Long one unit from bar 13 (F+ 121); bar 46 opens 100, falls to 70, closes 90.
+  struct Case {
+    bool fiveBars, opposite, greenLine;
+    float medium45, medium46, short46;
+    int32_t want;
+  } cases[] = {
+      {false, false, false, 95, 0, 0, 90},   // red line of the previous bar: the close
+      {false, false, false, 0, 91, 0, 90},   // red line of this bar
+      {false, true, false, 0, 0, 0, 79},     // below the greyed F- of the previous row
+      {true, false, false, 0, 0, 0, 99},     // five rising bars: a tick under the last low
+      {false, false, true, 0, 40, 92, 90},   // green line above the red line
+      {false, true, false, 95, 0, 0, 90},    // 90 beats 79
+      {true, true, true, 95, 91, 92, 99},
+      {false, false, false, 0, 0, 0, 0},     // no candidate: the position stays
+  };
+  for (const auto& c : cases) {
+    Rows t(50);
+    t.On(PPVZQFInc);
+    t.On(PPVZQShortsInc);
+    if (c.fiveBars) t.On(PPVZQPLVCautiousExitInc);
+    if (c.opposite) t.On(PPVZQPLCautiousExitInc);
+    if (c.greenLine) t.On(PPVZQPLRConfidentExitInc);
+    t.FractalPair();
+    t.Bar(6, 100, 105, 100, 100);
+    t.e.FracUp[6] = 1;  // with the down mark at 8: F- 79, greyed (no red line)
+    t.Bar(13, 100, 121, 100, 100);
+    for (int32_t k = 40; k <= 45; ++k) t.e.AO[k] = t.e.AC[k] = static_cast<float>(k - 39);
+    t.e.BLMedium[45] = c.medium45;
+    t.e.BLMedium[46] = c.medium46;
+    t.e.BLShort[46] = c.short46;
+    t.Bar(46, 100, 100, 70, 90);
+    t.Run();
+    EXPECT_EQ(t(13, kSigBuyF), 121);
+    EXPECT_EQ(t(45, kSigProfit), -21);
+    EXPECT_EQ(t(46, kSigLongExit), c.want);
+    EXPECT_EQ(t(46, kSigSellF), 0);  // a long position is not reversed on its exit bar
+    if (c.want) {
+      EXPECT_EQ(t(46, kSigProfit), -21 + (c.want - 100));
+      EXPECT_EQ(t(47, kSigProfit), -21 + (c.want - 100));  // flat afterwards
+      EXPECT_EQ(t(47, kSigZonePlus), 0);                   // the exit ended the zone
+    } else {
+      EXPECT_EQ(t(46, kSigProfit), -21 - 10);
+    }
+  }
+}
+
+TEST(Exits, ShortRoundTripAndShortExitCandidates) {
+  Rows t(40);
+  t.On(PPVZQFInc);
+  t.On(PPVZQShortsInc);
+  t.FractalPair();
+  t.Bar(6, 100, 105, 100, 100);
+  t.e.FracUp[6] = 1;
+  for (auto& v : t.e.BLMedium) v = 200;  // sell levels active, no red-line exit
+  t.Bar(20, 100, 100, 70, 75);
+  t.e.BLMedium[24] = 90;  // row 24: the close is at or above this bar's red line
+  t.Run();
+  EXPECT_EQ(t(20, kSigSellF), 79);
+  EXPECT_EQ(t(20, kSigProfit), 4);
+  EXPECT_EQ(t(21, kSigProfit), 4 - 25);
+  EXPECT_EQ(t(23, kSigShortExit), 0);
+  EXPECT_EQ(t(24, kSigShortExit), 100);
+  EXPECT_EQ(t(24, kSigProfit), -21);
+  EXPECT_EQ(t(25, kSigShortExit), 0);  // the previous bar's red line, but nothing to close
+  EXPECT_EQ(t(25, kSigProfit), -21);
+  EXPECT_EQ(t(24, kSigLongExit), 0);
+  EXPECT_EQ(t(25, kSigZoneMinus), 0);  // the exit ended the sell zone
+}
+
+TEST(Positions, BuyAndSellOnOneFlatBarAndSameBarExit) {
+  Rows t(30);
+  t.On(PPVZQFInc);
+  t.On(PPVZQShortsInc);
+  t.FractalPair();
+  t.Bar(6, 100, 105, 100, 100);
+  t.e.FracUp[6] = 1;
+  for (auto& v : t.e.BLMedium) v = 100;  // F+ 121 and F- 79 both active
+  t.Bar(20, 100, 125, 70, 90);
+  t.Run();
+  EXPECT_EQ(t(19, kSigFPlus), 121);
+  EXPECT_EQ(t(19, kSigFMinus), 79);
+  EXPECT_EQ(t(20, kSigBuyF), 121);
+  EXPECT_EQ(t(20, kSigSellF), 0);      // the buy wins
+  EXPECT_EQ(t(20, kSigLongExit), 90);  // and closes on the red line at once
+  EXPECT_EQ(t(20, kSigProfit), 90 - 121);
+  EXPECT_EQ(t(21, kSigProfit), 90 - 121);
+}
+
+TEST(Positions, NoEntryMeansNoExitAndNoProfit) {
+  for (bool shorts : {false, true}) {
+    Rows t(60);
+    if (shorts) t.On(PPVZQShortsInc);
+    for (auto& v : t.e.BLMedium) v = 100;  // the red-line conditions hold on every bar
+    t.Run();
+    for (int32_t i = 1; i <= 60; ++i) {
+      EXPECT_EQ(t(i, kSigLongExit), 0);
+      EXPECT_EQ(t(i, kSigShortExit), 0);
+      EXPECT_EQ(t(i, kSigProfit), 0);
+    }
+  }
+}
+
+TEST(BarColours, ColoursAndSquatBars) {
+  for (bool squat : {false, true}) {
+    Rows t(46);
+    t.e.ppv[PPVZQOHLCBullish] = "1";
+    t.e.ppv[PPVZQOHLCNeutral] = "2";
+    t.e.ppv[PPVZQOHLCBearish] = "3";
+    t.e.ppv[PPVZQOHLCSquatColor] = "4";
+    t.e.ppv[PPVZQOHLCSquatEnabled] = squat ? "1" : "0";
+    t.e.AO[38] = 2, t.e.AO[39] = 3, t.e.AC[39] = 1;  // 39: both rose (AC of 38 is 0)
+    t.e.AO[40] = 2, t.e.AC[40] = 0.5f;               // 40: both fell
+    for (int32_t k = 41; k <= 46; ++k) t.e.AO[k] = 2, t.e.AC[k] = 1;  // 41 on: unchanged
+    for (int32_t i = 1; i <= 46; ++i) t.Bar(i, 100, 105, 95, 100);
+    t.e.bars.V[42] = 2000;  // volume up, range per unit down: squat
+    t.e.bars.V[43] = 0;     // no volume
+    t.e.bars.V[44] = 5000;  // after a bar without volume
+    t.e.bars.V[45] = 5000;  // volume not up
+    t.Run(5);                // colours cover every bar whatever Z is
+    for (int32_t i = 1; i <= 38; ++i) EXPECT_EQ(t.e.BarColor[i], 2) << i;
+    EXPECT_EQ(t.e.BarColor[39], 1);
+    EXPECT_EQ(t.e.BarColor[40], 3);
+    EXPECT_EQ(t.e.BarColor[41], 2);
+    EXPECT_EQ(t.e.BarColor[42], squat ? 4 : 2);
+    EXPECT_EQ(t.e.BarColor[43], 2);
+    EXPECT_EQ(t.e.BarColor[44], 2);
+    EXPECT_EQ(t.e.BarColor[45], 2);
+    EXPECT_EQ(t(7, kSigComputed), 0);  // Z below 7: no row
+  }
+}
+
+TEST(Momentum, Codes) {
+  struct Case {
+    float a2, a1, a;
+    int32_t want;
+  } cases[] = {
+      {-1, -2, -3, 21}, {1, 2, -1, 43}, {1, 2, 3, 12}, {-3, -2, 1, 14}, {-1, -2, 1, 34},
+      {0, 0, 0, 0},     {5, 0, 0, 0},   {3, 2, 2.5f, 32}, {1, 3, 2, 42},  {3, 2, 1, 22},
+  };
+  for (const auto& c : cases) {
+    Rows t(52);
+    t.e.AC[48] = c.a2, t.e.AC[49] = c.a1, t.e.AC[50] = c.a;
+    t.Run();
+    EXPECT_EQ(t(50, kSigMOM), c.want) << c.a2 << " " << c.a1 << " " << c.a;
+  }
+  Rows t(52);
+  for (int32_t i = 1; i <= 52; ++i) t.e.AC[i] = static_cast<float>(i % 5) - 2;
+  t.Run();
+  for (int32_t i = 7; i <= 40; ++i) EXPECT_EQ(t(i, kSigMOM), 0) << i;
+}
+
+TEST(Failures, ProfitOverflowIsReportedAndTheRowLeftUncomputed) {
+  ErrorLog log;
+  Rows t(40);
+  t.On(PPVZQFInc);
+  t.On(PPVZQBLInc);
+  t.FractalPair();
+  t.Bar(13, 100, 121, 100, 100);  // first unit at 121
+  t.Bar(25, 100, 110, 100, 100);
+  t.Bar(35, 100, 112, 100, 100);  // second unit at the BL+ of 111
+  t.Bar(36, 100, 1200000000, 100, 1200000000);
+  t.Run();
+  EXPECT_EQ(t(35, kSigBuyBL), 111);
+  EXPECT_EQ(log.Count("Chart: Sys_ZQ_CalcTrades"), 1);
+  EXPECT_EQ(log.entries.at(0).number, 6);
+  EXPECT_EQ(t(35, kSigComputed), -1);
+  for (int c = 0; c < kSignalColumns; ++c) EXPECT_EQ(t(36, c), 0) << c;  // not left half done
+  EXPECT_EQ(t(37, kSigComputed), 0);
+  // The next run tries the row again and reports again; nothing wraps.
+  t.Run();
+  EXPECT_EQ(log.Count("Chart: Sys_ZQ_CalcTrades"), 2);
+  EXPECT_EQ(t(36, kSigComputed), 0);
+}
+
+}  // namespace
+}  // namespace vantaro::testing
