@@ -337,6 +337,19 @@ TEST_F(BrokerWindowTest, PrintWritesTheWholeTextAndReportsPrinterFaults) {
     pdf = pdf || (e.path().extension() == ".pdf" && e.file_size() > 500);
   EXPECT_TRUE(pdf);
 
+  // A printer that cannot open: reported with its device, driver and colour option, the
+  // step tried once more, then the print is given up.
+  const std::string notAFolder = (dir / "file").string();
+  ASSERT_TRUE(WriteFileAtomic(notAFolder, "x"));
+  AppServices().appPath = [&] { return notAFolder; };
+  ToolWindowEnv().colorPrinting = [] { return true; };
+  steps.clear();
+  w.mnuPrintRTF_Click();
+  const std::string where = "Broker: mnuPrintRTF_Click: Init Printer\r\nPrinter Device: Vantaro PDF\r\nPrinter Driver: " +
+                            CurrentPrinter().driverName + "\r\nColor Option: ON#482";
+  EXPECT_EQ(reports, (std::vector<std::string>{where, where}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"Broker Select", "Init Printer", "Init Printer"}));
+
   AppServices().reportUnexpectedError = oldReport;
   AppServices().appPath = oldAppPath;
   std::filesystem::remove_all(dir);
