@@ -211,6 +211,32 @@ TEST_F(BrokerWindowTest, CopyPutsRichTextAndPlainTextOnTheClipboard) {
   EXPECT_EQ(RtfToPlainText(rtf).substr(0, 15), "ACME Corp - ACM");
 }
 
+TEST_F(BrokerWindowTest, TheRightButtonOpensThePopUpMenu) {
+  FakeChart chart;
+  BrokerWindow& w = BrokerWindow::Get();
+  w.Launch_InitBrokerWindow();
+  w.ShowInstructions(chart.chart.Build());
+  std::vector<std::string> shown;
+  SetPopupMenuHook([&](MenuItem& menu) {
+    shown.push_back(menu.Name());
+    std::vector<std::string> items;
+    for (const auto& item : menu.Items())
+      if (item->Visible()) items.push_back(item->Caption());
+    EXPECT_EQ(items, (std::vector<std::string>{"&Save to Clipboard", "&Select Font", "&Use Color"}));
+    menu.Find("MnuClipboard")->onClick();
+  });
+  ClipboardSetText("");
+  w.BrokerText().SendMouseDown(vbLeftButton, 0, 300, 300);
+  EXPECT_TRUE(shown.empty());
+  w.BrokerText().SendMouseDown(vbRightButton, 0, 300, 300);
+  SetPopupMenuHook(nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{"mnuPopUp"});
+  EXPECT_EQ(ClipboardGetText(), w.Text());
+  // Neither menu shows in the window's menu bar.
+  EXPECT_FALSE(w.MnuPopUp().Visible());
+  EXPECT_FALSE(w.form().FindMenu("MnuOptions")->Visible());
+}
+
 TEST_F(BrokerWindowTest, PlacedFromTheSettingsAndClosedThroughButtonSix) {
   struct Case {
     const char *x, *y, *width, *height;
