@@ -54,13 +54,6 @@ bool SavedFlag(const std::string& text, bool deflt) {
   return deflt;
 }
 
-// Length of a text in the box's units: characters, a line break counting two.
-int32_t BoxLength(std::string_view text) {
-  int32_t n = 0;
-  for (char32_t c : DecodeText(text)) n += c > 0xFFFF ? 2 : 1;
-  return n;
-}
-
 bool UsableFontSize(double size) { return size >= 1 && size <= 1638; }
 
 }  // namespace
@@ -178,44 +171,49 @@ void BrokerWindow::MnuColor_Click() {
 bool BrokerWindow::UseColor() const { return mnuColor_->Checked(); }
 
 void BrokerWindow::Render() {
+  // The box reads the document's RTF in one pass; its reader leaves out a last paragraph
+  // without text, so missing line breaks at the end are typed after it.
   RichTextBox& box = *text_;
-  const RichCharFormat plain{false, 0, doc_.FontSize()};
-  // The box types new text in its current format: reset it before the text is replaced.
-  box.SetText("");
-  box.SetSelStart(0);
-  box.SetSelLength(0);
-  box.SetSelBullet(false);
-  box.SetSelAlignment(0);
-  box.SetSelBold(false);
-  if (UsableFontSize(plain.size)) box.SetSelFontSize(plain.size);
-  box.SetSelColor(0);
-  box.SetText(doc_.Text());
-  int32_t pos = 0;
-  for (const RichParagraph& p : doc_.Paragraphs()) {
-    if (p.format.centred || p.format.bullet) {
-      box.SetSelStart(pos);
-      box.SetSelLength(0);
-      if (p.format.centred) box.SetSelAlignment(2);
-      if (p.format.bullet) {
-        box.SetBulletIndent(p.format.indent);
-        box.SetSelBullet(true);
-      }
+  box.SetTextRTF(WriteRtf(doc_));
+  const std::string want = EncodeUtf8(DecodeText(doc_.Text()));
+  const std::string have = box.Text();
+  if (have != want && want.size() > have.size() && want.compare(0, have.size(), have) == 0) {
+    const std::string rest = want.substr(have.size());
+    bool breaksOnly = rest.size() % 2 == 0;
+    for (size_t i = 0; breaksOnly && i < rest.size(); i += 2) breaksOnly = rest.compare(i, 2, kLineBreak) == 0;
+    if (breaksOnly) {
+      box.SetSelStart(static_cast<int>(want.size()) * 2 + 2);  // past the end: the caret goes there
+      box.SetSelText(rest);
     }
-    for (const RichRun& r : p.runs) {
-      const int32_t n = BoxLength(r.text);
-      if (!(r.format == plain) && n > 0) {
-        box.SetSelStart(pos);
-        box.SetSelLength(n);
-        if (r.format.bold) box.SetSelBold(true);
-        if (r.format.size != plain.size && UsableFontSize(r.format.size)) box.SetSelFontSize(r.format.size);
-        if (r.format.color != 0) box.SetSelColor(static_cast<OleColor>(r.format.color) & 0xFFFFFF);
-      }
-      pos += n;
-    }
-    pos += 2;  // the line break
   }
+  if (box.Text() != want) TypeDocument();
   box.SetSelStart(0);
   box.SetSelLength(0);
+}
+
+void BrokerWindow::TypeDocument() {
+  // Run by run in each run's format; exact, but every alignment change lays the box out again.
+  RichTextBox& box = *text_;
+  box.SetText("");
+  bool first = true;
+  int alignment = -1;
+  for (const RichParagraph& p : doc_.Paragraphs()) {
+    if (!first) box.SetSelText(kLineBreak);
+    first = false;
+    if (const int a = p.format.centred ? 2 : 0; a != alignment) {
+      box.SetSelAlignment(a);
+      alignment = a;
+    }
+    if (p.format.bullet) box.SetBulletIndent(p.format.indent);
+    box.SetSelBullet(p.format.bullet);
+    for (const RichRun& r : p.runs) {
+      if (r.text.empty()) continue;
+      box.SetSelBold(r.format.bold);
+      box.SetSelFontSize(UsableFontSize(r.format.size) ? r.format.size : doc_.FontSize());
+      box.SetSelColor(static_cast<OleColor>(r.format.color) & 0xFFFFFF);
+      box.SetSelText(r.text);
+    }
+  }
 }
 
 // ---- public procedures ----

@@ -100,8 +100,9 @@ class BrokerWindow {
   void Form_Unload();
   void MnuColor_Click();
   void BrokerText_MouseDown(int button);
-  // Shows the document in the box: text, then every paragraph and run format.
+  // Shows the document in the box with every paragraph and run format.
   void Render();
+  void TypeDocument();
   void SetPrintStep(const std::string& step);
 
   std::unique_ptr<Form> form_;
