@@ -28,6 +28,7 @@ TEST_F(PdfPageTest, PrintsAChartPageToTheVantaroPdfPrinter) {
   c.ppv[PPVShowSplitters] = 1;
   Globals::ColorPrinting = std::getenv("VANTARO_PRINT_COLOUR") != nullptr;
   FakeChart host(c);
+  onPump = [&] { host.redrawRadar = false; };
   const PageMetrics m = Sys_ZQ_Print(host);
   EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
   EXPECT_EQ(pdf.LastOutputFile(), file.string());

@@ -240,8 +240,9 @@ TEST_F(RoutinesTest, AxisGateAndWhiteScaleColour) {
   Globals::ColorPrinting = true;
   Printer_DrawYAxis(b.ctx, PaneBox{true, 6000, -2000, 100}, 1, 100);
   ASSERT_FALSE(b.surface.records().empty());
-  for (const auto& r : Ops(b.surface, "Line"))
+  for (const auto& r : Ops(b.surface, "Line")) {
     if (r.drawStyle == vbSolid) EXPECT_EQ(r.rgb, vbBlack);
+  }
   // Labels are never printed across the band's edges.
   const double h = std::fabs(b.surface.TextHeight("X"));
   for (const auto& r : Ops(b.surface, "Print")) {
