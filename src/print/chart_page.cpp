@@ -71,27 +71,23 @@ std::string RangeText(const PPV& ppv, const PriceSeries& bars) {
   const auto z1 = static_cast<int64_t>(ppv[PPVZoomStart].Number()), z2 = static_cast<int64_t>(ppv[PPVZoomEnd].Number());
   const double d1 = AtD(bars.D, z1), d2 = AtD(bars.D, z2);
   if (Intraday(ppv))
-    return " " + FormatDate(d1, "dd-mmm-yy") + " at " + FormatDate(d1, "hh:nn") + " to " + FormatDate(d2, "dd-mmm-yy") +
-           " at " + FormatDate(d2, "hh:nn");
-  return " " + FormatDate(d1, "dd-mmm-yy") + " to " + FormatDate(d2, "dd-mmm-yy");
+    return Join({" ", FormatDate(d1, "dd-mmm-yy"), " at ", FormatDate(d1, "hh:nn"), " to ",
+                 FormatDate(d2, "dd-mmm-yy"), " at ", FormatDate(d2, "hh:nn")});
+  return Join({" ", FormatDate(d1, "dd-mmm-yy"), " to ", FormatDate(d2, "dd-mmm-yy")});
 }
 
-std::string NoticeText(int year) { return std::string(" ") + kRightsNotice + " " + std::to_string(year); }
-std::string VersionText() { return std::string(" v") + kVersionText + " "; }
+std::string NoticeText(int year) { return Join({" ", kRightsNotice, " ", std::to_string(year)}); }
+std::string VersionText() { return Join({" v", kVersionText, " "}); }
 
 std::string BarStatusText(const PPV& ppv, const PriceSeries& s, int32_t bar) {
   if (bar < 1 || bar > s.BarCount()) return "";
   const auto i = static_cast<size_t>(bar);
   std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
-  if (Intraday(ppv)) text += " " + FormatDate(s.D[i], "hh:nn");
+  if (Intraday(ppv)) text = Join({text, " ", FormatDate(s.D[i], "hh:nn")});
   if (ppv[PPVSecurity].Text() == "Portfolio Summary") return text;
-  text += " ";
-  text += " O:" + Globals::FormatNonDecimal(ppv, s.O[i]);
-  text += " H:" + Globals::FormatNonDecimal(ppv, s.H[i]);
-  text += " L:" + Globals::FormatNonDecimal(ppv, s.L[i]);
-  text += " C:" + Globals::FormatNonDecimal(ppv, s.C[i]);
-  text += " V:" + std::to_string(s.V[i]);
-  return text;
+  const auto price = [&](int32_t v) { return Globals::FormatNonDecimal(ppv, v); };
+  return Join({text, " ", " O:", price(s.O[i]), " H:", price(s.H[i]), " L:", price(s.L[i]), " C:", price(s.C[i]),
+               " V:", std::to_string(s.V[i])});
 }
 
 int PrintedLineWidth(const PPV& ppv, double paperWidthTwips) {
@@ -180,7 +176,7 @@ void PrintPaneBand(PageContext& c, int kind) {
   p.Print(" ", false);
   p.SetFontTransparent(false);
   const std::string title = kind == IWPrice
-                                ? c.Text(PPVSecurity) + "   " + BarStatusText(c.ppv(), c.bars(), c.bars().BarCount())
+                                ? Join({c.Text(PPVSecurity), "   ", BarStatusText(c.ppv(), c.bars(), c.bars().BarCount())})
                                 : GetInnerWindowTitle(kind);
   p.Print(title, false);
   p.SetFontTransparent(true);
@@ -223,7 +219,7 @@ PageMetrics DrawChartPage(const PrintView& v, Surface& p, PageState& st, const P
   m.footerHeight = 1.5 * p.TextHeight("Xj");
   m.footerShare = m.footerHeight / m.pageHeight;
   p.SetFontSize(9);
-  m.nameLine = c.Text(PPVSecurity) + ":  " + range;
+  m.nameLine = Join({c.Text(PPVSecurity), ":  ", range});
   p.SetCurrentX(p.TextWidth(" "));
   p.SetCurrentY(m.pageHeight - m.footerHeight / 2 - p.TextHeight("temp4") / 2);
   p.Print(m.nameLine, false);

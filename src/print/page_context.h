@@ -15,9 +15,12 @@
 #include "common/vb_error.h"
 #include "platform/surface.h"
 #include "print/print_view.h"
+#include "render/render_context.h"
 #include "shell/core/shell_globals.h"
 
 namespace vantaro::print {
+
+using render::Join;
 
 // "Object variable or With block variable not set": a part of the view is missing.
 inline constexpr int kErrNoObject = 91;
@@ -64,19 +67,26 @@ inline std::string Chr(int code) { return std::string(1, static_cast<char>(code)
 // White (16777215) prints black.
 inline OleColor NoWhite(OleColor c) { return (c & 0xFFFFFFu) == vbWhite ? vbBlack : c; }
 
-// Runs a printer routine that traps its own errors: reported as `where`, then it ends.
+// Runs a printer routine that traps its own errors: reported as `where` (once a page), then
+// it ends.
 template <class F>
-bool TrappedRoutine(const char* where, F&& body) {
+bool TrappedRoutine(PageState& st, const char* where, F&& body) {
+  int number = 0;
+  std::string description;
   try {
     body();
     return true;
   } catch (const VbError& e) {
-    if (e.number() != kErrCancel) ReportUnexpectedError(where, e.number(), e.description());
+    number = e.number();
+    description = e.description();
   } catch (const std::bad_alloc&) {
-    ReportUnexpectedError(where, kErrOutOfMemory, ErrorDescription(kErrOutOfMemory));
+    number = kErrOutOfMemory;
+    description = ErrorDescription(kErrOutOfMemory);
   } catch (const std::exception& e) {
-    ReportUnexpectedError(where, kErrInvalidCall, e.what());
+    number = kErrInvalidCall;
+    description = e.what();
   }
+  if (number != kErrCancel && st.reported.insert(where).second) ReportUnexpectedError(where, number, description);
   return false;
 }
 

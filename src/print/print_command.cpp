@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/services.h"
+#include "render/render_context.h"
 #include "common/settings.h"
 #include "common/vb.h"
 #include "platform/dialogs.h"
@@ -38,8 +39,8 @@ std::string PrinterErrorText(const std::string& prefix, const PrintDevice* devic
   } catch (...) {
   }
   const std::string& br = Globals::LineBreak;
-  return prefix + "Printer Device: " + device_name + br + "Printer Driver: " + driver + br +
-         "Color Option: " + (Globals::ColorPrinting ? "ON" : "OFF");
+  return render::Join({prefix, "Printer Device: ", device_name, br, "Printer Driver: ", driver, br, "Color Option: ",
+                       Globals::ColorPrinting ? "ON" : "OFF"});
 }
 
 PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
@@ -92,7 +93,7 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
     if (IsPrinterError(number))
       ReportUnexpectedError(PrinterErrorText("", device), number, description);
     else
-      ReportUnexpectedError("Chart: mnuPrint_Click: " + Globals::PrintStep, number, description);
+      ReportUnexpectedError(render::Join({"Chart: mnuPrint_Click: ", Globals::PrintStep}), number, description);
   }
   // What was drawn goes to the printer on every path, and the pointer comes back.
   endDoc();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/services.h"
+#include "render/render_context.h"
 #include "common/settings.h"
 #include "shell/core/shell_globals.h"
 
@@ -148,14 +149,14 @@ bool PrintSetup::Step(const std::function<void()>& step) {
     // A step that keeps failing (no printer at all) is reported once, not without end.
     if (attempt > 0) return true;
     if (IsPrinterError(number)) {
-      ReportUnexpectedError(PrinterErrorText(Globals::PrintStep + Globals::LineBreak, Printer()), number,
+      ReportUnexpectedError(PrinterErrorText(render::Join({Globals::PrintStep, Globals::LineBreak}), Printer()), number,
                             description);
       try {
         if (PrintDevice* d = Printer()) d->EndDoc();
       } catch (...) {
       }
     } else {
-      ReportUnexpectedError("Chart: mnuPrint_Click: " + Globals::PrintStep, number, description);
+      ReportUnexpectedError(render::Join({"Chart: mnuPrint_Click: ", Globals::PrintStep}), number, description);
     }
   }
   return true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct PrintView {
 struct PageState {
   MultiplierNote LeftMultiplier, RightMultiplier;
   bool denominatorWarned = false;
+  // The printer routines that reported an error on this page: each reports once a page,
+  // not once for every band.
+  std::set<std::string> reported;
 };
 
 // The page quantities worked out once per page (device pixels and twips).

@@ -151,7 +151,7 @@ void Printer_DrawBars(PageContext& c) {
 }
 
 void sys_ZQ_PrintHitSignals(PageContext& c, double markSize) {
-  TrappedRoutine("Chart: sys_ZQ_PrintHitSignals", [&] {
+  TrappedRoutine(c.st, "Chart: sys_ZQ_PrintHitSignals", [&] {
     if (!c.IsOne(PPVZQHitsShow)) return;
     Surface& p = c.p;
     p.SetDrawWidth(c.v.in.LineWidthLevel);

@@ -65,7 +65,7 @@ struct AxisSide {
 
 void Printer_DrawYAxis(PageContext& c, const PaneBox& box, int32_t displayType, int32_t divisor) {
   if (!box.visible) return;
-  TrappedRoutine("Chart: Printer_DrawYAxis", [&] {
+  TrappedRoutine(c.st, "Chart: Printer_DrawYAxis", [&] {
     Surface& p = c.p;
     const bool leftOn = c.IsSet(PPVLeftScaleShow), rightOn = c.IsSet(PPVRightScaleShow);
     const bool gridOn = c.IsSet(PPVShowHorizontalGrid);
@@ -90,7 +90,7 @@ void Printer_DrawYAxis(PageContext& c, const PaneBox& box, int32_t displayType, 
     if (steps.unknownDenominator && !c.st.denominatorWarned) {
       // Once a page: the decimal steps stand in for a denominator without fraction steps.
       c.st.denominatorWarned = true;
-      MsgBox(kUnknownDenominatorText + c.ppv()[PPVNonDecimal].Text(), vbOKOnly, "Warning:");
+      MsgBox(Join({kUnknownDenominatorText, c.ppv()[PPVNonDecimal].Text()}), vbOKOnly, "Warning:");
     }
     const bool fraction = wantFraction && !steps.unknownDenominator;
     const double major = static_cast<float>(steps.label * divisor), minor = static_cast<float>(steps.minor * divisor);
@@ -151,7 +151,7 @@ void Printer_DrawYAxis(PageContext& c, const PaneBox& box, int32_t displayType, 
         const double size = c.Num(s.sizeEntry) * 0.75;
         p.SetFontSize(size > 30 ? 30 : size);
         n.FontSize = p.FontSize();
-        n.Text = "x" + FormatWholeHashes(M);
+        n.Text = Join({"x", FormatWholeHashes(M)});
         const double sp = p.TextWidth(" "), wn = p.TextWidth(n.Text), hn = std::fabs(p.TextHeight(n.Text));
         if (s.left) {
           n.X1 = std::max((xL - c.TwX(75)) - wn - 1.4 * sp, p.ScaleLeft());
@@ -182,7 +182,7 @@ void Printer_DrawYAxis(PageContext& c, const PaneBox& box, int32_t displayType, 
 }
 
 void printerDrawMultiplier(PageContext& c) {
-  TrappedRoutine("Chart: printerDrawMultiplier", [&] {
+  TrappedRoutine(c.st, "Chart: printerDrawMultiplier", [&] {
     Surface& p = c.p;
     p.SetDrawWidth(1);
     const auto draw = [&](const MultiplierNote& n, int colorEntry, int fontEntry) {
@@ -218,7 +218,7 @@ void Sys_ZQ_Printer_Calls(PageContext& c) {
   const std::string callsName = c.Text(PPVZQCallsFontName);
   p.SetFontSize(callsSize);
   p.TrySetFontName(callsName);
-  TrappedRoutine("Chart: Sys_ZQ_Printer_Calls", [&] {
+  TrappedRoutine(c.st, "Chart: Sys_ZQ_Printer_Calls", [&] {
     const int32_t close = At(c.bars().C, L);
     std::array<int32_t, 9> cols{};
     for (int col = 1; col <= 9; ++col) cols[static_cast<size_t>(col - 1)] = table->at(L, col);
@@ -245,7 +245,7 @@ void Sys_ZQ_Printer_Calls(PageContext& c) {
         p.Line(x0, P, x1, P, col);
         p.Line(x1, P, x2, y, col);
         p.Line(x2, y, x3, y, col);
-        const std::string text = " " + Globals::FormatNonDecimal(c.ppv(), P) + " " + e.label + " ";
+        const std::string text = Join({" ", Globals::FormatNonDecimal(c.ppv(), P), " ", e.label, " "});
         p.SetFontSize(callsSize);
         p.TrySetFontName(callsName);
         const double th = std::fabs(p.TextHeight("X")), w = p.TextWidth(text);
@@ -258,7 +258,7 @@ void Sys_ZQ_Printer_Calls(PageContext& c) {
       } else {
         if (Globals::ColorPrinting) p.SetForeColor(c.Color(PPVZQCallsMOMColor));
         const OleColor col = p.ForeColor();
-        const std::string text = " " + MomentumGlyphs(table->at(L, kSigMOM)) + " ";
+        const std::string text = Join({" ", MomentumGlyphs(table->at(L, kSigMOM)), " "});
         const std::string name = p.FontName();
         p.TrySetFontName("WingDings");
         p.SetFontSize(callsSize);
@@ -277,7 +277,7 @@ void Sys_ZQ_Printer_Calls(PageContext& c) {
 }
 
 void Printer_DrawVerticalGrid(PageContext& c, std::span<const int32_t> list, float dateShare, float captionShare) {
-  TrappedRoutine("Chart: Printer_DrawVerticalGrid", [&] {
+  TrappedRoutine(c.st, "Chart: Printer_DrawVerticalGrid", [&] {
     if (c.ppv()[PPVShowVerticalGrid].Text() == "0" || c.ppv()[PPVShowVerticalGrid].ValOf() == 0) return;
     // The copy: element 0 and the bars up to the list's upper bound.
     const std::vector<int32_t> bars(list.begin(), list.end());

@@ -38,8 +38,8 @@ TEST_F(PageTest, FrameFooterAndRuleLine) {
   EXPECT_NEAR(boxes[0].user[2], kPageW - 10.0 / 15, 1e-9);
   EXPECT_NEAR(boxes[0].user[3], kPageH - 10.0 / 15, 1e-9);
   EXPECT_EQ(boxes[0].rgb, vbBlack);
-  EXPECT_EQ(m.nameLine, "ACME:   " + FormatDate(c.bars.D[c.ppv[PPVZoomStart].Long()], "dd-mmm-yy") + " to " +
-                            FormatDate(c.bars.D[c.ppv[PPVZoomEnd].Long()], "dd-mmm-yy"));
+  EXPECT_EQ(m.nameLine, Join({"ACME:   ", FormatDate(c.bars.D[c.ppv[PPVZoomStart].Long()], "dd-mmm-yy"), " to ",
+                              FormatDate(c.bars.D[c.ppv[PPVZoomEnd].Long()], "dd-mmm-yy")}));
   EXPECT_TRUE(HasText(*page, m.nameLine));
   EXPECT_EQ(m.rightText, Trim(NoticeText(2026) + VersionText()));
   EXPECT_TRUE(HasText(*page, m.rightText));
@@ -59,7 +59,7 @@ TEST_F(PageTest, RangeTextByPeriod) {
   c.ppv[PPVZoomStart] = 10;
   c.ppv[PPVZoomEnd] = 50;
   c.ppv[PPVSecurity] = "ACME";
-  EXPECT_EQ("ACME:  " + RangeText(c.ppv, c.bars), "ACME:   05-Jan-98 to 20-Mar-98");
+  EXPECT_EQ(Join({"ACME:  ", RangeText(c.ppv, c.bars)}), "ACME:   05-Jan-98 to 20-Mar-98");
   c.ppv[PPVTimePeriod] = "H";
   EXPECT_EQ(RangeText(c.ppv, c.bars), " 05-Jan-98 at 09:30 to 20-Mar-98 at 16:00");
 }
@@ -211,7 +211,7 @@ TEST_F(PageTest, TitlesOnBandsHighEnough) {
   c.ppv[PPVShowIWTitles] = 1;
   c.ppv[PPVSecurity] = "ACME";
   Print(c);
-  const std::string priceTitle = "ACME   " + BarStatusText(c.ppv, c.bars, c.bars.BarCount());
+  const std::string priceTitle = Join({"ACME   ", BarStatusText(c.ppv, c.bars, c.bars.BarCount())});
   EXPECT_TRUE(HasText(*page, priceTitle));
   EXPECT_NE(priceTitle.find(" O:"), std::string::npos);
   for (int k = 2; k <= 6; ++k)

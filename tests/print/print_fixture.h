@@ -120,11 +120,11 @@ class PrintTest : public ::testing::Test {
       if (onPump) onPump();
     };
     AppServices().msgBox = [this](const std::string& prompt, int, const std::string& title) {
-      messages.push_back(title + "|" + prompt);
+      messages.push_back(Join({title, "|", prompt}));
       return 1;
     };
     AppServices().reportUnexpectedError = [this](const std::string& where, int number, const std::string&) {
-      errors.push_back(where + "|" + std::to_string(number));
+      errors.push_back(Join({where, "|", std::to_string(number)}));
     };
     SetSettings(std::make_unique<MemorySettingsStore>());
     Globals::InitLineBreaks();

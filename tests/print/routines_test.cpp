@@ -241,7 +241,9 @@ TEST_F(RoutinesTest, AxisGateAndWhiteScaleColour) {
   Printer_DrawYAxis(b.ctx, PaneBox{true, 6000, -2000, 100}, 1, 100);
   ASSERT_FALSE(b.surface.records().empty());
   for (const auto& r : Ops(b.surface, "Line")) {
-    if (r.drawStyle == vbSolid) EXPECT_EQ(r.rgb, vbBlack);
+    if (r.drawStyle == vbSolid) {
+      EXPECT_EQ(r.rgb, vbBlack);
+    }
   }
   // Labels are never printed across the band's edges.
   const double h = std::fabs(b.surface.TextHeight("X"));
@@ -274,11 +276,11 @@ TEST_F(RoutinesTest, LadderOnPaper) {
   const auto texts = Texts(b.surface);
   PPV& ppv = c.ppv;
   const auto label = [&](int32_t level, const char* caption) {
-    return " " + Globals::FormatNonDecimal(ppv, level) + " " + caption + " ";
+    return Join({" ", Globals::FormatNonDecimal(ppv, level), " ", caption, " "});
   };
   // Sorted by price, highest first; the greyed AO+ at its absolute price.
   const std::vector<std::string> want = {label(cl + 260, "F+"), label(cl + 150, "AO+"), label(cl + 90, "BL+"),
-                                         " " + Chr(233) + Chr(226) + " ", label(cl - 40, "AC-"),
+                                         Join({" ", Chr(233), Chr(226), " "}), label(cl - 40, "AC-"),
                                          label(cl - 120, "BL-"), label(cl - 300, "F-")};
   EXPECT_EQ(texts, want);
   // The greyed level's stub, leader and connector are dotted.
