@@ -86,6 +86,16 @@ TEST_F(CommandTest, OtherErrorsCarryThePrintStep) {
   EXPECT_EQ(printer->ended, 1);
 }
 
+TEST_F(CommandTest, AFailingValueAxisIsReportedOnceAPage) {
+  host->redrawRadar = false;
+  chart_->ppv[PPVLeftScaleShow] = 1;
+  chart_->ppv[PPVLeftScaleFontSize] = 5000;  // refused for every band
+  Sys_ZQ_Print(*host);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Chart: Printer_DrawYAxis|380"}));
+  EXPECT_EQ(printer->ended, 1);  // the bands went on after the report
+  EXPECT_FALSE(Ops(*printer->page, "BoxFill").empty());
+}
+
 TEST_F(CommandTest, AChartClosedDuringTheWaitIsNotPrinted) {
   onPump = [this] { host->closed = true; };
   Sys_ZQ_Print(*host);
