@@ -278,7 +278,9 @@ void Sys_ZQ_Printer_Calls(PageContext& c) {
 
 void Printer_DrawVerticalGrid(PageContext& c, std::span<const int32_t> list, float dateShare, float captionShare) {
   TrappedRoutine(c.st, "Chart: Printer_DrawVerticalGrid", [&] {
-    if (c.ppv()[PPVShowVerticalGrid].Text() == "0" || c.ppv()[PPVShowVerticalGrid].ValOf() == 0) return;
+    // Compared as text with 0: "0" and 0 (and an empty entry) switch the grid off.
+    const Variant& show = c.ppv()[PPVShowVerticalGrid];
+    if (show.IsEmpty() || show.Text() == "0") return;
     // The copy: element 0 and the bars up to the list's upper bound.
     const std::vector<int32_t> bars(list.begin(), list.end());
     if (bars.size() <= 1) return;
