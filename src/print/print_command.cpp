@@ -1,0 +1,129 @@
+#include "print/print_command.h"
+
+#include <new>
+
+#include "common/services.h"
+#include "render/render_context.h"
+#include "common/settings.h"
+#include "common/vb.h"
+#include "platform/dialogs.h"
+#include "shell/core/globals_routines.h"
+#include "shell/core/shell_globals.h"
+
+namespace vantaro::print {
+
+namespace {
+constexpr int kPointerDefault = 0, kPointerHourglass = 11;
+
+std::unique_ptr<PrintDevice>& Installed() {
+  static std::unique_ptr<PrintDevice> device;
+  return device;
+}
+}  // namespace
+
+PrintDevice* Printer() { return Installed().get(); }
+std::unique_ptr<PrintDevice> SetPrinter(std::unique_ptr<PrintDevice> device) {
+  std::swap(device, Installed());
+  return device;
+}
+
+std::string PrinterErrorText(const std::string& prefix, const PrintDevice* device) {
+  std::string device_name, driver;
+  // The names themselves may be what fails; the report still goes out.
+  try {
+    if (device) device_name = device->CurrentDevice();
+  } catch (...) {
+  }
+  try {
+    if (device) driver = device->CurrentDriver();
+  } catch (...) {
+  }
+  const std::string& br = Globals::LineBreak;
+  return render::Join({prefix, "Printer Device: ", device_name, br, "Printer Driver: ", driver, br, "Color Option: ",
+                       Globals::ColorPrinting ? "ON" : "OFF"});
+}
+
+PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
+  PageMetrics metrics;
+  PrintDevice* device = Printer();
+  bool pointerSet = false;
+  const auto endDoc = [&] {
+    try {
+      if (device && device->DocOpen()) device->EndDoc();
+    } catch (...) {
+    }
+  };
+  int number = 0;
+  std::string description;
+  try {
+    chart.Launch_NewZoomSelection();
+    chart.Form_Resize();
+    if (!device) RaiseError(kErrPrinter482);
+    Globals::ApplyPrinterOrientation(*device);
+    Surface& page = device->StartDoc();
+    page.Print("");
+    page.SetForeColor(vbBlack);
+    // The page copies the screen: wait until every pane has been redrawn. A chart closed
+    // meanwhile redraws no more, so its page is abandoned.
+    while (chart.RedrawRadar() && !chart.Closed()) DoEvents();
+    if (chart.Closed()) {
+      device->KillDoc();
+      return metrics;
+    }
+    chart.SetMousePointer(kPointerHourglass);
+    pointerSet = true;
+    PageState state;
+    PageOptions opt = options;
+    if (opt.paperWidthTwips <= 0) opt.paperWidthTwips = device->PaperWidthTwips();
+    if (opt.paperHeightTwips <= 0) opt.paperHeightTwips = device->PaperHeightTwips();
+    metrics = DrawChartPage(chart.View(), page, state, opt);
+    device->EndDoc();
+    chart.SetMousePointer(kPointerDefault);
+    return metrics;
+  } catch (const VbError& e) {
+    number = e.number();
+    description = e.description();
+  } catch (const std::bad_alloc&) {
+    number = kErrOutOfMemory;
+  } catch (const std::exception& e) {
+    number = kErrInvalidCall;
+    description = e.what();
+  }
+  if (number != kErrCancel) {
+    if (IsPrinterError(number))
+      ReportUnexpectedError(PrinterErrorText("", device), number, description);
+    else
+      ReportUnexpectedError(render::Join({"Chart: mnuPrint_Click: ", Globals::PrintStep}), number, description);
+  }
+  // What was drawn goes to the printer on every path, and the pointer comes back.
+  endDoc();
+  if (pointerSet) chart.SetMousePointer(kPointerDefault);
+  return metrics;
+}
+
+void Sys_PrintDLG(PrintHost& chart, const SetupDialogPort& dialog) {
+  Globals::PrintSetupOpen = true;
+  if (dialog.showModal) dialog.showModal();
+  // The dialog clears the flag when it unloads; a dialog that is gone without clearing it
+  // (it failed to load) ends the wait too.
+  while (Globals::PrintSetupOpen && dialog.isOpen && dialog.isOpen()) DoEvents();
+  Globals::PrintSetupOpen = false;
+  if (Globals::PrintConfirmed) Sys_ZQ_Print(chart);
+}
+
+void mnuPrint_Click(PrintHost& chart, const SetupDialogPort& dialog) {
+  Globals::ColorPrinting = IEquals(Settings().GetSetting("MainProperties", "ColorPrinter", "False"), "True");
+  Sys_PrintDLG(chart, dialog);
+}
+
+void ChartPrinterDialog() {
+  PrinterChoice initial;
+  if (PrintDevice* d = Printer()) initial.deviceName = d->CurrentDevice();
+  try {
+    Dialogs().ShowPrinter(initial);
+  } catch (const VbError& e) {
+    if (e.number() != kErrCancel) throw;
+  }
+}
+
+}  // namespace vantaro::print
