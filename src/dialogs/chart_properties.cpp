@@ -46,10 +46,12 @@ ChartProperties::ChartProperties(ActiveChart& chart) : chart_(chart) {
 void ChartProperties::Build() {
   form_.SetCaption("Chart Properties");
   form_.SetBorderStyle(3);
-  form_.Move(0, 0, 6000, 2640);
+  // Wider and taller than the classic 6000 by 2796 twips so that every caption shows whole
+  // in the layer's font.
+  form_.Move(0, 0, 7500, 2950);
   form_.onUnload = [this](int&) { Form_Unload(); };
   tab_ = &form_.Add<TabControl>(nullptr, "SSTab1", -1, kChartTabs);
-  tab_->Move(120, 120, 5760, 2010);
+  tab_->Move(120, 120, 7260, 2270);
   for (const auto& t : ChartTabs()) tab_->SetTabCaption(t.tab, t.caption);
 
   auto button = [&](Control* on, const std::string& name, const std::string& caption, double l, double t, double w) {
@@ -97,35 +99,35 @@ void ChartProperties::Build() {
     s.onChange = [this, sp, step] { SpinnerStep(*sp, step); };
   };
   auto defaults = [&](int tab, double l, double w) {
-    button(tab_, ChartTabs()[tab].defaultButton, "Set as default", l, 1230, w)->onClick = [this, tab] {
+    button(tab_, ChartTabs()[tab].defaultButton, "Set as default", l, 1380, w)->onClick = [this, tab] {
       DefaultButton_Click(tab);
     };
   };
 
   // General
   tab_->SetTab(0);
-  check("CPShowSplitters", "Show Splitter Bars", 150, 150, 2600, [this] {
+  check("CPShowSplitters", "Show Splitter Bars", 150, 150, 2800, [this] {
     checks_["CPShowTitleBars"]->SetEnabled(checks_["CPShowSplitters"]->Value() != 0);
   });
   check("CPShowTitleBars", "Show Title Bars", 450, 450, 2300);
   check("CPShowRadarChart", "Show Radar Chart", 150, 750, 2600);
-  label("Label1", "Right Margin:", 150, 1170, 1150);
-  margin_ = text("CPRightMargin", 1350, 1125);
+  label("Label1", "Right Margin:", 150, 1170, 1500);
+  margin_ = text("CPRightMargin", 1650, 1125);
   margin_->onChange = [this] {
     if (auto r = CheckMarginText(margin_->Text())) margin_->SetText(*r);
     SetApply(true);
   };
-  spinner("UpDown1", 2150, 1125, [this](bool up) {
+  spinner("UpDown1", 2450, 1125, [this](bool up) {
     if (auto r = SpinMargin(margin_->Text(), up)) margin_->SetText(*r);
   });
   const char* formatCaptions[4] = {"", "Line ", "Open-High-Low-Close Bars", "Candlesticks"};
   for (int i = 1; i <= 3; ++i) {
     formats_[i] = &form_.Add<OptionButton>(tab_, "OptionMainChartFormat", i);
     formats_[i]->SetCaption(formatCaptions[i]);
-    formats_[i]->Move(3000, 150 + (i - 1) * 300, 2600, 285);
+    formats_[i]->Move(3300, 150 + (i - 1) * 300, 3700, 285);
     formats_[i]->onClick = [this] { SetApply(true); };
   }
-  defaults(0, 3950, 1635);
+  defaults(0, 5475, 1635);
 
   // Background
   tab_->SetTab(1);
@@ -135,74 +137,74 @@ void ChartProperties::Build() {
   showImage.Move(150, 450, 1800, 285);
   showImage.onClick = [this] { CPShowImage_Click(); };
   checks_["CPShowImage"] = &showImage;
-  button(tab_, "Command6", "Background Color...", 2050, 150, 1700)->onClick = [this] { ColourChooser_Click(6); };
-  button(tab_, "Command13", "Background Image...", 2050, 570, 1700)->onClick = [this] { Command13_Click(); };
-  button(tab_, "Command17", "Title Font...", 2050, 990, 1700)->onClick = [this] { FontChooser_Click(17); };
-  backPic_ = picture("CPBackColorPic", 3950, 120, 1455, 1035);
+  button(tab_, "Command6", "Background Color...", 2000, 150, 2200)->onClick = [this] { ColourChooser_Click(6); };
+  button(tab_, "Command13", "Background Image...", 2000, 570, 2200)->onClick = [this] { Command13_Click(); };
+  button(tab_, "Command17", "Title Font...", 2000, 990, 2200)->onClick = [this] { FontChooser_Click(17); };
+  backPic_ = picture("CPBackColorPic", 5655, 120, 1455, 1035);
   image1_ = &form_.Add<ImageBox>(backPic_, "Image1");
   image1_->Move(240, 180, 915, 615);
   image1_->SetStretch(true);
   image1_->SetVisible(false);
-  defaults(1, 3950, 1455);
+  defaults(1, 5655, 1455);
 
   // Date
   tab_->SetTab(2);
   check("CPShowDate", "Show", 150, 150, 1800);
-  button(tab_, "Command1", "Font...", 150, 570, 1700)->onClick = [this] { FontChooser_Click(1); };
-  button(tab_, "Command3", "Background Color...", 150, 990, 1700)->onClick = [this] { ColourChooser_Click(3); };
-  datePic_ = picture("CPDatePic", 2250, 300, 1515, 675);
-  defaults(2, 3950, 1635);
+  button(tab_, "Command1", "Font...", 150, 570, 2200)->onClick = [this] { FontChooser_Click(1); };
+  button(tab_, "Command3", "Background Color...", 150, 990, 2200)->onClick = [this] { ColourChooser_Click(3); };
+  datePic_ = picture("CPDatePic", 5595, 300, 1515, 675);
+  defaults(2, 5475, 1635);
 
   // Grid
   tab_->SetTab(3);
-  check("CPShowVerticalGrid", "Show Vertical Grid", 150, 150, 2400, [this] { RedrawGrid(); });
-  check("CPShowHorizontalGrid", "Show Horizontal Grid", 150, 450, 2400, [this] { RedrawGrid(); });
-  button(tab_, "Command5", "Color...", 150, 870, 1700)->onClick = [this] { ColourChooser_Click(5); };
-  gridPic_ = picture("CPGridPic", 2250, 300, 1575, 795);
-  defaults(3, 3950, 1635);
+  check("CPShowVerticalGrid", "Show Vertical Grid", 150, 150, 3000, [this] { RedrawGrid(); });
+  check("CPShowHorizontalGrid", "Show Horizontal Grid", 150, 450, 3000, [this] { RedrawGrid(); });
+  button(tab_, "Command5", "Color...", 150, 870, 2200)->onClick = [this] { ColourChooser_Click(5); };
+  gridPic_ = picture("CPGridPic", 5535, 300, 1575, 795);
+  defaults(3, 5475, 1635);
 
   // Y-Axis
   tab_->SetTab(4);
   check("CPShowLeft", "Show Left", 150, 150, 1600);
   check("CPShowRight", "Show Right", 150, 450, 1600);
-  label("Label2", "Left Scale:", 1950, 150, 1100);
-  button(tab_, "Command8", "Font...", 1950, 420, 975)->onClick = [this] { FontChooser_Click(8); };
-  leftPic_ = picture("CPLeftPic", 1950, 840, 975, 675);
-  label("Label3", "Right Scale:", 3150, 150, 1100);
-  button(tab_, "Command10", "Font...", 3150, 420, 975)->onClick = [this] { FontChooser_Click(10); };
-  rightPic_ = picture("CPRightPic", 3150, 840, 975, 675);
-  defaults(4, 4350, 1250);
+  label("Label2", "Left Scale:", 2700, 150, 1300);
+  button(tab_, "Command8", "Font...", 2700, 420, 975)->onClick = [this] { FontChooser_Click(8); };
+  leftPic_ = picture("CPLeftPic", 2700, 840, 975, 675);
+  label("Label3", "Right Scale:", 4050, 150, 1300);
+  button(tab_, "Command10", "Font...", 4050, 420, 975)->onClick = [this] { FontChooser_Click(10); };
+  rightPic_ = picture("CPRightPic", 4050, 840, 975, 675);
+  defaults(4, 5475, 1635);
 
   // Lines
   tab_->SetTab(5);
-  check("chkUseThickLines", "Use Thick Lines ", 150, 150, 3200);
-  check("chkDoubleGreen", "Double Width of Green Histogram", 150, 450, 3200);
-  label("Label4", "Max Chart Line Thickness", 150, 885, 2350);
-  chartThickness_ = text("txtChartThickness", 2550, 840);
+  check("chkUseThickLines", "Use Thick Lines ", 150, 150, 4500);
+  check("chkDoubleGreen", "Double Width of Green Histogram", 150, 450, 4500);
+  label("Label4", "Max Chart Line Thickness", 150, 885, 2900);
+  chartThickness_ = text("txtChartThickness", 3150, 840);
   chartThickness_->onChange = [this] {
     SetApply(true);
     if (auto r = CheckThicknessText(chartThickness_->Text(), kChartThicknessMax)) chartThickness_->SetText(*r);
   };
-  spinner("UpDown2", 3350, 840, [this](bool up) {
+  spinner("UpDown2", 3950, 840, [this](bool up) {
     chartThickness_->SetText(SpinThickness(chartThickness_->Text(), up, kChartThicknessMax));
   });
-  label("Label5", "Max Printer Line Thickness", 150, 1275, 2350);
-  printThickness_ = text("txtPrintThickness", 2550, 1230);
+  label("Label5", "Max Printer Line Thickness", 150, 1275, 2900);
+  printThickness_ = text("txtPrintThickness", 3150, 1230);
   printThickness_->onChange = [this] {
     SetApply(true);
     if (auto r = CheckThicknessText(printThickness_->Text(), kPrintThicknessMax)) printThickness_->SetText(*r);
   };
-  spinner("UpDown3", 3350, 1230, [this](bool up) {
+  spinner("UpDown3", 3950, 1230, [this](bool up) {
     printThickness_->SetText(SpinThickness(printThickness_->Text(), up, kPrintThicknessMax));
   });
-  defaults(5, 3950, 1635);
+  defaults(5, 5475, 1635);
 
-  cancel_ = button(nullptr, "BtnCancel", "&Cancel", 2460, 2220, 975);
+  cancel_ = button(nullptr, "BtnCancel", "&Cancel", 3960, 2480, 975);
   cancel_->SetCancel(true);
   cancel_->onClick = [this] { BtnCancel_Click(); };
-  apply_ = button(nullptr, "BtnApply", "&Apply", 3600, 2220, 975);
+  apply_ = button(nullptr, "BtnApply", "&Apply", 5100, 2480, 975);
   apply_->onClick = [this] { BtnApply_Click(); };
-  ok_ = button(nullptr, "BtnCommand", "&OK", 4740, 2220, 975);
+  ok_ = button(nullptr, "BtnCommand", "&OK", 6240, 2480, 975);
   ok_->onClick = [this] { BtnCommand_Click(); };
   tab_->SetTab(0);
 }

@@ -13,9 +13,13 @@
 namespace vantaro::dialogs {
 
 namespace {
-constexpr const char* kUiFont = "Comic Sans MS";
+constexpr const char* kUiFont = "Comic Sans MS";  // the previews' default font
 constexpr double kUiFontSize = 8.4;
 constexpr double kPicW = 1635, kPicH = 1335;
+// Wider than the classic 6192 twips so that the longest captions show whole in the
+// layer's font; the right column (previews, defaults, buttons) keeps its place at the edge.
+constexpr double kWiden = 1800;
+constexpr double kPicLeft = 4050 + kWiden;
 
 // The common trap: report the text and the number, end the handler.
 template <class F>
@@ -50,11 +54,11 @@ ZQProperties::~ZQProperties() = default;
 void ZQProperties::Build() {
   form_.SetCaption("Indicator Properties");
   form_.SetBorderStyle(3);
-  form_.Move(0, 0, 6192, 3576);
+  form_.Move(0, 0, 6192 + kWiden, 3576);
   form_.onUnload = [this](int&) { Form_Unload(); };
 
   tab_ = &form_.Add<TabControl>(nullptr, "ZQTAB", -1, kIndicatorTabs);
-  tab_->Move(120, 120, 5955, 2835);
+  tab_->Move(120, 120, 5955 + kWiden, 2835);
   for (const auto& t : IndicatorTabs()) tab_->SetTabCaption(t.tab, t.caption);
 
   auto button = [&](Control* on, const std::string& name, const std::string& caption, double l, double t, double w,
@@ -68,7 +72,6 @@ void ZQProperties::Build() {
   auto label = [&](const std::string& name, const std::string& caption, double l, double t, double w) {
     auto& lb = form_.Add<Label>(tab_, name);
     lb.SetCaption(caption);
-    lb.SetFont(kUiFont, kUiFontSize);
     lb.Move(l, t, w, 255);
     return &lb;
   };
@@ -80,24 +83,26 @@ void ZQProperties::Build() {
     tab_->SetTab(t.tab);
     double y = 120;
     if (t.tab == 7) {
-      label("Label8", "Include the following types of trades throughout all calculations:", 150, 120, 5600);
+      label("Label8", "Include the following types of trades throughout all calculations:", 150, 120, 7000);
       int i = 0;
       for (const auto& c : IndicatorChecks()) {
         if (c.tab != 7) continue;
         auto& box = form_.Add<CheckBox>(tab_, c.control);
         box.SetCaption(c.caption);
         const bool right = i >= 5;
-        box.Move(right ? 2700 : 300, 450 + (i % 5) * 300, right ? 3100 : 2300, 285);
+        box.Move(right ? 3150 : 300, 450 + (i % 5) * 300, right ? 4500 : 2800, 285);
         checks_[c.entry] = &box;
         box.onClick = [this] { SetApply(true); };
         ++i;
       }
       auto& red = form_.Add<CheckBox>(tab_, "Check10");
       red.SetCaption("Red Line Exits (Always on)");
-      red.Move(2700, 450 + 4 * 300, 3100, 285);
+      red.Move(3150, 450 + 4 * 300, 4500, 285);
       red.SetValue(1);
       red.SetEnabled(false);
-      button(tab_, t.defaultButton, "Set as default", 4050, 2010, 1635);
+      button(tab_, t.defaultButton, "Set as default", kPicLeft, 2010, 1635).onClick = [this] {
+        DefaultButton_Click(7);
+      };
       continue;
     }
     for (const auto& c : IndicatorChecks()) {
@@ -132,7 +137,7 @@ void ZQProperties::Build() {
                               : t.tab == 3 ? "ZQBLPic" : t.tab == 4 ? "ZQAOPic" : t.tab == 5 ? "ZQACPic"
                               : t.tab == 6 ? "ZQEOPic" : t.tab == 8 ? "ZQOHLCPic" : t.tab == 9 ? "ZQVolPic" : "ZQHitsPic";
     auto& pic = form_.Add<PictureBox>(tab_, picName);
-    pic.Move(4050, 120, kPicW, kPicH);
+    pic.Move(kPicLeft, 120, kPicW, kPicH);
     pic.SetBorderStyle(1);
     pic.SetAutoRedraw(true);
     pic.SetScaleMode(vbPixels);
@@ -141,7 +146,7 @@ void ZQProperties::Build() {
     pic.SetFontSize(kUiFontSize);
     pics_[t.preview] = &pic;
     const int tabNo = t.tab;
-    button(tab_, t.defaultButton, "Set as default", 4050, 1560, kPicW).onClick = [this, tabNo] {
+    button(tab_, t.defaultButton, "Set as default", kPicLeft, 1560, kPicW).onClick = [this, tabNo] {
       DefaultButton_Click(tabNo);
     };
     if (t.tab == 10) {
@@ -154,18 +159,18 @@ void ZQProperties::Build() {
       plPic.SetScaleMode(vbPixels);
       plPic.SetBackColor(vbWhite);
       pics_[IndicatorPreview::PL] = &plPic;
-      button(tab_, "Command41", "Set as default", 4050, 3060, kPicW).onClick = [this] {
+      button(tab_, "Command41", "Set as default", kPicLeft, 3060, kPicW).onClick = [this] {
         DefaultButton_Click(kProfitLineGroup);
       };
     }
   }
   // Buttons of the form itself.
-  cancel_ = &button(nullptr, "BtnCancel", "&Cancel", 2700, 3120, 975);
+  cancel_ = &button(nullptr, "BtnCancel", "&Cancel", 2700 + kWiden, 3120, 975);
   cancel_->SetCancel(true);
   cancel_->onClick = [this] { BtnCancel_Click(); };
-  apply_ = &button(nullptr, "BtnApply", "&Apply", 3840, 3120, 975);
+  apply_ = &button(nullptr, "BtnApply", "&Apply", 3840 + kWiden, 3120, 975);
   apply_->onClick = [this] { BtnApply_Click(); };
-  ok_ = &button(nullptr, "BtnCommand", "&OK", 4980, 3120, 975);
+  ok_ = &button(nullptr, "BtnCommand", "&OK", 4980 + kWiden, 3120, 975);
   ok_->onClick = [this] { BtnCommand_Click(); };
   // A freshly built dialog shows "&BL".
   tab_->SetTab(3);

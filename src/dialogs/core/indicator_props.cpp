@@ -62,9 +62,9 @@ const std::vector<IndicatorCheck>& IndicatorChecks() {
   static const std::vector<IndicatorCheck> c = {
       {"ZQSC", "Show Calls", PPVZQCallsShow, 0},
       {"ZQShowFractal", "Show", PPVZQFractShow, 2},
-      {"ZQLongBLShow", "Show Long BL", PPVZQBLLongShow, 3},
-      {"ZQMediumBLShow", "Show Medium BL", PPVZQBLMediumShow, 3},
       {"ZQShortBLShow", "Show Short BL", PPVZQBLShortShow, 3},
+      {"ZQMediumBLShow", "Show Medium BL", PPVZQBLMediumShow, 3},
+      {"ZQLongBLShow", "Show Long BL", PPVZQBLLongShow, 3},
       {"CHKShowSquat", "Show Squats", PPVZQOHLCSquatEnabled, 8},
       {"ChkShortsInc", "Short Entry && Exit Signals", PPVZQShortsInc, 7},
       {"chkFInc", "Fractal", PPVZQFInc, 7},

@@ -48,7 +48,7 @@ struct IndicatorCheck {
   int entry;
   int tab;
 };
-// Every check box that feeds an entry ("Show Squats" among them), in load order.
+// Every check box that feeds an entry ("Show Squats" among them), tab by tab in the dialog's order.
 const std::vector<IndicatorCheck>& IndicatorChecks();
 
 // The dialog's edited values: check boxes and colour fields by entry, the squat switch
