@@ -344,6 +344,27 @@ TEST_F(DialogsTest, ChartChoosersCancelledOrRejected) {
   std::filesystem::remove(bad);
 }
 
+TEST_F(DialogsTest, ChosenPictureTicksShowImageAndIsApplied) {
+  FakeChart chart(DefaultTypedPPV());
+  ChartProperties d(chart);
+  Form& f = d.form();
+  const std::string gif = std::string(VANTARO_SHARE_DIR) + "/VQTheme.gif";
+  dialogs->PushText(gif);
+  Get<CommandButton>(f, "Command13").Press();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Get<CheckBox>(f, "CPShowImage").Value(), 1);
+  EXPECT_FALSE(Get<ImageBox>(f, "Image1").GetPicture().empty());
+  EXPECT_TRUE(Get<ImageBox>(f, "Image1").Visible() || !f.Visible());
+  d.BtnApply_Click();
+  ASSERT_EQ(chart.puts.size(), 1u);
+  EXPECT_EQ(chart.puts[0][PPVGeneralBackImage], Variant(gif));
+  EXPECT_EQ(chart.puts[0][PPVGeneralBackShowImage], Variant(1));
+  // Unticking clears the picture; a ticked box with a missing file shows none.
+  Get<CheckBox>(f, "CPShowImage").SetValue(0);
+  EXPECT_TRUE(Get<ImageBox>(f, "Image1").GetPicture().empty());
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(DialogsTest, ChartTabRestoredChosenAndSaved) {
   InstallPropertyDialogs();
   FakeChart chart(DefaultTypedPPV());
