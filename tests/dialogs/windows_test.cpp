@@ -1,0 +1,448 @@
+// The three dialogs driven as a user would under the offscreen platform: scripted colour,
+// font and file choosers, Apply, OK and Cancel, "Set as default", the saved tabs, and the
+// non-decimal choice through the chart's command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "common/services.h"
+#include "common/settings.h"
+#include "dialogs/chart_properties.h"
+#include "dialogs/dialog_env.h"
+#include "dialogs/indicator_properties.h"
+#include "dialogs/non_decimal_dialog.h"
+#include "fixtures.h"
+#include "platform/dialogs.h"
+
+namespace vantaro::dialogs {
+namespace {
+
+using vantaro::testing::ChangedEntries;
+using vantaro::testing::DefaultTextPPV;
+using vantaro::testing::DefaultTypedPPV;
+using vantaro::testing::FakeChart;
+
+struct Report {
+  std::string where;
+  int number;
+};
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousSettings = SetSettings(std::make_unique<MemorySettingsStore>());
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    previousDialogs = SetDialogs(std::move(d));
+    savedServices = AppServices();
+    AppServices().reportUnexpectedError = [this](const std::string& where, int number, const std::string&) {
+      reports.push_back({where, number});
+    };
+    AppServices().msgBox = [this](const std::string& prompt, int, const std::string& title) {
+      messages.push_back(title + " " + prompt);
+      return 1;
+    };
+    DialogEnv().frame = [] { return std::optional<FrameBox>(FrameBox{0, 0, 12000, 9000}); };
+    DialogEnv().icon = [] { return std::string(); };
+    DialogEnv().setFramePointer = [this](int p) { framePointers.push_back(p); };
+    DialogEnv().showConfirmation = [this] { ++confirmations; };
+  }
+  void TearDown() override {
+    ResetDialogEnv();
+    AppServices() = savedServices;
+    SetDialogs(std::move(previousDialogs));
+    SetSettings(std::move(previousSettings));
+    SetModalHook(nullptr);
+  }
+  template <class T>
+  static T& Get(Form& f, const std::string& name, int index = -1) {
+    T* c = f.FindAs<T>(name, index);
+    if (!c) throw std::runtime_error("no control " + name);
+    return *c;
+  }
+  static void Toggle(CheckBox& c) { c.SetValue(c.Value() ? 0 : 1); }
+
+  std::unique_ptr<SettingsStore> previousSettings;
+  std::unique_ptr<DialogService> previousDialogs;
+  ScriptedDialogs* dialogs = nullptr;
+  Services savedServices;
+  std::vector<Report> reports;
+  std::vector<std::string> messages;
+  std::vector<int> framePointers;
+  int confirmations = 0;
+};
+
+// ---- indicator properties ----
+
+TEST_F(DialogsTest, IndicatorApplyHandsBackExactlyTheChangedEntries) {
+  FakeChart chart(DefaultTypedPPV());
+  const PPV before = chart.ppv;
+  ZQProperties d(chart);
+  Form& f = d.form();
+  EXPECT_EQ(f.Caption(), "Indicator Properties");
+  EXPECT_EQ(d.ZQTAB().Tab(), 3);  // a fresh dialog shows "&BL"
+  EXPECT_EQ(d.ZQTAB().TabCaption(10), "&Hits");
+  auto& apply = Get<CommandButton>(f, "BtnApply");
+  EXPECT_FALSE(apply.Enabled());  // loading ticked boxes, yet nothing is pending
+  EXPECT_FALSE(Get<CommandButton>(f, "Command45").Enabled());
+  EXPECT_TRUE(Get<CheckBox>(f, "Check10").Value() == 1 && !Get<CheckBox>(f, "Check10").Enabled());
+
+  dialogs->PushColor(0x123456);
+  Get<CommandButton>(f, "Command1").Press();  // fractal "Upper..."
+  EXPECT_TRUE(apply.Enabled());
+  FontChoice font;
+  font.name = "Courier New";
+  font.size = 12;
+  font.bold = true;  // not taken
+  dialogs->PushFont(font);
+  Get<CommandButton>(f, "Command26").Press();
+  EXPECT_EQ(dialogs->calls().back().prompt, "MS Sans Serif");  // opened on the calls font
+  Toggle(Get<CheckBox>(f, "ZQShowFractal"));
+  Toggle(Get<CheckBox>(f, "CHKShowSquat"));
+  Get<CommandButton>(f, "BtnApply").Press();
+
+  ASSERT_EQ(chart.puts.size(), 1u);
+  const PPV& put = chart.puts[0];
+  EXPECT_EQ(ChangedEntries(before, put),
+            (std::vector<int>{PPVZQCallsFontName, PPVZQCallsFontSize, PPVZQFractShow, PPVZQFractUPColor,
+                              PPVZQOHLCSquatEnabled}));
+  EXPECT_EQ(put[PPVZQFractUPColor], Variant(0x123456));
+  EXPECT_EQ(put[PPVZQCallsFontName], Variant("Courier New"));
+  EXPECT_EQ(put[PPVZQCallsFontSize], Variant(12));
+  EXPECT_EQ(put[PPVZQFractShow], Variant(0));
+  EXPECT_EQ(put[PPVZQOHLCSquatEnabled], Variant(1));
+  EXPECT_FALSE(apply.Enabled());
+  EXPECT_EQ(framePointers, (std::vector<int>{11, 0}));
+  EXPECT_TRUE(reports.empty());
+
+  // OK without a change still hands the vector back, then the dialog closes.
+  Get<CommandButton>(f, "BtnCommand").Press();
+  EXPECT_EQ(chart.puts.size(), 2u);
+  EXPECT_TRUE(ChangedEntries(chart.puts[0], chart.puts[1]).empty());
+  EXPECT_FALSE(f.Loaded());
+}
+
+TEST_F(DialogsTest, IndicatorApplyStoresTextsAsNumbers) {
+  FakeChart chart(DefaultTextPPV());
+  ZQProperties d(chart);
+  d.BtnApply_Click();
+  ASSERT_EQ(chart.puts.size(), 1u);
+  const PPV& put = chart.puts[0];
+  EXPECT_EQ(put[PPVZQAligUI], Variant(65280));  // arrived as the text "65280"
+  EXPECT_EQ(put[PPVZQCallsShow], Variant(1));
+  EXPECT_EQ(put[PPVZQPLColor], Variant(16711680));
+  for (int i = 18; i <= 60; ++i) EXPECT_EQ(put[i], DefaultTextPPV()[i]) << i;
+}
+
+TEST_F(DialogsTest, CancelledColourChooserChangesNothing) {
+  FakeChart chart(DefaultTypedPPV());
+  ZQProperties d(chart);
+  Form& f = d.form();
+  const IndicatorState before = d.State();
+  dialogs->PushCancel();
+  Get<CommandButton>(f, "Command1").Press();  // "&Fractal": Apply stays disabled
+  EXPECT_FALSE(Get<CommandButton>(f, "BtnApply").Enabled());
+  EXPECT_EQ(d.State().colours, before.colours);
+  dialogs->PushCancel();
+  Get<CommandButton>(f, "Command6").Press();  // "&Calls": enabled before the chooser opened
+  EXPECT_TRUE(Get<CommandButton>(f, "BtnApply").Enabled());
+  EXPECT_EQ(d.State().colours, before.colours);
+  dialogs->PushCancel();
+  Get<CommandButton>(f, "Command26").Press();
+  EXPECT_EQ(d.State().fontName, before.fontName);
+  // Each cancel reached the reporter as error 32755, which it shows nothing for.
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].where, "ZQProperties: Command1_Click");
+  EXPECT_EQ(reports[2].where, "ZQProperties: Command26_Click");
+  for (const auto& r : reports) EXPECT_EQ(r.number, 32755);
+  EXPECT_TRUE(chart.puts.empty());
+}
+
+TEST_F(DialogsTest, IndicatorDefaultsWriteTheTabsKeysAndLeaveTheChart) {
+  FakeChart chart(DefaultTypedPPV());
+  ZQProperties d(chart);
+  Form& f = d.form();
+  dialogs->PushColor(255);
+  Get<CommandButton>(f, "Command34").Press();  // volume colour, not applied
+  Get<CommandButton>(f, "Command33").Press();  // its "Set as default"
+  EXPECT_EQ(Settings().GetSetting("Indicators", "PPVZQVolColor"), "255");
+  Get<CommandButton>(f, "Command35").Press();  // "&General": nine keys
+  EXPECT_EQ(Settings().GetAllSettings("Indicators").size(), 1u + 9u);
+  EXPECT_EQ(Settings().GetSetting("Indicators", "PPVZQPLRConfidentExitInc"), "0");
+  Toggle(Get<CheckBox>(f, "CHKShowSquat"));
+  Get<CommandButton>(f, "Command27").Press();
+  EXPECT_EQ(Settings().GetSetting("Indicators", "PPVZQOHLCSquatEnabled"), "1");
+  EXPECT_EQ(confirmations, 3);
+  EXPECT_TRUE(chart.puts.empty());
+  EXPECT_TRUE(Get<CommandButton>(f, "BtnApply").Enabled());  // still pending from the colour
+  // A chart created afterwards reads the new default.
+  PPV fresh;
+  ReadChartDefaultProperties(fresh, Settings());
+  EXPECT_EQ(fresh[PPVZQVolColor], Variant("255"));
+}
+
+TEST_F(DialogsTest, IndicatorTabComesFromTheCommandAndIsSavedOnClose) {
+  InstallPropertyDialogs();
+  FakeChart chart(DefaultTypedPPV());
+  int shownTab = -1;
+  SetModalHook([&](Form& f) {
+    shownTab = Get<TabControl>(f, "ZQTAB").Tab();
+    Get<TabControl>(f, "ZQTAB").SetTab(10);
+    Get<CommandButton>(f, "BtnCancel").Press();
+  });
+  MnuZQIndicators_Click(chart);  // nothing saved: "&General"
+  EXPECT_EQ(shownTab, 7);
+  EXPECT_EQ(Settings().GetSetting("Indicators", "Tab"), "10");
+  MnuZQIndicators_Click(chart);
+  EXPECT_EQ(shownTab, 10);
+  MnuPUZQProperties_Click(chart);
+  EXPECT_EQ(shownTab, 3);
+  EXPECT_TRUE(chart.puts.empty());
+}
+
+TEST_F(DialogsTest, FailedIndicatorLoadIsReportedAndNeverHandsBack) {
+  PPV bad = DefaultTypedPPV();
+  bad[PPVZQAligUI] = Variant("green");
+  FakeChart chart(bad);
+  ZQProperties d(chart);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].where, "ZQProperties: Form_Load");
+  EXPECT_EQ(reports[0].number, 13);
+  EXPECT_TRUE(d.LoadFailed());
+  d.BtnCommand_Click();
+  EXPECT_TRUE(chart.puts.empty());
+  EXPECT_FALSE(d.form().Loaded());
+}
+
+// ---- chart properties ----
+
+TEST_F(DialogsTest, ChartApplyHandsBackExactlyTheChangedEntries) {
+  FakeChart chart(DefaultTypedPPV());
+  const PPV before = chart.ppv;
+  ChartProperties d(chart);
+  Form& f = d.form();
+  EXPECT_EQ(f.Caption(), "Chart Properties");
+  EXPECT_EQ(d.SSTab1().TabCaption(3), "G&rid");
+  auto& apply = Get<CommandButton>(f, "BtnApply");
+  EXPECT_FALSE(apply.Enabled());
+  dialogs->PushColor(0x00FF00);
+  Get<CommandButton>(f, "Command6").Press();  // background colour
+  EXPECT_EQ(dialogs->calls().back().style, 16777215);  // preset with the current one
+  FontChoice font;
+  font.name = "Times New Roman";
+  font.size = 12;
+  font.color = 255;
+  dialogs->PushFont(font);
+  Get<CommandButton>(f, "Command1").Press();  // date font
+  Toggle(Get<CheckBox>(f, "CPShowDate"));
+  Get<TextBox>(f, "CPRightMargin").SetText("12");
+  EXPECT_TRUE(apply.Enabled());
+  apply.Press();
+  ASSERT_EQ(chart.puts.size(), 1u);
+  const PPV& put = chart.puts[0];
+  EXPECT_EQ(ChangedEntries(before, put), (std::vector<int>{PPVRightMargin, PPVShowDate, PPVDateForeColor,
+                                                            PPVDateFontName, PPVDateFontSize, PPVGeneralBackColor}));
+  EXPECT_EQ(put[PPVRightMargin], Variant(12));
+  EXPECT_EQ(put[PPVGeneralBackColor], Variant(0x00FF00));
+  EXPECT_EQ(put[PPVDateForeColor], Variant(255));
+  EXPECT_EQ(put[PPVDateFontName], Variant("Times New Roman"));
+  EXPECT_FALSE(apply.Enabled());
+  EXPECT_TRUE(reports.empty());
+  // Apply gave the scale and grid previews the new background.
+  EXPECT_EQ(d.State().gridBack, 0x00FF00);
+}
+
+TEST_F(DialogsTest, ChartTextChecksSpinnersAndSplitterRule) {
+  FakeChart chart(DefaultTypedPPV());
+  ChartProperties d(chart);
+  Form& f = d.form();
+  auto& margin = Get<TextBox>(f, "CPRightMargin");
+  margin.SetText("200000");
+  EXPECT_EQ(margin.Text(), "0");
+  auto& down = Get<UpDown>(f, "UpDown1");
+  down.StepDown();  // at 0: nothing
+  EXPECT_EQ(margin.Text(), "0");
+  down.StepUp();
+  EXPECT_EQ(margin.Text(), "1");
+  auto& chartThickness = Get<TextBox>(f, "txtChartThickness");
+  chartThickness.SetText("");
+  EXPECT_EQ(chartThickness.Text(), "1");
+  Get<UpDown>(f, "UpDown2").StepDown();  // wraps from 1 to 100
+  EXPECT_EQ(chartThickness.Text(), "100");
+  Get<UpDown>(f, "UpDown2").StepUp();
+  EXPECT_EQ(chartThickness.Text(), "1");
+  auto& printThickness = Get<TextBox>(f, "txtPrintThickness");
+  printThickness.SetText("150");
+  EXPECT_EQ(printThickness.Text(), "150");
+  Get<UpDown>(f, "UpDown3").StepDown();
+  EXPECT_EQ(printThickness.Text(), "149");
+  // Unticking the splitters disables the title bars but keeps their tick.
+  auto& titles = Get<CheckBox>(f, "CPShowTitleBars");
+  titles.SetValue(1);
+  Get<CheckBox>(f, "CPShowSplitters").SetValue(0);
+  EXPECT_FALSE(titles.Enabled());
+  d.BtnApply_Click();
+  ASSERT_EQ(chart.puts.size(), 1u);
+  EXPECT_EQ(chart.puts[0][PPVShowTitleBars], Variant(1));
+  EXPECT_EQ(chart.puts[0][PPVShowSplitters], Variant(0));
+  EXPECT_EQ(chart.puts[0][PPVChartThickness], Variant("1"));
+  EXPECT_EQ(chart.puts[0][PPVPrintThickness], Variant("149"));
+}
+
+TEST_F(DialogsTest, ChartDefaultsWriteTheirKeys) {
+  FakeChart chart(DefaultTypedPPV());
+  ChartProperties d(chart);
+  Form& f = d.form();
+  Get<TextBox>(f, "CPRightMargin").SetText("15");
+  Get<CommandButton>(f, "Command7").Press();
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "RightMargin"), "15");
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "ShowRadar"), "1");
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "PPVMainFormat"), "2");
+  dialogs->PushColor(255);
+  Get<CommandButton>(f, "Command5").Press();  // grid colour
+  Get<CommandButton>(f, "Command4").Press();
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "ColorVerticalGrid"), "255");
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "ColorHorizontalGrid"), "255");
+  Get<CommandButton>(f, "Command2").Press();
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "ShowDate"), "1");
+  Get<CommandButton>(f, "Command14").Press();
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "GeneralBackShowImage"), "0");
+  EXPECT_EQ(confirmations, 4);
+  EXPECT_TRUE(chart.puts.empty());
+}
+
+TEST_F(DialogsTest, ChartChoosersCancelledOrRejected) {
+  FakeChart chart(DefaultTypedPPV());
+  ChartProperties d(chart);
+  Form& f = d.form();
+  const ChartState before = d.State();
+  dialogs->PushCancel();
+  Get<CommandButton>(f, "Command13").Press();
+  dialogs->PushCancel();
+  Get<CommandButton>(f, "Command3").Press();
+  dialogs->PushCancel();
+  Get<CommandButton>(f, "Command17").Press();
+  ASSERT_EQ(reports.size(), 3u);
+  for (const auto& r : reports) EXPECT_EQ(r.number, 32755);  // silent in the reporter
+  EXPECT_EQ(reports[1].where, "ChartProperties: Command3_Click");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(d.State().dateBack, before.dateBack);
+  EXPECT_EQ(d.State().titleFont, before.titleFont);
+  EXPECT_FALSE(Get<CommandButton>(f, "BtnApply").Enabled());
+  // A file that is no picture: the warning, and everything stays.
+  const std::string bad = (std::filesystem::temp_directory_path() / "vantaro_dialogs_not_a_picture.gif").string();
+  std::ofstream(bad) << "not a picture";
+  dialogs->PushText(bad);
+  Get<CommandButton>(f, "Command13").Press();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Warning: The file you selected is not a valid image file.");
+  EXPECT_EQ(d.State().imagePath, before.imagePath);
+  EXPECT_EQ(Get<CheckBox>(f, "CPShowImage").Value(), 0);
+  EXPECT_FALSE(Get<CommandButton>(f, "BtnApply").Enabled());
+  std::filesystem::remove(bad);
+}
+
+TEST_F(DialogsTest, ChosenPictureTicksShowImageAndIsApplied) {
+  FakeChart chart(DefaultTypedPPV());
+  ChartProperties d(chart);
+  Form& f = d.form();
+  const std::string gif = std::string(VANTARO_SHARE_DIR) + "/VQTheme.gif";
+  dialogs->PushText(gif);
+  Get<CommandButton>(f, "Command13").Press();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Get<CheckBox>(f, "CPShowImage").Value(), 1);
+  EXPECT_FALSE(Get<ImageBox>(f, "Image1").GetPicture().empty());
+  EXPECT_TRUE(Get<ImageBox>(f, "Image1").Visible() || !f.Visible());
+  d.BtnApply_Click();
+  ASSERT_EQ(chart.puts.size(), 1u);
+  EXPECT_EQ(chart.puts[0][PPVGeneralBackImage], Variant(gif));
+  EXPECT_EQ(chart.puts[0][PPVGeneralBackShowImage], Variant(1));
+  // Unticking clears the picture; a ticked box with a missing file shows none.
+  Get<CheckBox>(f, "CPShowImage").SetValue(0);
+  EXPECT_TRUE(Get<ImageBox>(f, "Image1").GetPicture().empty());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(DialogsTest, ChartTabRestoredChosenAndSaved) {
+  InstallPropertyDialogs();
+  FakeChart chart(DefaultTypedPPV());
+  int shownTab = -1;
+  SetModalHook([&](Form& f) {
+    shownTab = Get<TabControl>(f, "SSTab1").Tab();
+    Get<TabControl>(f, "SSTab1").SetTab(2);
+    Get<CommandButton>(f, "BtnCancel").Press();
+  });
+  Settings().SaveSetting("CHTProperties", "Tab", "7");  // out of range: the first tab
+  ShowChartPropertiesOn(chart, std::nullopt);
+  EXPECT_EQ(shownTab, 0);
+  EXPECT_EQ(Settings().GetSetting("CHTProperties", "Tab"), "2");
+  ShowChartPropertiesOn(chart, std::nullopt);
+  EXPECT_EQ(shownTab, 2);
+  ShowChartPropertiesOn(chart, 4);  // "&Y-Axis Properties..."
+  EXPECT_EQ(shownTab, 4);
+}
+
+TEST_F(DialogsTest, FailedChartLoadIsReportedAndNeverHandsBack) {
+  PPV bad = DefaultTypedPPV();
+  bad[PPVMainFormat] = Variant(5);
+  FakeChart chart(bad);
+  ChartProperties d(chart);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].where, "ChartProperties: Form_Load");
+  d.BtnCommand_Click();
+  EXPECT_TRUE(chart.puts.empty());
+}
+
+// ---- non-decimal ----
+
+TEST_F(DialogsTest, NonDecimalDialogShowsAndReturnsTheChoice) {
+  const struct {
+    int32_t start;
+    int tick;  // -1: none
+    bool ok;
+    int32_t result;
+    int ticked;  // the option ticked at load, -1 none
+  } cases[] = {
+      {16, -1, true, 16, 4}, {16, 5, false, 16, 4}, {3, -1, true, 0, -1}, {3, -1, false, 3, -1}, {8, 0, true, 0, 3},
+  };
+  for (const auto& c : cases) {
+    Globals::NonDecimalChoice = c.start;
+    frmNonDecimal d;
+    Form& f = d.form();
+    EXPECT_EQ(f.Caption(), "Non Decimal");
+    int ticked = -1;
+    for (int i = 0; i < 7; ++i)
+      if (Get<OptionButton>(f, "Option1", i).Value()) ticked = i;
+    EXPECT_EQ(ticked, c.ticked) << c.start;
+    if (c.tick >= 0) Get<OptionButton>(f, "Option1", c.tick).SetValue(true);
+    Get<CommandButton>(f, c.ok ? "cmdOK" : "cmdCancel").Press();
+    EXPECT_EQ(Globals::NonDecimalChoice, c.result) << c.start << " " << c.tick << " " << c.ok;
+    EXPECT_FALSE(f.Loaded());
+  }
+}
+
+TEST_F(DialogsTest, NonDecimalCommandWritesThePerSecuritySetting) {
+  InstallPropertyDialogs();
+  FakeChart chart(DefaultTypedPPV());
+  chart.ppv[PPVNonDecimal] = Variant(16);
+  int option = 5;  // "1/32"
+  SetModalHook([&](Form& f) {
+    Get<OptionButton>(f, "Option1", option).SetValue(true);
+    Get<CommandButton>(f, "cmdOK").Press();
+  });
+  mnuNonDecimal_Click(chart);
+  EXPECT_EQ(Settings().GetSetting("NonDecimal", "Dow Jones Industrials"), "32");
+  EXPECT_EQ(chart.nonDecimalSet, std::vector<int32_t>{32});
+  option = 5;  // the same again: nothing changes
+  mnuNonDecimal_Click(chart);
+  EXPECT_EQ(chart.nonDecimalSet.size(), 1u);
+  option = 0;  // "Decimal"
+  mnuNonDecimal_Click(chart);
+  EXPECT_EQ(Settings().GetSetting("NonDecimal", "Dow Jones Industrials"), "0");
+  EXPECT_EQ(chart.nonDecimalSet, (std::vector<int32_t>{32, 0}));
+}
+
+}  // namespace
+}  // namespace vantaro::dialogs
