@@ -397,6 +397,68 @@ std::vector<int> HelpBook::Search(std::string_view key) const {
   return found;
 }
 
+namespace {
+// Text for rich text: control characters escaped, UTF-8 as \u code units.
+void AppendRtfText(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\\' || c == '{' || c == '}') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c == '\n') {
+      out += "\\line ";
+      ++i;
+    } else if (c < 0x80) {
+      if (c >= 0x20) out += static_cast<char>(c);
+      ++i;
+    } else {
+      // One UTF-8 sequence; a damaged one shows as "?".
+      int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+      unsigned long cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+      bool ok = len > 1 && i + len <= text.size();
+      for (int k = 1; ok && k < len; ++k) {
+        const unsigned char d = static_cast<unsigned char>(text[i + k]);
+        if ((d & 0xC0) != 0x80) ok = false;
+        cp = (cp << 6) | (d & 0x3F);
+      }
+      if (!ok || cp > 0xFFFF) {
+        out += '?';
+        i += ok ? len : 1;
+        continue;
+      }
+      out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(cp))) + "?";
+      i += len;
+    }
+  }
+}
+}  // namespace
+
+std::string HelpPageRtf(const HelpPage& page) {
+  std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue160;}\n";
+  const HelpBlock* previous = nullptr;
+  for (const auto& b : page.blocks) {
+    // A blank line between blocks, but not inside a list.
+    if (previous && !(previous->kind == HelpBlock::Bullet && b.kind == HelpBlock::Bullet)) out += "\\pard\\fs12\\par\n";
+    out += "\\pard";
+    if (b.kind == HelpBlock::Bullet) out += "{\\*\\pn\\pnlvlblt}\\li360";
+    const char* size = b.kind == HelpBlock::Heading1 ? "\\fs32" : b.kind == HelpBlock::Heading2 ? "\\fs24" : "\\fs20";
+    const bool heading = b.kind == HelpBlock::Heading1 || b.kind == HelpBlock::Heading2;
+    for (const auto& r : b.runs) {
+      out += "{\\plain";
+      out += size;
+      if (heading || r.bold) out += "\\b";
+      out += r.link.empty() ? "\\cf1 " : "\\cf2 ";
+      AppendRtfText(out, r.text);
+      out += "}";
+    }
+    out += "\\par\n";
+    previous = &b;
+  }
+  out += "}";
+  return out;
+}
+
 std::optional<std::string> HelpBookFolder(const std::string& helpFile) {
   const std::filesystem::path p(helpFile);
   const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");

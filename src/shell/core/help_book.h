@@ -67,6 +67,9 @@ class HelpBook {
   std::vector<HelpPage> pages_;
 };
 
+// A page as rich text for the viewer: headings large and bold, links in blue, bullets.
+std::string HelpPageRtf(const HelpPage& page);
+
 // The book folder for a help file path: "<dir>/help/<name without extension>", found
 // without regard to case; nullopt when there is none.
 std::optional<std::string> HelpBookFolder(const std::string& helpFile);
