@@ -103,16 +103,21 @@ AboutBox::AboutBox() {
   title_ = &form_.Add<Label>(nullptr, "lblTitle");
   title_->SetBackStyle(0);
   title_->SetFont("Arial", 16.2, true);
+  // The theme picture is dark at the top left: light name and version read on it.
+  title_->SetForeColor(kWhite);
   title_->Move(240, 240, 6500, 480);
   version_ = &form_.Add<Label>(nullptr, "lblVersion");
   version_->SetBackStyle(0);
   version_->SetFont("MS Sans Serif", 9, true);
+  version_->SetForeColor(kWhite);
   version_->Move(240, 780, 6500, 300);
   credits_ = &form_.Add<Label>(nullptr, "lblDescription");
-  credits_->SetBackStyle(0);
+  // The credits sit on white so that the picture's lines do not run through them.
+  credits_->SetBackStyle(1);
+  credits_->SetBackColor(kWhite);
   credits_->SetWordWrap(true);
   credits_->SetFont("MS Sans Serif", 8.25);
-  credits_->Move(240, 1200, 6600, 2760);
+  credits_->Move(240, 1200, 5760, 2700);
   ok_ = &form_.Add<CommandButton>(nullptr, "cmdOK");
   ok_->SetCaption("&OK");
   ok_->SetDefault(true);
