@@ -1,5 +1,6 @@
 #include "shell/help_viewer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/services.h"
@@ -9,7 +10,7 @@ namespace vantaro::shell {
 
 namespace {
 constexpr double kViewerWidth = 10200, kViewerHeight = 7800;
-constexpr double kMargin = 120, kListWidth = 3000, kRowHeight = 345;
+constexpr double kMargin = 120, kRowHeight = 345;
 
 // The key the windows are kept by: the help file's path, letter case ignored.
 std::string Key(const std::string& helpFile) { return LCase(std::filesystem::path(helpFile).lexically_normal().string()); }
@@ -69,6 +70,8 @@ void HelpViewerWindow::Layout() {
   const double w = form_.ScaleWidth() > 0 ? form_.ScaleWidth() : kViewerWidth - 240;
   const double h = form_.ScaleHeight() > 0 ? form_.ScaleHeight() : kViewerHeight - 600;
   const double buttonW = 1095;
+  // A narrow window (the tour's, beside the frame) gives the page the larger share.
+  const double kListWidth = std::clamp(w * 0.3, 2400.0, 3000.0);
   search_->Move(kMargin, kMargin, kListWidth - buttonW - 60, 315);
   searchButton_->Move(kMargin + kListWidth - buttonW, kMargin - 15, buttonW, kRowHeight);
   contents_->Move(kMargin + kListWidth + kMargin, kMargin - 15, buttonW, kRowHeight);

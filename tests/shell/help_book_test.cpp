@@ -66,6 +66,16 @@ TEST(HelpPageTest, PlainTextPages) {
   EXPECT_EQ(p.blocks[3].Text(), "two");
 }
 
+TEST(HelpPageTest, RichTextEscapesAndMarksLinks) {
+  const HelpPage p = ParseHelpPage("<h1>A {b}</h1><p>back\\slash <a href='x.html'>link</a> caf\xC3\xA9 \xFF<br>end</p>",
+                                   "a.html");
+  const std::string rtf = HelpPageRtf(p);
+  EXPECT_NE(rtf.find("\\fs32\\b\\cf1 A \\{b\\}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("back\\\\slash "), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\cf2 link}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("caf\\u233? ?\\line end"), std::string::npos) << rtf;
+}
+
 class HelpBookTest : public ::testing::Test {
  protected:
   void SetUp() override {
