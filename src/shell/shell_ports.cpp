@@ -19,7 +19,16 @@ TourHooks FrameTourHooks() {
     ChartPort* c = AppNeighbours().activeChart();
     return c && c->ChartBusy();
   };
-  h.closeAllCharts = [] { RequireActiveChart().MnuCloseAll_Click(); };
+  h.closeAllCharts = [] {
+    RequireActiveChart().MnuCloseAll_Click();
+    // Whatever the chart left open is asked to close as the frame's own close would; a
+    // chart still drawing refuses and closes itself when idle.
+    // The list is taken afresh each time: closing one chart may end another window.
+    for (int i = 0; i < 16; ++i) {
+      const auto docs = MainFrame::Main().form().Documents();
+      if (docs.empty() || !docs.front()->Unload(vbFormCode)) break;
+    }
+  };
   h.frameWindowState = [] { return MainFrame::Main().form().WindowState(); };
   h.setFrameWindowState = [](int s) { MainFrame::Main().form().SetWindowState(s); };
   h.moveFrame = [](double l, double t, double w, double hh) { MainFrame::Main().form().Move(l, t, w, hh); };
@@ -52,6 +61,9 @@ void InstallShellPorts() {
   n.closeGuidedTour = [] { Tour().MmnuGTClose_Click(); };
 }
 
-void ReleaseShellPorts() { TheHelpViewers().Destroy(); }
+void ReleaseShellPorts() {
+  TheHelpViewers().Destroy();
+  ReleaseSystemInfoWatch();
+}
 
 }  // namespace vantaro::shell

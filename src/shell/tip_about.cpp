@@ -4,6 +4,7 @@
 #include "common/services.h"
 #include "platform/process.h"
 #include "platform/raster_surface.h"
+#include "platform/timer.h"
 #include "shell/core/about_box.h"
 #include "shell/main_frame.h"
 
@@ -12,6 +13,29 @@ namespace vantaro::shell {
 namespace {
 constexpr double kTipWidth = 5412, kTipHeight = 3288;
 constexpr OleColor kWhite = 0xFFFFFF;
+
+// The system-information programs started: collected when they end, so none is left behind
+// as a finished process the program never waited for.
+std::vector<int>& StartedPrograms() {
+  static std::vector<int> pids;
+  return pids;
+}
+std::unique_ptr<Timer>& Reaper() {
+  static std::unique_ptr<Timer> timer;
+  return timer;
+}
+void WatchStarted(int pid) {
+  StartedPrograms().push_back(pid);
+  if (!Reaper()) {
+    Reaper() = std::make_unique<Timer>("TimerSysInfo", 2000, false);
+    Reaper()->onTimer = [] {
+      auto& pids = StartedPrograms();
+      std::erase_if(pids, [](int p) { return ProcessFinished(p); });
+      if (pids.empty()) Reaper()->SetEnabled(false);
+    };
+  }
+  Reaper()->SetEnabled(true);
+}
 
 void TakeFrameIcon(Form& f) {
   if (const auto icon = FindNoCase(AppPath(), "VQ.ico")) {
@@ -130,7 +154,9 @@ AboutBox::AboutBox() {
   sysInfo_->onClick = [] {
     SystemInfoHooks h;
     h.start = [](const std::string& program, const std::vector<std::string>& args) {
-      return StartProcess(program, args).has_value();
+      const auto pid = StartProcess(program, args);
+      if (pid) WatchStarted(*pid);
+      return pid.has_value();
     };
     StartSystemInfo(h);
   };
@@ -154,6 +180,8 @@ void AboutBox::Form_Load() {
     image_->SetPicture(theme_);
   }
 }
+
+void ReleaseSystemInfoWatch() { Reaper().reset(); }
 
 void ShowAboutBox() {
   AboutBox box;

@@ -47,5 +47,7 @@ class AboutBox {
 
 // Main.MMnuAbout_Click: the about box, modally.
 void ShowAboutBox();
+// Stops watching the system-information programs started (end of the program).
+void ReleaseSystemInfoWatch();
 
 }  // namespace vantaro::shell

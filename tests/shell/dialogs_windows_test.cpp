@@ -217,5 +217,36 @@ TEST_F(DialogWindowsTest, GuidedTourShowsTopicsAndCloseRestoresSettings) {
   EXPECT_TRUE(boxes.empty());
 }
 
+struct TourChart : ChartPort {
+  bool busy = false;
+  int closeAll = 0;
+  void RemoveCrossHairs() override {}
+  void Launch_InitDataWindow() override {}
+  void Launch_InitBrokerWindow() override {}
+  void Sys_ZQ_Print() override {}
+  bool ChartBusy() override { return busy; }
+  void MnuCloseAll_Click() override { ++closeAll; }
+};
+
+TEST_F(DialogWindowsTest, TourWaitsForABusyChartThenClosesTheCharts) {
+  MainFrame& main = MainFrame::Main();
+  Form doc("Chart", &main.form());
+  doc.Show();
+  TourChart chart;
+  chart.busy = true;
+  AppNeighbours().activeChart = [&]() -> ChartPort* { return doc.Loaded() ? &chart : nullptr; };
+  main.MmnuGTPart_Click(1);
+  EXPECT_FALSE(Globals::TourActive);
+  EXPECT_EQ(chart.closeAll, 0);
+  EXPECT_TRUE(doc.Loaded());
+
+  chart.busy = false;
+  main.MmnuGTPart_Click(1);
+  EXPECT_EQ(chart.closeAll, 1);
+  EXPECT_FALSE(doc.Loaded());  // what the chart left open the frame closes
+  EXPECT_TRUE(Globals::TourActive);
+  main.MmnuGTClose_Click();
+}
+
 }  // namespace
 }  // namespace vantaro::shell
