@@ -12,6 +12,7 @@
 #include "shell/core/neighbours.h"
 #include "shell/error_window.h"
 #include "shell/main_frame.h"
+#include "shell/shell_ports.h"
 #include "shell/splash.h"
 
 namespace vantaro::shell {
@@ -53,8 +54,7 @@ int RunShell(int& argc, char** argv) {
   static ScreenErrorPort errorPort;
   InstallShellServices(errorPort);
   AppNeighbours().printer = [] { return static_cast<PrinterPort*>(&ThePrinter()); };
-  // The tip window comes with its own part; until then it shows nothing, as with tips off.
-  AppNeighbours().showTipWindow = [] {};
+  InstallShellPorts();
 
   Lock() = std::make_unique<SingleInstance>(JoinPath(start.appFolder, ".vantaro.lock"));
   if (!start.appFolderOk)
@@ -65,6 +65,7 @@ int RunShell(int& argc, char** argv) {
   splash->LoadAndShow();
   const int code = app.Run();
   splash.reset();
+  ReleaseShellPorts();
   MainFrame::Destroy();
   Lock().reset();
   return code;

@@ -19,6 +19,11 @@ class ChartPort {
   virtual void Launch_InitBrokerWindow() = 0;
   // Prints the chart's page at once on the current printer.
   virtual void Sys_ZQ_Print() = 0;
+  // The guided tour's: is a redraw stage pending (Chart.ChartBusy), and closing every
+  // chart window (Chart.MnuCloseAll_Click). A chart port without them is never busy and
+  // closes nothing.
+  virtual bool ChartBusy() { return false; }
+  virtual void MnuCloseAll_Click() {}
 };
 
 // A tool window owned by the frame (data window, broker window): geometry in twips.

@@ -1,0 +1,252 @@
+// The tip window, the about box, the help viewer and the guided tour as the user meets them,
+// with the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "common/services.h"
+#include "common/settings.h"
+#include "platform/dialogs.h"
+#include "platform/more_controls.h"
+#include "shell/core/guided_tour.h"
+#include "shell/core/help_commands.h"
+#include "shell/core/neighbours.h"
+#include "shell/core/shell_globals.h"
+#include "shell/help_viewer.h"
+#include "shell/main_frame.h"
+#include "shell/shell_ports.h"
+#include "shell/tip_about.h"
+
+namespace vantaro::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DialogWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSettings(std::make_unique<MemorySettingsStore>());
+    Globals::InitLineBreaks();
+    Globals::TourActive = false;
+    savedServices = AppServices();
+    savedNeighbours = AppNeighbours();
+    dir = fs::temp_directory_path() / ("vq_dlgwin_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The program's folder holds the shipped files, as after the first start.
+    fs::copy(VANTARO_SHARE_DIR, dir, fs::copy_options::recursive);
+    const std::string folder = dir.string();
+    AppServices().appPath = [folder] { return folder; };
+    AppServices().msgBox = [this](const std::string& p, int, const std::string& t) {
+      boxes.push_back(t + ": " + p);
+      return 1;
+    };
+    previousDialogs = SetDialogs(std::make_unique<ScriptedDialogs>());
+    InstallShellPorts();
+  }
+  void TearDown() override {
+    SetModalHook(nullptr);
+    ReleaseShellPorts();
+    MainFrame::Destroy();
+    HelpViewer() = nullptr;
+    Globals::TourActive = false;
+    SetDialogs(std::move(previousDialogs));
+    AppServices() = savedServices;
+    AppNeighbours() = savedNeighbours;
+    fs::remove_all(dir);
+  }
+  ScriptedDialogs& Scripted() { return static_cast<ScriptedDialogs&>(Dialogs()); }
+  fs::path dir;
+  std::vector<std::string> boxes;
+  Services savedServices;
+  Neighbours savedNeighbours;
+  std::unique_ptr<DialogService> previousDialogs;
+};
+
+TEST_F(DialogWindowsTest, TipWindowShowsNextTipAndSavesTheSwitch) {
+  Settings().SaveSetting("Tips", "CurrentTip", "2");
+  std::vector<std::string> texts;
+  std::string caption;
+  SetModalHook([&](Form& f) {
+    caption = f.Caption();
+    auto* tip = f.FindAs<Label>("lblTipText");
+    auto* check = f.FindAs<CheckBox>("chkLoadTipsAtStartup");
+    ASSERT_TRUE(tip && check);
+    EXPECT_EQ(check->Value(), 1);
+    EXPECT_EQ(check->Caption(), "&Show Tips at Startup");
+    EXPECT_EQ(f.FindAs<Label>("Label1")->Caption(), "Did you know...");
+    texts.push_back(tip->Caption());
+    f.FindAs<CommandButton>("cmdNextTip")->Press();
+    texts.push_back(tip->Caption());
+    check->SendClick();
+    f.FindAs<CommandButton>("cmdOK")->Press();
+  });
+  AppNeighbours().showTipWindow();
+  EXPECT_EQ(caption, "Tip of the Day");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("Favorite"), std::string::npos);  // the third shipped tip
+  EXPECT_NE(texts[0], texts[1]);
+  EXPECT_EQ(Settings().GetSetting("Tips", "CurrentTip"), "4");
+  EXPECT_EQ(Settings().GetSetting("Tips", "Show Tips at Startup"), "0");
+
+  // Switched off: no window. "&Show Tips" switches it on again and shows the next tip.
+  int shown = 0;
+  SetModalHook([&](Form& f) {
+    ++shown;
+    texts.push_back(f.FindAs<Label>("lblTipText")->Caption());
+    f.Unload();
+  });
+  AppNeighbours().showTipWindow();
+  EXPECT_EQ(shown, 0);
+  MainFrame::Main().MMnuShowTips_Click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Settings().GetSetting("Tips", "Show Tips at Startup"), "1");
+  EXPECT_EQ(Settings().GetSetting("Tips", "CurrentTip"), "5");
+}
+
+TEST_F(DialogWindowsTest, AboutBoxTextsAndPlaceOverTheFrame) {
+  MainFrame& main = MainFrame::Main();
+  main.form().SetWindowState(vbNormal);
+  main.form().Move(600, 300, 12000, 9000);
+  std::string caption, title, version, credits, ok, sysInfo;
+  double left = 0, top = 0;
+  SetModalHook([&](Form& f) {
+    caption = f.Caption();
+    title = f.FindAs<Label>("lblTitle")->Caption();
+    version = f.FindAs<Label>("lblVersion")->Caption();
+    credits = f.FindAs<Label>("lblDescription")->Caption();
+    ok = f.FindAs<CommandButton>("cmdOK")->Caption();
+    sysInfo = f.FindAs<CommandButton>("cmdSysInfo")->Caption();
+    left = f.Left(), top = f.Top();
+    f.FindAs<CommandButton>("cmdOK")->Press();
+  });
+  main.MMnuAbout_Click();
+  EXPECT_EQ(caption, "About Vantaro");
+  EXPECT_EQ(title, "Vantaro");
+  EXPECT_EQ(version, "Version 1.5.4");
+  EXPECT_EQ(credits.rfind("Trading Methods by:\r\n", 0), 0u);
+  EXPECT_NE(credits.find("\r\n\r\nSoftware Created by:\r\nKorvane\r\n"), std::string::npos);
+  EXPECT_EQ(ok, "&OK");
+  EXPECT_EQ(sysInfo, "&System Info...");
+  EXPECT_NEAR(left, main.form().Left() + main.form().Width() / 2 - 7140 / 2, 15);
+  EXPECT_NEAR(top, main.form().Top() + main.form().Height() / 2 - 5124 / 2, 15);
+}
+
+TEST_F(DialogWindowsTest, Y2kSettingThroughTheInputBox) {
+  Scripted().PushText("29.5");
+  MainFrame::Main().MMnuy2k_Click();
+  EXPECT_EQ(Settings().GetSetting("File", "y2k"), "30");
+  ASSERT_EQ(Scripted().calls().size(), 1u);
+  EXPECT_EQ(Scripted().calls()[0].kind, "InputBox");
+  EXPECT_EQ(Scripted().calls()[0].title, "Year 2000 Time Slice");
+  Scripted().PushCancel();
+  MainFrame::Main().MMnuy2k_Click();
+  EXPECT_EQ(Settings().GetSetting("File", "y2k"), "30");
+}
+
+TEST_F(DialogWindowsTest, HelpViewerContentsSearchLinksAndMissingFile) {
+  MainFrame::Main().MMnuContents_Click();
+  HelpViewerWindow* w = TheHelpViewers().Find((dir / "vqhelp.hlp").string());
+  ASSERT_NE(w, nullptr);
+  Form& f = w->form();
+  EXPECT_EQ(f.Caption(), "Vantaro Help - Vantaro Help");
+  auto* topics = f.FindAs<ListBox>("lstTopics");
+  auto* links = f.FindAs<ListBox>("lstLinks");
+  auto* page = f.FindAs<RichTextBox>("rtfPage");
+  ASSERT_TRUE(topics && links && page);
+  EXPECT_EQ(topics->ListCount(), 7);
+  EXPECT_EQ(links->ListCount(), 6);
+  EXPECT_NE(page->Text().find("Vantaro shows the price history"), std::string::npos);
+
+  links->SetListIndex(5);  // the settings page
+  EXPECT_EQ(w->model().CurrentPage()->title, "Settings, two-digit years and factory defaults");
+  EXPECT_NE(page->Text().find("Set Y2k Time Slice"), std::string::npos);
+  f.FindAs<CommandButton>("cmdBack")->Press();
+  EXPECT_EQ(w->model().Current(), 0);
+
+  f.FindAs<TextBox>("txtSearch")->SetText("zoom box");
+  f.FindAs<CommandButton>("cmdSearch")->Press();
+  EXPECT_TRUE(w->model().SearchMode());
+  EXPECT_GE(topics->ListCount(), 1);
+  EXPECT_EQ(f.FindAs<Label>("lblList")->Caption(), "Pages found: " + std::to_string(topics->ListCount()));
+
+  // "&Using Help" opens the viewer's own pages; TradeStation Link its own book.
+  AppNeighbours().helpUsing();
+  ASSERT_NE(TheHelpViewers().Find((dir / "usinghelp.hlp").string()), nullptr);
+  MainFrame::Main().MMnuTSLink_Click();
+  ASSERT_NE(TheHelpViewers().Find((dir / "qxtslink.hlp").string()), nullptr);
+  EXPECT_TRUE(boxes.empty());
+
+  // The viewer itself reports a missing help file.
+  fs::remove_all(dir / "help" / "qxtslink");
+  TheHelpViewers().Find((dir / "qxtslink.hlp").string())->form().Unload();
+  MainFrame::Main().MMnuTSLink_Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Cannot find the help file qxtslink.hlp"), std::string::npos);
+}
+
+TEST_F(DialogWindowsTest, GuidedTourShowsTopicsAndCloseRestoresSettings) {
+  Settings().SaveSetting("File", "y2k", "45");
+  MainFrame& main = MainFrame::Main();
+  main.form().SetWindowState(vbMaximized);
+  main.MmnuGTPart_Click(1);
+  EXPECT_TRUE(Globals::TourActive);
+  EXPECT_EQ(main.form().WindowState(), vbNormal);
+  EXPECT_NEAR(main.form().Width(), ScreenWidth() * 6900 / 9600, 15);
+  HelpViewerWindow* gt = TheHelpViewers().Find((dir / "vqgt.hlp").string());
+  ASSERT_NE(gt, nullptr);
+  EXPECT_EQ(gt->model().CurrentPage()->title, "Part 1: Introduction");
+
+  main.MmnuGTPart_Click(3);
+  EXPECT_EQ(main.form().WindowState(), vbMaximized);
+  HelpViewerWindow* gt2 = TheHelpViewers().Find((dir / "vqgt2.hlp").string());
+  ASSERT_NE(gt2, nullptr);
+  EXPECT_EQ(gt2->model().CurrentPage()->title, "Part 3: Words of Halvers");
+  EXPECT_EQ(Settings().GetSetting("File", "y2k", "<absent>"), "<absent>");
+
+  main.MmnuGTPart_Click(8);
+  EXPECT_EQ(gt->model().CurrentPage()->title, "Part 8: Final Word");
+  main.MmnuGTClose_Click();
+  EXPECT_FALSE(Globals::TourActive);
+  EXPECT_FALSE(gt->form().Loaded());
+  EXPECT_FALSE(gt2->form().Loaded());
+  EXPECT_EQ(main.form().WindowState(), vbMaximized);
+  EXPECT_EQ(Settings().GetSetting("File", "y2k"), "45");
+  EXPECT_TRUE(boxes.empty());
+}
+
+struct TourChart : ChartPort {
+  bool busy = false;
+  int closeAll = 0;
+  void RemoveCrossHairs() override {}
+  void Launch_InitDataWindow() override {}
+  void Launch_InitBrokerWindow() override {}
+  void Sys_ZQ_Print() override {}
+  bool ChartBusy() override { return busy; }
+  void MnuCloseAll_Click() override { ++closeAll; }
+};
+
+TEST_F(DialogWindowsTest, TourWaitsForABusyChartThenClosesTheCharts) {
+  MainFrame& main = MainFrame::Main();
+  Form doc("Chart", &main.form());
+  doc.Show();
+  TourChart chart;
+  chart.busy = true;
+  AppNeighbours().activeChart = [&]() -> ChartPort* { return doc.Loaded() ? &chart : nullptr; };
+  main.MmnuGTPart_Click(1);
+  EXPECT_FALSE(Globals::TourActive);
+  EXPECT_EQ(chart.closeAll, 0);
+  EXPECT_TRUE(doc.Loaded());
+
+  chart.busy = false;
+  main.MmnuGTPart_Click(1);
+  EXPECT_EQ(chart.closeAll, 1);
+  EXPECT_FALSE(doc.Loaded());  // what the chart left open the frame closes
+  EXPECT_TRUE(Globals::TourActive);
+  main.MmnuGTClose_Click();
+}
+
+}  // namespace
+}  // namespace vantaro::shell
