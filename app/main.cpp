@@ -4,6 +4,7 @@
 #include "chart/shell_link.h"
 #include "platform_gaps.h"
 #include "selection/window/load_window.h"
+#include "shell/core/guided_tour.h"
 #include "shell/core/neighbours.h"
 #include "shell/main_frame.h"
 #include "shell/shell_app.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   n.showOpenWindow = [] { vantaro::ShowLoadWindow(vantaro::shell::MainFrame::Main().form()); };
   n.openWindowShown = [] { return vantaro::LoadWindowShown(); };
   n.showTSOption = [] { vantaro::ShowTSOptionDialog(); };
+  vantaro::LoadWindowNeighbours().tourActive = [] { return vantaro::Globals::TourActive; };
   vantaro::InstallChartsInShell(vantaro::FixtureOption(argc, argv));
   return vantaro::shell::RunShell(argc, argv);
 }

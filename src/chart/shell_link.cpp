@@ -28,6 +28,13 @@ class ActiveChartPort : public shell::ChartPort {
   void Sys_ZQ_Print() override {
     if (Chart* c = ActiveChart()) c->Sys_ZQ_Print();
   }
+  bool ChartBusy() override {
+    Chart* c = ActiveChart();
+    return c && c->ChartBusy();
+  }
+  void MnuCloseAll_Click() override {
+    if (Chart* c = ActiveChart()) c->MnuCloseAll_Click();
+  }
 };
 
 }  // namespace
