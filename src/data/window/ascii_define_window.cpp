@@ -12,7 +12,10 @@
 #include "platform/controls.h"
 #include "platform/more_controls.h"
 #include "platform/window.h"
+#include "data/source_table.h"
 #include "selection/drives.h"
+#include "selection/window/load_window.h"
+#include "shell/core/neighbours.h"
 
 namespace vantaro {
 
@@ -359,6 +362,14 @@ void ShowASCIIDefine(Form* owner) { ASCIIDefineWindow(owner).Run(); }
 
 void InstallDataWindows() {
   SetTC2000Notice([] { return ShowTC2000Notice(); });
+  LoadWindowNeighbours().showASCIIDefine = [] {
+    LoadWindow* w = LoadWindow::IfCreated();
+    ShowASCIIDefine(w && w->Shown() ? &w->form() : nullptr);
+  };
+  auto& n = shell::AppNeighbours();
+  n.createTC2000Object = [] { return LoadRoutines::CreateTC2000Object(); };
+  n.tc2000Available = [] { return LoadRoutines::TC2000Available; };
+  n.setTC2000Available = [](bool on) { LoadRoutines::TC2000Available = on; };
 }
 
 }  // namespace vantaro
