@@ -1,5 +1,8 @@
 // TeleChart 2000 version 4: the creation of its automation object, the file list of its
 // symbols, the reader of one symbol's prices, and the notice before a long list.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
