@@ -74,7 +74,7 @@ class Editor {
   const std::vector<int>& pendingDeletes() const { return pendingDeletes_; }
 
   // The control events that copy the controls into the selected row (the GotFocus and Click
-  // events of the Part's table). The view passes the control's new state first.
+  // events of the editor). The view passes the control's new state first.
   void ControlsChanged(const LayoutControls& shown);
   // The controls without a copying event of their own (drive, folder, date and time
   // format lists): their state is kept and reaches the row at the next copy.
@@ -92,7 +92,7 @@ class Editor {
   bool cmdClose_Click();
   void Form_Unload();
 
-  // The procedures of the Part.
+  // The editor's own procedures.
   void PlaceAllIntoASCIIType();
   void UpdateAllItemsFromASCIIType();
   void FindASampleOfASCII();
