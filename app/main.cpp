@@ -2,6 +2,7 @@
 // the windows of the later subsystems are plugged into the shell's ports before it starts.
 #include "chart/fixture_chart.h"
 #include "chart/shell_link.h"
+#include "data/window/ascii_define_window.h"
 #include "platform_gaps.h"
 #include "selection/window/load_window.h"
 #include "shell/core/guided_tour.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   n.openWindowShown = [] { return vantaro::LoadWindowShown(); };
   n.showTSOption = [] { vantaro::ShowTSOptionDialog(); };
   vantaro::LoadWindowNeighbours().tourActive = [] { return vantaro::Globals::TourActive; };
+  vantaro::InstallDataWindows();
   vantaro::InstallChartsInShell(vantaro::FixtureOption(argc, argv));
   return vantaro::shell::RunShell(argc, argv);
 }
