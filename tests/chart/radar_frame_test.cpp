@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "chart/core/chart_properties.h"
+#include "shell/core/shell_globals.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -262,6 +263,48 @@ TEST_F(RadarFrameTest, PaneCommandsHideAndShowPaneWindows) {
   chart->MnuAI_Click();
   RunUntilIdle();
   for (int k = 1; k <= 6; ++k) EXPECT_TRUE(chart->InnerWindow(k).Visible()) << k;
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(RadarFrameTest, RightClickOffersToHideTheRadar) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  RunUntilIdle();
+  std::string shown;
+  SetPopupMenuHook([&](MenuItem& menu) {
+    shown = menu.Name();
+    // Click() refuses items under a hidden top menu; the shown pop-up triggers the item.
+    if (MenuItem* item = menu.Find("MnuHideRadarChart")) item->onClick();
+  });
+  chart->Radar().SendMouseDown(vbRightButton, 0, 10, chart->RadarHigh);
+  chart->Radar().SendMouseUp(vbRightButton, 0, 10, chart->RadarHigh);
+  SetPopupMenuHook(nullptr);
+  EXPECT_EQ(shown, "MnuPURadar");
+  EXPECT_FALSE(chart->core().ppv[PPVShowRadar].IsSet());
+  EXPECT_FALSE(chart->RadarDragging);
+  RunUntilIdle();
+  EXPECT_FALSE(chart->Radar().Visible());
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(RadarFrameTest, CrossHairModeDrawsThePaneLinesOnlyWhileNoPaneWaits) {
+  Chart* chart = Open("d", 300, 100);
+  ASSERT_NE(chart, nullptr);
+  RunUntilIdle();
+  Globals::CrossHairsMode = true;
+  const double y = (chart->RadarHigh + chart->RadarLow) / 2;
+  chart->Radar().SendMouseMove(0, 0, 250.2, y);
+  for (int i = 0; i <= 6; ++i) {
+    EXPECT_EQ(chart->core().IWCrossHair[static_cast<size_t>(i)][0], -1) << i;
+    EXPECT_FLOAT_EQ(chart->core().IWCrossHair[static_cast<size_t>(i)][1], 250.2f) << i;
+  }
+  // A pane waiting for its redraw: only the radar shows the lines.
+  for (auto& ch : chart->core().IWCrossHair) ch[0] = 0;
+  chart->core().IWRedraw[3] = true;
+  chart->Radar().SendMouseMove(0, 0, 260.2, y);
+  for (int i = 0; i <= 6; ++i) EXPECT_EQ(chart->core().IWCrossHair[static_cast<size_t>(i)][0], 0) << i;
+  Globals::CrossHairsMode = false;
+  RunUntilIdle();
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
