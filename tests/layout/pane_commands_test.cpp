@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "layout/core/arrangement.h"
 #include "layout/core/splitter.h"
 
 namespace vantaro {
@@ -191,6 +192,18 @@ TEST(Splitter, ReleaseMovesShareOrHidesAPanePushedBelowSixPixels) {
     ASSERT_TRUE(ApplySplitterRelease(t, ExampleStack(t), 202, c.y, 600)) << c.y;
     ExpectShares(t, c.shares);
     EXPECT_EQ(Visible(t), c.visible) << c.y;
+  }
+}
+
+TEST(RadarLayout, TheRadarSwitchReadsTrueAndFalseTexts) {
+  BackgroundInput in;
+  in.windowWidthTwips = 12000;
+  in.windowHeightTwips = 9000;
+  PPV ppv;
+  for (auto [value, shown] : {std::pair{"True", true}, {"False", false}, {"-1", true}, {"0", false}, {"false", false},
+                              {"bogus", true}}) {
+    ppv[PPVShowRadar] = value;
+    EXPECT_EQ(ArrangeCHTBackground(in, ppv).radarVisible, shown) << value;
   }
 }
 
