@@ -11,6 +11,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "chart/layout_link.h"
+#include "layout/bevels.h"
 #include "render/pane_renderer.h"
 #include "render/scales.h"
 #include "render/titles.h"
@@ -80,11 +81,6 @@ void SunkenFrame(Surface& s, const chartwin::Box& r) {
 }
 
 using chartwin::Box;
-
-Box RectOf(const Control& c) {
-  return {static_cast<int32_t>(std::lround(c.Left())), static_cast<int32_t>(std::lround(c.Top())),
-          static_cast<int32_t>(std::lround(c.Width())), static_cast<int32_t>(std::lround(c.Height()))};
-}
 
 }  // namespace
 
@@ -173,6 +169,7 @@ void Chart::BuildControls() {
     Form_Unload();
   };
   form_.onActivate = Guarded([](Chart&) {});
+  BuildPaneFrame();
 }
 
 void Chart::BuildMenus() {
@@ -318,12 +315,6 @@ void Chart::MnuCloseAll_Click() {
 
 void Chart::mnuPrint_Click() {}
 
-void Chart::CHTBackGround_MouseMove(int button, int, double, double) {
-  ClearButtonBorder();
-  RemoveCrossHairs();
-  if (button == 0) Launch_UpdateDataWindow(0, 0);
-}
-
 void Chart::TimerBroker_Timer() {
   if (core_.IsMinimised()) return;
   timerBroker_.SetEnabled(false);
@@ -438,7 +429,12 @@ void Chart::ArrangeCHTBackground() {
 
 void Chart::DrawRadarFrame() {
   Log("DrawRadarFrame");
-  if (radar_->Visible()) SunkenFrame(*background_, RectOf(*radar_));
+  try {
+    if (RadarFrameWanted(core_.ppv, background_->Height(), background_->Width()))
+      vantaro::DrawRadarFrame(*background_, {radar_->Left(), radar_->Top(), radar_->Width(), radar_->Height()});
+  } catch (...) {
+    // Ends silently: the next radar-frame stage draws it again.
+  }
 }
 
 void Chart::arrangeCharts() {
@@ -481,17 +477,7 @@ void Chart::arrangeCharts() {
 
 void Chart::DrawChart3DBoarders() {
   Log("DrawChart3DBoarders");
-  for (size_t k = 0; k < inner_.size(); ++k)
-    if (inner_[k]->Visible()) SunkenFrame(*background_, RectOf(*inner_[k]));
-  for (size_t k = 1; k < titleBars_.size(); ++k) {
-    PictureBox& bar = *titleBars_[k];
-    if (!bar.Visible()) continue;
-    bar.SetBackColor(vbInactiveTitleBar);
-    bar.SetForeColor(vbTitleBarText);
-    bar.SetCurrentX(4);
-    bar.SetCurrentY(2);
-    bar.Print(k == 1 ? PriceTitle(core_.ppv) : GetInnerWindowTitle(static_cast<int32_t>(k)));
-  }
+  DrawPaneFrame();
 }
 
 PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
@@ -525,32 +511,13 @@ PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
 
 void Chart::DrawRadar() {
   Log("DrawRadar");
-  PictureBox& r = *radar_;
-  const PriceSeries& s = core_.series;
-  const int32_t n = s.BarCount();
-  if (r.Visible() && n >= 1 && r.DeviceWidth() > 0 && r.DeviceHeight() > 0) {
-    r.SetBackColor(ColorOf(core_.ppv[PPVGeneralBackColor]));
-    double hi = s.H[1], lo = s.L[1];
-    for (int32_t i = 1; i <= n; ++i) {
-      hi = std::max<double>(hi, s.H[static_cast<size_t>(i)]);
-      lo = std::min<double>(lo, s.L[static_cast<size_t>(i)]);
-    }
-    if (hi == lo) hi = lo + 1;
-    r.Scale(0.5, hi, n + 0.5, lo);
-    r.SetForeColor(vbBlue);
-    r.SetCurrentX(1);
-    r.SetCurrentY(s.C[1]);
-    for (int32_t i = 1; i <= n; ++i) r.LineTo(i, s.C[static_cast<size_t>(i)]);
-  }
+  DrawRadarBars();
   core_.RedrawRadarBox = true;  // the radar asks for its box when it finishes
 }
 
 void Chart::drawRadarBox() {
   Log("drawRadarBox");
-  PictureBox& r = *radar_;
-  if (!r.Visible() || core_.series.BarCount() < 1 || r.ScaleMode() != vbUser) return;
-  const double z1 = core_.ppv[PPVZoomStart].Number(), z2 = core_.ppv[PPVZoomEnd].Number();
-  r.Line(z1 - 0.5, r.ScaleTop(), z2 + 0.5, r.ScaleTop() + r.ScaleHeight() - r.PixelHeight(), vbBlack, LineKind::Box);
+  DrawRadarWindowBox();
 }
 
 void Chart::LoadBackgroundPicture(const std::string& path) {

@@ -147,9 +147,54 @@ class Chart : public ChartHost {
   void drawRadarBox() override;
   void LoadBackgroundPicture(const std::string& path) override;
   void ClearBackgroundPicture() override;
-  void CalcRadarHighLow() override {}
+  void CalcRadarHighLow() override;
   void UpdateTimePeriodMenu() override {}
   void RecomputeSignalTable() override;
+
+  // Radar and pane frame
+ public:
+  // The radar strip (Radar), its pop-up and the View menu's switch.
+  void Radar_MouseDown(int button, int shift, double x, double y);
+  void Radar_MouseMove(int button, int shift, double x, double y);
+  void Radar_MouseUp(int button, int shift, double x, double y);
+  void MnuDisplayRadarChart_Click();
+  void MnuHideRadarChart_Click();
+  void UpdateBarCountPanel();
+  // The pane commands of the pane pop-up, the View menu and the title-bar buttons.
+  void MnuHIW_Click();
+  void MnuMiw_Click();
+  void MnuNormalize_Click();
+  void MnuAI_Click();
+  void MnuFAIW_Click();
+  void MNUPUChart_Click();
+  // A title bar dropped on pane or title bar `target` (0: the date strip).
+  void IWChangeOrder(int target, Control& source);
+  // The splitter on the background area and the title bars' mouse events.
+  void CHTBackGround_MouseDown(int button, int shift, double x, double y);
+  void CHTBackGround_MouseUp(int button, int shift, double x, double y);
+  void TitleBar_MouseMove(int index, int button, int shift, double x, double y);
+  void TitleBar_MouseDown(int index, int button, int shift, double x, double y);
+  PictureBox& Radar() { return *radar_; }
+  PictureBox& TitleBar(int kind) { return *titleBars_.at(static_cast<size_t>(kind)); }
+  PictureBox& SplitterLine() { return *lineX_; }
+  int16_t ClickedIW = 0;        // the pane kind the minimise and maximise commands act on
+  float RadarHigh = 1, RadarLow = 0;
+  bool RadarDragging = false;
+  float SplitterStartY = 0;
+
+ private:
+  // Hooks the title bars, the panes' drops, the splitter line and the radar's events.
+  void BuildPaneFrame();
+  void DrawRadarBars();
+  void DrawRadarWindowBox();
+  void DrawPaneFrame();
+  void DrawRadarCrossHairs(double x, double y);
+  struct RadarBand {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool starting = false;
+  } radarBand_;                 // the radar's rubber band (the pane zoom box never runs with it)
+  PictureBox* lineX_ = nullptr;  // LineX, the splitter line
+  // End of radar and pane frame
 
  private:
   friend class ChartPaneHost;

@@ -15,6 +15,10 @@ int32_t TwipsToPixels(int32_t twips) { return CLng(static_cast<double>(twips) / 
 // The radar test reads the switch strictly; a value that is no switch at all gives the
 // radar layout, as the stage ignores a type mismatch there.
 bool RadarWanted(const Variant& v) {
+  // "True" and "False" are switches too (the default and the View menu's texts).
+  const std::string text = LCase(Trim(v.Text()));
+  if (text == "true") return true;
+  if (text == "false") return false;
   try {
     return v.Number() != 0;
   } catch (const VbError& e) {
