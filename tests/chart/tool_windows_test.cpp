@@ -157,7 +157,7 @@ TEST_F(ToolWindowsTest, AClosedChartLeavesNoFeedBehind) {
   RunUntil([] { return false; }, 50);  // the closed chart is deleted meanwhile
   EXPECT_TRUE(OpenCharts().empty());
   clock->Advance(400);
-  EXPECT_TRUE(printed.empty()) << printed.size() << " [" << printed.front() << "]";
+  EXPECT_TRUE(printed.empty()) << printed.size() << " rows written";
   ASSERT_NE(BrokerWindow::IfLoaded(), nullptr);
   EXPECT_EQ(BrokerWindow::Get().Text(), before);
   EXPECT_TRUE(reports.empty()) << reports.front();
