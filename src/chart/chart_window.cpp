@@ -94,8 +94,7 @@ Chart::Chart(MdiForm& frame)
 
 Chart::~Chart() {
   redrawTimer_.SetEnabled(false);
-  timerBroker_.SetEnabled(false);
-  timerData_.SetEnabled(false);
+  toolWindows_->Stop();
   chkSourceFileTimer_.SetEnabled(false);
 }
 
@@ -152,11 +151,9 @@ void Chart::BuildControls() {
   radar_->onPaint = Guarded([](Chart& c) { c.core_.Radar_Paint(); });
 
   redrawTimer_.onTimer = Guarded([](Chart& c) { c.core_.Tick(); });
-  timerBroker_.onTimer = Guarded([](Chart& c) { c.TimerBroker_Timer(); });
-  timerData_.onTimer = Guarded([](Chart& c) {
-    if (c.core_.IsMinimised()) return;
-    c.timerData_.SetEnabled(false);
-  });
+  // The feeds' timers hold the chart while they build, as every handler of its own does.
+  toolWindows_->TimerBroker().onTimer = Guarded([](Chart& c) { c.TimerBroker_Timer(); });
+  toolWindows_->TimerData().onTimer = Guarded([](Chart& c) { c.toolWindows_->TimerData_Timer(); });
   form_.onResize = Guarded([](Chart& c) {
     if (c.loaded_ && c.core_.panes.HasDisplayPosition()) c.Form_Resize();
   });
@@ -186,9 +183,9 @@ void Chart::Form_Load() {
 void Chart::Form_Unload() {
   if (closed_) return;
   redrawTimer_.SetEnabled(false);
+  // Stopped first: the unload lets events run, and a closing chart writes no more values.
+  toolWindows_->Stop();
   core_.Form_Unload();
-  timerBroker_.SetEnabled(false);
-  timerData_.SetEnabled(false);
   chkSourceFileTimer_.SetEnabled(false);
   closed_ = true;
   ChartClosed(*this);
@@ -207,30 +204,17 @@ void Chart::draw_fibo() {
   if (core_.IWRedraw.size() > 1) core_.IWRedraw[1] = true;
 }
 
-void Chart::Launch_UpdateBrokerWindow(int32_t x) {
-  if (x == lastBrokerCall_) return;
-  lastBrokerCall_ = x;
-  brokerBar_ = x;
-  timerBroker_.SetInterval(333);
-  timerBroker_.SetEnabled(false);
-  timerBroker_.SetEnabled(true);
-}
+void Chart::Launch_UpdateBrokerWindow(int32_t x) { toolWindows_->Launch_UpdateBrokerWindow(x); }
 
-void Chart::GetCurrentBrokerWindow() { TimerBroker_Timer(); }
+std::string Chart::GetCurrentBrokerWindow() { return toolWindows_->GetCurrentBrokerWindow(); }
 
-void Chart::Launch_UpdateDataWindow(int32_t x, float y) {
-  dataWindowBar_ = x;
-  dataWindowValue_ = y;
-  timerData_.SetInterval(10);
-  timerData_.SetEnabled(false);
-  timerData_.SetEnabled(true);
-}
+void Chart::Launch_UpdateDataWindow(int32_t x, float y) { toolWindows_->Launch_UpdateDataWindow(x, y); }
 
-void Chart::Launch_InitDataWindow() {}
+void Chart::Launch_InitDataWindow() { toolWindows_->Launch_InitDataWindow(); }
 void Chart::Sys_PrintDLG() {}
 void Chart::ChartPrinterDialog() {}
 void Chart::Sys_ZQ_Print() {}
-void Chart::Launch_InitBrokerWindow() {}
+void Chart::Launch_InitBrokerWindow() { toolWindows_->Launch_InitBrokerWindow(); }
 
 std::string Chart::TitleBarString(int32_t cp) const {
   try {
@@ -316,8 +300,11 @@ void Chart::MnuCloseAll_Click() {
 void Chart::mnuPrint_Click() {}
 
 void Chart::TimerBroker_Timer() {
-  if (core_.IsMinimised()) return;
-  timerBroker_.SetEnabled(false);
+  try {
+    toolWindows_->TimerBroker_Timer();
+  } catch (...) {
+    // A build that fails ends silently.
+  }
 }
 
 int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*engine_, a); }

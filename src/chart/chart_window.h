@@ -12,6 +12,7 @@
 
 #include "chart/core/chart_core.h"
 #include "chart/engine_link.h"
+#include "chart/tool_windows_link.h"
 #include "dateaxis/date_axis.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
@@ -55,7 +56,7 @@ class Chart : public ChartHost {
   void BgImg(int winRef);
   void draw_fibo();
   void Launch_UpdateBrokerWindow(int32_t x);
-  void GetCurrentBrokerWindow();
+  std::string GetCurrentBrokerWindow();
   void Launch_UpdateDataWindow(int32_t x, float y);
   void Launch_InitDataWindow();
   void Sys_PrintDLG();
@@ -228,13 +229,15 @@ class Chart : public ChartHost {
   PictureBox* toolBarRight_ = nullptr;             // BottomToolbarRight
   PictureBox* radar_ = nullptr;                    // Radar
   Timer redrawTimer_{"RedrawTimer", 0, false};
-  Timer timerBroker_{"TimerBroker", 0, false};
-  Timer timerData_{"TimerData", 0, false};
   Timer chkSourceFileTimer_{"ChkSourceFileTimer", 0, true};
 
-  int32_t brokerBar_ = 0, lastBrokerCall_ = -1;
-  int32_t dataWindowBar_ = 0;
-  float dataWindowValue_ = 0;
+  // Broker and data windows: this chart as they read it, with its TimerBroker and TimerData.
+  std::unique_ptr<chartwin::ToolWindowsLink> toolWindows_ =
+      std::make_unique<chartwin::ToolWindowsLink>(chartwin::ToolWindowSources{
+          &core_.ppv, &core_.series, &core_.MouseIW, engine_.get(), [this] { return core_.IsMinimised(); },
+          [this](int32_t a) { return Sys_ZQ_GreenRed(a); }});
+  // End of broker and data windows.
+
   bool closed_ = false;
   bool loaded_ = false;
   bool forcing_ = false;

@@ -6,7 +6,14 @@
 #include "chart/chart_window.h"
 #include "chart/core/chart_counters.h"
 #include "chart/fixture_chart.h"
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb_error.h"
+#include "engine/broker/broker_window.h"
+#include "engine/broker/data_window.h"
+#include "engine/broker/tool_window_host.h"
 #include "shell/core/neighbours.h"
+#include "shell/core/shell_globals.h"
 #include "shell/main_frame.h"
 
 namespace vantaro {
@@ -37,6 +44,75 @@ class ActiveChartPort : public shell::ChartPort {
   }
 };
 
+// A tool window as the frame's tool bar sees it: there while loaded.
+template <class Window>
+class ToolWindowAdapter : public shell::ToolWindowPort {
+ public:
+  static shell::ToolWindowPort* IfLoaded() {
+    static ToolWindowAdapter port;
+    return Window::IfLoaded() ? &port : nullptr;
+  }
+  double Left() const override { return Loaded().Left(); }
+  double Top() const override { return Loaded().Top(); }
+  double Width() const override { return Loaded().Width(); }
+  double Height() const override { return Loaded().Height(); }
+  void Close() override {
+    if (Window* w = Window::IfLoaded()) w->Close();
+  }
+
+ private:
+  static Window& Loaded() {
+    Window* w = Window::IfLoaded();
+    if (!w) RaiseError(91);  // closed since the port was handed out
+    return *w;
+  }
+};
+
+// The frame's latches 3 and 6, its buttons and its printing state, for the tool windows.
+void InstallToolWindows() {
+  ToolWindowHost& h = ToolWindowEnv();
+  h.frame = []() -> Form* {
+    shell::MainFrame* m = shell::MainFrame::IfLoaded();
+    return m ? &m->form() : nullptr;
+  };
+  h.brokerWindowOpen = [] { return Globals::BrokerWindowOpen; };
+  h.setBrokerWindowOpen = [](bool on) { Globals::BrokerWindowOpen = on; };
+  h.dataWindowOpen = [] { return Globals::DataWindowOpen; };
+  h.setDataWindowOpen = [](bool on) { Globals::DataWindowOpen = on; };
+  h.pressToolButton = [](int index) {
+    shell::MainFrame* m = shell::MainFrame::IfLoaded();
+    if (!m) {
+      // No tool bar to press: the latch is released all the same.
+      if (index == 6) Globals::BrokerWindowOpen = false;
+      if (index == 3) Globals::DataWindowOpen = false;
+      return;
+    }
+    m->toolbarbuttons_Click(index);
+    Globals::CurrentToolButton = index;
+    m->ClearButtonBorder();
+  };
+  h.colorPrinting = [] { return Globals::ColorPrinting; };
+  h.setPrintStep = [](const std::string& step) { Globals::PrintStep = step; };
+  shell::AppNeighbours().dataWindow = [] { return ToolWindowAdapter<DataWindow>::IfLoaded(); };
+  shell::AppNeighbours().brokerWindow = [] { return ToolWindowAdapter<BrokerWindow>::IfLoaded(); };
+}
+
+// The frame has loaded: the tool windows take its icon, and go before it does, since it
+// owns them.
+void ToolWindowsFollowFrame() {
+  shell::MainFrame* m = shell::MainFrame::IfLoaded();
+  if (!m) return;
+  ToolWindowEnv().iconPath = FindNoCase(AppPath(), "VQ.ico").value_or("");
+  static MdiForm* hooked = nullptr;
+  if (hooked == &m->form()) return;
+  hooked = &m->form();
+  auto frameUnload = m->form().onUnload;
+  m->form().onUnload = [frameUnload](int& cancel) {
+    if (frameUnload) frameUnload(cancel);
+    if (!cancel) DestroyToolWindows();
+  };
+}
+
 }  // namespace
 
 void InstallChartsInShell(const std::optional<std::string>& fixtures) {
@@ -46,6 +122,7 @@ void InstallChartsInShell(const std::optional<std::string>& fixtures) {
   };
   // The charts number the frame's panels one higher than the frame does (their 2, 3 and 4
   // are the counts, the bar and the value); the frame keeps its 4 and 5 for time and date.
+  InstallToolWindows();
   ChartEnv().setStatusPanel = [](int panel, const std::string& text) {
     shell::MainFrame* m = shell::MainFrame::IfLoaded();
     const int framePanel = panel - 1;
@@ -61,6 +138,7 @@ void InstallChartsInShell(const std::optional<std::string>& fixtures) {
   shell::AppNeighbours().resetChartCounters = [fixtures, scheduled] {
     Globals::OpenChartCount = 0;
     Globals::ChartSerial = 0;
+    ToolWindowsFollowFrame();
     if (*scheduled) return;
     *scheduled = true;
     ScheduleFixtureCharts(fixtures);

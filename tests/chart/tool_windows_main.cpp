@@ -1,0 +1,13 @@
+// The tool-window tests need a Qt application; Qt's keyword macros stay out of the tests'
+// own sources, whose broker inputs have a member named like one of them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

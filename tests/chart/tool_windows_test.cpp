@@ -1,0 +1,228 @@
+// The broker window and the data window driven by a real chart: the chart's operations reach
+// its feeds, the feeds read the chart's engine state, and the frame's buttons 3 and 6 open
+// and close the windows through the shell's ports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/shell_link.h"
+#include "common/price_text.h"
+#include "common/vb.h"
+#include "engine/broker/broker_window.h"
+#include "engine/broker/data_window.h"
+#include "engine/broker/tool_window_host.h"
+#include "shell/core/neighbours.h"
+#include "shell/core/shell_globals.h"
+#include "shell/core/toolbar.h"
+#include "window_support.h"
+
+namespace vantaro {
+namespace {
+
+class ToolWindowsTest : public testing_support::ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    savedNeighbours_ = shell::AppNeighbours();
+    ResetToolWindowEnv();
+    ToolWindowEnv().frame = [this] { return static_cast<Form*>(frame.get()); };
+  }
+  void TearDown() override {
+    // The windows go before the frame that owns them.
+    DestroyToolWindows();
+    ResetToolWindowEnv();
+    shell::AppNeighbours() = savedNeighbours_;
+    Globals::BrokerWindowOpen = Globals::DataWindowOpen = false;
+    ChartWindowTest::TearDown();
+  }
+
+  Chart* OpenIdle(int32_t count = 300) {
+    Chart* c = Open("d", count);
+    if (c) RunUntilIdle();
+    return c;
+  }
+  static std::string Summary(const Chart& c, int32_t bar) { return Trim(c.TitleBarString(bar)); }
+  static bool Shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  // What the data window's box prints from now on (values go to the screen only).
+  void ListenToDataWindow() {
+    DataWindow::Get().DWBackGround().onRecord = [this](const DrawRecord& r) {
+      if (r.op == "Print") printed.push_back(r.text);
+    };
+  }
+  std::vector<std::string> printed;
+
+ private:
+  shell::Neighbours savedNeighbours_;
+};
+
+const std::string kBlanks(kDataWindowTrailingBlanks, ' ');
+
+TEST_F(ToolWindowsTest, BrokerWindowOpensOnTheLastBarAndFollowsTheCursorBar) {
+  Chart* chart = OpenIdle();
+  ASSERT_NE(chart, nullptr);
+  chart->Launch_InitBrokerWindow();
+  BrokerWindow* w = BrokerWindow::IfLoaded();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Visible());
+  EXPECT_TRUE(BrokerWindowOpenFlag());
+  EXPECT_EQ(w->Caption(), std::string(kBrokerCaptionPrefix) + "Fixture d");
+  EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 300))) << w->Text();
+
+  // A build follows 333 ms after the last change of bar, for that bar only.
+  chart->Launch_UpdateBrokerWindow(150);
+  clock->Advance(200);
+  chart->Launch_UpdateBrokerWindow(150);  // the same bar does not restart the timer
+  clock->Advance(132);
+  EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 300)));
+  clock->Advance(1);
+  EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 150))) << w->Text();
+  EXPECT_FALSE(Shows(w->Text(), Summary(*chart, 300)));
+
+  chart->Launch_UpdateBrokerWindow(120);
+  clock->Advance(100);
+  chart->Launch_UpdateBrokerWindow(121);  // another bar restarts it
+  clock->Advance(300);
+  EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 150)));
+  clock->Advance(33);
+  EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 121)));
+
+  // The immediate build: the last bar's text, returned as the window's plain text.
+  const std::string now = chart->GetCurrentBrokerWindow();
+  EXPECT_EQ(now, w->Text());
+  EXPECT_TRUE(Shows(now, Summary(*chart, 300)));
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ToolWindowsTest, DataWindowShowsTheCursorBarTenMillisecondsAfterTheLastMove) {
+  Chart* chart = OpenIdle();
+  ASSERT_NE(chart, nullptr);
+  chart->Launch_InitDataWindow();
+  DataWindow* w = DataWindow::IfLoaded();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Visible());
+  ListenToDataWindow();
+
+  const PriceSeries& s = chart->core().series;
+  const PPV& ppv = chart->core().ppv;
+  chart->core().MouseIW = 1;  // over the price pane
+  chart->Launch_UpdateDataWindow(100, 0);
+  clock->Advance(5);
+  chart->Launch_UpdateDataWindow(120, static_cast<float>(s.C[120]));  // every move restarts the timer
+  clock->Advance(9);
+  EXPECT_TRUE(printed.empty());
+  clock->Advance(1);
+  ASSERT_EQ(printed.size(), static_cast<size_t>(kDataWindowRows));
+  struct Row {
+    int row;
+    std::string text;
+  } rows[] = {
+      {0, "120"},
+      {1, FormatDate(s.D[120], "dd-mmm-yyyy")},
+      {2, ""},  // a daily chart has no time
+      {3, Globals::FormatNonDecimal(ppv, s.C[120])},
+      {4, Globals::FormatNonDecimal(ppv, s.O[120])},
+      {7, Globals::FormatNonDecimal(ppv, s.C[120])},
+      {8, std::to_string(s.V[120])},
+  };
+  for (const Row& r : rows) EXPECT_EQ(printed[static_cast<size_t>(r.row)], r.text + kBlanks) << r.row;
+  // The engine's lines and oscillators reach the window: a computed bar has them all.
+  for (int row : {11, 12, 13, 14, 15}) EXPECT_NE(printed[static_cast<size_t>(row)], kBlanks) << row;
+  EXPECT_NE(printed[27], kBlanks);  // the tick size
+
+  // Three bars past the last visible bar: the right margin.
+  printed.clear();
+  chart->Launch_UpdateDataWindow(303, 0);
+  clock->Advance(10);
+  ASSERT_EQ(printed.size(), static_cast<size_t>(kDataWindowRows));
+  EXPECT_EQ(printed[0], "+3" + kBlanks);
+  EXPECT_EQ(printed[1], kBlanks);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ToolWindowsTest, AClosedChartLeavesNoFeedBehind) {
+  Chart* chart = OpenIdle();
+  ASSERT_NE(chart, nullptr);
+  chart->Launch_InitBrokerWindow();
+  chart->Launch_InitDataWindow();
+  ListenToDataWindow();
+  const std::string before = BrokerWindow::Get().Text();
+  // Both timers armed, then the chart closes: the late ticks find nothing to do, both while
+  // the closed chart waits for deletion and after it is gone.
+  chart->Launch_UpdateBrokerWindow(100);
+  chart->Launch_UpdateDataWindow(100, 0);
+  ASSERT_TRUE(chart->form().Unload(vbFormCode));
+  clock->Advance(400);
+  RunUntil([] { return false; }, 50);  // the closed chart is deleted meanwhile
+  EXPECT_TRUE(OpenCharts().empty());
+  clock->Advance(400);
+  EXPECT_TRUE(printed.empty()) << printed.size() << " rows written";
+  ASSERT_NE(BrokerWindow::IfLoaded(), nullptr);
+  EXPECT_EQ(BrokerWindow::Get().Text(), before);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The frame's tool bar over a view that draws nothing.
+class SilentView : public shell::ToolBarView {
+ public:
+  double ButtonScaleWidth(int) const override { return 360; }
+  double ButtonScaleHeight(int) const override { return 315; }
+  void DrawButtonLine(int, const shell::EdgeLine&) override {}
+  void FocusToolBox() override {}
+};
+
+TEST_F(ToolWindowsTest, ToolBarButtonsSixAndThreeOpenAndCloseTheWindows) {
+  InstallChartsInShell();
+  ChartEnv().frame = [this] { return frame.get(); };  // the test's frame, not the program's
+  ToolWindowEnv().frame = [this] { return static_cast<Form*>(frame.get()); };
+  SilentView view;
+  shell::ToolBar bar(view);
+  auto& n = shell::AppNeighbours();
+
+  // No chart open: the buttons fail silently and stay released.
+  bar.toolbarbuttons_Click(6);
+  bar.toolbarbuttons_Click(3);
+  EXPECT_FALSE(Globals::BrokerWindowOpen);
+  EXPECT_FALSE(Globals::DataWindowOpen);
+  EXPECT_EQ(n.brokerWindow(), nullptr);
+
+  Chart* chart = OpenIdle();
+  ASSERT_NE(chart, nullptr);
+  bar.toolbarbuttons_Click(6);
+  EXPECT_TRUE(Globals::BrokerWindowOpen);
+  ASSERT_NE(BrokerWindow::IfLoaded(), nullptr);
+  EXPECT_TRUE(BrokerWindow::Get().Visible());
+  EXPECT_TRUE(Shows(BrokerWindow::Get().Text(), Summary(*chart, 300)));
+  shell::ToolWindowPort* port = n.brokerWindow();
+  ASSERT_NE(port, nullptr);
+  EXPECT_DOUBLE_EQ(port->Width(), BrokerWindow::Get().Width());
+
+  bar.toolbarbuttons_Click(3);
+  EXPECT_TRUE(Globals::DataWindowOpen);
+  ASSERT_NE(DataWindow::IfLoaded(), nullptr);
+  EXPECT_TRUE(DataWindow::Get().Visible());
+
+  // Pressed again: closed, geometry saved, ports empty.
+  bar.toolbarbuttons_Click(6);
+  bar.toolbarbuttons_Click(3);
+  EXPECT_FALSE(Globals::BrokerWindowOpen);
+  EXPECT_FALSE(Globals::DataWindowOpen);
+  EXPECT_EQ(BrokerWindow::IfLoaded(), nullptr);
+  EXPECT_EQ(DataWindow::IfLoaded(), nullptr);
+  EXPECT_EQ(n.brokerWindow(), nullptr);
+  EXPECT_EQ(n.dataWindow(), nullptr);
+  EXPECT_NE(Settings().GetSetting("MainProperties", "BrokerWindowWidth", ""), "");
+  EXPECT_NE(Settings().GetSetting("MainProperties", "DataWindowXpos", ""), "");
+
+  // The window's own close box releases its latch too.
+  bar.toolbarbuttons_Click(6);
+  ASSERT_TRUE(Globals::BrokerWindowOpen);
+  BrokerWindow::Get().form().Unload(vbFormControlMenu);
+  EXPECT_FALSE(Globals::BrokerWindowOpen);
+  EXPECT_EQ(BrokerWindow::IfLoaded(), nullptr);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+}  // namespace
+}  // namespace vantaro
