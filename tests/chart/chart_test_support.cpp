@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "chart_test_support.h"
 
 #include <filesystem>
@@ -43,7 +44,7 @@ void ChartTest::SetUp() {
     reports.push_back(where + " " + std::to_string(number));
   };
   appFolder = (std::filesystem::temp_directory_path() /
-               ("vantaro_chart_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+               ("vantaro_chart_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                   .string();
   std::filesystem::create_directories(appFolder);
   AppServices().appPath = [this] { return appFolder; };

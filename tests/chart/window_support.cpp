@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "window_support.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ void ChartWindowTest::SetUp() {
   };
   AppServices().doEvents = [this] { Step(); };
   tempFolder = (std::filesystem::temp_directory_path() /
-                ("vantaro_chartwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                ("vantaro_chartwin_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                    .string();
   std::filesystem::create_directories(tempFolder);
   AppServices().appPath = [this] { return tempFolder; };

@@ -1,6 +1,7 @@
 // The three dialogs driven as a user would under the offscreen platform: scripted colour,
 // font and file choosers, Apply, OK and Cancel, "Set as default", the saved tabs, and the
 // non-decimal choice through the chart's command.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -332,7 +333,7 @@ TEST_F(DialogsTest, ChartChoosersCancelledOrRejected) {
   EXPECT_EQ(d.State().titleFont, before.titleFont);
   EXPECT_FALSE(Get<CommandButton>(f, "BtnApply").Enabled());
   // A file that is no picture: the warning, and everything stays.
-  const std::string bad = (std::filesystem::temp_directory_path() / "vantaro_dialogs_not_a_picture.gif").string();
+  const std::string bad = (std::filesystem::temp_directory_path() / ("vantaro_dialogs_not_a_picture_" + std::to_string(::getpid()) + ".gif")).string();
   std::ofstream(bad) << "not a picture";
   dialogs->PushText(bad);
   Get<CommandButton>(f, "Command13").Press();

@@ -1,4 +1,5 @@
 // One page of a generated chart on the built-in PDF printer.
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,7 +17,7 @@ TEST_F(PdfPageTest, PrintsAChartPageToTheVantaroPdfPrinter) {
   ASSERT_TRUE(SetCurrentPrinter(kPdfPrinterName));
   const char* out = std::getenv("VANTARO_PRINT_SAMPLE");
   const std::filesystem::path file =
-      out ? std::filesystem::path(out) : std::filesystem::temp_directory_path() / "vantaro_print_test.pdf";
+      out ? std::filesystem::path(out) : std::filesystem::temp_directory_path() / ("vantaro_print_test_" + std::to_string(::getpid()) + ".pdf");
   std::filesystem::remove(file);
   pdf.pdfPath = file.string();
   SampleChart c = vantaro::testing::MakeSampleChart(260);
