@@ -93,6 +93,7 @@ Chart::Chart(MdiForm& frame)
       paneHost_(std::make_unique<ChartPaneHost>(*this)) {
   BuildControls();
   BuildMenus();
+  BuildNavigation();
   Form_Load();
 }
 
@@ -285,12 +286,6 @@ void Chart::InitChartData(const PPV& transPPV, const PriceSeries& trans) { core_
 
 void Chart::InitChartDefaultProperties() { core_.InitChartDefaultProperties(); }
 
-void Chart::RemoveCrossHairs() {
-  for (auto& row : core_.IWCrossHair) row[0] = 0;
-}
-
-void Chart::DrawButtonBorder(int) {}
-void Chart::ClearButtonBorder() {}
 
 void Chart::InitializeTimers() {
   if (closed_) return;
