@@ -115,7 +115,11 @@ BarReadout ReadBar(bool dateStrip, double x, double z1, double z2) {
   return {};
 }
 
-std::string BeyondText(int32_t places) { return "+" + std::to_string(places); }
+std::string BeyondText(int32_t places) {
+  std::string out = "+";
+  out += std::to_string(places);
+  return out;
+}
 
 std::string FormatHashValue(double v) {
   if (!std::isfinite(v)) return "0";
@@ -127,7 +131,12 @@ std::string FormatHashValue(double v) {
   while (!frac.empty() && frac.back() == '0') frac.pop_back();
   if (whole == "0") whole.clear();
   const bool zero = whole.empty() && frac.empty();
-  return (v < 0 && !zero ? "-" : "") + whole + "." + frac;
+  std::string out;
+  if (v < 0 && !zero) out += '-';
+  out += whole;
+  out += '.';
+  out += frac;
+  return out;
 }
 
 std::string ValueText(const PPV& ppv, int index, double y) {
