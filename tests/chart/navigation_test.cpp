@@ -127,6 +127,7 @@ TEST(ChartNavigation, ValueTexts) {
   ppv[PPVPriceDivisor] = 100;
   ppv[PPVNonDecimal] = 0;
   EXPECT_EQ(ValueText(ppv, 1, 1250), "12.5");
+  EXPECT_EQ(ValueText(ppv, 1, 5243.38808434026), "52.43388");
   EXPECT_EQ(ValueText(ppv, 2, 1250), "1250.");
   EXPECT_EQ(ValueText(ppv, 3, -250), "-2.5");
   EXPECT_EQ(ValueText(ppv, 6, 5), ".05");

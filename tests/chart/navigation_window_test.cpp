@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "common/price_text.h"
+#include "chart/core/navigation.h"
 #include "shell/core/shell_globals.h"
 #include "window_support.h"
 
@@ -195,7 +195,7 @@ TEST_F(ChartNavigationTest, StatusBarTextsAreWrittenOnlyWhenTheyChange) {
   const double y = MidY(*c, 1);
   price.SendMouseMove(0, 0, 250.2, y);
   EXPECT_EQ(panels[3], c->BarStatusText(250));
-  EXPECT_EQ(panels[4], Globals::FormatNonDecimal(c->core().ppv, y));
+  EXPECT_EQ(panels[4], nav::ValueText(c->core().ppv, 1, y));
   EXPECT_EQ(c->core().MouseIW, 1);
   const int w3 = writes[3], w4 = writes[4];
   price.SendMouseMove(0, 0, 249.7, y);  // the same bar and value

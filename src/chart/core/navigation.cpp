@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/price_text.h"
 #include "common/vb.h"
@@ -141,7 +142,12 @@ std::string FormatHashValue(double v) {
 
 std::string ValueText(const PPV& ppv, int index, double y) {
   switch (index) {
-    case 1: return Globals::FormatNonDecimal(ppv, y);
+    case 1: {
+      // The cursor's value is single precision: seven significant digits.
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.7g", y);
+      return Globals::FormatNonDecimal(ppv, std::strtod(buf, nullptr));
+    }
     case 2: return FormatHashValue(y);
     case 3:
     case 4:
