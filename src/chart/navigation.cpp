@@ -150,6 +150,13 @@ void Chart::BuildNavigation() {
       Use use(*this);
       InnerWindow_MouseUp(i, a.button, a.shift, a.x, a.y);
     };
+    if (i == 0) {
+      // The strip is also drawn outside the staged redraw (at once when scrolling): a drawing
+      // into its picture takes its cross-hair off the screen.
+      pane.onRecord = [this](const DrawRecord&) {
+        if (inner_[0]->AutoRedraw() && !core_.IWCrossHair.empty()) core_.IWCrossHair[0][0] = 0;
+      };
+    }
     pane.onDblClick = Guarded([i](Chart& c) { c.InnerWindow_DblClick(i); });
     pane.onLostFocus = Guarded([i](Chart& c) { c.InnerWindow_LostFocus(i); });
   }

@@ -248,6 +248,12 @@ TEST_F(ChartNavigationTest, CrossHairsAreDrawnOnTheScreenLayerAndRemoved) {
   EXPECT_EQ(Overlaid(pane), 0);
   EXPECT_EQ(panels[3], c->BarStatusText(255));
   RunUntilIdle();
+  // A redraw of everything leaves no line behind, on the strip drawn first included.
+  pane.SendMouseMove(0, 0, 255, MidY(*c, 2));
+  EXPECT_GT(Overlaid(c->InnerWindow(0)), 0);
+  c->Form_Resize();
+  RunUntilIdle();
+  for (int i = 0; i <= 6; ++i) EXPECT_EQ(Overlaid(c->InnerWindow(i)), 0) << i;
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
