@@ -356,6 +356,18 @@ TEST_F(ChartNavigationTest, DragsScrollZoomPanAndStretch) {
   EXPECT_FALSE(c->HorzDragging);
   RunUntilIdle();
 
+  // The date strip scrolls too, with its own fractions; it has no up-down drag.
+  PictureBox& strip = c->InnerWindow(0);
+  const double s1 = S(*c), e1 = E(*c);
+  strip.SendMouseDown(1, 0, s1 + 20, 5);
+  EXPECT_TRUE(c->HorzDragging);
+  EXPECT_FALSE(c->VertDragging);
+  strip.SendMouseMove(1, 0, s1 + 25, 5);
+  EXPECT_EQ(S(*c), s1 - 5);
+  EXPECT_EQ(E(*c), e1 - 5);
+  strip.SendMouseUp(1, 0, s1 + 25, 5);
+  RunUntilIdle();
+
   // A sideways press in the right margin starts no scroll; up-down still does.
   pane.SendMouseDown(1, 0, E(*c) + 2, y);
   EXPECT_FALSE(c->HorzDragging);
