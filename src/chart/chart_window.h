@@ -178,6 +178,10 @@ class Chart : public ChartHost {
   void InnerWindow_DblClick(int index);
   void InnerWindow_LostFocus(int index);
   void Form_MouseMove(int button, int shift, double x, double y);
+  // The bars last handed to the data and broker windows.
+  int32_t FedDataWindowBar() const { return dataWindowBar_; }
+  float FedDataWindowValue() const { return dataWindowValue_; }
+  int32_t FedBrokerBar() const { return brokerBar_; }
   // Hooks of the neighbours: reading back a frame status panel (else the frame's own status
   // bar), showing the "Next Favorite" window at a place (modal), and the Fibonacci entry.
   static inline std::function<std::string(int panel)> getStatusPanel;

@@ -217,6 +217,30 @@ TEST_F(ChartNavigationTest, StatusBarTextsAreWrittenOnlyWhenTheyChange) {
   EXPECT_EQ(panels[3], c->BarStatusText(230));
 }
 
+TEST_F(ChartNavigationTest, DataAndBrokerWindowsAreFedWithTheBarUnderTheCursor) {
+  Chart* c = OpenIdle(300, 100);  // bars 201..300, right margin entry 19
+  ASSERT_NE(c, nullptr);
+  const double margin = c->core().ppv[PPVRightMargin].Number();
+  Globals::DataWindowOpen = Globals::BrokerWindowOpen = true;
+  PictureBox& pane = c->InnerWindow(2);
+  const double y = MidY(*c, 2);
+  pane.SendMouseMove(0, 0, 250.4, y);
+  EXPECT_EQ(c->FedDataWindowBar(), 250);
+  EXPECT_FLOAT_EQ(c->FedDataWindowValue(), static_cast<float>(y));
+  EXPECT_EQ(c->FedBrokerBar(), 250);
+  pane.SendMouseMove(0, 0, 300 + margin + 0.3, y);  // clamped to the margin's end
+  EXPECT_EQ(c->FedDataWindowBar(), 300 + margin);
+  pane.SendMouseMove(0, 0, 200.3, y);  // left of the first bar
+  EXPECT_EQ(c->FedDataWindowBar(), 0);
+  EXPECT_EQ(c->FedDataWindowValue(), 0);
+  EXPECT_EQ(c->FedBrokerBar(), 0);
+  pane.SendMouseMove(1, 0, 260, y);  // a button held: nothing is fed
+  EXPECT_EQ(c->FedDataWindowBar(), 0);
+  EXPECT_EQ(c->FedBrokerBar(), 0);
+  pane.SendMouseUp(1, 0, 260, y);
+  RunUntilIdle();
+}
+
 TEST_F(ChartNavigationTest, CrossHairsAreDrawnOnTheScreenLayerAndRemoved) {
   Chart* c = OpenIdle(300, 100);
   ASSERT_NE(c, nullptr);
