@@ -189,6 +189,8 @@ class Chart : public ChartHost {
       showNextFavorite;
   std::function<bool()> fiboPointAwaited;
   std::function<void(int index, double x, double y)> fiboPointReleased;
+  // Step 10 of a pane mouse move: the Fibonacci prompt's point label.
+  std::function<void(int index, double x, double y)> fiboPromptMove;
   int32_t CurrentBTBar = -2, CurrentBTArrow = -2, BTBarButton = 0;
   double ZoomBoxX1 = 0, ZoomBoxY1 = 0, ZoomBoxX2 = 0, ZoomBoxY2 = 0;
   bool ZoomBoxStarting = false, HorzDragging = false, VertDragging = false, DragModifier = false;

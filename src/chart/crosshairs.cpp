@@ -171,6 +171,7 @@ void Chart::InnerWindow_MouseMove(int index, int button, int shift, double x, do
       Launch_UpdateBrokerWindow(f.bar);
     }
 
+    if (fiboPromptMove) fiboPromptMove(index, x, y);
     pointer = DragSteps(index, button, shift, x, y, pointer);
     inner_.at(static_cast<size_t>(index))->SetMousePointer(pointer);
   } catch (...) {
