@@ -89,6 +89,7 @@ Chart::Chart(MdiForm& frame)
       paneHost_(std::make_unique<ChartPaneHost>(*this)) {
   BuildControls();
   BuildMenus();
+  BuildNavigation();
   Form_Load();
 }
 
@@ -266,12 +267,6 @@ void Chart::InitChartData(const PPV& transPPV, const PriceSeries& trans) { core_
 
 void Chart::InitChartDefaultProperties() { core_.InitChartDefaultProperties(); }
 
-void Chart::RemoveCrossHairs() {
-  for (auto& row : core_.IWCrossHair) row[0] = 0;
-}
-
-void Chart::DrawButtonBorder(int) {}
-void Chart::ClearButtonBorder() {}
 
 void Chart::InitializeTimers() {
   if (closed_) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,7 +74,6 @@ class Chart : public ChartHost {
   void InitChartData(const PPV& transPPV, const PriceSeries& trans);
   void InitChartDefaultProperties();
   void RemoveCrossHairs() override;
-  void DrawButtonBorder(int index);
   void InitializeTimers();
   void ClearButtonBorder();
   void Form_Resize();
@@ -196,6 +196,80 @@ class Chart : public ChartHost {
   } radarBand_;                 // the radar's rubber band (the pane zoom box never runs with it)
   PictureBox* lineX_ = nullptr;  // LineX, the splitter line
   // End of radar and pane frame
+
+ public:
+  // Navigation and mouse interaction
+  // -- bottom tool bars, keys and the zoom sub-menu --
+  PictureBox& BTArrow(int index) { return *btArrow_.at(static_cast<size_t>(index)); }  // 1..6
+  PictureBox& BTBar(int index) { return *btBar_.at(static_cast<size_t>(index)); }      // 0..6
+  void BTArrow_Click(int index);
+  void BTArrow_MouseDown(int index, int button, int shift, double x, double y);
+  void BTArrow_MouseMove(int index, int button, int shift, double x, double y);
+  void BTBar_Click(int index);
+  void BTBar_MouseDown(int index, int button, int shift, double x, double y);
+  void BTBar_MouseMove(int index, int button, int shift, double x, double y);
+  // Hover border on button `index` of the right (TBFlag 1) or left (2) tool bar.
+  void DrawButtonBorder(int32_t TBFlag, int index);
+  void Form_KeyDown(int keyCode, int shift);
+  void MZoomIN_Click();
+  void MnuZoomOut_Click();
+  void MZoomRescale_Click();
+  void MnuZoomReset_Click();
+  void Sys_ZQ_NewZoomSelection();
+  void Sys_ZQ_CalcTradesforNewZoom();
+  void PlaceNextFavoriteWindow();
+  // -- cursor read-out, cross-hairs and pane gestures --
+  void InnerWindow_MouseMove(int index, int button, int shift, double x, double y);
+  void InnerWindow_MouseDown(int index, int button, int shift, double x, double y);
+  void InnerWindow_MouseUp(int index, int button, int shift, double x, double y);
+  void InnerWindow_DblClick(int index);
+  void InnerWindow_LostFocus(int index);
+  void Form_MouseMove(int button, int shift, double x, double y);
+  // The bars last handed to the data and broker windows.
+  int32_t FedDataWindowBar() const;
+  float FedDataWindowValue() const;
+  int32_t FedBrokerBar() const;
+  // Hooks of the neighbours: reading back a frame status panel (else the frame's own status
+  // bar), showing the "Next Favorite" window at a place (modal), and the Fibonacci entry.
+  static inline std::function<std::string(int panel)> getStatusPanel;
+  static inline std::function<void(Chart& chart, double left, double top, double width, double height)>
+      showNextFavorite;
+  std::function<bool()> fiboPointAwaited;
+  std::function<void(int index, double x, double y)> fiboPointReleased;
+  // Step 10 of a pane mouse move: the Fibonacci prompt's point label.
+  std::function<void(int index, double x, double y)> fiboPromptMove;
+  int32_t CurrentBTBar = -2, CurrentBTArrow = -2, BTBarButton = 0;
+  double ZoomBoxX1 = 0, ZoomBoxY1 = 0, ZoomBoxX2 = 0, ZoomBoxY2 = 0;
+  bool ZoomBoxStarting = false, HorzDragging = false, VertDragging = false, DragModifier = false;
+  double DragStartX = 0;
+  float DragStartY = 0, DragStartFractionY = 0, DragValueSpan = 0, DragYMax = 0, DragScaleTop = 0,
+        DragScaleHeight = -1;
+  int32_t DragSpan = 0;
+  int32_t ClickedBar = 0;
+  // Status panels written by the read-out (when the frame cannot be read back).
+  std::string panel3Text_, panel4Text_;
+  bool panelsKnown_ = false;
+  std::vector<PictureBox*> btArrow_, btBar_;
+  // A zoom command from a menu needs no left press on the button before it.
+  bool menuCommand_ = false;
+  void RunMenuCommand(int index);
+  bool radarCrossHair_ = false;
+  int zoomBoxPane_ = -1;  // the pane a zoom box was pressed on
+  void BuildNavigation();
+  void ZoomBoxRubberBand(int index, int button, double x, double y);
+  // Mouse-move drag steps; returns the pointer shape.
+  int DragSteps(int index, int button, int shift, double x, double y, int pointer);
+  float PaneYMax(int index) const;
+  float PaneYMin(int index) const;
+  void WriteStatusPanel(int panel, const std::string& text);
+  void ApplyBarWindowAfterScroll(double start, double end);
+  void ApplyZoom(double start, double end);
+  void DrawBorderLines(PictureBox& b, OleColor topLeft, OleColor bottomRight, bool fullTop);
+  void DrawCrossHairs(double x, double y);
+  void DrawZoomBoxOutline(PictureBox& pane, double x1, double y1, double x2, double y2);
+  void ApplyDragBarWindow(int32_t first, std::optional<int32_t> last);
+  void ApplyDragValueRange(int index, float max, std::optional<float> min);
+  // End of navigation and mouse interaction
 
  private:
   friend class ChartPaneHost;
