@@ -6,6 +6,7 @@
 #include "chart/chart_window.h"
 #include "chart/core/chart_counters.h"
 #include "chart/fixture_chart.h"
+#include "print/program_printer.h"
 #include "shell/core/neighbours.h"
 #include "shell/main_frame.h"
 
@@ -33,6 +34,8 @@ class ActiveChartPort : public shell::ChartPort {
 }  // namespace
 
 void InstallChartsInShell(const std::optional<std::string>& fixtures) {
+  // The charts print on the program's printers (the tool bar's Print and the chart's menu).
+  print::InstallProgramPrinter();
   ChartEnv().frame = []() -> MdiForm* {
     shell::MainFrame* m = shell::MainFrame::IfLoaded();
     return m ? &m->form() : nullptr;
