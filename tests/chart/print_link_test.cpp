@@ -198,6 +198,36 @@ TEST_F(ToolBarPrintTest, PrintButtonWithoutAChartPrintsNothing) {
   EXPECT_EQ(printer->docs, 0);
 }
 
+// The chart's "Print ..." command: the set-up dialog over the frame, then the page once the
+// dialog's "&Print" confirmed it; colour printing as saved.
+TEST_F(ChartPrintTest, PrintMenuShowsTheSetupDialogAndPrintsOnlyWhenConfirmed) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  const struct {
+    const char* button;
+    int docs;
+  } cases[] = {{"Print", 1}, {"Cancel", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    *printer = RecordingPrinter{};
+    store->SaveSetting("MainProperties", "ColorPrinter", "true");
+    std::string shown;
+    SetModalHook([&](Form& f) {
+      shown = f.Name();
+      if (auto* b = f.FindAs<CommandButton>(c.button)) b->SendClick();
+    });
+    chart->mnuPrint_Click();
+    SetModalHook(nullptr);
+    EXPECT_EQ(shown, "PrintSetup");
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(Globals::ColorPrinting);
+    EXPECT_FALSE(Globals::PrintSetupOpen);
+    EXPECT_EQ(printer->docs, c.docs);
+    EXPECT_EQ(printer->ended, c.docs);
+  }
+  Globals::ColorPrinting = false;
+}
+
 // A chart that goes while the print waits for its redraw: unloaded at once, the page is
 // abandoned and the chart deleted only once the print has let go of it; asked to close, it
 // closes when its drawing (and so the page) is done.
