@@ -228,31 +228,44 @@ TEST_F(ChartPrintTest, PrintMenuShowsTheSetupDialogAndPrintsOnlyWhenConfirmed) {
   Globals::ColorPrinting = false;
 }
 
-// A chart that goes while the print waits for its redraw: unloaded at once, the page is
-// abandoned and the chart deleted only once the print has let go of it; asked to close, it
-// closes when its drawing (and so the page) is done.
+// A chart that goes while its print waits: unloaded at once (during the redraw wait, or while
+// the set-up dialog is up), the page is abandoned and the chart deleted only once the print
+// has let go of it; asked to close, it closes when its drawing (and so the page) is done.
 TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
+  enum class Close { AtOnce, CloseBox, DuringDialog };
   const struct {
     const char* name;
-    bool force;
+    Close how;
     int ended, killed;
-  } cases[] = {{"unloaded at once", true, 0, 1}, {"asked to close", false, 1, 0}};
+  } cases[] = {{"unloaded at once", Close::AtOnce, 0, 1},
+               {"asked to close", Close::CloseBox, 1, 0},
+               {"unloaded while the dialog is up", Close::DuringDialog, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Chart* chart = Open("d", 300);
     ASSERT_NE(chart, nullptr);
     *printer = RecordingPrinter{};
     bool closing = false;
-    onDoEvents = [&] {
-      if (closing || !printer->open) return;
-      closing = true;
-      if (c.force)
+    if (c.how == Close::DuringDialog) {
+      SetModalHook([&](Form& f) {
+        closing = true;
         chart->ForceUnload();
-      else
-        chart->CloseWindow();  // the close box: a drawing chart closes when it is idle
-    };
-    chart->Sys_ZQ_Print();
-    onDoEvents = nullptr;
+        if (auto* b = f.FindAs<CommandButton>("Print")) b->SendClick();
+      });
+      chart->mnuPrint_Click();
+      SetModalHook(nullptr);
+    } else {
+      onDoEvents = [&] {
+        if (closing || !printer->open) return;
+        closing = true;
+        if (c.how == Close::AtOnce)
+          chart->ForceUnload();
+        else
+          chart->CloseWindow();  // the close box: a drawing chart closes when it is idle
+      };
+      chart->Sys_ZQ_Print();
+      onDoEvents = nullptr;
+    }
     EXPECT_TRUE(closing);
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(printer->docs, 1);
@@ -263,6 +276,7 @@ TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
     EXPECT_FALSE(IsOpenChart(chart));
     EXPECT_TRUE(OpenCharts().empty());
   }
+  Globals::ColorPrinting = false;
 }
 
 TEST_F(ChartPrintTest, MinimisedChartPrintsAsLastDrawnWithoutWaiting) {
