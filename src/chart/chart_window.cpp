@@ -12,6 +12,9 @@
 #include "common/vb_error.h"
 #include "chart/layout_link.h"
 #include "layout/bevels.h"
+#include "chart/print_link.h"
+#include "print/print_command.h"
+#include "print/print_setup.h"
 #include "render/pane_renderer.h"
 #include "render/scales.h"
 #include "render/titles.h"
@@ -212,9 +215,15 @@ std::string Chart::GetCurrentBrokerWindow() { return toolWindows_->GetCurrentBro
 void Chart::Launch_UpdateDataWindow(int32_t x, float y) { toolWindows_->Launch_UpdateDataWindow(x, y); }
 
 void Chart::Launch_InitDataWindow() { toolWindows_->Launch_InitDataWindow(); }
-void Chart::Sys_PrintDLG() {}
-void Chart::ChartPrinterDialog() {}
-void Chart::Sys_ZQ_Print() {}
+void Chart::Sys_PrintDLG() {
+  Use use(*this);  // the dialog and the redraw wait let events run: the chart may close meanwhile
+  print::Sys_PrintDLG(PrintHost(), &frame_);
+}
+void Chart::ChartPrinterDialog() { print::ChartPrinterDialog(); }
+void Chart::Sys_ZQ_Print() {
+  Use use(*this);
+  print::Sys_ZQ_Print(PrintHost());
+}
 void Chart::Launch_InitBrokerWindow() { toolWindows_->Launch_InitBrokerWindow(); }
 
 std::string Chart::TitleBarString(int32_t cp) const {
@@ -292,7 +301,10 @@ void Chart::MnuCloseAll_Click() {
   CloseAllCharts(frame_);
 }
 
-void Chart::mnuPrint_Click() {}
+void Chart::mnuPrint_Click() {
+  Use use(*this);
+  print::mnuPrint_Click(PrintHost(), &frame_);
+}
 
 void Chart::TimerBroker_Timer() {
   try {
@@ -303,6 +315,7 @@ void Chart::TimerBroker_Timer() {
 }
 
 int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*engine_, a); }
+// The calls are printed inside the page, on its price band (print::Sys_ZQ_Printer_Calls).
 void Chart::Sys_ZQ_Printer_Calls() {}
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
 void Chart::LoadOver() {}
@@ -462,8 +475,7 @@ void Chart::DrawChart3DBoarders() {
   DrawPaneFrame();
 }
 
-PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
-  Log("Pane" + std::to_string(pane));
+PaneRenderInputs Chart::RenderInputs() const {
   const chartwin::EngineView v = chartwin::ViewOf(*engine_);
   PaneRenderInputs in;
   in.ppv = &core_.ppv;
@@ -487,8 +499,13 @@ PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
   in.panes = &core_.panes;
   in.LineWidthLevel = core_.LineWidthLevel;
   in.gridBars = axis_.Grid().BarsToDraw(core_.ppv);
+  return in;
+}
+
+PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
+  Log("Pane" + std::to_string(pane));
   PaneFlags flags{&core_.IWRedraw, &core_.IWRepaint};
-  return renderer_->RedrawInnerWindows(in, *paneHost_, flags).result;
+  return renderer_->RedrawInnerWindows(RenderInputs(), *paneHost_, flags).result;
 }
 
 void Chart::DrawRadar() {

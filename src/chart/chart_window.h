@@ -22,6 +22,10 @@
 namespace vantaro {
 
 class PaneRenderer;
+struct PaneRenderInputs;
+namespace chartwin {
+class ChartPrintHost;
+}
 
 // Where charts live: the frame and its status bar. The program installs the shell's frame;
 // tests install a frame of their own.
@@ -316,6 +320,16 @@ class Chart : public ChartHost {
   bool loaded_ = false;
   bool forcing_ = false;
   int useDepth_ = 0;
+
+  // ---- Printing ----
+ public:
+  // The pane renderer's view of the chart: what the panes are drawn from and the page printed from.
+  PaneRenderInputs RenderInputs() const;
+
+ private:
+  // What the print command uses of this window; made at the first print.
+  chartwin::ChartPrintHost& PrintHost();
+  std::unique_ptr<chartwin::ChartPrintHost> printHost_;
 };
 
 }  // namespace vantaro

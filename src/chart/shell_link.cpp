@@ -12,6 +12,7 @@
 #include "engine/broker/broker_window.h"
 #include "engine/broker/data_window.h"
 #include "engine/broker/tool_window_host.h"
+#include "print/program_printer.h"
 #include "shell/core/neighbours.h"
 #include "shell/core/shell_globals.h"
 #include "shell/main_frame.h"
@@ -116,6 +117,8 @@ void ToolWindowsFollowFrame() {
 }  // namespace
 
 void InstallChartsInShell(const std::optional<std::string>& fixtures) {
+  // The charts print on the program's printers (the tool bar's Print and the chart's menu).
+  print::InstallProgramPrinter();
   ChartEnv().frame = []() -> MdiForm* {
     shell::MainFrame* m = shell::MainFrame::IfLoaded();
     return m ? &m->form() : nullptr;

@@ -1,0 +1,303 @@
+// Printing a chart window: the page on the PDF printer and on a recording printer, the frame's
+// tool-bar Print button, and charts that close or are minimised while the print waits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "chart/chart_registry.h"
+#include "chart/print_link.h"
+#include "chart/shell_link.h"
+#include "common/settings.h"
+#include "platform/pixel_surface.h"
+#include "platform/printer.h"
+#include "print/print_command.h"
+#include "print/program_printer.h"
+#include "shell/core/neighbours.h"
+#include "shell/core/shell_globals.h"
+#include "shell/core/toolbar.h"
+#include "window_support.h"
+
+namespace vantaro {
+namespace {
+
+using testing_support::ChartWindowTest;
+
+// A printer whose document is a recording surface.
+class RecordingPrinter : public print::PrintDevice {
+ public:
+  std::vector<std::string> DeviceNames() const override { return {"Office Laser", "Back Room"}; }
+  std::string CurrentDevice() const override { return current; }
+  void SelectDevice(const std::string& name) override { current = name; }
+  void SetOrientation(int o) override { orientation = o; }
+  int Orientation() const override { return orientation; }
+  std::string CurrentDriver() const override { return "laser.drv"; }
+  Surface& StartDoc() override {
+    ++docs;
+    page = std::make_unique<RecordingSurface>(1100, 800);
+    open = true;
+    return *page;
+  }
+  bool DocOpen() const override { return open; }
+  void EndDoc() override {
+    if (open) ++ended;
+    open = false;
+  }
+  void KillDoc() override {
+    if (open) ++killed;
+    open = false;
+  }
+
+  bool HasText(const std::string& prefix) const {
+    if (!page) return false;
+    for (const DrawRecord& r : page->records())
+      if (r.op == "Print" && r.text.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  std::string current = "Office Laser";
+  int orientation = 1;
+  int docs = 0, ended = 0, killed = 0;
+  std::unique_ptr<RecordingSurface> page;
+  bool open = false;
+};
+
+class ChartPrintTest : public ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    Globals::InitLineBreaks();
+    Globals::ColorPrinting = false;
+    auto p = std::make_unique<RecordingPrinter>();
+    printer = p.get();
+    print::SetPrinter(std::move(p));
+  }
+  void TearDown() override {
+    print::SetPrinter(nullptr);
+    ChartWindowTest::TearDown();
+  }
+
+  RecordingPrinter* printer = nullptr;
+};
+
+// Pages of a PDF file: its page objects (not the page tree, "/Type /Pages").
+int PdfPages(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int pages = 0;
+  for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
+}
+
+TEST_F(ChartPrintTest, PrintsOnePageOfTheChartOnTheVantaroPdfPrinter) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  print::ProgramPrinter& pdf = print::InstallProgramPrinter();
+  ASSERT_TRUE(SetCurrentPrinter(kPdfPrinterName));
+  chart->Sys_ZQ_Print();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_FALSE(pdf.DocOpen());
+  // Without a path of its own the document goes to the program folder's "Printed" folder.
+  const std::filesystem::path file = pdf.LastOutputFile();
+  EXPECT_EQ(file.parent_path(), std::filesystem::path(tempFolder) / "Printed");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(PdfPages(file.string()), 1);
+  EXPECT_GT(std::filesystem::file_size(file), 2000u);
+  // The print waited for the redraw it asked for; the chart is idle and open after it.
+  EXPECT_FALSE(chart->core().RedrawRadar);
+  EXPECT_TRUE(IsOpenChart(chart));
+}
+
+TEST_F(ChartPrintTest, PageReadsTheChartAsItIsDrawn) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  const print::PrintView v = chartwin::PrintViewOf(*chart);
+  EXPECT_EQ(v.in.bars, &chart->core().series);
+  EXPECT_EQ(v.in.ppv, &chart->core().ppv);
+  EXPECT_EQ(v.in.panes, &chart->core().panes);
+  EXPECT_EQ(v.axis, &chart->dateAxis());
+  EXPECT_EQ(v.in.AO.UBound(), chart->core().series.BarCount());  // the engine's series, bars 1..N
+  EXPECT_TRUE(v.boxes[0].visible);
+  for (int k = 1; k <= 6; ++k) {
+    const PictureBox& pane = chart->InnerWindow(k);
+    const print::PaneBox& b = v.boxes[static_cast<size_t>(k)];
+    EXPECT_EQ(b.visible, pane.Visible()) << k;
+    EXPECT_EQ(b.scaleTop, pane.ScaleTop()) << k;
+    EXPECT_LT(b.scaleHeight, 0) << k;  // the renderer's value scale runs upwards
+    EXPECT_EQ(b.heightPixels, pane.Height()) << k;
+    EXPECT_GT(b.heightPixels, 10) << k;
+  }
+
+  chart->Sys_ZQ_Print();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(printer->docs, 1);
+  EXPECT_EQ(printer->ended, 1);
+  EXPECT_EQ(printer->killed, 0);
+  EXPECT_EQ(printer->orientation, 2);  // landscape unless saved otherwise
+  EXPECT_TRUE(printer->HasText(chart->core().ppv[PPVSecurity].Text() + ":")) << "footer with the security";
+  EXPECT_EQ(chart->form().MousePointer(), 0);
+}
+
+// The frame's tool bar as the program wires it: the active chart through the shell's port.
+class ToolBarPrintTest : public ChartPrintTest {
+ protected:
+  class NoView : public shell::ToolBarView {
+   public:
+    double ButtonScaleWidth(int) const override { return 360; }
+    double ButtonScaleHeight(int) const override { return 360; }
+    void DrawButtonLine(int, const shell::EdgeLine&) override {}
+    void FocusToolBox() override {}
+  };
+
+  void SetUp() override {
+    ChartPrintTest::SetUp();
+    savedNeighbours_ = shell::AppNeighbours();
+    const ChartEnvironment env = ChartEnv();
+    InstallChartsInShell();
+    // The test's frame stays the charts' frame; the printer stays the recording one.
+    ChartEnv() = env;
+    auto p = std::make_unique<RecordingPrinter>();
+    printer = p.get();
+    print::SetPrinter(std::move(p));
+    shell::AppNeighbours().printer = [] { return static_cast<shell::PrinterPort*>(print::Printer()); };
+  }
+  void TearDown() override {
+    shell::AppNeighbours() = savedNeighbours_;
+    ChartPrintTest::TearDown();
+  }
+
+  NoView view;
+  shell::ToolBar bar{view};
+
+ private:
+  shell::Neighbours savedNeighbours_;
+};
+
+TEST_F(ToolBarPrintTest, PrintButtonPrintsTheActiveChartOnTheSavedPrinter) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_EQ(ActiveChart(), chart);
+  store->SaveSetting("Printer", "Device", "back room");
+  store->SaveSetting("Printer", "Orientation", "Portrait");
+  bar.Press(2);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(printer->current, "Back Room");
+  EXPECT_EQ(printer->orientation, 1);
+  EXPECT_EQ(printer->docs, 1);
+  EXPECT_EQ(printer->ended, 1);
+  EXPECT_TRUE(printer->HasText(chart->core().ppv[PPVSecurity].Text() + ":"));
+}
+
+TEST_F(ToolBarPrintTest, PrintButtonWithoutAChartPrintsNothing) {
+  bar.Press(2);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(printer->docs, 0);
+}
+
+// The chart's "Print ..." command: the set-up dialog over the frame, then the page once the
+// dialog's "&Print" confirmed it; colour printing as saved.
+TEST_F(ChartPrintTest, PrintMenuShowsTheSetupDialogAndPrintsOnlyWhenConfirmed) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  const struct {
+    const char* button;
+    int docs;
+  } cases[] = {{"Print", 1}, {"Cancel", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    *printer = RecordingPrinter{};
+    store->SaveSetting("MainProperties", "ColorPrinter", "true");
+    std::string shown;
+    SetModalHook([&](Form& f) {
+      shown = f.Name();
+      if (auto* b = f.FindAs<CommandButton>(c.button)) b->SendClick();
+    });
+    chart->mnuPrint_Click();
+    SetModalHook(nullptr);
+    EXPECT_EQ(shown, "PrintSetup");
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(Globals::ColorPrinting);
+    EXPECT_FALSE(Globals::PrintSetupOpen);
+    EXPECT_EQ(printer->docs, c.docs);
+    EXPECT_EQ(printer->ended, c.docs);
+  }
+  Globals::ColorPrinting = false;
+}
+
+// A chart that goes while its print waits: unloaded at once (during the redraw wait, or while
+// the set-up dialog is up), the page is abandoned and the chart deleted only once the print
+// has let go of it; asked to close, it closes when its drawing (and so the page) is done.
+TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
+  enum class Close { AtOnce, CloseBox, DuringDialog };
+  const struct {
+    const char* name;
+    Close how;
+    int ended, killed;
+  } cases[] = {{"unloaded at once", Close::AtOnce, 0, 1},
+               {"asked to close", Close::CloseBox, 1, 0},
+               {"unloaded while the dialog is up", Close::DuringDialog, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chart* chart = Open("d", 300);
+    ASSERT_NE(chart, nullptr);
+    *printer = RecordingPrinter{};
+    bool closing = false;
+    if (c.how == Close::DuringDialog) {
+      SetModalHook([&](Form& f) {
+        closing = true;
+        chart->ForceUnload();
+        if (auto* b = f.FindAs<CommandButton>("Print")) b->SendClick();
+      });
+      chart->mnuPrint_Click();
+      SetModalHook(nullptr);
+    } else {
+      onDoEvents = [&] {
+        if (closing || !printer->open) return;
+        closing = true;
+        if (c.how == Close::AtOnce)
+          chart->ForceUnload();
+        else
+          chart->CloseWindow();  // the close box: a drawing chart closes when it is idle
+      };
+      chart->Sys_ZQ_Print();
+      onDoEvents = nullptr;
+    }
+    EXPECT_TRUE(closing);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(printer->docs, 1);
+    EXPECT_EQ(printer->ended, c.ended);
+    EXPECT_EQ(printer->killed, c.killed);
+    EXPECT_FALSE(printer->open);
+    RunUntilIdle();
+    EXPECT_FALSE(IsOpenChart(chart));
+    EXPECT_TRUE(OpenCharts().empty());
+  }
+  Globals::ColorPrinting = false;
+}
+
+TEST_F(ChartPrintTest, MinimisedChartPrintsAsLastDrawnWithoutWaiting) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  chart->SetWindowState(WindowState::Minimised);
+  ASSERT_TRUE(chart->core().IsMinimised());
+  doEventsCalls = 0;
+  // A wait that never ends would hang the test: the chart goes, and the page is abandoned.
+  bool gone = false;
+  onDoEvents = [&] {
+    if (gone || doEventsCalls < 5000) return;
+    gone = true;
+    chart->ForceUnload();
+  };
+  chart->Sys_ZQ_Print();
+  onDoEvents = nullptr;
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(printer->ended, 1);
+  EXPECT_LT(doEventsCalls, 100);
+}
+
+}  // namespace
+}  // namespace vantaro
