@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/chart_registry.h"
+#include "chart/fibo_entry.h"
 #include "chart/core/chart_counters.h"
 #include "chart/core/trapped.h"
 #include "common/price_text.h"
@@ -37,6 +38,7 @@ class ChartPaneHost : public PaneHost {
   int32_t DateStripWidthPixels() const override { return c_.DateStripWidthPixels(); }
   bool AbortDrawing() const override { return c_.core_.AbortDrawing; }
   const Picture* BackgroundPicture() const override { return &c_.backgroundPicture_; }
+  void EnterPointsAbort(FiboSets&) override { EnterPoints_cmdAbort_Click(); }
 
  private:
   Chart& c_;
@@ -175,11 +177,7 @@ void Chart::BuildControls() {
   form_.onActivate = Guarded([](Chart&) {});
 }
 
-void Chart::BuildMenus() {
-  auto& file = form_.AddMenu("mnuFile", "&File");
-  file.Add("mnuClose", "&Close").onClick = Guarded([](Chart& c) { c.MnuClose_Click(); });
-  file.Add("MnuCloseAll", "Close &All").onClick = Guarded([](Chart& c) { c.MnuCloseAll_Click(); });
-}
+void Chart::BuildMenus() { BuildChartMenus(); }
 
 void Chart::Form_Load() {
   core_.Form_Load();
@@ -230,7 +228,9 @@ void Chart::Launch_UpdateDataWindow(int32_t x, float y) {
 }
 
 void Chart::Launch_InitDataWindow() {}
-void Chart::Sys_PrintDLG() {}
+void Chart::Sys_PrintDLG() {
+  if (Ports().printSetup) Ports().printSetup(*this);
+}
 void Chart::ChartPrinterDialog() {}
 void Chart::Sys_ZQ_Print() {}
 void Chart::Launch_InitBrokerWindow() {}
@@ -302,9 +302,6 @@ void Chart::InitializeTimers() {
 void Chart::Form_Resize() { core_.Form_Resize(); }
 void Chart::Form_ResizeSameDateHeight() { core_.Form_ResizeSameDateHeight(); }
 
-void Chart::mnuBIWCopy_Click() {}
-void Chart::mnuBIWFont_Click() {}
-
 void Chart::MnuClose_Click() {
   if (ChartBusy()) return;
   if (Form* active = frame_.ActiveForm()) active->Unload(vbFormCode);
@@ -315,8 +312,6 @@ void Chart::MnuCloseAll_Click() {
   if (ChartBusy()) return;
   CloseAllCharts(frame_);
 }
-
-void Chart::mnuPrint_Click() {}
 
 void Chart::CHTBackGround_MouseMove(int button, int, double, double) {
   ClearButtonBorder();
@@ -332,7 +327,7 @@ void Chart::TimerBroker_Timer() {
 int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*engine_, a); }
 void Chart::Sys_ZQ_Printer_Calls() {}
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
-void Chart::LoadOver() {}
+void Chart::LoadOver() { LoadOver(core_.ppv); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
 
 std::string Chart::BarStatusText(int32_t bar) const {
@@ -519,6 +514,7 @@ PaneDrawResult Chart::RedrawInnerWindows(int32_t pane) {
   in.panes = &core_.panes;
   in.LineWidthLevel = core_.LineWidthLevel;
   in.gridBars = axis_.Grid().BarsToDraw(core_.ppv);
+  in.fibo = &FiboGlobals();
   PaneFlags flags{&core_.IWRedraw, &core_.IWRepaint};
   return renderer_->RedrawInnerWindows(in, *paneHost_, flags).result;
 }
