@@ -65,7 +65,7 @@ TEST(ReloadWindow, KeepsTheVisibleBarsByTheirDates) {
   const Case cases[] = {
       {"same bars, middle window", 100, 20, 60, 100, 0, 20, 60},
       {"new bars start 5 days later", 100, 20, 60, 100, 5, 15, 55},
-      {"window within the last 10 bars is searched from bar 1", 100, 95, 90, 100, 0, 1, 90},
+      {"window within the last 10 bars is searched from bar 1", 100, 91, 95, 100, 0, 1, 95},
       {"an end found at M-1 gives M", 100, 20, 99, 100, 0, 20, 100},
       {"window at bar 1 stays at bar 1", 100, 1, 60, 100, 10, 1, 50},
       {"window at the last bar follows new bars", 100, 20, 100, 120, 0, 20, 120},
