@@ -329,13 +329,23 @@ TEST_F(ChartMenusTest, ExportWritesEveryBarInTwentySevenColumns) {
   const std::vector<std::string> lines = Lines(*text);
   ASSERT_EQ(lines.size(), 301u);
   EXPECT_EQ(lines[0], chartexport::kExportHeader);
-  int fractalsAfter200 = 0;
+  int fractalsUpTo200 = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
-    int commas = 0;
-    for (char ch : lines[i]) commas += ch == ',';
-    EXPECT_EQ(commas, 26) << i;
-    if (i > 200 && lines[i].find(",1,") != std::string::npos) ++fractalsAfter200;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t at; (at = lines[i].find(',', start)) != std::string::npos; start = at + 1)
+      fields.push_back(lines[i].substr(start, at - start));
+    fields.push_back(lines[i].substr(start));
+    ASSERT_EQ(fields.size(), 27u) << i;
+    // The fractal flags reach only the last visible bar.
+    if (i > 200) {
+      EXPECT_EQ(fields[6], "0") << i;
+      EXPECT_EQ(fields[7], "0") << i;
+    } else {
+      fractalsUpTo200 += fields[6] == "1";
+    }
   }
+  EXPECT_GT(fractalsUpTo200, 0);
   EXPECT_EQ(dialogs->calls().back().prompt, "Export Data");
   EXPECT_EQ(ScreenMousePointer(), vbDefault);
 
