@@ -216,6 +216,11 @@ TEST(ColourScheme, NamesAreNotComparedAndShortFilesChangeNothing) {
   EXPECT_FALSE(colourscheme::ReadScheme("title\r\nPPV(PPVLeftScaleForeColor),5\r\n", kept));
   EXPECT_EQ(kept[PPVLeftScaleForeColor].Number(), 7);
   EXPECT_FALSE(colourscheme::ReadScheme("", kept));
+  // A value beyond every number: nothing is taken.
+  std::string huge = "title\r\n";
+  for (int k = 0; k < 32; ++k) huge += std::string("n,") + (k == 20 ? "1e999" : "5") + "\r\n";
+  EXPECT_FALSE(colourscheme::ReadScheme(huge, kept));
+  EXPECT_EQ(kept[PPVLeftScaleForeColor].Number(), 7);
 }
 
 TEST(ColourScheme, RecolouringFollowsAoAcAndSquatBars) {

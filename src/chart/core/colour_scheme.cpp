@@ -1,6 +1,7 @@
 #include "chart/core/colour_scheme.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "common/vb.h"
 
@@ -80,7 +81,14 @@ std::vector<std::string> Fields(const std::string& text) {
 bool ReadScheme(const std::string& text, PPV& ppv) {
   const std::vector<std::string> f = Fields(text);
   if (f.size() < 1 + 2 * kSchemeEntries.size()) return false;
-  for (size_t k = 0; k < kSchemeEntries.size(); ++k) ppv[kSchemeEntries[k].index] = Val(f[2 + 2 * k]);
+  // Every value is read before any entry changes: a value out of range leaves the chart as it was.
+  std::array<double, std::tuple_size_v<decltype(kSchemeEntries)>> values{};
+  try {
+    for (size_t k = 0; k < kSchemeEntries.size(); ++k) values[k] = Val(f[2 + 2 * k]);
+  } catch (...) {
+    return false;
+  }
+  for (size_t k = 0; k < kSchemeEntries.size(); ++k) ppv[kSchemeEntries[k].index] = values[k];
   return true;
 }
 
