@@ -46,7 +46,7 @@ void Chart::mnuSetLoadMultiplier_Click() {
     const float m = security::StoredLoadMultiplier(Settings().GetSetting(security::kLoadMultiplierSection, key, ""));
     const std::string answer = Dialogs().InputBox(security::LoadMultiplierPrompt(m), security::kLoadMultiplierTitle,
                                                   security::SingleText(m));
-    const auto t = static_cast<float>(Val(answer));
+    const float t = security::AnswerValue(answer);
     if (t == 0) return;
     if (t < 0) {
       Dialogs().MsgBox("Illegal value entered. Try again.", vbOKOnly, "Warning:");

@@ -271,7 +271,8 @@ TEST(SecuritySettings, TickAnswers) {
   };
   for (const Case& c : {Case{"0.05", 100, 5}, Case{"0.125", 1000, 125}, Case{"0.025", 100, 3} /* the single 0.025 lies just above */, Case{"1", 1, 1},
                         Case{"0", 100, 0}, Case{"-0.5", 100, 0}, Case{"abc", 100, 0}, Case{"", 100, 0},
-                        Case{"1e12", 100, 0}, Case{"0.001", 100, 0}}) {
+                        Case{"1e12", 100, 0}, Case{"0.001", 100, 0},
+                        Case{"1e999", 100, 0}, Case{"1e40", 100, 0}}) {
     const auto got = security::NewTicksize(c.answer, c.divisor);
     EXPECT_EQ(got.value_or(0), c.want) << c.answer;
   }

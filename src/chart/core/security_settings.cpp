@@ -21,12 +21,22 @@ std::string SingleText(float value) {
   return FormatNumber(std::strtod(buf, nullptr));
 }
 
+float AnswerValue(const std::string& answer) {
+  try {
+    const double v = Val(answer);
+    if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return 0.0f;
+    return static_cast<float>(v);
+  } catch (...) {
+    return 0.0f;
+  }
+}
+
 std::string TickPrompt(float current) {
   return "The current tick size for this security is " + SingleText(current) + ". Enter new ticksize:";
 }
 
 std::optional<int32_t> NewTicksize(const std::string& answer, double divisor) {
-  const auto t = static_cast<float>(Val(answer));
+  const float t = AnswerValue(answer);
   if (!(t > 0)) return std::nullopt;
   const double v = RoundHalfEven(divisor * static_cast<double>(t));
   if (!(v >= 1) || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
@@ -48,7 +58,7 @@ std::string LoadMultiplierChangedText(float t) {
 
 float StoredLoadMultiplier(const std::string& stored) {
   if (Trim(stored).empty()) return 1.0f;
-  return static_cast<float>(Val(stored));
+  return AnswerValue(stored);
 }
 
 Range EORange(const std::vector<float>& EO, int32_t eoStartBar, int32_t zoomStart, int32_t zoomEnd) {

@@ -28,6 +28,10 @@ std::string NonDecimalKey(const PPV& ppv);
 // A single-precision value as the classic runtime writes it in text (7 significant digits).
 std::string SingleText(float value);
 
+// The leading number of an answer as a single-precision value; 0 when there is none or it
+// lies beyond the single-precision range.
+float AnswerValue(const std::string& answer);
+
 std::string TickPrompt(float current);
 inline constexpr const char* kTickTitle = "Change TickSize";
 // The new tick in stored units for an answer, or nothing when the answer is not above 0 or
