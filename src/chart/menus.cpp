@@ -12,6 +12,7 @@
 #include "shell/core/globals_routines.h"
 #include "shell/core/neighbours.h"
 #include "shell/core/shell_globals.h"
+#include "shell/error_window.h"
 #include "shell/main_frame.h"
 
 namespace vantaro {
@@ -23,6 +24,15 @@ shell::MainFrame* TheFrame() { return shell::MainFrame::IfLoaded(); }
 template <class F>
 void OnFrame(F&& f) {
   if (shell::MainFrame* m = TheFrame()) f(*m);
+}
+
+// The notice after the layout was saved as the default.
+void Confirm(MdiForm& frame) {
+  if (Chart::Ports().confirmation) {
+    Chart::Ports().confirmation();
+  } else {
+    shell::ShowConfirmation(&frame);
+  }
 }
 
 bool ColorPrinterOn() { return IEquals(Settings().GetSetting("MainProperties", "ColorPrinter", "False"), "True"); }
@@ -101,7 +111,7 @@ void Chart::BuildChartMenus() {
   edit.Add("MnuEditSep1", "-");
   on(edit.Add("MnuMSLD", "&Save Layout as Default"), [](Chart& c) {
     c.core_.saveCHTProperties();
-    if (Ports().confirmation) Ports().confirmation();
+    Confirm(c.frame_);
   });
   on(edit.Add("MMnuSetTickSize", "Set &Tick Size..."), [](Chart& c) { c.MMnuSetTickSize_Click(); });
   on(edit.Add("mnuSelectTSVersion", "Set TradeStation &Data Version..."), [](Chart&) {
@@ -176,7 +186,11 @@ void Chart::BuildChartMenus() {
 
   MenuItem& help = form_.AddMenu("mnuHelp", "&Help");
   on(help.Add("mnuHelpHelpOn", "&Using Help ..."), [](Chart&) {
-    if (Ports().helpOnHelp) Ports().helpOnHelp();
+    if (Ports().helpOnHelp) {
+      Ports().helpOnHelp();
+    } else if (shell::AppNeighbours().helpUsing) {
+      shell::AppNeighbours().helpUsing();
+    }
   });
   help.Add("mnuHelpSep1", "-");
   on(help.Add("mnuHelpContents", "&Contents"), [](Chart&) { OnFrame([](shell::MainFrame& m) { m.MMnuContents_Click(); }); });
@@ -244,7 +258,7 @@ void Chart::BuildChartMenus() {
   on(pu.Add("MNUPUSaveLayout", "&Save Layout as Default"), [](Chart& c) {
     detail::Trapped("Chart: MNUPUSaveLayout_Click", [&] {
       c.core_.saveCHTProperties();
-      if (Ports().confirmation) Ports().confirmation();
+      Confirm(c.frame_);
     });
   });
   pu.Add("MnuPUSep2", "-");
