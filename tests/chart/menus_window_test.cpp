@@ -307,10 +307,16 @@ TEST_F(ChartMenusTest, PriceFileWatchReloadsOnAChangedLengthOrDate) {
   clock->Advance(30001);
   EXPECT_EQ(loads, 2);
   EXPECT_EQ(c->core().ppv[PPVE].Number(), 2);
+  // Only the length changes, the date-time stays: reloads as well.
+  const auto kept = std::filesystem::last_write_time(path);
+  std::ofstream(path, std::ios::app) << "x";
+  std::filesystem::last_write_time(path, kept);
+  clock->Advance(30001);
+  EXPECT_EQ(loads, 3);
   // A missing file: silent, and the watch stays armed.
   std::filesystem::remove(path);
   clock->Advance(30001);
-  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(loads, 3);
   EXPECT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
   EXPECT_TRUE(reports.empty()) << reports.front();
   RunUntilIdle();
