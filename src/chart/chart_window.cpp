@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/chart_registry.h"
+#include "chart/fibo_entry.h"
 #include "chart/core/chart_counters.h"
 #include "chart/core/trapped.h"
 #include "common/price_text.h"
@@ -41,6 +42,7 @@ class ChartPaneHost : public PaneHost {
   int32_t DateStripWidthPixels() const override { return c_.DateStripWidthPixels(); }
   bool AbortDrawing() const override { return c_.core_.AbortDrawing; }
   const Picture* BackgroundPicture() const override { return &c_.backgroundPicture_; }
+  void EnterPointsAbort(FiboSets&) override { EnterPoints_cmdAbort_Click(); }
 
  private:
   Chart& c_;
@@ -173,11 +175,7 @@ void Chart::BuildControls() {
   BuildPaneFrame();
 }
 
-void Chart::BuildMenus() {
-  auto& file = form_.AddMenu("mnuFile", "&File");
-  file.Add("mnuClose", "&Close").onClick = Guarded([](Chart& c) { c.MnuClose_Click(); });
-  file.Add("MnuCloseAll", "Close &All").onClick = Guarded([](Chart& c) { c.MnuCloseAll_Click(); });
-}
+void Chart::BuildMenus() { BuildChartMenus(); }
 
 void Chart::Form_Load() {
   core_.Form_Load();
@@ -287,9 +285,6 @@ void Chart::InitializeTimers() {
 void Chart::Form_Resize() { core_.Form_Resize(); }
 void Chart::Form_ResizeSameDateHeight() { core_.Form_ResizeSameDateHeight(); }
 
-void Chart::mnuBIWCopy_Click() {}
-void Chart::mnuBIWFont_Click() {}
-
 void Chart::MnuClose_Click() {
   if (ChartBusy()) return;
   if (Form* active = frame_.ActiveForm()) active->Unload(vbFormCode);
@@ -318,7 +313,7 @@ int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*eng
 // The calls are printed inside the page, on its price band (print::Sys_ZQ_Printer_Calls).
 void Chart::Sys_ZQ_Printer_Calls() {}
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
-void Chart::LoadOver() {}
+void Chart::LoadOver() { LoadOver(core_.ppv); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
 
 std::string Chart::BarStatusText(int32_t bar) const {
@@ -499,6 +494,7 @@ PaneRenderInputs Chart::RenderInputs() const {
   in.panes = &core_.panes;
   in.LineWidthLevel = core_.LineWidthLevel;
   in.gridBars = axis_.Grid().BarsToDraw(core_.ppv);
+  in.fibo = &FiboGlobals();
   return in;
 }
 

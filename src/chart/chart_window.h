@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/core/chart_core.h"
+#include "chart/core/reload_plan.h"
 #include "chart/engine_link.h"
 #include "chart/tool_windows_link.h"
 #include "dateaxis/date_axis.h"
@@ -153,7 +154,7 @@ class Chart : public ChartHost {
   void LoadBackgroundPicture(const std::string& path) override;
   void ClearBackgroundPicture() override;
   void CalcRadarHighLow() override;
-  void UpdateTimePeriodMenu() override {}
+  void UpdateTimePeriodMenu() override;
   void RecomputeSignalTable() override;
 
   // Radar and pane frame
@@ -274,6 +275,70 @@ class Chart : public ChartHost {
   void ApplyDragBarWindow(int32_t first, std::optional<int32_t> last);
   void ApplyDragValueRange(int index, float max, std::optional<float> min);
   // End of navigation and mouse interaction
+
+ public:
+
+  // Menus, reload, export and per-security settings
+  // Windows and commands of other subsystems the chart's menus reach; each does nothing
+  // harmful until the program wires it (tests record through them).
+  struct MenuPorts {
+    std::function<void(Chart&, int tab)> showChartProperties;        // tab -1: its own last tab
+    std::function<void(Chart&, int tab)> showIndicatorProperties;    // tab -1: no tab chosen
+    std::function<void(int button)> pressToolButton;                 // frame tool-bar button 3, 5, 6
+    std::function<void(Chart&)> printSetup;                          // Sys_PrintDLG
+    std::function<void(Chart&, const std::string& command)> paneCommand;  // "MnuHIW", "MnuMiw", ...
+    std::function<void(Chart&, int index)> bottomToolButton;         // BTBar_Click
+    std::function<void(const std::string& command)> brokerWindow;     // "MnuClipboard", ...
+    std::function<void(Chart&)> hideRadar, toggleRadar;
+    std::function<void()> confirmation;                              // the notice after saving the layout
+    std::function<void()> helpOnHelp;
+    // The colour-scheme dialog: fills ColorSchemeExportFile / ImportFile / Title, clears
+    // the go-ahead flag on cancel and ColorSchemeWait when it closes.
+    std::function<void(bool exporting)> colorSchemeDialog;
+    // The price file loader of reloads (LoadFile, then SelectData on more than 2 closes).
+    std::function<void(PPV& ppv, PriceSeries& bars)> reloadLoader;
+    // The letter drawn on the period button BTBar(0).
+    std::function<void(Chart&, const std::string& letter)> drawPeriodLetter;
+    // frmNonDecimal shown modally with NonDecimalChoice; returns the choice afterwards.
+    std::function<int32_t(int32_t current)> nonDecimalDialog;
+  };
+  static MenuPorts& Ports();
+  void LoadOver(const PPV& passPPV);
+  void MnuTimePeriod_Click(int index);
+  void ChkSourceFileTimer_Timer();
+  Timer& ChkSourceFileTimer() { return chkSourceFileTimer_; }
+  void mnuFileExport_Click();
+  void mnuOutAscii_Click();
+  void mnuColorExport_Click();
+  void mnuColorImport_Click();
+  void MnuZQSetTickSize_Click();
+  void MMnuSetTickSize_Click() { MnuZQSetTickSize_Click(); }
+  void mnuSetLoadMultiplier_Click();
+  void mnuNonDecimal_Click();
+  void puNonDecimal_Click() { mnuNonDecimal_Click(); }
+  void MnuZQSetBegElliottCount_Click();
+  void MnuZQSetEndElliottCount_Click();
+  void mnuFiboSet_Click();
+  void mnuFiboClear_Click();
+  // The Fibonacci prompt's part of the pane handlers: the label on a move, the point on a
+  // left release (true when the release took a point and the handler ends).
+  void FiboPromptMove(double x);
+  bool FiboTakePoint(double x);
+  // The engine's tick size and wave marks as the chart sees them.
+  int32_t Ticksize() const;
+  int32_t ElliottBegBar() const;
+  int32_t ElliottEndBar() const;
+  std::string PeriodButtonLetter;
+  const std::vector<int32_t>& BarColors() const;
+
+ private:
+  void BuildChartMenus();
+  bool ReloadCore(const reload::WindowDates& window);
+  void RecordSourceFile();
+  void PressFrameButton(int button);
+  void ShowIndicatorPropertiesFromSettings();
+  void SetMousePointer(int pointer);
+  // End of the menus, reload, export and per-security block
 
  private:
   friend class ChartPaneHost;

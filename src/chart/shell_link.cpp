@@ -5,6 +5,7 @@
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
 #include "chart/core/chart_counters.h"
+#include "chart/dialogs_link.h"
 #include "chart/fixture_chart.h"
 #include "common/files.h"
 #include "common/services.h"
@@ -117,6 +118,7 @@ void ToolWindowsFollowFrame() {
 }  // namespace
 
 void InstallChartsInShell(const std::optional<std::string>& fixtures) {
+  chartwin::InstallChartMenuPorts();
   // The charts print on the program's printers (the tool bar's Print and the chart's menu).
   print::InstallProgramPrinter();
   ChartEnv().frame = []() -> MdiForm* {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Price texts shared by every window that writes prices: the stored fixed-point price as
 // decimal or fractional text, and the first decimal comma turned into a point.
 #include <string>
@@ -16,5 +17,8 @@ std::string FormatNonDecimal(const PPV& ppv, double value);
 
 // Replaces the first comma of the text by a point, in the caller's variable, and returns it.
 std::string CommaToPoint(std::string& text);
+
+// The fraction denominator exchanged between the chart's non-decimal command and its dialog.
+inline int32_t NonDecimalChoice = 0;
 
 }  // namespace vantaro::Globals

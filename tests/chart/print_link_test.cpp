@@ -217,7 +217,7 @@ TEST_F(ChartPrintTest, PrintMenuShowsTheSetupDialogAndPrintsOnlyWhenConfirmed) {
       if (auto* b = f.FindAs<CommandButton>(c.button)) b->SendClick();
     });
     chart->mnuPrint_Click();
-    SetModalHook(nullptr);
+    SetModalHook([](Form& f) { f.Unload(); });
     EXPECT_EQ(shown, "PrintSetup");
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_TRUE(Globals::ColorPrinting);
@@ -253,7 +253,7 @@ TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
         if (auto* b = f.FindAs<CommandButton>("Print")) b->SendClick();
       });
       chart->mnuPrint_Click();
-      SetModalHook(nullptr);
+      SetModalHook([](Form& f) { f.Unload(); });
     } else {
       onDoEvents = [&] {
         if (closing || !printer->open) return;

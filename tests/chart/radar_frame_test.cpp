@@ -278,7 +278,7 @@ TEST_F(RadarFrameTest, RightClickOffersToHideTheRadar) {
   });
   chart->Radar().SendMouseDown(vbRightButton, 0, 10, chart->RadarHigh);
   chart->Radar().SendMouseUp(vbRightButton, 0, 10, chart->RadarHigh);
-  SetPopupMenuHook(nullptr);
+  SetPopupMenuHook([](MenuItem&) {});
   EXPECT_EQ(shown, "MnuPURadar");
   EXPECT_FALSE(chart->core().ppv[PPVShowRadar].IsSet());
   EXPECT_FALSE(chart->RadarDragging);

@@ -36,10 +36,16 @@ void ChartWindowTest::SetUp() {
     if (panel == 3) panel3.push_back(text);
   };
   ChartEnv().onCreated = [](Chart& c) { c.logStages = true; };
+  // No test may wait on a real pop-up menu or modal window: pop-ups choose nothing and modal
+  // windows are closed at once, unless a test plays the user's part with its own hook.
+  SetPopupMenuHook([](MenuItem&) {});
+  SetModalHook([](Form& f) { f.Unload(); });
 }
 
 void ChartWindowTest::TearDown() {
   onDoEvents = nullptr;
+  SetPopupMenuHook(nullptr);
+  SetModalHook(nullptr);
   DestroyAllCharts();
   ChartEnv() = ChartEnvironment{};
   frame.reset();

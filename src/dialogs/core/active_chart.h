@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/ppv.h"
+#include "common/price_text.h"
 
 namespace vantaro {
 
@@ -25,10 +26,6 @@ class ActiveChart {
   virtual void SetNonDecimal(int32_t value) = 0;
 };
 
-namespace Globals {
-// The fraction denominator exchanged between the chart's command and frmNonDecimal.
-inline int32_t NonDecimalChoice = 0;
-}  // namespace Globals
 
 // What the chart's and the frame's menu items call. `tab` chooses the tab shown; none keeps
 // what the dialog's load restored (chart properties) or its first tab "&BL" (indicators).

@@ -1,0 +1,574 @@
+// The chart's menus on real windows, offscreen: each item through MenuItem::Click, the
+// dialogs scripted, the reloads on a scripted loader and the price-file watch on the test clock.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "chart/core/colour_scheme.h"
+#include "chart/core/export_text.h"
+#include "chart/core/security_settings.h"
+#include "chart/fibo_entry.h"
+#include "common/files.h"
+#include "common/vb.h"
+#include "platform/dialogs.h"
+#include "shell/core/shell_globals.h"
+#include "window_support.h"
+
+namespace vantaro {
+namespace {
+
+using testing_support::ChartWindowTest;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) out.push_back(text.substr(start, at - start));
+  return out;
+}
+
+class ChartMenusTest : public ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    previousDialogs_ = SetDialogs(std::move(d));
+    Chart::Ports() = Chart::MenuPorts{};
+    Chart::Ports().reloadLoader = [this](PPV& ppv, PriceSeries& bars) {
+      ++loads;
+      const std::string period = LCase(ppv[PPVTimePeriod].Text());
+      const auto found = barsByPeriod.find(period);
+      const int32_t n = found == barsByPeriod.end() ? 0 : found->second;
+      ppv[PPVPriceDivisor] = loadedDivisor;  // the loaders rewrite it in place
+      if (n > 0) bars = MakeFixtureSeries(period, n, 11);
+    };
+    FiboGlobals() = FiboSets{};
+    Globals::BrokerWindowOpen = Globals::CrossHairsMode = Globals::DataWindowOpen = false;
+  }
+  void TearDown() override {
+    UnloadEnterPoints();
+    Chart::Ports() = Chart::MenuPorts{};
+    SetDialogs(std::move(previousDialogs_));
+    ChartWindowTest::TearDown();
+  }
+  Chart* OpenIdle(const std::string& period = "d", int32_t count = 300, int32_t shown = 0) {
+    Chart* c = Open(period, count, shown);
+    if (c) RunUntilIdle();
+    return c;
+  }
+  MenuItem& Item(Chart& c, const std::string& name, int index = -1) {
+    MenuItem* m = c.form().FindMenu(name, index);
+    EXPECT_NE(m, nullptr) << name;
+    static MenuItem* none = nullptr;
+    return m ? *m : *none;
+  }
+  // A pop-up as the window opens it: its open handler, then the item (the holder is hidden
+  // from the menu bar, so it is shown for the click as the real pop-up shows it).
+  void Pop(Chart& c, const std::string& holder, const std::string& name, int index = -1) {
+    MenuItem& h = Item(c, holder);
+    h.SetVisible(true);
+    if (h.onClick) h.onClick();
+    if (!name.empty()) Item(c, name, index).Click();
+    h.SetVisible(false);
+  }
+  std::vector<std::string> MsgBoxes() const {
+    std::vector<std::string> out;
+    for (const auto& call : dialogs->calls())
+      if (call.kind == "MsgBox") out.push_back(call.title + ": " + call.prompt);
+    return out;
+  }
+  std::string SourceFile(Chart& c) { return JoinPath(c.core().ppv[PPVFilePath].Text(), c.core().ppv[PPVFilename].Text()); }
+
+  ScriptedDialogs* dialogs = nullptr;
+  std::map<std::string, int32_t> barsByPeriod{{"d", 300}, {"w", 62}, {"m", 2}};
+  double loadedDivisor = 100;
+  int loads = 0;
+
+ private:
+  std::unique_ptr<DialogService> previousDialogs_;
+};
+
+TEST_F(ChartMenusTest, MenuBarAndPopUpsAsTheUserSeesThem) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  std::vector<std::string> shown;
+  for (const auto& m : c->form().Menus())
+    if (m->Visible()) shown.push_back(m->Caption());
+  EXPECT_EQ(shown, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Guided Tour", "&Window", "&Help"}));
+  std::vector<std::string> file;
+  for (const auto& m : Item(*c, "mnuFile").Items()) file.push_back(m->Caption());
+  EXPECT_EQ(file, (std::vector<std::string>{"&Open...", "&Export...", "-", "&Close", "Close &All", "-", "Print ...",
+                                            "Print in &Color", "-", "E&xit"}));
+  for (const char* hidden : {"mnuOutAscii", "mnuToolsfibo", "mnuToolsZoom", "mnuZoomBox", "mnuColorExport",
+                             "mnuColorImport", "mnuSecurityDetails", "MnuRadarProperties", "mnuDemonstration"})
+    EXPECT_FALSE(Item(*c, hidden).Visible()) << hidden;
+  EXPECT_FALSE(Item(*c, "MnuTimePeriod", 7).Visible());
+  EXPECT_FALSE(Item(*c, "MnuPUDateList", 1).Visible());
+  // The first calculation checked the chart's period.
+  EXPECT_TRUE(Item(*c, "MnuTimePeriod", 2).Checked());
+  EXPECT_EQ(c->PeriodButtonLetter, "D");
+}
+
+TEST_F(ChartMenusTest, ToolBarItemsPressTheFrameButtonsAndViewShowsTheModes) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  std::vector<int> pressed;
+  Chart::Ports().pressToolButton = [&](int b) { pressed.push_back(b); };
+  Item(*c, "MnuDataWindow").Click();
+  Item(*c, "MnuCrossHairs").Click();
+  Item(*c, "MnuBrokerWindow").Click();
+  EXPECT_EQ(pressed, (std::vector<int>{3, 5, 6}));
+
+  Globals::CrossHairsMode = true;
+  Item(*c, "MnuView").Click();  // opening the menu
+  EXPECT_TRUE(Item(*c, "MnuCrossHairs").Checked());
+  EXPECT_FALSE(Item(*c, "MnuDataWindow").Checked());
+  EXPECT_FALSE(Item(*c, "MnuBrokerWindow").Checked());
+  EXPECT_TRUE(Item(*c, "MnuDisplayRadarChart").Checked());  // "True" by default
+}
+
+TEST_F(ChartMenusTest, ColourPrintingSwitchAndPrint) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  int printed = 0;
+  bool colourAtPrint = false;
+  SetModalHook([&](Form& f) {
+    // The printer set-up dialog: note the colour switch it got, then cancel.
+    if (f.Name() == "PrintSetup") ++printed;
+    colourAtPrint = Globals::ColorPrinting;
+    if (auto* b = f.FindAs<CommandButton>("Cancel")) b->SendClick();
+  });
+  Item(*c, "mnuFile").Click();
+  EXPECT_FALSE(Item(*c, "mnucolprint").Checked());
+  Item(*c, "mnucolprint").Click();
+  EXPECT_EQ(store->GetSetting("MainProperties", "ColorPrinter"), "True");
+  Item(*c, "mnucolprint").Click();
+  EXPECT_EQ(store->GetSetting("MainProperties", "ColorPrinter"), "False");
+  store->SaveSetting("MainProperties", "ColorPrinter", "tRUE");
+  Item(*c, "mnuFile").Click();
+  EXPECT_TRUE(Item(*c, "mnucolprint").Checked());
+  Item(*c, "mnuPrint").Click();
+  EXPECT_EQ(printed, 1);
+  EXPECT_TRUE(colourAtPrint);
+  Globals::ColorPrinting = false;
+}
+
+TEST_F(ChartMenusTest, PropertyDialogsOpenOnTheirTabs) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  std::vector<std::string> opened;
+  Chart::Ports().showChartProperties = [&](Chart&, int tab) { opened.push_back("chart " + std::to_string(tab)); };
+  Chart::Ports().showIndicatorProperties = [&](Chart&, int tab) { opened.push_back("zq " + std::to_string(tab)); };
+  Item(*c, "MnuchartProperties").Click();
+  Pop(*c, "MNUPUChart", "MNUPUChartList");
+  Pop(*c, "MnuPUVertical", "MnuVertical", 0);
+  Pop(*c, "MnuPUVertical", "MnuVertical", 1);
+  Pop(*c, "MnuPUDate", "MnuPUDateList", 0);
+  Item(*c, "MNUzqMIndicators").Click();
+  store->SaveSetting("Indicators", "Tab", "3");
+  Pop(*c, "MNUPUChart", "MnuZQIndicators");
+  Pop(*c, "MnuPUVertical", "MnuPUZQProperties");
+  EXPECT_EQ(opened, (std::vector<std::string>{"chart 0", "chart -1", "chart 4", "chart 0", "chart 0", "zq 7", "zq 3",
+                                              "zq -1"}));
+}
+
+TEST_F(ChartMenusTest, PaneMenuEnablesItsItemsAsItOpens) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  std::vector<std::string> commands;
+  Chart::Ports().paneCommand = [&](Chart&, const std::string& command) { commands.push_back(command); };
+  Pop(*c, "MNUPUChart", "");
+  EXPECT_TRUE(Item(*c, "MnuHIW").Enabled());
+  EXPECT_TRUE(Item(*c, "MnuMiw").Enabled());
+  EXPECT_FALSE(Item(*c, "MnuNormalize").Enabled());
+  EXPECT_FALSE(Item(*c, "MnuBIWCopy").Enabled());
+  Pop(*c, "MNUPUChart", "MnuHIW");
+  Pop(*c, "MNUPUChart", "MnuAI");
+  EXPECT_EQ(commands, (std::vector<std::string>{"MnuHIW", "MnuFAIW"}));
+
+  PaneTable& panes = c->core().panes;
+  for (int k = 2; k <= 6; ++k) panes.IWVisible[static_cast<size_t>(k)] = 0;
+  Globals::BrokerWindowOpen = true;
+  Pop(*c, "MNUPUChart", "");
+  EXPECT_FALSE(Item(*c, "MnuHIW").Enabled());
+  EXPECT_FALSE(Item(*c, "MnuMiw").Enabled());
+  EXPECT_TRUE(Item(*c, "MnuNormalize").Enabled());
+  EXPECT_TRUE(Item(*c, "MnuBIWFont").Enabled());
+  // Without a pane port "&All InnerWindows" still lays out the default panes.
+  Chart::Ports().paneCommand = nullptr;
+  Item(*c, "MnuFAIW").Click();
+  EXPECT_EQ(panes.countVisibleIW(), 6);
+}
+
+TEST_F(ChartMenusTest, SaveLayoutWritesTheDefaultsAndConfirms) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  int notices = 0;
+  Chart::Ports().confirmation = [&] { ++notices; };
+  c->core().panes.IWVisible[3] = 0;
+  Pop(*c, "MNUPUChart", "MNUPUSaveLayout");
+  EXPECT_EQ(store->GetSetting("CHTProperties", "IWVisible003"), "0");
+  Item(*c, "MnuMSLD").Click();
+  EXPECT_EQ(notices, 2);
+}
+
+TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  const PriceSeries before = c->core().series;
+  // Too few bars: the message, the old bars and the old entries.
+  loadedDivisor = 1;
+  Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", 4);  // month: 2 bars
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Time Period Error: Not enough data points to display in this time format."}));
+  EXPECT_EQ(c->core().series, before);
+  EXPECT_EQ(c->core().ppv[PPVTimePeriod].Text(), "d");
+  EXPECT_EQ(c->core().ppv[PPVPriceDivisor].Number(), 100);
+  EXPECT_TRUE(Item(*c, "MnuTimePeriod", 2).Checked());
+  EXPECT_EQ(c->PeriodButtonLetter, "D");
+  EXPECT_TRUE(c->core().RedrawTimerEnabled());
+
+  // Enough bars: replaced, the window the whole series (it showed everything), redrawn.
+  loadedDivisor = 100;
+  Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", 3);  // week: 62 bars
+  EXPECT_EQ(c->core().BarCount(), 62);
+  EXPECT_EQ(c->core().ppv[PPVTimePeriod].Text(), "w");
+  EXPECT_EQ(c->core().ppv[PPVZoomStart].Number(), 1);
+  EXPECT_EQ(c->core().ppv[PPVZoomEnd].Number(), 62);
+  EXPECT_TRUE(Item(*c, "MnuTimePeriod", 3).Checked());
+  EXPECT_FALSE(Item(*c, "MnuTimePeriod", 2).Checked());
+  EXPECT_EQ(c->PeriodButtonLetter, "W");
+  EXPECT_TRUE(c->ChartBusy());
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartMenusTest, LoadOverTakesAnotherSecurityOrRestoresTheOldEntries) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  FiboGlobals().FiboCount = 1;
+  FiboGlobals().FiboPoint1[1] = 10;
+  FiboGlobals().FiboPoint2[1] = 20;
+  PPV pass;
+  pass[PPVFormat] = "KVS";
+  pass[PPVSecurity] = "Other";
+  pass[PPVSymbol] = "OTH";
+  pass[PPVFilePath] = c->core().ppv[PPVFilePath];
+  pass[PPVFilename] = c->core().ppv[PPVFilename];
+  pass[PPVExpiry] = "Any";
+  pass[PPVRL] = "12abc";
+  pass[PPVE] = 0;
+  pass[PPVTimePeriod] = "m";  // ignored: the chart keeps its own compression
+  c->LoadOver(pass);
+  EXPECT_EQ(c->core().ppv[PPVSecurity].Text(), "Other");
+  EXPECT_EQ(c->core().ppv[PPVRL].Number(), 12);
+  EXPECT_EQ(c->core().ppv[PPVTimePeriod].Text(), "d");
+  EXPECT_EQ(FiboGlobals().FiboCount, 0);  // the sets are cleared by every reload
+  EXPECT_EQ(FiboGlobals().FiboPoint1[1], 0);
+  EXPECT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
+  EXPECT_TRUE(MsgBoxes().empty());
+
+  barsByPeriod["d"] = 1;
+  const PriceSeries before = c->core().series;
+  pass[PPVSecurity] = "Broken";
+  c->LoadOver(pass);
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Load Compatibility Error: Unable to load this file with current paramters."}));
+  EXPECT_EQ(c->core().ppv[PPVSecurity].Text(), "Other");
+  EXPECT_EQ(c->core().series, before);
+  EXPECT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
+  RunUntilIdle();
+}
+
+TEST_F(ChartMenusTest, PriceFileWatchReloadsOnAChangedLengthOrDate) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
+  c->core().ppv[PPVE] = 3;
+  const std::string path = SourceFile(*c);
+  // Unchanged: ticks do nothing.
+  clock->Advance(30001);
+  clock->Advance(30001);
+  EXPECT_EQ(loads, 0);
+  // A longer file: one reload, PPVE cleared for a non-text format, the new length kept.
+  std::ofstream(path, std::ios::app) << "more bars\n";
+  clock->Advance(30001);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(c->core().ppv[PPVE].Number(), 0);
+  EXPECT_EQ(c->core().SourceFileLength, FileLen(path));
+  EXPECT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
+  clock->Advance(30001);
+  EXPECT_EQ(loads, 1);
+  // Only the date-time changes: reloads too; a text file keeps its layout index.
+  c->core().ppv[PPVFormat] = "ascii";
+  c->core().ppv[PPVE] = 2;
+  const auto t = std::filesystem::last_write_time(path);
+  std::filesystem::last_write_time(path, t - std::chrono::hours(30));
+  clock->Advance(30001);
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(c->core().ppv[PPVE].Number(), 2);
+  // Only the length changes, the date-time stays: reloads as well.
+  const auto kept = std::filesystem::last_write_time(path);
+  std::ofstream(path, std::ios::app) << "x";
+  std::filesystem::last_write_time(path, kept);
+  clock->Advance(30001);
+  EXPECT_EQ(loads, 3);
+  // A missing file: silent, and the watch stays armed.
+  std::filesystem::remove(path);
+  clock->Advance(30001);
+  EXPECT_EQ(loads, 3);
+  EXPECT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  RunUntilIdle();
+}
+
+TEST_F(ChartMenusTest, ExportWritesEveryBarInTwentySevenColumns) {
+  Chart* c = OpenIdle("d", 300, 120);
+  ASSERT_NE(c, nullptr);
+  c->core().ppv[PPVZoomEnd] = 200;
+  c->Launch_NewZoomSelection();
+  const std::string base = JoinPath(tempFolder, "prices");
+  dialogs->PushText("  " + base + " ");
+  Item(*c, "mnuFileExport").Click();
+  const auto text = ReadFileText(base + ".csv");
+  ASSERT_TRUE(text.has_value());
+  const std::vector<std::string> lines = Lines(*text);
+  ASSERT_EQ(lines.size(), 301u);
+  EXPECT_EQ(lines[0], chartexport::kExportHeader);
+  int fractalsUpTo200 = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t at; (at = lines[i].find(',', start)) != std::string::npos; start = at + 1)
+      fields.push_back(lines[i].substr(start, at - start));
+    fields.push_back(lines[i].substr(start));
+    ASSERT_EQ(fields.size(), 27u) << i;
+    // The fractal flags reach only the last visible bar.
+    if (i > 200) {
+      EXPECT_EQ(fields[6], "0") << i;
+      EXPECT_EQ(fields[7], "0") << i;
+    } else {
+      fractalsUpTo200 += fields[6] == "1";
+    }
+  }
+  EXPECT_GT(fractalsUpTo200, 0);
+  EXPECT_EQ(dialogs->calls().back().prompt, "Export Data");
+  EXPECT_EQ(ScreenMousePointer(), vbDefault);
+
+  // Cancel writes nothing and says nothing.
+  std::filesystem::remove(base + ".csv");
+  dialogs->PushCancel();
+  Item(*c, "mnuFileExport").Click();
+  EXPECT_FALSE(FileExists(base + ".csv"));
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartMenusTest, AsciiOutputGoesToTheProgramFolder) {
+  Chart* c = OpenIdle("d", 50);
+  ASSERT_NE(c, nullptr);
+  c->mnuOutAscii_Click();
+  const auto text = ReadFileText(JoinPath(tempFolder, "ASCIIOUT.txt"));
+  ASSERT_TRUE(text.has_value());
+  const std::vector<std::string> lines = Lines(*text);
+  ASSERT_EQ(lines.size(), 50u);
+  const PriceSeries& s = c->core().series;
+  EXPECT_EQ(lines[0], FormatDate(s.D[1], "dd-mmm-yyyy") + "," + FormatNumber(s.O[1] / 100.0) + "," +
+                          FormatNumber(s.H[1] / 100.0) + "," + FormatNumber(s.L[1] / 100.0) + "," +
+                          FormatNumber(s.C[1] / 100.0) + "," + std::to_string(s.V[1]));
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Success: Data successfully written out to: " + tempFolder + "/ASCIIOut.txt"}));
+}
+
+TEST_F(ChartMenusTest, ColourSchemeRoundTripThroughTheDialog) {
+  Chart* c = OpenIdle("d", 120);
+  ASSERT_NE(c, nullptr);
+  bool cancel = false;
+  Chart::Ports().colorSchemeDialog = [&](bool exporting) {
+    Globals::ColorSchemeExportFile = Globals::ColorSchemeImportFile = "scheme.txt";
+    Globals::ColorSchemeTitle = "Night";
+    if (cancel) (exporting ? Globals::ColorSchemeExportOK : Globals::ColorSchemeImportOK) = false;
+    Globals::ColorSchemeWait = false;
+  };
+  PPV& ppv = c->core().ppv;
+  ppv[PPVZQAOIncColor] = 111;
+  ppv[PPVZQAODecColor] = 222;
+  ppv[PPVZQOHLCNeutral] = 333;
+  c->mnuColorExport_Click();
+  const auto text = ReadFileText(JoinPath(tempFolder, "scheme.txt"));
+  ASSERT_TRUE(text.has_value());
+  const std::vector<std::string> lines = Lines(*text);
+  ASSERT_EQ(lines.size(), 33u);
+  EXPECT_EQ(lines[0], "Night");
+  EXPECT_EQ(lines[18], "PPV(PPVZQAOIncColor),111");
+  EXPECT_EQ(lines[19], "PPV(PPVZQAODecColor),222");
+  EXPECT_FALSE(Globals::ColorSchemeExportOK);
+
+  ppv[PPVZQAOIncColor] = 1;
+  ppv[PPVZQAODecColor] = 2;
+  ppv[PPVZQOHLCNeutral] = 3;
+  c->mnuColorImport_Click();
+  EXPECT_EQ(ppv[PPVZQAOIncColor].Number(), 111);
+  EXPECT_EQ(ppv[PPVZQAODecColor].Number(), 222);
+  EXPECT_EQ(c->BarColors()[1], 333);  // recoloured at once
+  EXPECT_TRUE(c->ChartBusy());
+
+  // Cancel: nothing read, nothing written.
+  cancel = true;
+  ppv[PPVZQAOIncColor] = 5;
+  c->mnuColorImport_Click();
+  EXPECT_EQ(ppv[PPVZQAOIncColor].Number(), 5);
+  std::filesystem::remove(JoinPath(tempFolder, "scheme.txt"));
+  c->mnuColorExport_Click();
+  EXPECT_FALSE(FileExists(JoinPath(tempFolder, "scheme.txt")));
+  RunUntilIdle();
+}
+
+TEST_F(ChartMenusTest, TickSizeIsSavedPerSecurityAndTakesEffect) {
+  Chart* c = OpenIdle("d", 200);
+  ASSERT_NE(c, nullptr);
+  dialogs->PushText("0.05");
+  Item(*c, "MMnuSetTickSize").Click();
+  EXPECT_EQ(c->Ticksize(), 5);
+  EXPECT_EQ(store->GetSetting("Ticksize", "Fixture d-FIXD"), "0.05");
+  // The next question proposes the new tick.
+  for (const char* answer : {"0", "-1", "abc"}) {
+    dialogs->PushText(answer);
+    Pop(*c, "MNUPUChart", "MnuZQSetTickSize");
+    EXPECT_EQ(dialogs->calls().back().prompt, security::TickPrompt(0.05f));
+    EXPECT_EQ(c->Ticksize(), 5) << answer;
+  }
+  EXPECT_EQ(dialogs->calls().back().title, "Change TickSize");
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartMenusTest, LoadMultiplierIsSavedForTheNextLoad) {
+  Chart* c = OpenIdle("d", 100);
+  ASSERT_NE(c, nullptr);
+  const PriceSeries before = c->core().series;
+  dialogs->PushText("2");
+  Item(*c, "mnuSetLoadMultiplier").Click();
+  EXPECT_EQ(store->GetSetting("LoadMultiplier", "Fixture d-FIXD"), "2");
+  EXPECT_EQ(MsgBoxes().back(), std::string("Load Multipler Changed:: ") + security::LoadMultiplierChangedText(2));
+  EXPECT_EQ(c->core().series, before);  // only the next load multiplies
+  const size_t shown = MsgBoxes().size();
+  dialogs->PushText("2");  // the same again: nothing
+  Item(*c, "mnuSetLoadMultiplier").Click();
+  dialogs->PushText("");   // Cancel: nothing
+  Item(*c, "mnuSetLoadMultiplier").Click();
+  EXPECT_EQ(MsgBoxes().size(), shown);
+  dialogs->PushText("-3");
+  Item(*c, "mnuSetLoadMultiplier").Click();
+  EXPECT_EQ(MsgBoxes().back(), "Warning:: Illegal value entered. Try again.");
+  EXPECT_EQ(store->GetSetting("LoadMultiplier", "Fixture d-FIXD"), "2");
+}
+
+TEST_F(ChartMenusTest, NonDecimalChoiceIsSavedAndRedraws) {
+  Chart* c = OpenIdle("d", 100);
+  ASSERT_NE(c, nullptr);
+  int32_t answer = 0;
+  Chart::Ports().nonDecimalDialog = [&](int32_t current) {
+    EXPECT_EQ(current, Globals::NonDecimalChoice);
+    return answer;
+  };
+  Item(*c, "mnuNonDecimal").Click();  // the same choice: nothing saved
+  EXPECT_EQ(store->GetSetting("NonDecimal", "Fixture d", "none"), "none");
+  answer = 32;
+  Pop(*c, "MNUPUChart", "puNonDecimal");
+  EXPECT_EQ(store->GetSetting("NonDecimal", "Fixture d"), "32");
+  EXPECT_EQ(c->core().ppv[PPVNonDecimal].Number(), 32);
+  EXPECT_TRUE(c->ChartBusy());
+  RunUntilIdle();
+}
+
+TEST_F(ChartMenusTest, WaveMarksRecomputeTheEOOnlyWithBoth) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  c->ClickedBar = 120;
+  Pop(*c, "MNUPUChart", "MnuZQSetBegElliottCount");
+  EXPECT_EQ(c->ElliottBegBar(), 120);
+  EXPECT_FALSE(c->ChartBusy());
+  c->ClickedBar = 220;
+  Pop(*c, "MNUPUChart", "MnuZQSetEndElliottCount");
+  EXPECT_EQ(c->ElliottEndBar(), 220);
+  EXPECT_GE(c->core().IWYMax[6], 0.0f);
+  EXPECT_LE(c->core().IWYMin[6], 0.0f);
+  EXPECT_TRUE(c->core().IWRedraw[6]);
+  EXPECT_FALSE(c->core().IWRedraw[1]);
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartMenusTest, FibonacciSetsAreEnteredAbortedLimitedAndCleared) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  FiboSets& s = FiboGlobals();
+  Item(*c, "mnuFiboSet").SetVisible(true);
+  c->mnuFiboSet_Click();
+  EXPECT_EQ(s.FiboCount, 1);
+  ASSERT_NE(EnterPointsWindow(), nullptr);
+  EXPECT_EQ(EnterPointsWindow()->Caption(), "Fibonacci Points");
+  c->FiboPromptMove(12.5);
+  EXPECT_TRUE(c->FiboTakePoint(12.5));
+  EXPECT_EQ(s.FiboPoint1[1], 12);
+  EXPECT_TRUE(s.FiboEnteringPoint2);
+  EXPECT_TRUE(c->FiboTakePoint(40.51));
+  EXPECT_EQ(s.FiboPoint2[1], 41);
+  EXPECT_EQ(EnterPointsWindow(), nullptr);
+  EXPECT_FALSE(c->FiboTakePoint(50));  // no point awaited
+  EXPECT_TRUE(c->core().IWRedraw[1]);
+
+  // Abort while a point is awaited: the slot is given back.
+  c->mnuFiboSet_Click();
+  EXPECT_EQ(s.FiboCount, 2);
+  EnterPoints_cmdAbort_Click();
+  EXPECT_EQ(s.FiboCount, 1);
+  EXPECT_FALSE(s.FiboEnteringPoint1);
+  EXPECT_EQ(EnterPointsWindow(), nullptr);
+
+  // Ten sets at most.
+  s.FiboCount = 10;
+  c->mnuFiboSet_Click();
+  EXPECT_EQ(s.FiboCount, 10);
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Limit!: Limit of 10 Fibonacci sets."}));
+  s.FiboCount = 9;
+  c->mnuFiboSet_Click();
+  EXPECT_EQ(s.FiboCount, 10);
+
+  // Clear: every set gone, the prompt of a set under entry closed.
+  RunUntilIdle();
+  c->mnuFiboClear_Click();
+  EXPECT_EQ(s.FiboCount, 0);
+  EXPECT_EQ(s.FiboPoint1[1], 0);
+  EXPECT_FALSE(s.FiboEnteringPoint1);
+  EXPECT_EQ(EnterPointsWindow(), nullptr);
+  EXPECT_TRUE(c->ChartBusy());
+  RunUntilIdle();
+  c->mnuFiboClear_Click();  // nothing to clear: no redraw
+  EXPECT_FALSE(c->ChartBusy());
+  EnterPoints_cmdAbort_Click();  // never below 0
+  EXPECT_EQ(s.FiboCount, 0);
+}
+
+TEST_F(ChartMenusTest, WindowItemsArrangeTheFrameAndCloseAllEmptiesIt) {
+  Chart* a = OpenIdle("d", 120);
+  Chart* b = OpenIdle("w", 120);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  Item(*b, "MnuCascade").Click();
+  Item(*b, "MnuColumns").Click();
+  // A chart that is drawing refuses "Close &All"; once idle it closes every chart.
+  if (b->ChartBusy()) {
+    Item(*b, "MnuCloseAll").Click();
+    EXPECT_EQ(frame->Documents().size(), 2u);
+  }
+  RunUntilIdle();
+  Item(*b, "MnuCloseAll").Click();
+  RunUntilIdle();
+  EXPECT_TRUE(frame->Documents().empty());
+}
+
+}  // namespace
+}  // namespace vantaro
