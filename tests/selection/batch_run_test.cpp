@@ -27,6 +27,15 @@ class FakeRun : public BatchRunHooks {
   std::string security;     // of the active chart
   bool useColor = false;
   bool failDialog = false, failInit = false, abortOn2 = false;
+  int failShows = 0;  // ShowSelectionCell fails this many times
+  bool locked = false;
+  void ShowSelectionCell(int) override {
+    if (failShows > 0) {
+      --failShows;
+      throw VbError(380);
+    }
+  }
+  void SetLocked(bool on) override { locked = on; }
   std::vector<std::pair<std::string, int32_t>> colored;
 
   void LoadRow(const GridRow& row, PPV&, PriceSeries& series) override {
@@ -257,6 +266,26 @@ TEST_F(BatchRunTest, SummaryColoursThePhrasesWithItsOwnDefaults) {
   for (const auto& c : kCases) {
     EXPECT_EQ(run_.colored[static_cast<size_t>(c.row)].first, c.phrase);
     EXPECT_EQ(run_.colored[static_cast<size_t>(c.row)].second, c.color) << c.phrase;
+  }
+}
+
+TEST_F(BatchRunTest, AFailingStepIsReportedAndRunAgainABoundedNumberOfTimes) {
+  {
+    run_.failShows = 1;  // fails once, then the retried step succeeds
+    GridModel g = MakeGrid({{"AAA", "-1"}});
+    EXPECT_EQ(RunBatchPrint(g, options_, false, run_).done, 1);
+    EXPECT_EQ(reports_, std::vector<std::string>{"LoadWindow: BtnExtra1_Click #380"});
+  }
+  {
+    reports_.clear();
+    run_ = FakeRun{};
+    run_.failShows = 1000;  // fails every time: the run gives up, unlocked, with its message
+    GridModel g = MakeGrid({{"AAA", "-1"}, {"BBB", "-1"}});
+    EXPECT_EQ(RunSummary(g, options_, false, run_).done, 0);
+    EXPECT_EQ(reports_.size(), static_cast<size_t>(kBatchStepAttempts));
+    EXPECT_EQ(reports_[0], "LoadWindow: BtnExtra2_Click #380");
+    EXPECT_FALSE(run_.locked);
+    EXPECT_EQ(shown_.back().prompt, "No securites were found.");
   }
 }
 
