@@ -693,6 +693,12 @@ void LoadWindow::BtnOpen_Click() {
   if (r.closeWindow || closeAsked) CloseWindow();
 }
 
+// Added for the batch runs: the row through the same hooks as "&Open".
+void LoadWindow::LoadCurrentFile(const GridRow& row, PPV& request, PriceSeries& series) {
+  OpenRun hooks(*this);
+  vantaro::LoadCurrentFile(row, Options(), request, series, hooks);
+}
+
 // ---- the loaders' hooks ------------------------------------------------------------------
 
 void LoadWindow::SetProgressMax(int32_t max) {

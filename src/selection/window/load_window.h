@@ -109,6 +109,11 @@ class LoadWindow {
   void SetProgressValue(int32_t value);
   void SetStatusPanel(int panel, const std::string& text);
 
+  // Added for the batch runs (batch_runs.cpp): one row opened as "&Open" opens it, and the
+  // runs' access to the grid, the locked controls and the exit button.
+  void LoadCurrentFile(const GridRow& row, PPV& request, PriceSeries& series);
+  friend class BatchRunWindow;
+
  private:
   LoadWindow();
   class OpenRun;

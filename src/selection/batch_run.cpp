@@ -1,0 +1,262 @@
+#include "selection/batch_run.h"
+
+#include <exception>
+#include <new>
+
+#include "common/files.h"
+#include "common/rtf.h"
+#include "common/services.h"
+#include "common/settings.h"
+#include "common/vb.h"
+#include "common/vb_error.h"
+#include "data/load_routines.h"
+#include "engine/broker/broker_format.h"
+
+namespace vantaro {
+
+namespace {
+
+constexpr const char* kPrintWhere = "LoadWindow: BtnExtra1_Click";
+constexpr const char* kSummaryWhere = "LoadWindow: BtnExtra2_Click";
+constexpr int kHourglassArrow = 13;
+constexpr int kHourglass = 11;
+
+int ErrorNumberOf(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const VbError& v) {
+    return v.number();
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
+  } catch (...) {
+    return kErrInvalidCall;
+  }
+}
+
+// Runs a step; an unexpected error is reported and the step runs again, a bounded number of
+// times. False when every attempt failed: the run then gives up.
+template <class F>
+bool Step(const char* where, BatchRunHooks& hooks, bool framePointer, F&& f) {
+  for (int attempt = 1; attempt <= kBatchStepAttempts; ++attempt) {
+    try {
+      f();
+      return true;
+    } catch (...) {
+      const int n = ErrorNumberOf(std::current_exception());
+      if (framePointer) hooks.SetFramePointer(0);
+      ReportUnexpectedError(where, n);
+      hooks.SetLocked(false);  // the grid is enabled again before the step is retried
+      hooks.SetLocked(true);
+    }
+  }
+  return false;
+}
+
+// A chart operation whose failure the run ignores or counts itself.
+template <class F>
+bool Try(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const VbError&) {
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string CountText(int done, const char* one, const char* many) {
+  if (done == 1) return one;
+  return "The " + std::to_string(done) + many;
+}
+
+}  // namespace
+
+BatchMessage PrintRunMessage(int done) {
+  if (done == 0) return {"No securites were printed.", "Print Warning"};
+  return {CountText(done, "The selected security has been printed.", " selected securites have been printed."),
+          "Printing Complete"};
+}
+
+BatchMessage SummaryRunMessage(int done) {
+  if (done == 0) return {"No securites were found.", "Summary Warning"};
+  return {CountText(done, "The selected security has been processed.", " selected securites have been processed."),
+          "Summary Complete"};
+}
+
+int32_t SummaryPhraseColor(int index) {
+  if (index == 12) return 65280;
+  if (index == 13) return 255;
+  if (index < 0 || index > 13) return 0;
+  struct Key {
+    const char* name;
+    int32_t fallback;
+  };
+  static const Key kKeys[] = {{"PPVZQHitsLEntryCol", 2410753},
+                              {"PPVZQHitsLExitCol", 2410753},
+                              {"PPVZQHitsSEntryCol", 255},
+                              {"PPVZQHitsSExitCol", 255}};
+  const Key& k = kKeys[static_cast<int>(kBrokerPhrases[index].which)];
+  const std::string text = Settings().GetSetting("Indicators", k.name, std::to_string(k.fallback));
+  try {
+    return CLng(ValOrZero(text));
+  } catch (const VbError&) {
+    return k.fallback;  // a number beyond the colour range keeps the default
+  }
+}
+
+BatchRunResult RunBatchPrint(GridModel& grid, const LoadOptions& options, bool searchRunning, BatchRunHooks& hooks) {
+  BatchRunResult result;
+  if (!CheckLoadDateRange(options)) return result;
+  LoadRoutines::LoadAbort = false;
+  PriceSeries series;
+  series.Resize(1);
+  LoadRoutines::LoadAbort = false;
+  if (searchRunning) return result;
+  result.started = true;
+  hooks.SetLocked(true);
+  bool firstPrintDone = false;
+  PPV request;
+  const int rows = grid.RowCount();
+  for (int row = 1; row <= rows; ++row) {
+    bool stop = false;
+    const bool ok = Step(kPrintWhere, hooks, false, [&] {
+      DoEvents();
+      hooks.ShowSelectionCell(row);
+      if (row > grid.RowCount()) return;
+      if (grid.TakeSelection(row)) {
+        hooks.ShowSelectionCell(row);
+        const void* before = hooks.ActiveChart();
+        hooks.LoadRow(grid.Row(row), request, series);
+        const void* chart = hooks.ActiveChart();
+        // Only a chart this opening made is printed and closed; a failed load leaves others be.
+        if (chart && chart != before) {
+          const bool printed = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); }) : Try([&] { hooks.Sys_PrintDLG(); });
+          if (printed) {
+            firstPrintDone = true;
+            ++result.done;
+          }
+          Try([&] { hooks.CloseActiveChart(); });
+        }
+        if (LoadRoutines::LoadAbort) stop = true;
+      }
+      hooks.FocusExitButton();
+    });
+    if (!ok || stop) break;
+  }
+  hooks.SetLocked(false);
+  const BatchMessage m = PrintRunMessage(result.done);
+  MsgBox(m.text, vbOKOnly, m.title);
+  return result;
+}
+
+namespace {
+
+// Merges the broker box into the combined file; the first row's document starts it.
+bool SaveRowText(BatchRunHooks& hooks, int done) {
+  const std::string combined = JoinPath(AppPath(), kBrokerTextFile);
+  if (done == 0) {
+    hooks.BrokerSaveFile(combined);
+    return true;
+  }
+  const std::string added = JoinPath(AppPath(), kBrokerText2File);
+  hooks.BrokerSaveFile(added);
+  std::string error;
+  if (!MergeRtfFiles(combined, added, error)) {
+    ReportUnexpectedError(kSummaryWhere, kErrPathFileAccess, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool searchRunning, BatchRunHooks& hooks) {
+  BatchRunResult result;
+  if (!CheckLoadDateRange(options)) return result;
+  LoadRoutines::LoadAbort = false;
+  // Every chart is closed first; a busy chart closes itself when idle and is asked again.
+  for (int round = 0; round < kCloseAllRounds && hooks.ActiveChart(); ++round) {
+    Try([&] { hooks.CloseActiveChart(); });
+    DoEvents();
+  }
+  PriceSeries series;
+  series.Resize(1);
+  LoadRoutines::LoadAbort = false;
+  if (searchRunning) return result;
+  result.started = true;
+  hooks.SetLocked(true);
+  hooks.SetBrokerWindowOpen(true);
+  bool brokerOpened = false;
+  Try([&] { hooks.BrokerSetVisible(false); });
+  PPV request;
+  const int rows = grid.RowCount();
+  for (int row = 1; row <= rows; ++row) {
+    bool stop = false;
+    const bool ok = Step(kSummaryWhere, hooks, true, [&] {
+      DoEvents();
+      hooks.ShowSelectionCell(row);
+      if (row > grid.RowCount()) return;
+      if (grid.TakeSelection(row)) {
+        hooks.ShowSelectionCell(row);
+        const void* before = hooks.ActiveChart();
+        hooks.LoadRow(grid.Row(row), request, series);
+        const void* chart = hooks.ActiveChart();
+        if (chart && chart != before) {
+          bool ready = true;
+          if (!brokerOpened) {
+            ready = Try([&] { hooks.Launch_InitBrokerWindow(); });
+            brokerOpened = ready;
+          }
+          if (ready) {
+            Try([&] { hooks.GetCurrentBrokerWindow(); });
+            bool saved = false;
+            try {
+              saved = SaveRowText(hooks, result.done);
+            } catch (const VbError& e) {
+              ReportUnexpectedError(kSummaryWhere, e.number());
+            }
+            if (saved) ++result.done;
+            Try([&] { hooks.BrokerSetVisible(false); });
+          }
+          Try([&] { hooks.CloseActiveChart(); });
+        }
+        DoEvents();
+        if (LoadRoutines::LoadAbort) stop = true;
+      }
+      hooks.SetFramePointer(kHourglass);
+    });
+    if (!ok || stop) break;
+  }
+  if (result.done != 0) {
+    Step(kSummaryWhere, hooks, true, [&] {
+      hooks.BrokerLoadFile(JoinPath(AppPath(), kBrokerTextFile));
+      if (hooks.BrokerUseColor()) {
+        const std::string mesStr = hooks.BrokerText();
+        for (int i = 0; i < 14; ++i) hooks.ColorBrokerText(1, mesStr, kBrokerPhrases[i].text, SummaryPhraseColor(i));
+      }
+      hooks.BrokerSelectStart();
+      hooks.BrokerSetVisible(true);
+      hooks.BrokerSetCaption(kCombinedBrokerCaption);
+      Try([&] { hooks.BrokerSetFocus(); });
+    });
+    Try([&] { hooks.SaveLoadOptions(); });
+    hooks.SetBrokerWindowOpen(true);
+    hooks.HideOpenWindow();
+  } else {
+    Try([&] { hooks.BrokerSetVisible(false); });
+  }
+  const BatchMessage m = SummaryRunMessage(result.done);
+  MsgBox(m.text, vbOKOnly, m.title);
+  hooks.SetFramePointer(0);
+  if (series.UBoundC() >= 1) {
+    hooks.SetLocked(false);
+    hooks.CloseOpenWindow();
+  } else {
+    hooks.ShowOpenWindow();
+    hooks.SetLocked(false);
+  }
+  return result;
+}
+
+}  // namespace vantaro
