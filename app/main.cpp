@@ -1,10 +1,13 @@
 // The program has no main procedure of its own: the splash window starts everything. Here
 // the windows of the later subsystems are plugged into the shell's ports before it starts.
+#include "chart/chart_window.h"
 #include "chart/fixture_chart.h"
 #include "chart/shell_link.h"
 #include "data/window/ascii_define_window.h"
 #include "platform_gaps.h"
+#include "selection/window/batch_runs.h"
 #include "selection/window/load_window.h"
+#include "selection/window/next_favorite.h"
 #include "shell/core/guided_tour.h"
 #include "shell/core/neighbours.h"
 #include "shell/main_frame.h"
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
   n.openWindowShown = [] { return vantaro::LoadWindowShown(); };
   n.showTSOption = [] { vantaro::ShowTSOptionDialog(); };
   vantaro::LoadWindowNeighbours().tourActive = [] { return vantaro::Globals::TourActive; };
+  vantaro::InstallBatchRuns();
+  vantaro::Chart::showNextFavorite = [](vantaro::Chart&, double left, double top, double width, double height) {
+    vantaro::ShowNextFavorite(&vantaro::shell::MainFrame::Main().form(), left, top, width, height);
+  };
   vantaro::InstallDataWindows();
   vantaro::InstallChartsInShell(vantaro::FixtureOption(argc, argv));
   return vantaro::shell::RunShell(argc, argv);
