@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
   Timer measurer("Measure", 500, measure);
   int phase = 0;
   measurer.onTimer = [&] {
-    const auto specs = ParseFixtureSpecs(FixtureOption(argc, argv).value_or(""));
+    const auto wanted = ParseFixtureSpecs(FixtureOption(argc, argv).value_or(""));
     if (phase == 0) {
-      if (OpenCharts().size() < specs.size()) return;
+      if (OpenCharts().size() < wanted.size()) return;
       for (Chart* c : OpenCharts()) {
         Timer& t = c->RedrawTimer();
         auto inner = t.onTimer;

@@ -113,32 +113,32 @@ PriceSeries MakeFixtureSeries(const std::string& period, int32_t count, uint64_t
   return s;
 }
 
-PPV MakeFixtureRequest(const FixtureSpec& spec, const std::string& folder) {
+PPV MakeFixtureRequest(const FixtureSpec& want, const std::string& folder) {
   std::string dir = folder;
   if (dir.empty()) dir = (std::filesystem::temp_directory_path() / "vantaro_fixtures").string();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const std::string name = "FIX_" + spec.period + ".txt";
-  WriteFileAtomic(JoinPath(dir, name), "generated series " + spec.period + "\n");
+  const std::string name = "FIX_" + want.period + ".txt";
+  WriteFileAtomic(JoinPath(dir, name), "generated series " + want.period + "\n");
   PPV r;
   r[PPVFormat] = "KVS";
-  r[PPVSecurity] = "Fixture " + spec.period;
-  r[PPVSymbol] = "FIX" + UCase(spec.period);
+  r[PPVSecurity] = "Fixture " + want.period;
+  r[PPVSymbol] = "FIX" + UCase(want.period);
   r[PPVFilePath] = dir + "/";
   r[PPVFilename] = name;
   r[PPVLoadPeriods] = 0;
-  r[PPVTimePeriod] = spec.period;
+  r[PPVTimePeriod] = want.period;
   r[PPVExpiry] = "Any";
   r[PPVNumberofPeriods] = 1;
   r[PPVPriceDivisor] = 100;
   r[PPVNonDecimal] = 0;
-  r[PPVDisplayPeriods] = spec.shown;
+  r[PPVDisplayPeriods] = want.shown;
   return r;
 }
 
-Chart* OpenFixtureChart(const FixtureSpec& spec) {
-  const PriceSeries bars = MakeFixtureSeries(spec.period, spec.count, 7 + spec.count);
-  return Globals::CreateNewChart(MakeFixtureRequest(spec), bars, 1);
+Chart* OpenFixtureChart(const FixtureSpec& want) {
+  const PriceSeries bars = MakeFixtureSeries(want.period, want.count, 7 + want.count);
+  return Globals::CreateNewChart(MakeFixtureRequest(want), bars, 1);
 }
 
 void ScheduleFixtureCharts(const std::optional<std::string>& text) {
@@ -148,15 +148,15 @@ void ScheduleFixtureCharts(const std::optional<std::string>& text) {
   } else if (const char* env = std::getenv("VANTARO_OPEN_FIXTURE")) {
     specText = env;
   }
-  const std::vector<FixtureSpec> specs = ParseFixtureSpecs(specText);
-  if (specs.empty()) return;
+  const std::vector<FixtureSpec> wanted = ParseFixtureSpecs(specText);
+  if (wanted.empty()) return;
   // Never deleted: it stops itself after opening the charts.
   auto* poll = new Timer("FixturePoll", 200, true);
-  poll->onTimer = [poll, specs] {
+  poll->onTimer = [poll, wanted] {
     MdiForm* frame = ChartEnv().frame ? ChartEnv().frame() : nullptr;
     if (frame == nullptr || !frame->Visible()) return;
     poll->SetEnabled(false);
-    for (const FixtureSpec& s : specs) OpenFixtureChart(s);
+    for (const FixtureSpec& s : wanted) OpenFixtureChart(s);
   };
 }
 

@@ -32,10 +32,10 @@ PriceSeries MakeFixtureSeries(const std::string& period, int32_t count, uint64_t
 
 // The load request of a fixture. Its price file is a small file written into `folder`
 // (default: a folder under the system's temporary folder), so the chart can measure it.
-PPV MakeFixtureRequest(const FixtureSpec& spec, const std::string& folder = "");
+PPV MakeFixtureRequest(const FixtureSpec& want, const std::string& folder = "");
 
 // Creates the chart through Globals.CreateNewChart; nullptr when it did not stay open.
-Chart* OpenFixtureChart(const FixtureSpec& spec);
+Chart* OpenFixtureChart(const FixtureSpec& want);
 // Opens every fixture of the variable VANTARO_OPEN_FIXTURE (or of `text` when given), once
 // the chart environment has a frame: a one-shot poll every 200 ms until then.
 void ScheduleFixtureCharts(const std::optional<std::string>& text = std::nullopt);

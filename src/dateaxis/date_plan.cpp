@@ -137,21 +137,21 @@ void PlanLayout(const LayoutInputs& in, TextMeasurer& font, DatePlan& plan) {
   plan.lines.clear();
 
   // On paper the century layouts carry no labels and no grid: they draw like layout 21.
-  const LayoutSpec& spec = Spec(paper && layout >= 19 ? 21 : layout);
+  const LayoutSpec& def = Spec(paper && layout >= 19 ? 21 : layout);
   const float p = m.pixelWidth;
   const Frame fr{lf.tickBand ? m.tickBand : 0.0f, static_cast<float>(m.rowHeight), static_cast<float>(plan.layoutHeight),
                  m.tickBand, m.fiveMinuteTick};
   const DateBoundarySet& lists = *in.lists;
   const std::vector<double>& d = *in.dates;
 
-  plan.handsGridList = spec.hasGrid;
-  plan.gridLevel = spec.grid;
-  plan.gridList = spec.hasGrid ? lists[spec.grid] : BoundaryList{};
+  plan.handsGridList = def.hasGrid;
+  plan.gridLevel = def.grid;
+  plan.gridList = def.hasGrid ? lists[def.grid] : BoundaryList{};
 
   const double rightEnd = in.zoomEnd + 0.5 + in.rightMargin;
   int lastRowInUse = 1;
-  for (int w = 0; w < spec.walkCount; ++w) {
-    const Walk& walk = spec.walks[static_cast<size_t>(w)];
+  for (int w = 0; w < def.walkCount; ++w) {
+    const Walk& walk = def.walks[static_cast<size_t>(w)];
     const BoundaryList& list = lists[walk.level];
     if (walk.when == When::FifteenMinuteWide && !(in.widths->fifteenMinute >= m.timeLabel)) continue;
     if (walk.when == When::FiveMinuteWide && !(in.widths->fiveMinute >= m.timeTick)) continue;

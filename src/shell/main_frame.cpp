@@ -90,15 +90,15 @@ void MainFrame::BuildToolBar() {
   toolBox_->onResize = [this] {
     if (toolBox_->Visible()) DrawEdge(*toolBox_, ToolBar::TopLine(toolBox_->ScaleWidth()));
   };
-  for (const auto& spec : ToolButtonSpecs()) {
-    auto& b = form_.Add<PictureBox>(toolBox_, "ToolBarButtons", spec.index);
+  for (const auto& tb : ToolButtonSpecs()) {
+    auto& b = form_.Add<PictureBox>(toolBox_, "ToolBarButtons", tb.index);
     b.SetBorderStyle(0);
     b.SetAutoRedraw(true);
     b.SetBackColor(vbButtonFace);
-    b.Move(spec.designLeft, 0, kButtonWidth, kButtonHeight);
-    b.SetToolTipText(spec.toolTip);
-    DrawButtonPicture(b, spec.index);
-    const int i = spec.index;
+    b.Move(tb.designLeft, 0, kButtonWidth, kButtonHeight);
+    b.SetToolTipText(tb.toolTip);
+    DrawButtonPicture(b, tb.index);
+    const int i = tb.index;
     b.onMouseMove = [this, i](const MouseArgs& m) { toolBar_.ToolBarButtons_MouseMove(i, m.button, m.shift, m.x, m.y); };
     b.onMouseDown = [this, i](const MouseArgs& m) { toolBar_.toolbarbuttons_MouseDown(i, m.button, m.shift, m.x, m.y); };
     b.onClick = [this, i] { toolBar_.toolbarbuttons_Click(i); };

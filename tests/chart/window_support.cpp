@@ -70,9 +70,9 @@ void ChartWindowTest::Step() {
 }
 
 Chart* ChartWindowTest::Open(const std::string& period, int32_t count, int32_t shown) {
-  FixtureSpec spec{period, count, shown};
+  FixtureSpec want{period, count, shown};
   const PriceSeries bars = MakeFixtureSeries(period, count, 11);
-  return Globals::CreateNewChart(MakeFixtureRequest(spec, tempFolder), bars, 1);
+  return Globals::CreateNewChart(MakeFixtureRequest(want, tempFolder), bars, 1);
 }
 
 bool ChartWindowTest::RunUntil(const std::function<bool()>& done, int maxSteps) {

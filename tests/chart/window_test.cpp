@@ -434,14 +434,14 @@ TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {
 }
 
 TEST(FixtureChart, SpecsAndSeries) {
-  const auto specs = ParseFixtureSpecs("d:400:250, n:600,bogus:5,yyyy:1,h");
-  ASSERT_EQ(specs.size(), 4u);
-  EXPECT_EQ(specs[0].period, "d");
-  EXPECT_EQ(specs[0].count, 400);
-  EXPECT_EQ(specs[0].shown, 250);
-  EXPECT_EQ(specs[1].period, "n");
-  EXPECT_EQ(specs[2].count, 2);  // at least two bars make a chart
-  EXPECT_EQ(specs[3].count, 300);
+  const auto wanted = ParseFixtureSpecs("d:400:250, n:600,bogus:5,yyyy:1,h");
+  ASSERT_EQ(wanted.size(), 4u);
+  EXPECT_EQ(wanted[0].period, "d");
+  EXPECT_EQ(wanted[0].count, 400);
+  EXPECT_EQ(wanted[0].shown, 250);
+  EXPECT_EQ(wanted[1].period, "n");
+  EXPECT_EQ(wanted[2].count, 2);  // at least two bars make a chart
+  EXPECT_EQ(wanted[3].count, 300);
   const char* argv[] = {"vantaro", "--open-fixture", "w:50"};
   EXPECT_EQ(FixtureOption(3, const_cast<char**>(argv)).value_or(""), "w:50");
   // Dates rise bar by bar and fall on the period's calendar.

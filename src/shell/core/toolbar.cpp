@@ -10,7 +10,7 @@
 namespace vantaro::shell {
 
 const std::vector<ToolButtonSpec>& ToolButtonSpecs() {
-  static const std::vector<ToolButtonSpec> specs = {
+  static const std::vector<ToolButtonSpec> buttons = {
       {1, " Open ", 120},
       {2, " Print ", 840},
       {3, " Data Window ", 2160},
@@ -19,7 +19,7 @@ const std::vector<ToolButtonSpec>& ToolButtonSpecs() {
       {6, " Broker Instructions Window ", 2520},
       {7, "", 2880},
   };
-  return specs;
+  return buttons;
 }
 
 bool ToolBar::Latched(int index) {
