@@ -318,11 +318,7 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
   } catch (const std::exception& e) {
     index.Close();
     prices.Close();
-    const auto* vb = dynamic_cast<const VbError*>(&e);
-    if (vb && vb->number() == kErrPathFileAccess) ShowPathReadError(folder);
-    list.Clear();
-    count = 0;
-    LoadUi().SetProgressValue(0);
+    ListBuilderFailed(e, folder, list, count);
   }
 }
 

@@ -187,11 +187,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
     LoadUi().SetProgressValue(0);
   } catch (const std::exception& e) {
     file.Close();
-    const auto* vb = dynamic_cast<const VbError*>(&e);
-    if (vb && vb->number() == kErrPathFileAccess) ShowPathReadError(folder);
-    list.Clear();
-    count = 0;
-    LoadUi().SetProgressValue(0);
+    ListBuilderFailed(e, folder, list, count);
   }
 }
 

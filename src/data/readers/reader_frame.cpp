@@ -288,5 +288,15 @@ void ZeroPriceFill(PriceSeries& s, int32_t i) {
 
 int32_t WholeNumber(const Variant& v) { return CLng(v.ValOf()); }
 
+
+void ListBuilderFailed(const std::exception& e, const std::string& folder, FileList& list, int32_t& count) {
+  const auto* vb = dynamic_cast<const VbError*>(&e);
+  if (vb && vb->number() == kErrPathFileAccess) ShowPathReadError(folder);
+  list.Clear();
+  count = 0;
+  LoadUi().SetProgressValue(0);
+}
+
 }  // namespace readers
+
 }  // namespace vantaro

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_list.h"
 #include "common/ppv.h"
 #include "common/price_series.h"
 #include "common/services.h"
@@ -130,6 +131,10 @@ class Progress {
  private:
   bool show_;
 };
+
+// A list builder's failure: the folder notice for a path or file access error, an empty
+// list, no rows counted and the progress bar back at 0.
+void ListBuilderFailed(const std::exception& e, const std::string& folder, FileList& list, int32_t& count);
 
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
 // bar and reports the reader's failure text, so nothing escapes with a partial series.
