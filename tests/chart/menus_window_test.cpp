@@ -38,6 +38,7 @@ class ChartMenusTest : public ChartWindowTest {
     auto d = std::make_unique<ScriptedDialogs>();
     dialogs = d.get();
     previousDialogs_ = SetDialogs(std::move(d));
+    previousPorts_ = Chart::Ports();
     Chart::Ports() = Chart::MenuPorts{};
     Chart::Ports().reloadLoader = [this](PPV& ppv, PriceSeries& bars) {
       ++loads;
@@ -52,7 +53,7 @@ class ChartMenusTest : public ChartWindowTest {
   }
   void TearDown() override {
     UnloadEnterPoints();
-    Chart::Ports() = Chart::MenuPorts{};
+    Chart::Ports() = previousPorts_;  // the chart's own commands stay for the tests after these
     SetDialogs(std::move(previousDialogs_));
     ChartWindowTest::TearDown();
   }
@@ -91,6 +92,7 @@ class ChartMenusTest : public ChartWindowTest {
 
  private:
   std::unique_ptr<DialogService> previousDialogs_;
+  Chart::MenuPorts previousPorts_;
 };
 
 TEST_F(ChartMenusTest, MenuBarAndPopUpsAsTheUserSeesThem) {
