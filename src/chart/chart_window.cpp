@@ -171,7 +171,7 @@ void Chart::BuildControls() {
     Use use(*this);
     Form_Unload();
   };
-  form_.onActivate = Guarded([](Chart&) {});
+  form_.onActivate = Guarded([](Chart& c) { c.UpdateBarCountPanel(); });
   BuildPaneFrame();
 }
 

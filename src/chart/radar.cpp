@@ -78,6 +78,8 @@ void Chart::DrawRadarWindowBox() {
   detail::Trapped("Chart: drawRadarBox", [&] {
     if (RadarDragging) return;
     PictureBox& r = *radar_;
+    // The box lives on the screen layer only: the old one goes before the new one is drawn.
+    r.Refresh();
     const double s = core_.ppv[PPVZoomStart].Number(), e = core_.ppv[PPVZoomEnd].Number();
     const int32_t n = core_.series.BarCount();
     if (s == 1 && e == n) return;

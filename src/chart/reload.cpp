@@ -183,6 +183,12 @@ void Chart::UpdateTimePeriodMenu() {
     if (index >= 0)
       if (MenuItem* m = form_.FindMenu("MnuTimePeriod", index)) m->SetChecked(true);
     PeriodButtonLetter = reload::PeriodLetter(code);
+    // The button keeps the letter in its persistent picture, centred in its own bold font.
+    PictureBox& b = BTBar(0);
+    b.Cls();
+    b.SetCurrentX((b.ScaleWidth() - b.TextWidth(PeriodButtonLetter)) / 2);
+    b.SetCurrentY((b.ScaleHeight() - b.TextHeight(PeriodButtonLetter)) / 2);
+    b.Print(PeriodButtonLetter);
     if (Ports().drawPeriodLetter) Ports().drawPeriodLetter(*this, PeriodButtonLetter);
   });
 }

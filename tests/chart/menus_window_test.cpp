@@ -38,6 +38,7 @@ class ChartMenusTest : public ChartWindowTest {
     auto d = std::make_unique<ScriptedDialogs>();
     dialogs = d.get();
     previousDialogs_ = SetDialogs(std::move(d));
+    previousPorts_ = Chart::Ports();
     Chart::Ports() = Chart::MenuPorts{};
     Chart::Ports().reloadLoader = [this](PPV& ppv, PriceSeries& bars) {
       ++loads;
@@ -52,7 +53,7 @@ class ChartMenusTest : public ChartWindowTest {
   }
   void TearDown() override {
     UnloadEnterPoints();
-    Chart::Ports() = Chart::MenuPorts{};
+    Chart::Ports() = previousPorts_;  // the chart's own commands stay for the tests after these
     SetDialogs(std::move(previousDialogs_));
     ChartWindowTest::TearDown();
   }
@@ -91,6 +92,7 @@ class ChartMenusTest : public ChartWindowTest {
 
  private:
   std::unique_ptr<DialogService> previousDialogs_;
+  Chart::MenuPorts previousPorts_;
 };
 
 TEST_F(ChartMenusTest, MenuBarAndPopUpsAsTheUserSeesThem) {
@@ -568,6 +570,51 @@ TEST_F(ChartMenusTest, WindowItemsArrangeTheFrameAndCloseAllEmptiesIt) {
   Item(*b, "MnuCloseAll").Click();
   RunUntilIdle();
   EXPECT_TRUE(frame->Documents().empty());
+}
+
+TEST_F(ChartMenusTest, PeriodButtonShowsTheLetterOfTheCurrentPeriod) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  PictureBox& b = c->BTBar(0);
+  EXPECT_TRUE(b.AutoRedraw());
+  const OleColor face = b.Image().at(0, 0) & 0xFFFFFFu;
+  const auto inked = [&] {
+    const Picture img = b.Image();
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if ((img.at(x, y) & 0xFFFFFFu) != face) ++n;
+    return n;
+  };
+  EXPECT_GT(inked(), 0);  // the first calculation drew "D"
+  std::vector<DrawRecord> drawn;
+  b.onRecord = [&](const DrawRecord& r) { drawn.push_back(r); };
+  struct Case {
+    int item;
+    std::string letter;
+  };
+  for (const Case& k : {Case{3, "W"}, Case{4, "W"}, Case{2, "D"}}) {  // month leaves 2 bars: the letter stays
+    drawn.clear();
+    Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", k.item);
+    RunUntilIdle();
+    EXPECT_EQ(c->PeriodButtonLetter, k.letter) << k.item;
+    if (k.item == 4) {
+      EXPECT_TRUE(drawn.empty());
+      continue;
+    }
+    // Cleared, then the letter alone, centred in the button's bold font.
+    ASSERT_EQ(drawn.size(), 2u) << k.item;
+    EXPECT_EQ(drawn[0].op, "Cls");
+    EXPECT_EQ(drawn[1].op, "Print");
+    EXPECT_EQ(drawn[1].text, k.letter);
+    EXPECT_TRUE(drawn[1].font.bold);
+    ASSERT_GE(drawn[1].user.size(), 2u);
+    EXPECT_NEAR(drawn[1].user[0], (b.ScaleWidth() - b.TextWidth(k.letter)) / 2, 1e-9);
+    EXPECT_NEAR(drawn[1].user[1], (b.ScaleHeight() - b.TextHeight(k.letter)) / 2, 1e-9);
+    EXPECT_GT(inked(), 0);
+  }
+  b.onRecord = nullptr;
+  EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 }  // namespace

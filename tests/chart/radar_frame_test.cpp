@@ -84,6 +84,49 @@ TEST_F(RadarFrameTest, RadarDrawsTheWholeHistoryWithTheBoxOverTheVisibleBars) {
   EXPECT_EQ(panels[2], " 100/400 ");
 }
 
+TEST_F(RadarFrameTest, PaneZoomBoxMovesTheRadarBoxAndLeavesNoOldOne) {
+  Chart* chart = Open("d", 400, 100);  // bars 301..400
+  ASSERT_NE(chart, nullptr);
+  RunUntilIdle();
+  PictureBox& radar = chart->Radar();
+  const auto grey = [&](double from, double to) {
+    const Picture screen = radar.ScreenImage();
+    return ColumnsWith(screen, 0xC0C0C0, static_cast<int>(std::ceil(radar.ToDeviceX(from))) + 1,
+                       static_cast<int>(radar.ToDeviceX(to)));
+  };
+  ASSERT_GT(grey(301, 400), 0);
+  Globals::ZoomBoxMode = true;
+  PictureBox& pane = chart->InnerWindow(1);
+  const double top = pane.ScaleTop(), h = pane.ScaleHeight();
+  pane.SendMouseDown(vbLeftButton, 0, 340.2, top + h * 0.2);
+  pane.SendMouseMove(vbLeftButton, 0, 380.2, top + h * 0.7);
+  pane.SendMouseUp(vbLeftButton, 0, 380.2, top + h * 0.7);
+  Globals::ZoomBoxMode = false;
+  ASSERT_EQ(chart->core().ppv[PPVZoomStart].Number(), 340);
+  RunUntilIdle();
+  // Only the new box is shaded: nothing is left of the old one on either side.
+  EXPECT_GT(grey(341, 379), 0);
+  EXPECT_EQ(grey(301, 338), 0);
+  EXPECT_EQ(grey(383, 400), 0);
+  EXPECT_EQ(panels[2], " 41/400 ");
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(RadarFrameTest, ActivatingAChartShowsItsBarCounts) {
+  Chart* first = Open("d", 400, 100);
+  ASSERT_NE(first, nullptr);
+  RunUntilIdle();
+  Chart* second = Open("d", 300, 50);
+  ASSERT_NE(second, nullptr);
+  RunUntilIdle();
+  panels[2].clear();
+  first->form().Show();
+  EXPECT_EQ(panels[2], " 100/400 ");
+  second->form().Show();
+  EXPECT_EQ(panels[2], " 50/300 ");
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(RadarFrameTest, RubberBandOnTheRadarZoomsToItsBars) {
   Chart* chart = Open("d", 400, 100);
   ASSERT_NE(chart, nullptr);

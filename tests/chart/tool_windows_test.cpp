@@ -141,6 +141,30 @@ TEST_F(ToolWindowsTest, DataWindowShowsTheCursorBarTenMillisecondsAfterTheLastMo
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+TEST_F(ToolWindowsTest, TheAreaAroundThePanesFeedsNoBarOnlyToAnOpenWindowAndClearsTheHover) {
+  Chart* chart = OpenIdle();
+  ASSERT_NE(chart, nullptr);
+  chart->Launch_InitDataWindow();
+  PictureBox& bg = chart->Background();
+  struct Case {
+    bool open;
+    int button;
+    int32_t fed;  // the data window's bar after the move over the background
+  };
+  for (const Case& c : {Case{true, 0, 0}, Case{false, 0, 120}, Case{true, vbLeftButton, 120}}) {
+    Globals::DataWindowOpen = true;
+    chart->Launch_UpdateDataWindow(120, 0);
+    ASSERT_EQ(chart->FedDataWindowBar(), 120);
+    Globals::DataWindowOpen = c.open;
+    chart->BTBar(1).SendMouseMove(0, 0, 5, 5);
+    ASSERT_EQ(chart->CurrentBTBar, 1);
+    bg.SendMouseMove(c.button, 0, 4, 4);
+    EXPECT_EQ(chart->FedDataWindowBar(), c.fed) << c.open << c.button;
+    EXPECT_EQ(chart->CurrentBTBar, -2) << c.open << c.button;  // the hover border is gone
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ToolWindowsTest, AClosedChartLeavesNoFeedBehind) {
   Chart* chart = OpenIdle();
   ASSERT_NE(chart, nullptr);
