@@ -168,6 +168,8 @@ class MenuItem {
   std::function<void()> onClick;
   // As if the user chose it: nothing when disabled or hidden.
   void Click();
+  // The Click event inside the layer's handler trap.
+  void RunClick();
 
   struct Impl;
   Impl& impl() const { return *impl_; }
