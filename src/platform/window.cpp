@@ -1181,7 +1181,7 @@ void MdiForm::DocumentActivated(Form* f) {
     if (activeDoc_ && activeDoc_->onDeactivate) Handle(*activeDoc_, "Deactivate", [&] { activeDoc_->onDeactivate(); });
     activeDoc_ = f;
     if (f && f->onActivate) Handle(*f, "Activate", [&] { f->onActivate(); });
-    if (onActiveFormChanged) onActiveFormChanged(f);
+    if (onActiveFormChanged) Handle(*this, "ActiveFormChanged", [&] { onActiveFormChanged(f); });
   }
   (void)before;
   RefreshMenuBar();
