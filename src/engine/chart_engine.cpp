@@ -109,15 +109,7 @@ void ChartEngine::Sys_ZQ_CalcAC() {
 }
 
 void ChartEngine::sys_ZQ_CalcBL() {
-  const size_t size = static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 9;
-  BLLong.assign(size, 0.0f);
-  BLMedium.assign(size, 0.0f);
-  BLShort.assign(size, 0.0f);
-  Trap("Chart: sys_ZQ_CalcBL", [&] {
-    CalcBalanceLine(bars, 13, 8, BLLong);
-    CalcBalanceLine(bars, 8, 5, BLMedium);
-    CalcBalanceLine(bars, 5, 3, BLShort);
-  });
+  Trap("Chart: sys_ZQ_CalcBL", [&] { CalcBalanceLines(bars, BLLong, BLMedium, BLShort); });
 }
 
 void ChartEngine::sys_ZQ_calcAlig() {

@@ -29,15 +29,40 @@ int32_t Medians(const PriceSeries& bars, int32_t n, std::vector<double>& m) {
 
 }  // namespace
 
-void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out) {
-  const int32_t n = bars.BarCount();
-  out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
-  if (n <= 34) return;
-  std::vector<double> m;
-  const int32_t firstBad = Medians(bars, n, m);
-  // The first bar whose windows reach a failed median is where the literal loop stops.
-  const int32_t stop = firstBad > n ? n + 1 : (firstBad < 34 ? 34 : firstBad);
-  for (int32_t i = 34; i < stop; ++i) {
+namespace {
+
+// Sums of the `count` medians ending at bars i..i+kBlock-1, oldest first, one lane a bar. A
+// single add of two singles is the double add rounded to single (double has more than twice
+// the bits), so medians that are exact singles are added as singles.
+constexpr int kBlock = 64;
+template <bool kSingle>
+inline void OldestFirst(const double* m, const float* mf, int32_t i, int count, float* acc) {
+  for (int b = 0; b < kBlock; ++b) acc[b] = 0.0f;
+  for (int32_t j = i - count + 1; j <= i; ++j) {
+    if constexpr (kSingle) {
+      const float* t = mf + j;
+      for (int b = 0; b < kBlock; ++b) acc[b] += t[b];
+    } else {
+      const double* t = m + j;
+      for (int b = 0; b < kBlock; ++b) acc[b] = static_cast<float>(static_cast<double>(acc[b]) + t[b]);
+    }
+  }
+}
+
+template <bool kSingle>
+void AOBars(const double* m, const float* mf, int32_t from, int32_t stop, float* out) {
+  int32_t i = from;
+  alignas(64) float fast[kBlock], slow[kBlock];
+  for (; i + kBlock <= stop; i += kBlock) {
+    OldestFirst<kSingle>(m, mf, i, 5, fast);
+    OldestFirst<kSingle>(m, mf, i, 34, slow);
+    for (int b = 0; b < kBlock; ++b) {
+      const float f = static_cast<float>(static_cast<double>(fast[b]) / 5.0);
+      const float s = static_cast<float>(static_cast<double>(slow[b]) / 34.0);
+      out[i + b] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+    }
+  }
+  for (; i < stop; ++i) {
     float fast = 0.0f;
     for (int32_t j = i - 4; j <= i; ++j) fast = static_cast<float>(static_cast<double>(fast) + m[j]);
     const float f = static_cast<float>(static_cast<double>(fast) / 5.0);
@@ -46,13 +71,45 @@ void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out) {
     const float s = static_cast<float>(static_cast<double>(slow) / 34.0);
     out[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
   }
+}
+
+}  // namespace
+
+void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out) {
+  const int32_t n = bars.BarCount();
+  out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+  if (n <= 34) return;
+  std::vector<double> m;
+  const int32_t firstBad = Medians(bars, n, m);
+  // The first bar whose windows reach a failed median is where the literal loop stops.
+  const int32_t stop = firstBad > n ? n + 1 : (firstBad < 34 ? 34 : firstBad);
+  bool single = true;
+  std::vector<float> mf(m.size());
+  for (size_t j = 0; j < m.size(); ++j) {
+    mf[j] = static_cast<float>(m[j]);
+    single = single && static_cast<double>(mf[j]) == m[j];
+  }
+  if (single)
+    AOBars<true>(m.data(), mf.data(), 34, stop, out.data());
+  else
+    AOBars<false>(m.data(), mf.data(), 34, stop, out.data());
   if (stop <= n) RaiseError(kErrOverflow);
 }
 
 void CalcACFromAO(const std::vector<float>& ao, int32_t n, std::vector<float>& out) {
   out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
   if (n <= 34) return;
-  for (int32_t i = 39; i <= n; ++i) {
+  const float* a = ao.data();
+  int32_t i = 39;
+  alignas(64) float sum[kBlock];
+  for (; i + kBlock <= n + 1; i += kBlock) {
+    for (int b = 0; b < kBlock; ++b) sum[b] = 0.0f;
+    for (int32_t j = i - 4; j <= i; ++j)
+      for (int b = 0; b < kBlock; ++b) sum[b] += a[j + b];  // singles: as the double add rounded
+    for (int b = 0; b < kBlock; ++b)
+      out[i + b] = static_cast<float>(static_cast<double>(a[i + b]) - static_cast<double>(sum[b]) / 5.0);
+  }
+  for (; i <= n; ++i) {
     float sum = 0.0f;
     for (int32_t j = i - 4; j <= i; ++j) sum = static_cast<float>(static_cast<double>(sum) + ao[j]);
     out[i] = static_cast<float>(static_cast<double>(ao[i]) - static_cast<double>(sum) / 5.0);
@@ -74,6 +131,64 @@ void CalcBalanceLine(const PriceSeries& bars, int period, int shift, std::vector
     sum = static_cast<float>((static_cast<double>(sum) - static_cast<double>(avg)) + median(j));
     avg = static_cast<float>(static_cast<double>(sum) / period);
     out[static_cast<size_t>(j + shift)] = avg;
+  }
+}
+
+void CalcBalanceLines(const PriceSeries& bars, std::vector<float>& blLong, std::vector<float>& blMedium,
+                      std::vector<float>& blShort) {
+  const int32_t n = bars.BarCount();
+  const size_t size = static_cast<size_t>(n < 0 ? 0 : n) + 9;
+  blLong.assign(size, 0.0f);
+  blMedium.assign(size, 0.0f);
+  blShort.assign(size, 0.0f);
+  const int32_t *H = bars.H.data(), *L = bars.L.data();
+  bool spreadsFit = true;
+  for (int32_t i = 1; i <= n; ++i) {
+    const int64_t d = static_cast<int64_t>(H[i]) - L[i];
+    spreadsFit = spreadsFit && d >= INT32_MIN && d <= INT32_MAX;
+  }
+  // A spread that overflows ends the long line there and leaves the others empty, as the
+  // lines taken one after another do.
+  if (!spreadsFit || n <= 13) {
+    CalcBalanceLine(bars, 13, 8, blLong);
+    CalcBalanceLine(bars, 8, 5, blMedium);
+    CalcBalanceLine(bars, 5, 3, blShort);
+    return;
+  }
+  auto median = [&](int32_t i) {
+    return static_cast<double>(L[i]) + static_cast<double>(H[i] - L[i]) / 2.0;
+  };
+  // The three chains are independent: one loop lets their divisions overlap.
+  struct Line {
+    int period, shift;
+    float* out;
+    float sum = 0.0f, avg = 0.0f;
+  } lines[3] = {{13, 8, blLong.data()}, {8, 5, blMedium.data()}, {5, 3, blShort.data()}};
+  for (auto& ln : lines) {
+    float acc = 0.0f;
+    for (int32_t i = 1; i <= ln.period; ++i) acc = static_cast<float>(static_cast<double>(acc) + median(i));
+    ln.sum = acc;
+    ln.avg = static_cast<float>(static_cast<double>(acc) / ln.period);
+    for (int32_t j = ln.period + 1; j <= 13; ++j) {
+      ln.sum = static_cast<float>((static_cast<double>(ln.sum) - static_cast<double>(ln.avg)) + median(j));
+      ln.avg = static_cast<float>(static_cast<double>(ln.sum) / ln.period);
+      ln.out[j + ln.shift] = ln.avg;
+    }
+  }
+  float s13 = lines[0].sum, a13 = lines[0].avg, s8 = lines[1].sum, a8 = lines[1].avg, s5 = lines[2].sum,
+        a5 = lines[2].avg;
+  float *o13 = blLong.data() + 8, *o8 = blMedium.data() + 5, *o5 = blShort.data() + 3;
+  for (int32_t j = 14; j <= n; ++j) {
+    const double md = median(j);
+    s13 = static_cast<float>((static_cast<double>(s13) - static_cast<double>(a13)) + md);
+    s8 = static_cast<float>((static_cast<double>(s8) - static_cast<double>(a8)) + md);
+    s5 = static_cast<float>((static_cast<double>(s5) - static_cast<double>(a5)) + md);
+    a13 = static_cast<float>(static_cast<double>(s13) / 13);
+    a8 = static_cast<float>(static_cast<double>(s8) / 8);
+    a5 = static_cast<float>(static_cast<double>(s5) / 5);
+    o13[j] = a13;
+    o8[j] = a8;
+    o5[j] = a5;
   }
 }
 

@@ -27,6 +27,10 @@ void CalcACFromAO(const std::vector<float>& ao, int32_t n, std::vector<float>& o
 // One smoothed balance line of period `period` shifted `shift` elements ahead; out sized
 // 1..N+8; first value element period + 1 + shift; nothing when N <= period.
 void CalcBalanceLine(const PriceSeries& bars, int period, int shift, std::vector<float>& out);
+// The long (13, 8), medium (8, 5) and short (5, 3) lines at once, each sized 1..N+8 and the
+// same as CalcBalanceLine gives taking them in that order (an overflow raises VbError 6).
+void CalcBalanceLines(const PriceSeries& bars, std::vector<float>& blLong, std::vector<float>& blMedium,
+                      std::vector<float>& blShort);
 // Gator histograms from the three lines: magnitudes where the long line and the other line
 // both have a value; outputs sized 1..N+8.
 void CalcAligSeries(const std::vector<float>& blLong, const std::vector<float>& blMedium,
