@@ -1,5 +1,6 @@
 #include "engine/indicators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -232,39 +233,83 @@ int32_t FractalWalk(const std::vector<int32_t>& P, const std::vector<int32_t>& s
   return 0;
 }
 
+// Marks bars 3..n-2 of P as of the last bar n, with the bar whose walk confirmed each mark
+// (the second better bar to the right): (confirming bar, marked bar), oldest first.
 template <bool kUp>
-void MarkFractals(const std::vector<int32_t>& P, int32_t z, std::vector<int32_t>& marks) {
-  // Nearest bar to the left / right whose price differs from this bar's (0 or z + 1 if none);
-  // the buffers are kept between calls, as every zoom recalculation needs them.
-  static thread_local std::vector<int32_t> leftNE, rightNE;
-  leftNE.resize(static_cast<size_t>(z) + 2);
-  rightNE.resize(static_cast<size_t>(z) + 2);
+void MarkFractals(const std::vector<int32_t>& P, int32_t n, std::vector<std::pair<int32_t, int32_t>>& marks) {
+  // Nearest bar to the left / right whose price differs from this bar's (0 or n + 1 if none).
+  std::vector<int32_t> leftNE(static_cast<size_t>(n) + 2), rightNE(static_cast<size_t>(n) + 2);
   leftNE[1] = 0;
-  for (int32_t j = 2; j <= z; ++j) leftNE[j] = P[j - 1] != P[j] ? j - 1 : leftNE[j - 1];
-  rightNE[z] = z + 1;
-  for (int32_t j = z - 1; j >= 1; --j) rightNE[j] = P[j + 1] != P[j] ? j + 1 : rightNE[j + 1];
-  for (int32_t i = 3; i <= z - 2; ++i) {
+  for (int32_t j = 2; j <= n; ++j) leftNE[j] = P[j - 1] != P[j] ? j - 1 : leftNE[j - 1];
+  rightNE[n] = n + 1;
+  for (int32_t j = n - 1; j >= 1; --j) rightNE[j] = P[j + 1] != P[j] ? j + 1 : rightNE[j + 1];
+  marks.clear();
+  for (int32_t i = 3; i <= n - 2; ++i) {
     const int32_t ref = P[i];
     // A worse neighbour ends a walk at once, and an equal next bar is never marked.
     if (kUp ? (P[i - 1] > ref || P[i + 1] >= ref) : (P[i - 1] < ref || P[i + 1] <= ref)) continue;
-    const int32_t l1 = FractalWalk<kUp>(P, leftNE, i, -1, ref, z);
-    if (l1 == 0 || FractalWalk<kUp>(P, leftNE, l1, -1, ref, z) == 0) continue;
-    const int32_t r1 = FractalWalk<kUp>(P, rightNE, i, +1, ref, z);
-    if (r1 == 0 || FractalWalk<kUp>(P, rightNE, r1, +1, ref, z) == 0) continue;
-    marks[i] = 1;
+    const int32_t l1 = FractalWalk<kUp>(P, leftNE, i, -1, ref, n);
+    if (l1 == 0 || FractalWalk<kUp>(P, leftNE, l1, -1, ref, n) == 0) continue;
+    const int32_t r1 = FractalWalk<kUp>(P, rightNE, i, +1, ref, n);
+    if (r1 == 0) continue;
+    const int32_t r2 = FractalWalk<kUp>(P, rightNE, r1, +1, ref, n);
+    if (r2 != 0) marks.emplace_back(r2, i);
+  }
+  std::sort(marks.begin(), marks.end());
+}
+
+// Brings marks as of zoom end `from` to marks as of zoom end z: only the marks confirmed
+// between the two change.
+void MoveMarks(const std::vector<std::pair<int32_t, int32_t>>& marks, int32_t from, int32_t z, std::vector<int32_t>& out) {
+  auto at = [&](int32_t c) {
+    return std::lower_bound(marks.begin(), marks.end(), std::pair<int32_t, int32_t>{c, 0}) - marks.begin();
+  };
+  if (from < 5 || out.size() != static_cast<size_t>(from) + 1) {
+    out.assign(static_cast<size_t>(z) + 1, 0);
+    for (auto k = at(0), e = at(z + 1); k < e; ++k) out[static_cast<size_t>(marks[k].second)] = 1;
+    return;
+  }
+  if (z >= from) {
+    out.resize(static_cast<size_t>(z) + 1, 0);
+    for (auto k = at(from + 1), e = at(z + 1); k < e; ++k) out[static_cast<size_t>(marks[k].second)] = 1;
+  } else {
+    for (auto k = at(z + 1), e = at(from + 1); k < e; ++k)
+      if (marks[k].second <= z) out[static_cast<size_t>(marks[k].second)] = 0;
+    out.resize(static_cast<size_t>(z) + 1);
   }
 }
 
 }  // namespace
 
+// A bar's marks as of zoom end z are its marks as of the last bar when the walk that
+// confirmed them ended at or before z: the walks see the same bars up to there, and a walk
+// that reaches beyond z finds nothing.
+void FractalMarks::Build(const PriceSeries& bars) {
+  n_ = bars.BarCount();
+  z_ = -1;
+  MarkFractals<true>(bars.H, n_, up_);
+  MarkFractals<false>(bars.L, n_, dn_);
+}
+
+void FractalMarks::MarksAsOf(int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn) {
+  if (z < 5 || z > n_) {
+    up.assign(static_cast<size_t>(z < 0 ? 0 : z) + 1, 0);
+    dn.assign(up.size(), 0);
+    z_ = -1;
+    if (z >= 5) RaiseError(kErrSubscript);
+    return;
+  }
+  // Arrays not as this object left them are filled afresh.
+  const int32_t from = (z_ >= 5 && up.size() == static_cast<size_t>(z_) + 1 && dn.size() == up.size()) ? z_ : -1;
+  MoveMarks(up_, from, z, up);
+  MoveMarks(dn_, from, z, dn);
+  z_ = z;
+}
+
 void CalcFractalMarks(const PriceSeries& bars, int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn) {
-  const size_t size = static_cast<size_t>(z < 0 ? 0 : z) + 1;
-  up.assign(size, 0);
-  dn.assign(size, 0);
-  if (z < 5) return;
-  if (z > bars.BarCount()) RaiseError(kErrSubscript);
-  MarkFractals<true>(bars.H, z, up);
-  MarkFractals<false>(bars.L, z, dn);
+  FractalMarks marks;
+  marks.Build(bars);
+  marks.MarksAsOf(z, up, dn);
 }
 
 int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar) {
