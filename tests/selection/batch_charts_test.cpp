@@ -69,7 +69,8 @@ class BatchChartsTest : public ChartWindowTest {
       fs::copy_file(e.path(), fs::path(tempFolder) / "Samples" / e.path().filename());
     InstallBatchRuns();
     // The set-up dialog of the first print is confirmed as a user would.
-    SetModalHook([](Form& f) {
+    SetModalHook([this](Form& f) {
+      dialogs.push_back(f.Name() + (f.Enabled() ? "" : " disabled"));
       if (auto* b = f.FindAs<CommandButton>("Print")) b->SendClick();
       else f.Unload();
     });
@@ -91,6 +92,7 @@ class BatchChartsTest : public ChartWindowTest {
 
   CountingPrinter* printer = nullptr;
   std::vector<std::string> messages;
+  std::vector<std::string> dialogs;  // modal windows shown, "disabled" when they take no input
 };
 
 TEST_F(BatchChartsTest, PrintPrintsEveryHighlightedRowAndLeavesNoChartOpen) {
@@ -112,6 +114,8 @@ TEST_F(BatchChartsTest, PrintPrintsEveryHighlightedRowAndLeavesNoChartOpen) {
     RunUntilIdle();
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(printer->pages, 3);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"PrintSetup"});  // over the disabled frame, usable
+    dialogs.clear();
     EXPECT_TRUE(OpenCharts().empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "The 3 selected securites have been printed.");

@@ -3,6 +3,11 @@
 // during a load, closing, favourites and the TradeStation version dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -215,6 +220,42 @@ TEST_F(LoadWindowTest, DoneClosesTheWindowAndEnablesTheFrame) {
   LoadWindow& w = ShowWindow();
   EXPECT_EQ(w.Dir1Path(), Path("Samples"));
   EXPECT_GE(w.Rows().RowCount(), 2);
+}
+
+// The frame stays disabled while the Open window is up; a click on it (which the window
+// system answers by activating the frame) must not bury the Open window behind it.
+TEST_F(LoadWindowTest, AClickOnTheFrameLeavesTheOpenWindowInFrontAndUsable) {
+  ShowWindow();
+  auto* frameTop = static_cast<QWidget*>(frame_->TopWidget());
+  auto* openTop = static_cast<QWidget*>(LoadWindow::Instance().form().TopWidget());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_FALSE(frame_->Enabled());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, QPointF(20, 20), frameTop->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frameTop, &click);
+  }
+  frameTop->activateWindow();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), openTop);
+  ASSERT_NE(openTop->windowHandle(), nullptr);
+  EXPECT_EQ(openTop->windowHandle()->transientParent(), frameTop->windowHandle());
+  EXPECT_TRUE(openTop->isEnabled());
+  // A dialog the frame owns meanwhile goes over the Open window and takes input.
+  Form dialog("Dialog");
+  dialog.SetOwner(frame_.get());
+  bool enabled = false;
+  SetModalHook([&](Form& f) {
+    enabled = f.Enabled();
+    f.Unload();
+  });
+  dialog.Show(true);
+  EXPECT_TRUE(enabled);
+  ClickRow(1);
+  EXPECT_EQ(Trim(Grid1().TextMatrix(1, kColS)), "-1");
+  Button("BtnExit").SendClick();
+  EXPECT_FALSE(LoadWindowShown());
+  EXPECT_TRUE(frame_->Enabled());
 }
 
 TEST_F(LoadWindowTest, AnInvertedDateRangeIsRefusedBeforeAnyLoad) {

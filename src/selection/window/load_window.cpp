@@ -385,7 +385,8 @@ void LoadWindow::Show(Form* frame) {
     shown_ = true;
     Form_Load();
   }
-  // No owner: a disabled owner would disable the window it owns.
+  // In front of the frame without its owner's disabled state, which would disable it too.
+  form_->KeepAbove(frame_);
   form_->Show(false);
 }
 
