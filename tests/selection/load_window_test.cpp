@@ -21,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/more_controls.h"
 #include "selection/window/load_window.h"
+#include "fixtures.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -256,6 +257,52 @@ TEST_F(LoadWindowTest, AClickOnTheFrameLeavesTheOpenWindowInFrontAndUsable) {
   Button("BtnExit").SendClick();
   EXPECT_FALSE(LoadWindowShown());
   EXPECT_TRUE(frame_->Enabled());
+}
+
+// One damaged price file must not hide the folder: with "Retrieve Date Range" on (the
+// default) the intact files are listed with their dates and the damaged one without; a file
+// cut short says it is damaged, with no unexpected-error window before that.
+TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
+  const fs::path folder = dir_ / "csi";
+  fs::create_directories(folder);
+  std::vector<fixtures::CsiSecurity> securities(3);
+  const char* names[] = {"ALPHA", "BROKEN", "CUT"};
+  for (int i = 0; i < 3; ++i) {
+    securities[i].name = names[i];
+    securities[i].symbol = names[i];
+    securities[i].bars = {fixtures::Bar{DateSerial(2001, 1, 15), 1, 1, 1, 1, 5},
+                          fixtures::Bar{DateSerial(2001, 1, 16), 1, 1, 1, 1, 5}};
+  }
+  fixtures::WriteCsiFolder(folder.string(), securities);
+  // BROKEN: its header's last-record number below 1; CUT: the file ends before its first record.
+  std::vector<uint8_t> broken = fixtures::CsiDtaBytes(securities[1]);
+  const auto quarter = fixtures::SingleToMBF(0.25f);
+  std::copy(quarter.begin(), quarter.end(), broken.begin() + 4);
+  fixtures::WriteBytes((folder / fixtures::CsiFileName(2)).string(), broken);
+  std::vector<uint8_t> cut = fixtures::CsiDtaBytes(securities[2]);
+  cut.resize(40);
+  fixtures::WriteBytes((folder / fixtures::CsiFileName(3)).string(), cut);
+  Settings().SaveSetting("File", "DirPath", folder.string());
+
+  LoadWindow& w = ShowWindow();
+  ASSERT_EQ(w.Rows().RowCount(), 3);
+  int cutRow = 0;
+  for (int row = 1; row <= 3; ++row) {
+    const GridRow& r = w.Rows().Row(row);
+    const std::string name = Trim(r[kColSecurity]);
+    if (name == "ALPHA") EXPECT_EQ(r[kColStartDate], "15-Jan-2001");
+    if (name == "BROKEN") EXPECT_EQ(r[kColStartDate], "");
+    if (name == "CUT") cutRow = row;
+  }
+  ASSERT_NE(cutRow, 0);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(reports_.empty());
+  ClickRow(cutRow);
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "CUT appears to be either corrupted or deleted from this folder.");
 }
 
 TEST_F(LoadWindowTest, AnInvertedDateRangeIsRefusedBeforeAnyLoad) {
