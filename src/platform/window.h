@@ -168,6 +168,8 @@ class MenuItem {
   std::function<void()> onClick;
   // As if the user chose it: nothing when disabled or hidden.
   void Click();
+  // The Click event inside the layer's handler trap.
+  void RunClick();
   // A "&Window" menu: below its own items it lists the frame's open document windows
   // ("&1 caption", ...), the active one checked; choosing one activates it.
   void SetWindowList(bool on) { windowList_ = on; }
