@@ -95,9 +95,17 @@ bool WildcardMatch(std::string_view p, std::string_view s) {
 }
 
 namespace {
+// Ordered as their lower-case spellings, then as spelled; no copies, since a listing of
+// thousands of names sorts with it.
 bool LessNoCase(const std::string& a, const std::string& b) {
-  const auto r = LCase(a).compare(LCase(b));
-  return r != 0 ? r < 0 : a < b;
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(a[i])));
+    const auto y = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(b[i])));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
 }
 }  // namespace
 
