@@ -54,17 +54,24 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
       row[8] = how.tag;
       row[9] = twins[i] ? names[i] : base + how.extension;
       if (LoadRoutines::RetrieveDateRange && FileLen(path) >= how.minLength) {
-        file.Open(path);
-        // A record cut off by the end of the file reads with zero bytes past that end.
-        if (!file.ReadZeroPadded(how.firstRecord, rec, size)) RaiseError(kErrInputPastEnd);
-        row[5] = FormatDateDMY(how.dateOf(rec));
-        if (file.Length() <= how.singleRecordMax) {
-          row[6] = row[5];
-        } else {
-          if (!file.Read(file.Length() - how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
-          row[6] = FormatDateDMY(how.dateOf(rec));
+        const bool read = ReadListedFile([&] {
+          file.Open(path);
+          // A record cut off by the end of the file reads with zero bytes past that end.
+          if (!file.ReadZeroPadded(how.firstRecord, rec, size)) RaiseError(kErrInputPastEnd);
+          row[5] = FormatDateDMY(how.dateOf(rec));
+          if (file.Length() <= how.singleRecordMax) {
+            row[6] = row[5];
+          } else {
+            if (!file.Read(file.Length() - how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
+            row[6] = FormatDateDMY(how.dateOf(rec));
+          }
+          file.Close();
+        });
+        if (!read) {
+          file.Close();
+          row[5].clear();
+          row[6].clear();
         }
-        file.Close();
       }
     }
     count = out.RowCount();
@@ -102,11 +109,12 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
   const int64_t records = file.Length() / kKrRecord;
   if (records < 1) RaiseError(kErrSubscript);  // no whole record: no bar to cut the series to
-  if (records > INT32_MAX - 1) RaiseError(kErrOutOfMemory);
+  // One record a day of a 16-bit day number: anything longer is damaged.
+  if (records > kMaxDayNumberRecords) RefuseDamaged();
   progress.Max(records);
   progress.Value(0);
   s.Clear();
-  s.Reserve(static_cast<int32_t>(records));
+  s.Reserve(static_cast<int32_t>(std::min<int64_t>(records, 4096)));
 
   uint8_t buf[kKrRecord];
   const Bytes rec(buf, kKrRecord);

@@ -127,6 +127,21 @@ inline bool PastEndDate(double date, const FrameRequest& req) {
 // Step E: lets pending window events run and tells whether the load was aborted.
 bool AbortRequested();
 
+// A price file larger than its format can hold (a long run of zero bytes, as a damaged disk
+// or a sparse file leaves): the reader returns the empty series without an error report, and
+// the Open window shows its notice of a corrupted file.
+struct DamagedFile : std::exception {
+  const char* what() const noexcept override { return "damaged price file"; }
+};
+[[noreturn]] inline void RefuseDamaged() { throw DamagedFile{}; }
+
+// Daily files whose dates are 16-bit day numbers hold at most one record a day of that range.
+inline constexpr int64_t kMaxDayNumberRecords = 65536;
+// Daily files dated by YYMMDD text numbers: every calendar day of two centuries, with room.
+inline constexpr int64_t kMaxDailyRecords = 100000;
+// Long loops over records let events run and test the abort this often.
+inline constexpr int64_t kPollEvery = 1024;
+
 // Step F: the Open window's progress bar, only when asked for; its failures are ignored.
 class Progress {
  public:
@@ -144,16 +159,33 @@ class Progress {
 // list, no rows counted and the progress bar back at 0.
 void ListBuilderFailed(const std::exception& e, const std::string& folder, FileList& list, int32_t& count);
 
+// Reads what one listed file gives its row (its dates); false when the file could not be
+// read. One damaged file must not cost the folder its list: its row keeps empty dates.
+template <class F>
+bool ReadListedFile(F&& read) {
+  try {
+    read();
+    return true;
+  } catch (const VbError&) {
+    return false;
+  }
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
-// bar and reports the reader's failure text, so nothing escapes with a partial series.
+// bar and reports the reader's failure text, so nothing escapes with a partial series. A file
+// that ends inside a record is damaged, not a fault of the program: its empty series is
+// reported by the caller as a corrupted file, without the unexpected-error window first.
 template <typename Body>
 void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
     body();
+  } catch (const DamagedFile&) {
+    s.Clear();
+    progress.Reset();
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();
-    ReportUnexpectedError(failureText, e.number(), e.description());
+    if (e.number() != kErrInputPastEnd) ReportUnexpectedError(failureText, e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();

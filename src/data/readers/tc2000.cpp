@@ -94,6 +94,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const int32_t fields = FieldCount(file);
   const int64_t records = RecordCount(file.Length(), fields);
   if (records < 0) RaiseError(kErrSubscript);
+  if (records > kMaxDailyRecords) RefuseDamaged();  // more days than its dates can name
   progress.Max(records);
   progress.Value(0);
   s.Clear();
@@ -181,10 +182,16 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
       AddBackslash(row[7]);
       row[9] = UCase(symbol) + ".NDX";
       if (RetrieveDateRange && file.Length() > 0) {
-        const int32_t fields = FieldCount(file);
-        row[5] = FormatDateDMY(RecordDate(file, 1, fields, pivot));
-        const int64_t last = RecordCount(file.Length(), fields);
-        row[6] = FormatDateDMY(last >= 1 ? RecordDate(file, last, fields, pivot) : 0);
+        const bool read = ReadListedFile([&] {
+          const int32_t fields = FieldCount(file);
+          row[5] = FormatDateDMY(RecordDate(file, 1, fields, pivot));
+          const int64_t last = RecordCount(file.Length(), fields);
+          row[6] = FormatDateDMY(last >= 1 ? RecordDate(file, last, fields, pivot) : 0);
+        });
+        if (!read) {
+          row[5].clear();
+          row[6].clear();
+        }
       }
       file.Close();
     }

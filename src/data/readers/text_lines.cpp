@@ -32,6 +32,7 @@ int TextLines::Get() {
   if (bufferPos_ == bufferLength_) {
     const int64_t left = file_.Length() - filePos_;
     if (left <= 0) return -1;
+    if (pollAbort_ && filePos_ > 0 && AbortRequested()) return -1;
     const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer_.size())));
     if (!file_.Read(filePos_, buffer_.data(), n)) RaiseError(kErrDeviceIO);
     filePos_ += static_cast<int64_t>(n);
