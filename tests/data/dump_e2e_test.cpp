@@ -359,6 +359,13 @@ TEST_F(DumpEndToEnd, EngineAndRequest) {
   }
   EXPECT_NE(Split(lines[80], ',')[2], "0");
 
+  // Output that cannot be written is a failure, not a success.
+  if (std::filesystem::exists("/dev/full")) {
+    const DumpRun full = Dump("engine '" + dir.string() + "' 1 >/dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_NE(full.err.find("cannot write the output"), std::string::npos) << full.err;
+  }
+
   const DumpRun request = Dump("request '" + dir.string() + "' 1 --period w");
   ASSERT_EQ(request.exitCode, 0) << request.err;
   for (const char* line : {"PPVFormat=MS\n", "PPVSecurity=Zeta\n", "PPVTimePeriod=w\n", "PPVPriceDivisor=100\n"})
