@@ -64,6 +64,7 @@ bool Chart::ReloadCore(const reload::WindowDates& window) {
     Launch_NewZoomSelection();
     Form_Resize();
     UpdateTimePeriodMenu();
+    ShowReadOuts(true);
   }
   drawRadarBox();
   return ok;
@@ -209,7 +210,7 @@ void Chart::ApplySourceFileChange() {
   ApplyLoadOver(own);
   if (Globals::BrokerWindowOpen) {
     try {
-      if (Ports().brokerWindow) Ports().brokerWindow("ClearText");
+      toolWindows_->ClearBrokerWindow();
     } catch (...) {
     }
   }

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,6 +43,27 @@ std::function<void(MenuItem&)>& PopupHook() {
   return hook;
 }
 int g_screenPointer = vbDefault;
+
+// The form that takes input in place of a disabled one: the shown form kept in front of
+// it, followed as far as it goes; the form itself when it is enabled or nothing stands in.
+Form* InputFormFor(Form* f) {
+  for (int depth = 0; f && depth < 8; ++depth) {
+    QWidget* w = f->impl().widget;
+    if (!w || w->isEnabled()) return f;
+    Form* front = nullptr;
+    for (Form* g : FormRegistry())
+      if (g->KeptAbove() == f && g->impl().widget && g->impl().widget->isVisible()) front = g;
+    if (!front) return f;
+    f = front;
+  }
+  return f;
+}
+
+void StayInFrontOf(QWidget* top, QWidget* owner) {
+  top->winId();
+  owner->winId();
+  if (top->windowHandle() && owner->windowHandle()) top->windowHandle()->setTransientParent(owner->windowHandle());
+}
 
 // The control being dragged, and the control under it last time.
 Control* g_dragSource = nullptr;
@@ -257,8 +279,17 @@ class FormCloser : public QObject {
     }
     if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
     if (e->type() == QEvent::Resize && f_->onResize) Handle(*f_, "Resize", [&] { f_->onResize(); });
-    if (e->type() == QEvent::WindowActivate && !f_->MdiParent() && f_->onActivate)
-      Handle(*f_, "Activate", [&] { f_->onActivate(); });
+    if (e->type() == QEvent::WindowActivate && !f_->MdiParent()) {
+      // A click on a disabled window brings the window kept in front of it back on top.
+      Form* front = InputFormFor(f_);
+      if (front != f_) {
+        QWidget* w = front->impl().widget;
+        w->raise();
+        w->activateWindow();
+      } else if (f_->onActivate) {
+        Handle(*f_, "Activate", [&] { f_->onActivate(); });
+      }
+    }
     if (e->type() == QEvent::WindowDeactivate && !f_->MdiParent() && f_->onDeactivate)
       Handle(*f_, "Deactivate", [&] { f_->onDeactivate(); });
     return false;
@@ -826,6 +857,8 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
 Form::~Form() {
   DropFilters(impl());
   std::erase(FormRegistry(), this);
+  for (Form* f : FormRegistry())
+    if (f->keptAbove_ == this) f->keptAbove_ = nullptr;
   if (mdiParent_ && mdiParent_->activeDoc_ == this) mdiParent_->activeDoc_ = nullptr;
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;
@@ -856,8 +889,12 @@ void Form::Show(bool modal) {
     return;
   }
   if (owner_ && owner_->impl().widget && !top->parentWidget()) {
-    top->setParent(owner_->impl().widget, Qt::Tool);
+    // A disabled owner would disable the form too: it goes over the window in front instead.
+    Form* owner = InputFormFor(owner_);
+    if (owner->impl().widget->isEnabled()) top->setParent(owner->impl().widget, Qt::Tool);
+    else StayInFrontOf(top, owner->impl().widget);
   }
+  if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
   if (!modal) {
     top->show();
     top->raise();
@@ -962,7 +999,27 @@ double Form::ScaleHeight() const {
   const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
   return w ? w->height() * double(kTwipsPerPixel) : 0;
 }
+double Form::InnerScreenLeft() const {
+  const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
+  return w ? w->mapToGlobal(QPoint(0, 0)).x() * double(kTwipsPerPixel) : 0;
+}
+double Form::InnerScreenTop() const {
+  const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
+  return w ? w->mapToGlobal(QPoint(0, 0)).y() * double(kTwipsPerPixel) : 0;
+}
 void Form::SetOwner(Form* owner) { owner_ = owner; }
+void Form::KeepAbove(Form* owner) { keptAbove_ = owner; }
+
+QWidget* DialogParentWidget() {
+  QWidget* active = QApplication::activeWindow();
+  if (!active || active->isEnabled()) return active;
+  for (Form* f : FormRegistry())
+    if (f->impl().widget == active) {
+      QWidget* w = InputFormFor(f)->impl().widget;
+      return w && w->isEnabled() ? w : nullptr;
+    }
+  return nullptr;
+}
 
 MenuItem& Form::AddMenu(const std::string& name, const std::string& caption, int index) {
   menus_.push_back(std::unique_ptr<MenuItem>(new MenuItem(*this, nullptr, name, caption, index)));

@@ -219,9 +219,18 @@ class Form : public Control {
   // Inner size in twips.
   double ScaleWidth() const;
   double ScaleHeight() const;
+  // Where the inner area (a frame's document area, below its menu and tool bars) starts
+  // on the screen, twips.
+  double InnerScreenLeft() const;
+  double InnerScreenTop() const;
   MdiForm* MdiParent() const { return mdiParent_; }
   // An owner keeps a modeless form in front of it.
   void SetOwner(Form* owner);
+  // Keeps the form in front of `owner` without sharing its enabled state: for a window shown
+  // while its owner is disabled. Activating the disabled owner (a click on it) brings the
+  // form back to the front, and a dialog owned by the disabled owner goes over the form.
+  void KeepAbove(Form* owner);
+  Form* KeptAbove() const { return keptAbove_; }
 
   std::function<void(int& cancel, int unloadMode)> onQueryUnload;
   std::function<void(int& cancel)> onUnload;
@@ -265,6 +274,7 @@ class Form : public Control {
   void MenusChanged();
   MdiForm* mdiParent_;
   Form* owner_ = nullptr;
+  Form* keptAbove_ = nullptr;
   bool loaded_ = true;
   std::vector<std::unique_ptr<MenuItem>> menus_;
   std::vector<std::unique_ptr<Control>> controls_;

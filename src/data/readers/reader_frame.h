@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/file_list.h"
+#include "common/files.h"
 #include "common/ppv.h"
 #include "common/price_series.h"
 #include "common/services.h"
@@ -53,6 +54,12 @@ class ByteFile {
 // The path of `name` inside `folder` (found without regard to case), or folder + name as
 // given when no such file exists.
 std::string PathInFolder(const std::string& folder, const std::string& name);
+// The same from a folder's index, for the rows of a listing.
+std::string PathInFolder(const FolderIndex& index, const std::string& folder, const std::string& name);
+// For each listed name, whether another name of the list differs from it only in letter
+// case (UPPER.PRO and upper.pro): such a row names its file as spelled on disk, so that each
+// opens its own file.
+std::vector<bool> CaseTwins(const std::vector<std::string>& names);
 
 using Bytes = std::span<const uint8_t>;
 
@@ -152,8 +159,22 @@ class Progress {
 // list, no rows counted and the progress bar back at 0.
 void ListBuilderFailed(const std::exception& e, const std::string& folder, FileList& list, int32_t& count);
 
+// Reads what one listed file gives its row (its dates); false when the file could not be
+// read. One damaged file must not cost the folder its list: its row keeps empty dates.
+template <class F>
+bool ReadListedFile(F&& read) {
+  try {
+    read();
+    return true;
+  } catch (const VbError&) {
+    return false;
+  }
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
-// bar and reports the reader's failure text, so nothing escapes with a partial series.
+// bar and reports the reader's failure text, so nothing escapes with a partial series. A file
+// that ends inside a record is damaged, not a fault of the program: its empty series is
+// reported by the caller as a corrupted file, without the unexpected-error window first.
 template <typename Body>
 void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
@@ -164,7 +185,7 @@ void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progres
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();
-    ReportUnexpectedError(failureText, e.number(), e.description());
+    if (e.number() != kErrInputPastEnd) ReportUnexpectedError(failureText, e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();
