@@ -23,8 +23,7 @@ using namespace vantaro;
 namespace {
 
 std::filesystem::path Folder(const char *name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("vantaro_textbench_" + std::to_string(::getpid())) / name;
+  auto dir = std::filesystem::temp_directory_path() / ("vantaro_textbench_" + std::to_string(::getpid())) / name;
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -49,8 +48,8 @@ std::vector<fx::Bar> Minutes(int count) {
   return fx::GenerateHistory(o);
 }
 
-PPV Request(const std::string &tag, const std::filesystem::path &folder,
-            const std::string &file, const std::string &period) {
+PPV Request(const std::string &tag, const std::filesystem::path &folder, const std::string &file,
+            const std::string &period) {
   PPV p;
   p[PPVFormat] = Variant(tag);
   p[PPVSecurity] = Variant("BENCH");
@@ -71,8 +70,7 @@ void LoadAndSelect(benchmark::State &state, const PPV &request) {
     LoadRoutines::LoadAbort = false;
     LoadRoutines::LoadFile(p, s, 0);
     const int32_t read = s.BarCount();
-    if (read > 1)
-      LoadRoutines::SelectData(p, s);
+    if (read > 1) LoadRoutines::SelectData(p, s);
     if (s.BarCount() < 2) {
       state.SkipWithError("load failed");
       return;
@@ -92,8 +90,7 @@ void RawRead(benchmark::State &state, const std::filesystem::path &path) {
     std::FILE *f = std::fopen(path.c_str(), "rb");
     size_t lines = 0, n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
-      for (size_t i = 0; i < n; ++i)
-        lines += buffer[i] == '\n';
+      for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
       bytes += static_cast<int64_t>(n);
     }
     std::fclose(f);
@@ -119,9 +116,7 @@ void BM_TSLink_1M_Minutes_LoadSelect(benchmark::State &state) {
 }
 BENCHMARK(BM_TSLink_1M_Minutes_LoadSelect)->Unit(benchmark::kMillisecond);
 
-void BM_TSLink_1M_RawRead(benchmark::State &state) {
-  RawRead(state, TslFolder() / "ES.EWO");
-}
+void BM_TSLink_1M_RawRead(benchmark::State &state) { RawRead(state, TslFolder() / "ES.EWO"); }
 BENCHMARK(BM_TSLink_1M_RawRead)->Unit(benchmark::kMillisecond);
 
 const std::filesystem::path &TextFolder() {
@@ -130,7 +125,7 @@ const std::filesystem::path &TextFolder() {
     fx::TextLayout l;
     l.folder = d.string();
     l.kinds = {1, 2, 3, 4, 5, 6, 7};
-    l.dateFormat = 3; // yyyymmdd
+    l.dateFormat = 3;  // yyyymmdd
     l.timeFormat = 1;
     Write(d / "ES.txt", fx::TextPriceFile(l, Minutes(1000000)));
     LoadRoutines::ASCIITypeTable.assign(1, fx::TextLayoutRow(l));
@@ -146,9 +141,7 @@ void BM_Text_1M_Minutes_LoadSelect(benchmark::State &state) {
 }
 BENCHMARK(BM_Text_1M_Minutes_LoadSelect)->Unit(benchmark::kMillisecond);
 
-void BM_Text_1M_RawRead(benchmark::State &state) {
-  RawRead(state, TextFolder() / "ES.txt");
-}
+void BM_Text_1M_RawRead(benchmark::State &state) { RawRead(state, TextFolder() / "ES.txt"); }
 BENCHMARK(BM_Text_1M_RawRead)->Unit(benchmark::kMillisecond);
 
 // Telescan reports hold daily bars of two-digit years: 100,000 lines, three a
@@ -165,8 +158,7 @@ const std::filesystem::path &TelescanFolder() {
     o.floorPrice = 5;
     o.ceilingPrice = 500;
     std::vector<fx::Bar> bars = fx::GenerateHistory(o);
-    for (size_t i = 0; i < bars.size(); ++i)
-      bars[i].date = DateSerial(1930, 1, 2) + static_cast<double>(i / 3);
+    for (size_t i = 0; i < bars.size(); ++i) bars[i].date = DateSerial(1930, 1, 2) + static_cast<double>(i / 3);
     Write(d / "BN.hqt", fx::TelescanText("BENCH", "BN", bars));
     return d;
   }();
@@ -178,19 +170,15 @@ void BM_Telescan_100k_LoadSelect(benchmark::State &state) {
 }
 BENCHMARK(BM_Telescan_100k_LoadSelect)->Unit(benchmark::kMillisecond);
 
-void BM_Telescan_100k_RawRead(benchmark::State &state) {
-  RawRead(state, TelescanFolder() / "BN.hqt");
-}
+void BM_Telescan_100k_RawRead(benchmark::State &state) { RawRead(state, TelescanFolder() / "BN.hqt"); }
 BENCHMARK(BM_Telescan_100k_RawRead)->Unit(benchmark::kMillisecond);
 
 struct Cleanup {
   ~Cleanup() {
     std::error_code ec;
     std::filesystem::remove_all(
-        std::filesystem::temp_directory_path() /
-            ("vantaro_textbench_" + std::to_string(::getpid())),
-        ec);
+        std::filesystem::temp_directory_path() / ("vantaro_textbench_" + std::to_string(::getpid())), ec);
   }
 } cleanup;
 
-} // namespace
+}  // namespace
