@@ -22,13 +22,13 @@ using namespace vantaro;
 
 namespace {
 
-std::filesystem::path Folder(const char *name) {
+std::filesystem::path Folder(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / ("vantaro_textbench_" + std::to_string(::getpid())) / name;
   std::filesystem::create_directories(dir);
   return dir;
 }
 
-void Write(const std::filesystem::path &path, const std::string &text) {
+void Write(const std::filesystem::path& path, const std::string& text) {
   fx::WriteBytes(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
@@ -48,8 +48,8 @@ std::vector<fx::Bar> Minutes(int count) {
   return fx::GenerateHistory(o);
 }
 
-PPV Request(const std::string &tag, const std::filesystem::path &folder, const std::string &file,
-            const std::string &period) {
+PPV Request(const std::string& tag, const std::filesystem::path& folder, const std::string& file,
+            const std::string& period) {
   PPV p;
   p[PPVFormat] = Variant(tag);
   p[PPVSecurity] = Variant("BENCH");
@@ -62,7 +62,7 @@ PPV Request(const std::string &tag, const std::filesystem::path &folder, const s
   return p;
 }
 
-void LoadAndSelect(benchmark::State &state, const PPV &request) {
+void LoadAndSelect(benchmark::State& state, const PPV& request) {
   int64_t bars = 0;
   for (auto _ : state) {
     PPV p = request;
@@ -83,11 +83,11 @@ void LoadAndSelect(benchmark::State &state, const PPV &request) {
 
 // The physical limit: the file's bytes read into memory and their line ends
 // counted.
-void RawRead(benchmark::State &state, const std::filesystem::path &path) {
+void RawRead(benchmark::State& state, const std::filesystem::path& path) {
   std::vector<char> buffer(1 << 20);
   int64_t bytes = 0;
   for (auto _ : state) {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     size_t lines = 0, n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
       for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
@@ -99,7 +99,7 @@ void RawRead(benchmark::State &state, const std::filesystem::path &path) {
   state.SetBytesProcessed(bytes);
 }
 
-const std::filesystem::path &TslFolder() {
+const std::filesystem::path& TslFolder() {
   static const std::filesystem::path dir = [] {
     auto d = Folder("tsl");
     Write(d / "ES.EWO", fx::TslText("ES", Minutes(1000000)));
@@ -109,17 +109,17 @@ const std::filesystem::path &TslFolder() {
 }
 
 // As the file list hands the request over: the record count in entry E.
-void BM_TSLink_1M_Minutes_LoadSelect(benchmark::State &state) {
+void BM_TSLink_1M_Minutes_LoadSelect(benchmark::State& state) {
   PPV p = Request("TSL", TslFolder(), "ES.EWO", "n");
   p[PPVE] = Variant(1000000.0);
   LoadAndSelect(state, p);
 }
 BENCHMARK(BM_TSLink_1M_Minutes_LoadSelect)->Unit(benchmark::kMillisecond);
 
-void BM_TSLink_1M_RawRead(benchmark::State &state) { RawRead(state, TslFolder() / "ES.EWO"); }
+void BM_TSLink_1M_RawRead(benchmark::State& state) { RawRead(state, TslFolder() / "ES.EWO"); }
 BENCHMARK(BM_TSLink_1M_RawRead)->Unit(benchmark::kMillisecond);
 
-const std::filesystem::path &TextFolder() {
+const std::filesystem::path& TextFolder() {
   static const std::filesystem::path dir = [] {
     auto d = Folder("ascii");
     fx::TextLayout l;
@@ -134,19 +134,19 @@ const std::filesystem::path &TextFolder() {
   return dir;
 }
 
-void BM_Text_1M_Minutes_LoadSelect(benchmark::State &state) {
+void BM_Text_1M_Minutes_LoadSelect(benchmark::State& state) {
   PPV p = Request("ASCII", TextFolder(), "ES.txt", "n");
   p[PPVE] = Variant("0");
   LoadAndSelect(state, p);
 }
 BENCHMARK(BM_Text_1M_Minutes_LoadSelect)->Unit(benchmark::kMillisecond);
 
-void BM_Text_1M_RawRead(benchmark::State &state) { RawRead(state, TextFolder() / "ES.txt"); }
+void BM_Text_1M_RawRead(benchmark::State& state) { RawRead(state, TextFolder() / "ES.txt"); }
 BENCHMARK(BM_Text_1M_RawRead)->Unit(benchmark::kMillisecond);
 
 // Telescan reports hold daily bars of two-digit years: 100,000 lines, three a
 // calendar day.
-const std::filesystem::path &TelescanFolder() {
+const std::filesystem::path& TelescanFolder() {
   static const std::filesystem::path dir = [] {
     auto d = Folder("ts");
     fx::HistoryOptions o;
@@ -165,12 +165,12 @@ const std::filesystem::path &TelescanFolder() {
   return dir;
 }
 
-void BM_Telescan_100k_LoadSelect(benchmark::State &state) {
+void BM_Telescan_100k_LoadSelect(benchmark::State& state) {
   LoadAndSelect(state, Request("TS", TelescanFolder(), "BN.hqt", "d"));
 }
 BENCHMARK(BM_Telescan_100k_LoadSelect)->Unit(benchmark::kMillisecond);
 
-void BM_Telescan_100k_RawRead(benchmark::State &state) { RawRead(state, TelescanFolder() / "BN.hqt"); }
+void BM_Telescan_100k_RawRead(benchmark::State& state) { RawRead(state, TelescanFolder() / "BN.hqt"); }
 BENCHMARK(BM_Telescan_100k_RawRead)->Unit(benchmark::kMillisecond);
 
 struct Cleanup {

@@ -34,30 +34,30 @@ struct Lcg {
 
 struct Digest {
   uint64_t h = 1469598103934665603ull;
-  void Bytes(const void *p, size_t n) {
-    const auto *b = static_cast<const uint8_t *>(p);
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   }
   template <class T>
-  void Value(const T &v) {
+  void Value(const T& v) {
     Bytes(&v, sizeof v);
   }
-  void Text(const std::string &t) {
+  void Text(const std::string& t) {
     Value(t.size());
     Bytes(t.data(), t.size());
   }
 };
 
-uint64_t DigestOf(const PriceSeries &s, const PPV &ppv, const vantaro::testing::Recorder &rec) {
+uint64_t DigestOf(const PriceSeries& s, const PPV& ppv, const vantaro::testing::Recorder& rec) {
   Digest d;
   d.Value(s.BarCount());
   d.Bytes(s.D.data(), s.D.size() * sizeof(double));
-  for (const auto *a : {&s.O, &s.H, &s.L, &s.C, &s.V}) d.Bytes(a->data(), a->size() * sizeof(int32_t));
-  for (const auto &e : rec.errors) {
+  for (const auto* a : {&s.O, &s.H, &s.L, &s.C, &s.V}) d.Bytes(a->data(), a->size() * sizeof(int32_t));
+  for (const auto& e : rec.errors) {
     d.Text(e.where);
     d.Value(e.number);
   }
-  for (const auto &m : rec.messages) d.Text(m);
+  for (const auto& m : rec.messages) d.Text(m);
   for (int k : {PPVStartDate, PPVEndDate, PPVE}) d.Text(ppv[k].Text());
   if (rec.abortAfterEvents > 0) d.Value(rec.events);
   return d.h;
@@ -70,7 +70,7 @@ constexpr char kAlphabet[] = ",,,\r\n\n\" :/0123456789..-+APM\t&H^";
 
 // Case k's damage to a whole file: 0 none; 1 cut at a random byte; 2 a few
 // bytes changed; 3 a few bytes inserted.
-std::string Damaged(std::string text, int kind, Lcg &r) {
+std::string Damaged(std::string text, int kind, Lcg& r) {
   if (text.empty()) return text;
   switch (kind) {
     case 1:
@@ -88,7 +88,7 @@ std::string Damaged(std::string text, int kind, Lcg &r) {
   return text;
 }
 
-std::vector<Bar> History(Lcg &r, int count, int minutes) {
+std::vector<Bar> History(Lcg& r, int count, int minutes) {
   fixtures::HistoryOptions o;
   o.seed = r.Next();
   o.count = count;
@@ -101,7 +101,7 @@ std::vector<Bar> History(Lcg &r, int count, int minutes) {
   return fixtures::GenerateHistory(o);
 }
 
-void WriteText(const std::string &path, const std::string &text) {
+void WriteText(const std::string& path, const std::string& text) {
   fixtures::WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
@@ -124,7 +124,7 @@ class TextExactTest : public ::testing::Test {
     LoadRoutines::LoadFile(ppv, s, 1);
     return DigestOf(s, ppv, rec);
   }
-  static PPV Request(const std::string &tag, const std::string &folder, const std::string &file, const char *period) {
+  static PPV Request(const std::string& tag, const std::string& folder, const std::string& file, const char* period) {
     PPV ppv;
     ppv[PPVFormat] = tag;
     ppv[PPVSecurity] = "X";
@@ -137,7 +137,7 @@ class TextExactTest : public ::testing::Test {
   }
   // Compares the digests with the table; a mismatch prints the whole table as
   // it now is.
-  static void Expect(const std::vector<uint64_t> &got, const std::vector<uint64_t> &want, const char *name) {
+  static void Expect(const std::vector<uint64_t>& got, const std::vector<uint64_t>& want, const char* name) {
     std::string table;
     for (size_t i = 0; i < got.size(); ++i) {
       char buf[32];
@@ -238,7 +238,7 @@ TEST_F(TextExactTest, TelescanReports) {
   std::vector<uint64_t> got;
   for (int k = 0; k < 40; ++k) {
     std::vector<Bar> bars = History(r, 1 + static_cast<int>(r.Below(300)), 0);
-    for (Bar &b : bars)
+    for (Bar& b : bars)
       if (fixtures::MakeDate(2029, 12, 31) < b.date) b.date -= 36000;
     const std::string text = fixtures::TelescanText("X Corp", "X", bars);
     WriteText(dir.File("x.hqt"), Damaged(text, k % 4, r));
