@@ -186,6 +186,50 @@ TEST_F(TextExactTest, TradeStationLinkExports) {
          "TSL");
 }
 
+// Times and dates at the edges of their forms, each in a file of its own.
+TEST_F(TextExactTest, TradeStationLinkTimesAndDates) {
+  const char* times[] = {"09:31",     "9:31",   "9:31:07",    "09:31:59",    "23:59",   "24:00", "23:60",   "9:5",
+                         "09:5",      "009:31", "9:31:60",    "12:00 PM",    "12:00AM", "1:2:3", " 09:31 ", "0931",
+                         "2400",      "931",    "9:31:07:01", "9.31",        ":31",     "9:",    "ab:cd",   "",
+                         "\"09:31\"", "00:00",  "0:00:00",    "12:30:15 pm", "7:05 a"};
+  const char* dates[] = {"02/01/2015", "2/01/2015", "02/1/2015",  "31/12/1999", "29/02/2001", "00/01/2015",
+                         "02/13/2015", "02/01/15",  "02-01-2015", "",           "ab/cd/efgh", "02/01/0099"};
+  std::vector<uint64_t> got;
+  for (const char* t : times)
+    for (const char* d : {dates[0], dates[1]}) {
+      const std::string line = std::string("ES,") + d + "," + t + ",10.5,11,10,10.25,100\r\n";
+      WriteText(dir.File("ES.EWO"), line + line);
+      got.push_back(Run(Request("TSL", dir.path(), "ES.EWO", "n"), 0));
+    }
+  for (const char* d : dates) {
+    const std::string line = std::string("ES,") + d + ",10:00,10.5,11,10,10.25,100\r\n";
+    WriteText(dir.File("ES.EWO"), line + "ES,02/01/2015,10:01,10.5,11,10,10.25,100\r\n" + line);
+    got.push_back(Run(Request("TSL", dir.path(), "ES.EWO", "n"), 0));
+  }
+  Expect(got,
+         {
+             0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull,
+             0x47394df60a5c773eull, 0x47394df60a5c773eull, 0x3a280088236c480eull, 0x3a280088236c480eull,
+             0x8a15e9838d645edaull, 0x8a15e9838d645edaull, 0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull,
+             0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull, 0x1d289b221a6ad146ull, 0x1d289b221a6ad146ull,
+             0x1d289b221a6ad146ull, 0x1d289b221a6ad146ull, 0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull,
+             0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull, 0xd9e75800bd9e948aull, 0xd9e75800bd9e948aull,
+             0x6304fbaa6616498aull, 0x6304fbaa6616498aull, 0x8033888e8444bc32ull, 0x8033888e8444bc32ull,
+             0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull,
+             0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull, 0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull,
+             0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull,
+             0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull, 0x932b10c7eb015adaull, 0x932b10c7eb015adaull,
+             0x1e83ef478a8015d7ull, 0x1e83ef478a8015d7ull, 0x6304fbaa6616498aull, 0x6304fbaa6616498aull,
+             0x04077bcd282c3a76ull, 0x04077bcd282c3a76ull, 0x6304fbaa6616498aull, 0x6304fbaa6616498aull,
+             0x6304fbaa6616498aull, 0x6304fbaa6616498aull, 0xf5ce2c0975796456ull, 0xf5ce2c0975796456ull,
+             0xb172a4b672c62b8aull, 0xb172a4b672c62b8aull, 0xd636a1d6537923b3ull, 0xd636a1d6537923b3ull,
+             0xd636a1d6537923b3ull, 0x787f91e3bbb9c6bbull, 0xdc2b19715e0bf96full, 0xb2cf9381710ad7dbull,
+             0xfe65b3c59ce295c3ull, 0xea6d3e687c1565acull, 0xd636a1d6537923b3ull, 0xd50de4b72a251797ull,
+             0xd50de4b72a251797ull, 0x6af4bcb56a8969efull,
+         },
+         "TSL times");
+}
+
 TEST_F(TextExactTest, TextFilesInEveryLayout) {
   Lcg r{1818};
   std::vector<uint64_t> got;
