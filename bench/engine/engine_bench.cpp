@@ -1,66 +1,156 @@
-// The first calculation of a new chart and a zoom recalculation after moving its end by one
-// bar, on a 100,000-bar random walk.
+// The engine's costs at the size of real histories: the first calculation of a new chart, the
+// oscillators and balance lines, one-step zooms and scrolls, and the memory a chart keeps.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <memory>
 
 #include "bench/engine/random_walk.h"
 #include "common/services.h"
 #include "engine/chart_engine.h"
+#include "engine/indicators.h"
 
 namespace vantaro {
 namespace {
 
-constexpr int32_t kBars = 100000;
+PPV Request() {
+  PPV request;
+  request[PPVPriceDivisor] = 100;
+  return request;
+}
+
+// Prices around 5,000.00 (stored units far below 2^23), or around 90,000.00 (above 2^23,
+// medians often ending in a half), by the second argument.
+PriceSeries Walk(int32_t n, bool high) { return RandomWalkSeries(n, 7, high ? 9000000 : 500000); }
 
 void BM_FirstCalculation(benchmark::State& state) {
-  const PriceSeries bars = RandomWalkSeries(kBars, 7);
-  PPV request;
-  request[PPVPriceDivisor] = 100;
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const PriceSeries bars = Walk(n, state.range(1) != 0);
   for (auto _ : state) {
     ChartEngine engine;
-    RunFirstCalculation(engine, request, bars);
-    benchmark::DoNotOptimize(engine.signalTable.Row(kBars));
+    RunFirstCalculation(engine, Request(), bars);
+    benchmark::DoNotOptimize(engine.signalTable.Row(n));
   }
 }
-BENCHMARK(BM_FirstCalculation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstCalculation)
+    ->ArgNames({"bars", "above2^23"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
-// The window end moved one bar back: fractals, EO and the value ranges; the rows are computed.
-void BM_ZoomEndOneBarBack(benchmark::State& state) {
-  const PriceSeries bars = RandomWalkSeries(kBars, 7);
-  PPV request;
-  request[PPVPriceDivisor] = 100;
-  ChartEngine engine;
-  RunFirstCalculation(engine, request, bars);
-  int32_t z = kBars;
+// What a peer indicator library computes for the same bars: AO, AC and three smoothed
+// median lines (with the gator from them), 100,000 bars.
+void BM_OscillatorsAndLines(benchmark::State& state) {
+  const PriceSeries bars = Walk(100000, false);
+  std::vector<float> ao, ac, bl13, bl8, bl5, up, dn;
   for (auto _ : state) {
-    z = z == kBars ? kBars - 1 : kBars;
+    CalcAOSeries(bars, ao);
+    CalcACFromAO(ao, bars.BarCount(), ac);
+    bl13.assign(100009, 0.0f);
+    bl8.assign(100009, 0.0f);
+    bl5.assign(100009, 0.0f);
+    CalcBalanceLine(bars, 13, 8, bl13);
+    CalcBalanceLine(bars, 8, 5, bl8);
+    CalcBalanceLine(bars, 5, 3, bl5);
+    CalcAligSeries(bl13, bl8, bl5, up, dn);
+    benchmark::DoNotOptimize(up.data());
+  }
+}
+BENCHMARK(BM_OscillatorsAndLines)->Unit(benchmark::kMillisecond);
+
+// The window end moved one bar back and on again: fractals, EO and the value ranges; the rows
+// are computed.
+void BM_ZoomEndOneBarBack(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  ChartEngine engine;
+  RunFirstCalculation(engine, Request(), Walk(n, false));
+  int32_t z = n;
+  for (auto _ : state) {
+    z = z == n ? n - 1 : n;
     engine.ppv[PPVZoomEnd] = z;
     engine.Launch_NewZoomSelection();
     benchmark::DoNotOptimize(engine.IWYMax[IWPrice]);
   }
 }
-BENCHMARK(BM_ZoomEndOneBarBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomEndOneBarBack)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A one-bar step of the window end that moves the wave span's end: the last bar holds the
+// highest high, so the span, its period and both means change with every step.
+void BM_WaveSpanEndStep(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  PriceSeries bars = Walk(n, false);
+  const int32_t top = *std::max_element(bars.H.begin() + 1, bars.H.end());
+  bars.H[n] = top + 1000;
+  ChartEngine engine;
+  RunFirstCalculation(engine, Request(), bars);
+  int32_t z = n;
+  for (auto _ : state) {
+    z = z == n ? n - 1 : n;
+    engine.ppv[PPVZoomEnd] = z;
+    engine.Launch_NewZoomSelection();
+    benchmark::DoNotOptimize(engine.EO.data());
+  }
+}
+BENCHMARK(BM_WaveSpanEndStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A 300-bar window scrolled one bar at a time through a million bars.
+void BM_Scroll300BarWindow(benchmark::State& state) {
+  const int32_t n = 1000000;
+  ChartEngine engine;
+  RunFirstCalculation(engine, Request(), Walk(n, false));
+  int32_t s = n / 2;
+  for (auto _ : state) {
+    s = s + 1 + 300 > n ? n / 2 : s + 1;
+    engine.ppv[PPVZoomStart] = s;
+    engine.ppv[PPVZoomEnd] = s + 299;
+    engine.Launch_NewZoomSelection();
+    benchmark::DoNotOptimize(engine.IWYMax[IWEO]);
+  }
+}
+BENCHMARK(BM_Scroll300BarWindow)->Unit(benchmark::kMillisecond);
 
 // The window end moved one bar on, onto a row not computed yet: also a signal run (bar
 // colours, the new row and its position).
 void BM_ZoomEndOneBarOn(benchmark::State& state) {
-  const PriceSeries bars = RandomWalkSeries(kBars, 7);
-  PPV request;
-  request[PPVPriceDivisor] = 100;
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  PPV request = Request();
   request[PPVDisplayPeriods] = 0;
   ChartEngine engine;
-  RunFirstCalculation(engine, request, bars);
+  RunFirstCalculation(engine, request, Walk(n, false));
   for (auto _ : state) {
     state.PauseTiming();
     engine.RecreateSignalTable();
-    engine.ppv[PPVZoomEnd] = kBars - 1;
+    engine.ppv[PPVZoomEnd] = n - 1;
     engine.Launch_NewZoomSelection();
-    engine.ppv[PPVZoomEnd] = kBars;
+    engine.ppv[PPVZoomEnd] = n;
     state.ResumeTiming();
     engine.Launch_NewZoomSelection();
-    benchmark::DoNotOptimize(engine.signalTable.Row(kBars));
+    benchmark::DoNotOptimize(engine.signalTable.Row(n));
   }
 }
-BENCHMARK(BM_ZoomEndOneBarOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomEndOneBarOn)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The heap one chart's engine keeps after its first calculation, per bar (the bars included),
+// and the highest heap use on the way.
+void BM_MemoryPerBar(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const PriceSeries bars = Walk(n, false);
+  double kept = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    auto engine = std::make_unique<ChartEngine>();
+    RunFirstCalculation(*engine, Request(), bars);
+    kept = static_cast<double>(mallinfo2().uordblks - before) / n;
+    benchmark::DoNotOptimize(engine->signalTable.Row(n));
+  }
+  state.counters["bytes_per_bar"] = kept;
+}
+BENCHMARK(BM_MemoryPerBar)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantaro

@@ -487,13 +487,14 @@ PaneRenderInputs Chart::RenderInputs() const {
   in.FracDn = *v.FracDn;
   in.BarColor = *v.BarColor;
   in.signalTable = v.signalTable;
-  in.IWYMax = std::span<const float>(*v.IWYMax);
-  in.IWYMin = std::span<const float>(*v.IWYMin);
+  in.IWYMax = *v.IWYMax;
+  in.IWYMin = *v.IWYMin;
   in.EOStartBar = v.EOStartBar;
   in.EOEndBar = v.EOEndBar;
   in.panes = &core_.panes;
   in.LineWidthLevel = core_.LineWidthLevel;
-  in.gridBars = axis_.Grid().BarsToDraw(core_.ppv);
+  const auto grid = axis_.Grid().BarsToDraw(core_.ppv);
+  in.gridBars.assign(grid.begin(), grid.end());
   in.fibo = &FiboGlobals();
   return in;
 }
@@ -609,7 +610,9 @@ void Chart::DrawVerticalGrid(int32_t iwNumber, std::span<const int32_t> bars) {
     }
     if (!dateaxis::VerticalGridOn(ppv)) return;
     if (iwNumber < 1 || iwNumber >= static_cast<int32_t>(inner_.size())) return;
-    const auto list = axis_.Grid().BarsToDraw(ppv);
+    // A copy: a scroll handled in the yield below redraws the strip and replaces the list.
+    const auto stored = axis_.Grid().BarsToDraw(ppv);
+    const std::vector<int32_t> list(stored.begin(), stored.end());
     if (list.empty()) return;
     DoEvents();
     PictureBox& pane = *inner_[static_cast<size_t>(iwNumber)];

@@ -72,11 +72,13 @@ inline int64_t PeriodIndexOf(PeriodUnit unit, double date) {
   return 0;
 }
 
+// Empty, an empty text, 0, or the zero date in any form ("30-Dec-1899" from a list column).
 bool IsNoDate(const Variant& v) {
   if (v.IsEmpty()) return true;
   if (v.IsText()) {
     const std::string t = Trim(v.Text());
-    return t.empty() || (IsNumeric(t) && CDbl(t) == 0);
+    if (t.empty() || (IsNumeric(t) && CDbl(t) == 0)) return true;
+    return v.IsDateLike() && v.DateSerial() == 0;
   }
   return v.Number() == 0;
 }

@@ -6,6 +6,7 @@
 
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "engine/sequential_sum.h"
 
 namespace vantaro {
 
@@ -261,6 +262,19 @@ void SumBlockDouble(const double* mz, int32_t i0, int32_t q, float* s) {
   }
 }
 
+// From this many terms a window on, summing by binades is faster than adding every term.
+constexpr int32_t kBinadeSumsFrom = 96;
+
+// The window sums by binades over the medians (a failed median adds 0); false when the
+// medians are outside what they model.
+bool BinadeSums(const std::vector<double>& m, const std::vector<uint8_t>& mOk, int32_t from, int32_t to,
+                const std::vector<int32_t>& counts, const std::vector<float*>& outs) {
+  const int32_t lo = from - counts.back() + 1;
+  std::vector<int64_t> twice(static_cast<size_t>(to - lo) + 1);
+  for (int32_t j = lo; j <= to; ++j) twice[static_cast<size_t>(j - lo)] = mOk[j] ? static_cast<int64_t>(m[j] * 2.0) : 0;
+  return NewestFirstSums(twice, lo, from, to, counts, outs);
+}
+
 }  // namespace
 
 void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double p, int32_t from,
@@ -274,6 +288,17 @@ void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mO
   }
   const int32_t q = static_cast<int32_t>(qd);
   const double frac = static_cast<double>(static_cast<float>(p)) - qd;
+  auto finish = [&](int32_t i, float s) {
+    if (mOk[i - q]) s = static_cast<float>(static_cast<double>(s) + frac * m[i - q]);
+    out[i] = static_cast<float>(static_cast<double>(s) / p);
+  };
+  if (q >= kBinadeSumsFrom) {
+    std::vector<float> sums(static_cast<size_t>(to - from) + 1);
+    if (BinadeSums(m, mOk, from, to, {q}, {sums.data()})) {
+      for (int32_t i = from; i <= to; ++i) finish(i, sums[static_cast<size_t>(i - from)]);
+      return;
+    }
+  }
   const int32_t lo = from - q;  // oldest median read (the fractional term's bar)
   // A failed median adds nothing; adding exactly 0 leaves the running sum as it was.
   bool floatExact = true;
@@ -289,10 +314,6 @@ void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mO
     mf.resize(mz.size());
     for (size_t k = 0; k < mz.size(); ++k) mf[k] = static_cast<float>(mz[k]);
   }
-  auto finish = [&](int32_t i, float s) {
-    if (mOk[i - q]) s = static_cast<float>(static_cast<double>(s) + frac * m[i - q]);
-    out[i] = static_cast<float>(static_cast<double>(s) / p);
-  };
   if (floatExact) {
     std::vector<float> sums(static_cast<size_t>(to - from) + 1);
     static const SumsFn sumsFn = PickSums();
@@ -324,7 +345,14 @@ void FractionalMeanPair(const std::vector<double>& m, const std::vector<uint8_t>
   std::vector<float> mf;
   const int32_t q = static_cast<int32_t>(qs), qFast = static_cast<int32_t>(qf);
   const int32_t lo = fromSlow - q;
-  if (joint) {
+  std::vector<float> sums, snaps;
+  bool summed = false;
+  if (joint && q >= kBinadeSumsFrom) {
+    sums.resize(static_cast<size_t>(to - fromSlow) + 1);
+    snaps.resize(sums.size());
+    summed = BinadeSums(m, mOk, fromSlow, to, {qFast, q}, {snaps.data(), sums.data()});
+  }
+  if (joint && !summed) {
     mf.resize(static_cast<size_t>(to - lo) + 1);
     for (int32_t j = lo; j <= to && joint; ++j) {
       const double v = mOk[j] ? m[j] : 0.0;
@@ -338,9 +366,12 @@ void FractionalMeanPair(const std::vector<double>& m, const std::vector<uint8_t>
     return;
   }
   FractionalMean(m, mOk, pFast, fromFast, fromSlow - 1, fast);
-  std::vector<float> sums(static_cast<size_t>(to - fromSlow) + 1), snaps(sums.size());
-  static const SumsFn sumsFn = PickSums();
-  sumsFn(mf.data(), lo, fromSlow, to, q, sums.data(), qFast, snaps.data());
+  if (!summed) {
+    sums.resize(static_cast<size_t>(to - fromSlow) + 1);
+    snaps.resize(sums.size());
+    static const SumsFn sumsFn = PickSums();
+    sumsFn(mf.data(), lo, fromSlow, to, q, sums.data(), qFast, snaps.data());
+  }
   const double fracFast = static_cast<double>(static_cast<float>(pFast)) - qf;
   const double fracSlow = static_cast<double>(static_cast<float>(pSlow)) - qs;
   for (int32_t i = fromSlow; i <= to; ++i) {

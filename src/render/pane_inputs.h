@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +60,9 @@ struct FiboSets {
 
 // The chart's data as the renderer reads it. Arrays are indexed as the chart holds them
 // (bars 1..N, balance lines and gator 1..N+8, IWYMax/IWYMin by pane kind 1..6).
+// A pane stage lets events run, and a handler may then scroll, reload or redraw the date
+// strip: what such a handler replaces wholesale (the grid list, the value ranges) is copied
+// here, and the rest is read through its owner with every read checked.
 struct PaneRenderInputs {
   const PPV* ppv = nullptr;
   const PriceSeries* bars = nullptr;
@@ -69,12 +71,12 @@ struct PaneRenderInputs {
   SeriesView<int32_t> FracUp, FracDn;                              // 1..PPVZoomEnd
   SeriesView<int32_t> BarColor;                                    // 1..N
   const SignalTable* signalTable = nullptr;
-  std::span<const float> IWYMax, IWYMin;                           // by kind
+  std::array<float, 7> IWYMax{}, IWYMin{};                         // by kind, copied
   int32_t EOStartBar = 0, EOEndBar = 0;
   const PaneTable* panes = nullptr;
   int32_t LineWidthLevel = 1;
-  // The chart's stored vertical-grid bars (the date strip's hand-over); empty = none.
-  std::span<const int32_t> gridBars;
+  // A copy of the chart's stored vertical-grid bars (the date strip's hand-over); empty = none.
+  std::vector<int32_t> gridBars;
   // The shared Fibonacci sets; nullptr = none.
   FiboSets* fibo = nullptr;
 };

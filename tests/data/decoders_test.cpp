@@ -21,8 +21,11 @@ TEST(MBFToSingle, DecodesTheTableOfBytes) {
       {{0x00, 0x00, 0x00, 0x81}, 1},
       {{0x00, 0x00, 0x00, 0x82}, 2},
       {{0x00, 0x00, 0x40, 0x82}, 3},
-      {{0x00, 0x00, 0xC0, 0x82}, 3},           // the sign bit is not used
+      {{0x00, 0x00, 0xC0, 0x82}, -3},          // the sign bit counts: back-adjusted futures
+      {{0xCD, 0x0C, 0x99, 0x8A}, -612.2},      // a lumber series' low
       {{0x00, 0x00, 0x00, 0xA0}, 0},           // 2^31 is past the limit
+      {{0x00, 0x00, 0x80, 0xA0}, -2147483648.0},  // -2^31 still fits
+      {{0x01, 0x00, 0x80, 0xA0}, 0},           // beyond it does not
       {{0x00, 0x00, 0x00, 0x80}, 0.5},
       {{0x00, 0x00, 0x20, 0x84}, 10},          // 8 * 1.25
       {{0xFF, 0xFF, 0x7F, 0x9F}, 2147483520},  // the largest value below 2^31
@@ -44,14 +47,15 @@ TEST(MBFToSingle, EveryExponentByteFollowsTheFormula) {
     for (uint32_t bits : {0u, 1u, 0x400000u, 0x7FFFFFu, 0x123456u}) {
       const uint8_t b[4] = {static_cast<uint8_t>(bits & 0xFF), static_cast<uint8_t>((bits >> 8) & 0xFF),
                             static_cast<uint8_t>(((bits >> 16) & 0x7F) | 0x80), static_cast<uint8_t>(b4)};
-      const auto x = static_cast<float>(std::ldexp(1.0 + bits / 8388608.0, b4 - 129));
-      const float want = static_cast<double>(x) > 2147483647.0 ? 0.0f : x;
+      const auto x = -static_cast<float>(std::ldexp(1.0 + bits / 8388608.0, b4 - 129));  // sign bit set
+      const float want = static_cast<double>(x) < -2147483648.0 ? 0.0f : x;
       EXPECT_EQ(MBFToSingle(b), want) << b4 << " " << bits;
     }
 }
 
 TEST(MBFToSingle, RoundTripsTheFixtureEncoder) {
-  for (float x : {0.0001f, 0.5f, 1.0f, 12.3456f, 3.2767f, 990105.0f, 1e9f, 1234567.0f, 0.015625f}) {
+  for (float x : {0.0001f, 0.5f, 1.0f, 12.3456f, 3.2767f, 990105.0f, 1e9f, 1234567.0f, 0.015625f, -3.0f,
+                  -612.2f, -0.0001f, 9999.75f, 1120315.0f}) {
     const auto b = fixtures::SingleToMBF(x);
     EXPECT_EQ(MBFToSingle(b.data()), x) << x;
   }
@@ -77,7 +81,9 @@ TEST_F(DecoderTest, YYMMDDTextsAndTheirCarries) {
     int y, m, d;  // 0 for the zero date
   } cases[] = {
       {"990105", 1999, 1, 5},   {"050105", 2005, 1, 5},   {"90105", 2009, 1, 5},
-      {"1000105", 0, 0, 0},     {"991301", 2000, 1, 1},   {"990100", 1998, 12, 31},
+      {"1000105", 2000, 1, 5},  {"1120315", 2012, 3, 15}, {"0990105", 1999, 1, 5},
+      {"1991301", 2100, 1, 1},  {"10001.5", 0, 0, 0},     {"11203150", 0, 0, 0},
+      {"991301", 2000, 1, 1},   {"990100", 1998, 12, 31},
       {"990230", 1999, 3, 2},   {"A05/12/98", 1998, 12, 5}, {"A05-12-98", 1998, 12, 5},
       {"A05-Jan-1999", 1998, 12, 5}, {"a5/12/98", 1998, 12, 5}, {"A0512", 0, 0, 0},
       {"290101", 2029, 1, 1},   {"300101", 1930, 1, 1},   {"", 1999, 11, 30},
@@ -109,14 +115,15 @@ TEST_F(DecoderTest, TimeTexts) {
 TEST_F(DecoderTest, StoredNumbersGiveTheSameDateAsTheirText) {
   // The readers decode whole five- and six-digit numbers without the text; both must agree.
   const int32_t pivot = readers::YearPivot();
-  for (int v = 0; v < 1000000; v += 97) {
+  for (int v = 0; v < 10000000; v += 97) {
     const auto f = static_cast<float>(v);
     const std::string text = readers::FormatSingle(f);
     EXPECT_EQ(readers::MBFNumberToDate(f, pivot, false), LoadRoutines::YYMMDDToDate(text)) << v;
-    EXPECT_EQ(readers::MBFNumberToDate(f, pivot, true), LoadRoutines::YYMMDDToDate(text.substr(0, 6))) << v;
+    // Seven whole digits are read whole even where other texts are cut to six.
+    EXPECT_EQ(readers::MBFNumberToDate(f, pivot, true), LoadRoutines::YYMMDDToDate(v < 1000000 ? text.substr(0, 6) : text)) << v;
     EXPECT_EQ(readers::MBFNumberToTime(f), LoadRoutines::TimeDataToVariant(text)) << v;
   }
-  for (float f : {1234567.0f, 10115.5f, 0.25f, 1e9f}) {
+  for (float f : {10115.5f, 0.25f, 1e9f, -1050105.0f}) {
     const std::string text = readers::FormatSingle(f);
     EXPECT_EQ(readers::MBFNumberToDate(f, pivot, false), LoadRoutines::YYMMDDToDate(text)) << f;
     EXPECT_EQ(readers::MBFNumberToDate(f, pivot, true), LoadRoutines::YYMMDDToDate(text.substr(0, 6))) << f;

@@ -130,7 +130,7 @@ TEST_F(MetaStockTest, ListEntryRules) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(list.Row(1)[1], "ABCD            ");
   EXPECT_EQ(list.Row(1)[5], "05-Jan-1999");
-  EXPECT_EQ(list.Row(1)[6], "30-Dec-1899");  // seven digits give the zero date
+  EXPECT_EQ(list.Row(1)[6], "05-Jan-2000");  // seven digits carry the century
   EXPECT_EQ(list.Row(2)[1], "NONAME          ");
   EXPECT_EQ(list.Row(2)[4], std::string("  ") + std::string(12, '\0'));  // as stored
   EXPECT_EQ(list.Row(2)[9], "F4.DAT");
@@ -198,19 +198,20 @@ TEST_F(MetaStockTest, FixedFieldOrdersByFieldCount) {
     int f;
     bool intraday;
     int32_t o, h, l, c, v;
+    bool withTime;  // eight fields: date, time, open, high, low, close, volume, open interest
   } cases[] = {
-      {4, false, 130000, 130000, 130000, 130000, 1500},
-      {5, false, 130000, 132500, 120000, 130000, 1500},
-      {6, false, 125000, 132500, 120000, 130000, 1500},
-      {7, false, 125000, 132500, 120000, 130000, 1500},
-      {8, false, 125000, 132500, 120000, 130000, 1500},
+      {4, false, 130000, 130000, 130000, 130000, 1500, false},
+      {5, false, 130000, 132500, 120000, 130000, 1500, false},
+      {6, false, 125000, 132500, 120000, 130000, 1500, false},
+      {7, false, 125000, 132500, 120000, 130000, 1500, false},
+      {8, false, 125000, 132500, 120000, 130000, 1500, true},
   };
   for (const auto& c : cases) {
     Write({Security(fixtures::MsFixedOrder(c.f, c.intraday), {bar, bar})});
     PPV ppv = Request(c.f);
     const PriceSeries s = Load(ppv);
     ASSERT_EQ(s.BarCount(), 2) << c.f;
-    EXPECT_EQ(s.D[1], day) << c.f;  // fixed orders never add the time
+    EXPECT_DOUBLE_EQ(s.D[1], c.withTime ? bar.date : day) << c.f;
     EXPECT_EQ(s.D[0], 0);
     EXPECT_EQ(s.O[1], c.o) << c.f;
     EXPECT_EQ(s.H[1], c.h) << c.f;
@@ -310,30 +311,28 @@ TEST_F(MetaStockTest, AFieldListLineWithoutItsClosingQuoteFailsTheLoad) {
 }
 
 TEST_F(MetaStockTest, RestartsOnceOnACloseJumpAfterAShortFieldList) {
-  // Six-field records and a list of four names. Read as 16-byte records, record 3's close
-  // (the high of real record 2, 50) is more than three times record 2's (the close of real
-  // record 1, 10): the reader starts again with six fields, and does not start again at the
-  // jump that the real data has at record 5.
+  // Seven-field records and a list of four names. Read as 16-byte records, record 1's close
+  // lies in the header's zero bytes and record 2's is the low of real record 1: the reader
+  // starts again with seven fields, and does not start again at the jump that the real data
+  // has at record 5.
   std::vector<Bar> bars = DailyBars(5);
-  bars[0].close = 10;
-  bars[1].high = 50;
   bars[4].close = bars[3].close * 4;
   bars[4].high = bars[4].close;
-  auto bytes = fixtures::MsDatBytes(Security(fixtures::MsFixedOrder(6), bars));
-  const auto date = fixtures::SingleToMBF(100104);  // a date for the 16-byte record 1
+  auto bytes = fixtures::MsDatBytes(Security(fixtures::MsFixedOrder(7), bars));
+  const auto date = fixtures::SingleToMBF(1100104);  // a date for the 16-byte record 1
   std::copy(date.begin(), date.end(), bytes.begin() + 16);
   fixtures::WriteBytes(dir.File("F1.DAT"), bytes);
   const std::string dop = "\"DATE\"\n\"HIGH\"\n\"LOW\"\n\"CLOSE\"\n";
   fixtures::WriteBytes(dir.File("F1.DOP"), {dop.begin(), dop.end()});
 
-  PPV ppv = Request(6);
+  PPV ppv = Request(7);
   const PriceSeries s = Load(ppv);
-  EXPECT_EQ(ppv[PPVRL].Long(), 6);
+  EXPECT_EQ(ppv[PPVRL].Long(), 7);
   ASSERT_EQ(s.BarCount(), 5);
   for (int i = 1; i <= 5; ++i) {
     const Bar& b = bars[static_cast<size_t>(i - 1)];
     EXPECT_EQ(s.D[i], b.date) << i;
-    EXPECT_EQ(s.C[i], CLng(static_cast<double>(static_cast<float>(b.close) * 10000.0f))) << i;
+    EXPECT_EQ(s.C[i], CLng(static_cast<double>(static_cast<float>(b.close)) * 10000.0)) << i;
   }
 }
 
@@ -389,6 +388,103 @@ TEST_F(MetaStockTest, FourFieldCloseBeyondTheRangeFailsTheLoad) {
   Write({Security(fixtures::MsFixedOrder(4), {b, b})});
   PPV ppv = Request(4);
   EXPECT_EQ(Load(ppv).UBoundC(), 0);
+}
+
+// ---- folders as real writers write them ---------------------------------------------------
+
+// Bars of `n` records from `first`, every `step` days (a fraction gives intraday bars), with
+// prices from `price` moving by `move` a bar; negative prices stay negative.
+std::vector<Bar> Series(int n, double first, double step, double price, double move) {
+  std::vector<Bar> bars;
+  for (int i = 0; i < n; ++i) {
+    Bar b;
+    b.date = first + i * step;
+    b.open = price + i * move;
+    b.high = b.open + 0.5;
+    b.low = b.open - 0.25;
+    b.close = b.open + 0.25;
+    b.volume = 100 + i % 1000;
+    bars.push_back(b);
+  }
+  return bars;
+}
+
+TEST_F(MetaStockTest, LoadsWhatRealWritersWrite) {
+  struct Case {
+    const char* what;
+    int fields;
+    std::vector<Bar> bars;
+    bool dop;
+  } cases[] = {
+      {"daily across 1999/2000", 7, Series(400, MakeDate(1999, 6, 1), 1, 20, 0.01), false},
+      {"dates of 2012 on", 7, Series(50, MakeDate(2012, 3, 15), 1, 40, 0.03125), false},
+      {"a long file past 32,767 records", 7, Series(65534, MakeDate(1930, 1, 2), 1, 10, 0), false},
+      {"one-minute bars without a field list", 8, Series(600, MakeDate(2011, 2, 1, 9, 30), 1.0 / 1440, 50, 0.01), false},
+      {"one-minute bars with a field list", 8, Series(600, MakeDate(2011, 2, 1, 9, 30), 1.0 / 1440, 50, 0.01), true},
+      {"back-adjusted futures below zero", 7, Series(300, MakeDate(2008, 1, 2), 1, 2.1, -0.5), false},
+      {"prices that single-precision scaling gets wrong", 7, Series(3, MakeDate(2001, 5, 1), 1, 9999.75, 0), false},
+  };
+  for (const auto& c : cases) {
+    auto sec = Security(fixtures::MsFixedOrder(c.fields), c.bars);
+    sec.writeDop = c.dop;
+    Write({sec});
+    PPV ppv = Request(c.fields);
+    const PriceSeries s = Load(ppv);
+    ASSERT_EQ(s.BarCount(), static_cast<int32_t>(c.bars.size())) << c.what;
+    for (size_t i = 0; i < c.bars.size(); ++i) {
+      const Bar& b = c.bars[i];
+      const auto k = static_cast<int32_t>(i + 1);
+      const auto scaled = [](double x) { return CLng(static_cast<double>(static_cast<float>(x)) * 10000.0); };
+      // Times to the minute, as HHMMSS numbers hold them.
+      ASSERT_NEAR(s.D[k], b.date, 0.5 / 1440) << c.what << " bar " << k;
+      ASSERT_EQ(s.O[k], scaled(b.open)) << c.what << " bar " << k;
+      ASSERT_EQ(s.H[k], scaled(b.high)) << c.what << " bar " << k;
+      ASSERT_EQ(s.L[k], scaled(b.low)) << c.what << " bar " << k;
+      ASSERT_EQ(s.C[k], scaled(b.close)) << c.what << " bar " << k;
+    }
+    std::filesystem::remove(dir.File("F1.DOP"));
+  }
+  // The exact stored price, not 9999.7504.
+  Write({Security(fixtures::MsFixedOrder(7), Series(2, MakeDate(2001, 5, 1), 1, 9999.75, 0))});
+  PPV ppv = Request(7);
+  EXPECT_EQ(Load(ppv).O[1], 99997500);
+}
+
+TEST_F(MetaStockTest, TheListShowsDatesFrom2000On) {
+  auto sec = Security(fixtures::MsFixedOrder(7), Series(400, MakeDate(1999, 6, 1), 1, 20, 0.01));
+  Write({sec});
+  std::string folder = dir.path();
+  FileList list;
+  int32_t count = 0;
+  LoadRoutines::GetDirMS(folder, list, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(list.Row(1)[5], "01-Jun-1999");
+  EXPECT_EQ(list.Row(1)[6], FormatDateDMY(MakeDate(1999, 6, 1) + 399));
+}
+
+TEST_F(MetaStockTest, AZeroEndDateFromTheListIsNoEndDate) {
+  // An index without dates lists 30-Dec-1899; with a field list that end date would stop the
+  // load after one bar.
+  auto sec = Security(fixtures::MsFixedOrder(7), DailyBars(30));
+  sec.writeDop = true;
+  Write({sec});
+  for (const Variant& end : {Variant("30-Dec-1899"), Variant::Date(0)}) {
+    PPV ppv = Request(7);
+    ppv[PPVStartDate] = "30-Dec-1899";
+    ppv[PPVEndDate] = end;
+    EXPECT_EQ(Load(ppv).BarCount(), 30);
+  }
+}
+
+TEST_F(MetaStockTest, StartDateSearchAcross2000) {
+  const double first = MakeDate(1999, 1, 4);
+  Write({Security(fixtures::MsFixedOrder(7), Series(700, first, 1, 20, 0))});
+  PPV ppv = Request(7);
+  ppv[PPVStartDate] = Variant::Date(MakeDate(2000, 6, 1));
+  const PriceSeries s = Load(ppv);
+  // Samples 1, 26, ...: the first on or after 1 June 2000 is record 526; reading starts at 501.
+  ASSERT_EQ(s.BarCount(), 200);
+  EXPECT_EQ(s.D[1], first + 500);
 }
 
 // ---- the frame ----------------------------------------------------------------------------
@@ -470,8 +566,9 @@ TEST_F(MetaStockTest, MissingOrDamagedFilesGiveAnEmptySeriesAndCreateNothing) {
       {"missing", {}, false},
       {"empty", {}, true},
       {"header W of 1", {0, 0, 1, 0, 0, 0, 0, 0}, true},
-      {"negative W", {0, 0, 0xFF, 0xFF}, true},
+      {"W of 65535 in a four-byte file", {0, 0, 0xFF, 0xFF}, true},
       {"W far beyond the file", {0, 0, 0xFF, 0x7F, 0, 0, 0, 0}, true},
+      {"unsigned W far beyond the file", {0, 0, 0xFE, 0xFF, 0, 0, 0, 0}, true},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("F1.DAT"));

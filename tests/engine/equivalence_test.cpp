@@ -137,7 +137,8 @@ TEST(EngineEquivalence, EOMatchesTheLiteralSumsBitForBit) {
   struct Case {
     int32_t beg, end;
     int32_t scale;  // large prices take the double-precision path
-  } cases[] = {{10, 129, 1}, {5, 700, 1}, {1, 900, 1}, {30, 52, 1}, {3, 420, 40000}, {200, 250, 1}};
+  } cases[] = {{10, 129, 1}, {5, 700, 1}, {1, 900, 1}, {30, 52, 1}, {3, 420, 40000}, {200, 250, 1},
+               {1, 1000, 4190}, {2, 999, 4197}};  // medians just below and above 2^23
   for (const auto& c : cases) {
     PriceSeries bars = RandomBars(1000, 5, 3);
     for (int32_t i = 1; i <= bars.BarCount(); ++i) {

@@ -1,4 +1,4 @@
-// The shared decoders: four-byte Microsoft reals, YYMMDD date texts and HHMMSS time texts.
+// The shared decoders: four-byte Microsoft reals, YYMMDD and CYYMMDD date texts and HHMMSS time texts.
 #include <bit>
 #include <cmath>
 
@@ -16,12 +16,16 @@ float MBFToSingle(const uint8_t bytes[4]) {
   // The 23 fraction bits as one integer: the sum of their weights is exact.
   const uint32_t bits = (static_cast<uint32_t>(bytes[2] & 0x7F) << 16) | (static_cast<uint32_t>(bytes[1]) << 8) |
                         static_cast<uint32_t>(bytes[0]);
-  // The sign bit is not used: every result is positive, and 2^31 or more decodes to 0.
-  if (e >= 31) return 0;
+  // Back-adjusted futures hold negative prices: the sign bit counts. A magnitude past the
+  // 32-bit range decodes to 0, but -2^31 itself fits.
+  const bool negative = (bytes[2] & 0x80) != 0;
+  if (e > 31 || (e == 31 && (bits != 0 || !negative))) return 0;
   // Exponents of a normal single take the fraction bits as they are.
-  if (bytes[3] >= 3) return std::bit_cast<float>((static_cast<uint32_t>(bytes[3] - 2) << 23) | bits);
+  if (bytes[3] >= 3)
+    return std::bit_cast<float>((negative ? 0x80000000u : 0u) | (static_cast<uint32_t>(bytes[3] - 2) << 23) | bits);
   const double mantissa = 1.0 + static_cast<double>(bits) / 8388608.0;
-  return static_cast<float>(std::ldexp(mantissa, e));
+  const auto x = static_cast<float>(std::ldexp(mantissa, e));
+  return negative ? -x : x;
 }
 
 double YYMMDDToDate(const std::string& text) {

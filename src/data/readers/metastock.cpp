@@ -45,11 +45,12 @@ std::string PadRight(std::string t, size_t width) {
   return t;
 }
 
-// A price field: the number times 10000 in single precision, kept when 1 to 2147483647.
+// A price field: the number times 10000, scaled in double precision so that a stored 9999.75
+// gives 99997500 exactly; kept when its size is 1 to 2147483647, negative prices included
+// (back-adjusted futures go below zero).
 inline int32_t PriceOf(float number) {
-  const float x = number * 10000.0f;
-  const double xd = static_cast<double>(x);
-  if (xd >= 1.0 && xd <= 2147483647.0) return CLng(xd);
+  const double x = static_cast<double>(number) * 10000.0;
+  if ((x >= 1.0 && x <= 2147483647.0) || (x <= -1.0 && x >= -2147483647.0)) return CLng(x);
   return 0;
 }
 
@@ -143,6 +144,12 @@ class MsLoad {
     fields_.setAside = 0;
     UpdateRecordCount();
   }
+  // Adds the time of day in field i of record r to a date; four zero bytes add nothing.
+  void AddTime(int64_t r, int i, double& date) {
+    uint8_t b[4];
+    Field(r, i, b);
+    if (b[0] | b[1] | b[2] | b[3]) date += MBFNumberToTime(MBFToSingle(b));
+  }
   void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
   bool DecodeFixed(int64_t r, int32_t k);
 
@@ -210,7 +217,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       const float close = Number(r, 3);
       C = PriceOf(close);
       V = VolumeOf(Number(r, 4));
-      O = H = L = CLng(static_cast<double>(close * 10000.0f));
+      O = H = L = CLng(static_cast<double>(close) * 10000.0);
       break;
     }
     case 5:
@@ -222,6 +229,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       break;
     case 6:
       if (fields_.intraday) {
+        AddTime(r, 2, s_.D[k]);
         H = PriceOf(Number(r, 3));
         L = PriceOf(Number(r, 4));
         C = PriceOf(Number(r, 5));
@@ -238,6 +246,8 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       V = VolumeOf(Number(r, 6));
       break;
     case 8:
+      // Date, time, open, high, low, close, volume, open interest: intraday bars keep their time.
+      AddTime(r, 2, s_.D[k]);
       O = PriceOf(Number(r, 3));
       H = PriceOf(Number(r, 4));
       L = PriceOf(Number(r, 5));
@@ -259,7 +269,8 @@ bool MsLoad::Run() {
   file_.Open(path);
   uint8_t w[2] = {0, 0};
   file_.ReadZeroPadded(2, w, 2);
-  headerRecords_ = static_cast<int64_t>(I16LE(Bytes(w, 2), 0)) - 1;
+  // The record count is unsigned: a one-minute file holds up to 65,534 records.
+  headerRecords_ = static_cast<int64_t>(U16LE(Bytes(w, 2), 0)) - 1;
   if (headerRecords_ < 1) {
     s_.Clear();
     return true;

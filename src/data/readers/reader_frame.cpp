@@ -179,6 +179,12 @@ double YYMMDDToDateWithPivot(std::string_view text, int32_t pivot) {
       return DateOfParts(year, month, day);
     }
     std::string t(text);
+    // Seven digits carry the century: CYYMMDD, the year 1900 plus the first three digits
+    // (1120315 is 15 March 2012), as writers store every date from 2000 on.
+    if (t.size() == 7 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      const int32_t v = std::stoi(t);
+      return DateOfParts(1900 + v / 10000, (v / 100) % 100, v % 100);
+    }
     if (t.size() == 5) t.insert(t.begin(), '0');
     if (t.size() > 6) return 0;
     const int32_t year = CenturyYearWithPivot(NumberIn(Piece(t, 0, 2)), pivot);
@@ -191,12 +197,14 @@ double YYMMDDToDateWithPivot(std::string_view text, int32_t pivot) {
 }
 
 double MBFNumberToDate(float number, int32_t pivot, bool firstSix) {
-  // Whole numbers of five or six digits read straight from their digits, which is what their
-  // text gives; everything else goes through the text.
-  if (number >= 10000.0f && number < 1000000.0f && number == std::floor(number)) {
+  // Whole numbers of five to seven digits read straight from their digits, which is what their
+  // text gives (seven digits whole, with their century digit, also for the readers that cut
+  // other texts to six); everything else goes through the text.
+  if (number >= 10000.0f && number < 10000000.0f && number == std::floor(number)) {
     const auto v = static_cast<int32_t>(number);
     try {
-      return DateOfParts(CenturyYearWithPivot(v / 10000, pivot), (v / 100) % 100, v % 100);
+      const int32_t year = v >= 1000000 ? 1900 + v / 10000 : CenturyYearWithPivot(v / 10000, pivot);
+      return DateOfParts(year, (v / 100) % 100, v % 100);
     } catch (const VbError&) {
       return 0;
     }
@@ -220,15 +228,26 @@ FrameRequest NormaliseRequest(PPV& ppv) {
   FrameRequest r;
   if (!ppv[PPVEndDate].IsDateLike()) ppv[PPVEndDate] = Variant();
   if (!ppv[PPVStartDate].IsDateLike()) ppv[PPVStartDate] = Variant();
+  // The zero date (30-Dec-1899, what a list shows for a missing date) is no date at all:
+  // as an end date it would stop every load after its first bar.
   if (!ppv[PPVEndDate].IsEmpty()) {
     const double end = ppv[PPVEndDate].DateSerial();
-    if (end != 0) ppv[PPVEndDate] = Variant::Date(end);
-    r.hasEnd = true;
-    r.endDate = end;
+    if (end != 0) {
+      ppv[PPVEndDate] = Variant::Date(end);
+      r.hasEnd = true;
+      r.endDate = end;
+    } else {
+      ppv[PPVEndDate] = Variant();
+    }
   }
   if (!ppv[PPVStartDate].IsEmpty()) {
-    r.hasStart = true;
-    r.startDate = ppv[PPVStartDate].DateSerial();
+    const double start = ppv[PPVStartDate].DateSerial();
+    if (start != 0) {
+      r.hasStart = true;
+      r.startDate = start;
+    } else {
+      ppv[PPVStartDate] = Variant();
+    }
   }
   r.loadPeriods = ppv[PPVLoadPeriods].ValOf();
   r.numberOfPeriods = ppv[PPVNumberofPeriods].ValOf();
@@ -282,7 +301,7 @@ void ZeroPriceFill(PriceSeries& s, int32_t i) {
   if (L[i] == 0) {
     L[i] = O[i];
     if (H[i] < L[i]) L[i] = H[i];
-    if (C[i] > 0 && C[i] < L[i]) L[i] = C[i];
+    if (C[i] != 0 && C[i] < L[i]) L[i] = C[i];  // only 0 is missing: negative prices are real
   }
 }
 

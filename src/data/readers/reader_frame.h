@@ -77,8 +77,9 @@ int32_t YearPivot();
 int32_t CenturyYearWithPivot(int32_t yy, int32_t pivot);
 // YYMMDDToDate with a given pivot.
 double YYMMDDToDateWithPivot(std::string_view text, int32_t pivot);
-// A stored MBF date number through its display text to a date value. With firstSix only the
-// first six characters of the text are used (the CSI files); otherwise the whole text.
+// A stored MBF date number through its display text to a date value: YYMMDD by the pivot,
+// CYYMMDD with its century digit. With firstSix only the first six characters of any other
+// text are used (the CSI files); otherwise the whole text.
 double MBFNumberToDate(float number, int32_t pivot, bool firstSix);
 // A stored HHMMSS number through its display text to a time of day (TimeDataToVariant).
 double MBFNumberToTime(float number);

@@ -1,4 +1,5 @@
 // TeleChart 2000 version 3: the file list from BASENAME and the reader of <symbol>.NDX.
+#include <cmath>
 #include <exception>
 #include <new>
 #include <string>
@@ -52,13 +53,14 @@ NdxRecord ReadRecord(ByteFile& file, int64_t r, int32_t fields) {
 }
 
 double RecordDate(ByteFile& file, int64_t r, int32_t fields, int32_t pivot) {
-  return MBFNumberToDate(ReadRecord(file, r, fields).date, pivot, true);
+  return MBFNumberToDate(ReadRecord(file, r, fields).date, pivot, false);
 }
 
-// A price field: price x 10000 when at least 1e-8 and the product fits 32 bits, else 0.
+// A price field: price x 10000 when its size is at least 1e-8 and the product fits 32 bits,
+// else 0; negative prices are real prices.
 inline int32_t PriceOf(float x) {
   const double v = static_cast<double>(x);
-  if (!(v >= 1e-8) || v * 10000.0 >= 2147483647.5) return 0;
+  if (!(std::fabs(v) >= 1e-8) || std::fabs(v) * 10000.0 >= 2147483647.5) return 0;
   return CLng(v * 10000.0);
 }
 
@@ -113,7 +115,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
     ++i;
     progress.Value(r);
     const NdxRecord rec = ReadRecord(file, r, fields);
-    s.D[i] = MBFNumberToDate(rec.date, pivot, true);
+    s.D[i] = MBFNumberToDate(rec.date, pivot, false);  // the whole text: 1050105 is 2005
     s.H[i] = PriceOf(rec.high);
     s.L[i] = PriceOf(rec.low);
     s.C[i] = PriceOf(rec.close);

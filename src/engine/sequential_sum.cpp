@@ -1,0 +1,181 @@
+#include "engine/sequential_sum.h"
+
+#include <bit>
+#include <cstddef>
+
+namespace vantaro {
+
+namespace {
+
+// The terms as one binade sees them, indexed k = index - lo + 1 (k = 0 is the empty prefix).
+// The ulp is 2^shift halves; shift 0 is the exact range below 2^23, where nothing rounds.
+struct Binade {
+  int shift = 0;
+  std::vector<int64_t> rounded;   // prefix sums of the terms rounded to the ulp, ties down
+  std::vector<int32_t> lastTie;   // newest tie at or before k, 0 when none
+  std::vector<int32_t> tiesUp;    // prefix counts of ties that round up after an older tie
+
+  void Build(const int64_t* t, int32_t len, int s) {
+    shift = s;
+    rounded.resize(static_cast<size_t>(len) + 1);
+    lastTie.resize(static_cast<size_t>(len) + 1);
+    tiesUp.resize(static_cast<size_t>(len) + 1);
+    rounded[0] = 0;
+    lastTie[0] = 0;
+    tiesUp[0] = 0;
+    const int64_t mask = (int64_t{1} << s) - 1;
+    const int64_t half = s == 0 ? mask + 1 : int64_t{1} << (s - 1);  // never met at shift 0
+    int32_t last = 0;
+    for (int32_t k = 1; k <= len; ++k) {
+      const int64_t v = t[k - 1], f = v & mask;
+      rounded[k] = rounded[k - 1] + (v >> s) + (f > half ? 1 : 0);
+      last = f == half ? k : last;
+      lastTie[k] = last;
+    }
+    // A tie rounds up when the sum before it is an odd multiple of the ulp. The sum after the
+    // previous tie (the next newer one, as the adds run newest first) is an even multiple, so
+    // the parity is that of the rounded terms between the two.
+    int32_t newer = 0;
+    for (int32_t k = len; k >= 1; --k) {
+      tiesUp[k] = 0;
+      if (lastTie[k] != k) continue;
+      if (newer != 0) tiesUp[k] = static_cast<int32_t>((rounded[newer - 1] - rounded[k - 1]) & 1);
+      newer = k;
+    }
+    for (int32_t k = 1; k <= len; ++k) tiesUp[k] += tiesUp[k - 1];
+  }
+
+  // The running sum `sum` (halves, a multiple of the ulp) after adding the c terms hi, hi - 1,
+  // ..., hi - c + 1, every partial sum staying within the binade.
+  int64_t After(int64_t sum, int32_t hi, int32_t c) const {
+    if (c == 0) return sum;
+    const int32_t lo = hi - c + 1;
+    int64_t units = rounded[hi] - rounded[lo - 1];
+    const int32_t f = lastTie[hi];
+    if (f >= lo) {
+      // The newest tie in the stretch follows the parity of the sum it meets; the older ones
+      // each follow the tie before them.
+      const int64_t parity = (sum >> shift) + rounded[hi] - rounded[f - 1];
+      units += (parity & 1) + tiesUp[f - 1] - tiesUp[lo - 1];
+    }
+    return sum + (units << shift);
+  }
+};
+
+// The largest c in 0..cmax with ok(c), ok(0) being true and ok falling once it falls; the
+// search starts from a guess (the count of the bar before) and widens in steps that double.
+template <class F>
+int32_t LastTrue(F ok, int32_t guess, int32_t cmax) {
+  if (guess > cmax) guess = cmax;
+  if (guess < 0) guess = 0;
+  int64_t good, bad;
+  if (ok(guess)) {
+    good = guess;
+    bad = static_cast<int64_t>(cmax) + 1;
+    for (int64_t step = 1; good + step < bad; step *= 2) {
+      if (!ok(static_cast<int32_t>(good + step))) {
+        bad = good + step;
+        break;
+      }
+      good += step;
+    }
+  } else {
+    bad = guess;
+    good = 0;
+    for (int64_t step = 1; bad - step > good; step *= 2) {
+      if (ok(static_cast<int32_t>(bad - step))) {
+        good = bad - step;
+        break;
+      }
+      bad -= step;
+    }
+  }
+  while (bad - good > 1) {
+    const int64_t mid = good + (bad - good) / 2;
+    if (ok(static_cast<int32_t>(mid)))
+      good = mid;
+    else
+      bad = mid;
+  }
+  return static_cast<int32_t>(good);
+}
+
+constexpr uint8_t kDone = 255;
+
+}  // namespace
+
+bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from, int32_t to,
+                     const std::vector<int32_t>& counts, const std::vector<float*>& outs) {
+  const int32_t bars = to - from + 1;
+  if (bars <= 0 || counts.empty()) return true;
+  const int32_t len = to - lo + 1;
+  const int64_t* t = twice.data();
+  int64_t most = 0;
+  for (int32_t k = 0; k < len; ++k) {
+    if (t[k] < 0) return false;
+    most = t[k] > most ? t[k] : most;
+  }
+  // Below 2^52 halves every written add (a single-precision sum plus a half-integer median in
+  // double) is exact, so its one rounding to single is what the binades model.
+  const int64_t longest = counts.back();
+  if (most != 0 && longest > ((int64_t{1} << 52) - 1) / most) return false;
+
+  std::vector<int64_t> sum(static_cast<size_t>(bars), 0);
+  std::vector<int32_t> pos(static_cast<size_t>(bars));   // k of the next term to add
+  std::vector<uint8_t> level(static_cast<size_t>(bars), 0), target(static_cast<size_t>(bars), 0);
+  for (int32_t b = 0; b < bars; ++b) pos[b] = from + b - lo + 1;
+  const int nc = static_cast<int>(counts.size());
+  std::vector<int32_t> guess(counts.size());
+  Binade binade;
+  int highest = 0;
+  for (int s = 0; s <= highest; ++s) {
+    bool any = false;
+    for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
+    if (!any) continue;
+    binade.Build(t, len, s);
+    const int64_t limit = int64_t{1} << (s + 24);  // 2^(e+1) in halves, e = s + 22 (s = 0: 2^23)
+    for (auto& g : guess) g = 0;
+    for (int32_t b = 0; b < bars; ++b) {
+      if (level[b] != s) continue;
+      const int32_t kBar = from + b - lo + 1;
+      int64_t acc = sum[b];
+      int32_t p = pos[b];
+      int kx = target[b];
+      for (;;) {
+        const int32_t cmax = counts[kx] - (kBar - p);
+        const int32_t c = LastTrue([&](int32_t n) { return binade.After(acc, p, n) < limit; }, guess[kx], cmax);
+        guess[kx] = c;
+        acc = binade.After(acc, p, c);
+        p -= c;
+        if (c == cmax) {
+          outs[kx][b] = static_cast<float>(static_cast<double>(acc) * 0.5);
+          if (++kx == nc) break;
+          continue;
+        }
+        // The add that leaves the binade, as written.
+        const float r = static_cast<float>(static_cast<double>(static_cast<float>(static_cast<double>(acc) * 0.5)) +
+                                           static_cast<double>(t[p - 1]) * 0.5);
+        acc = static_cast<int64_t>(static_cast<double>(r) * 2.0);
+        --p;
+        if (kBar - p == counts[kx]) {
+          outs[kx][b] = r;
+          if (++kx == nc) break;
+        }
+        break;
+      }
+      sum[b] = acc;
+      pos[b] = p;
+      target[b] = static_cast<uint8_t>(kx);
+      if (kx == nc) {
+        level[b] = kDone;
+      } else {
+        const int next = std::bit_width(static_cast<uint64_t>(acc)) - 24;  // acc >= limit: next > s
+        level[b] = static_cast<uint8_t>(next);
+        highest = next > highest ? next : highest;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace vantaro
