@@ -358,6 +358,20 @@ int32_t Chart::FrameWidthTwips() const { return static_cast<int32_t>(std::lround
 int32_t Chart::WindowWidthTwips() const { return static_cast<int32_t>(std::lround(form_.Width())); }
 void Chart::SetWindowWidthTwips(int32_t w) { form_.SetWidth(w); }
 
+void Chart::PlaceNormalWindow() {
+  // Three quarters of the document area, each new window one title bar lower and further
+  // right than the one before, starting again at the top when the steps run out.
+  constexpr double kStep = 25 * kTwipsPerPixel;
+  const double areaWidth = frame_.ScaleWidth(), areaHeight = frame_.ScaleHeight();
+  if (areaWidth <= 0 || areaHeight <= 0) return;
+  const double width = std::min(areaWidth, std::max(3700.0, std::floor(areaWidth * 0.75)));
+  const double height = std::min(areaHeight, std::max(3000.0, std::floor(areaHeight * 0.75)));
+  const int others = std::max(0, static_cast<int>(frame_.Documents().size()) - 1);
+  const int steps = std::max(1, static_cast<int>(std::min(areaWidth - width, areaHeight - height) / kStep) + 1);
+  const double offset = (others % steps) * kStep;
+  form_.Move(offset, offset, width, height);
+}
+
 void Chart::CloseWindow() { form_.Unload(vbFormCode); }
 
 void Chart::HideBackgroundArea() {
@@ -400,7 +414,7 @@ void Chart::ArrangeCHTBackground() {
   toolBarLeft_->SetVisible(false);
   radar_->SetVisible(false);
   const Box& a = out.area;
-  background_->Move(a.left, a.top, a.width, a.height);
+  background_->Move(a.left, a.top, std::max(a.width, 0), std::max(a.height, 0));
   background_->SetBackColor(vbButtonFace);
   background_->SetVisible(out.areaVisible);
   const auto place = [](PictureBox& b, const Box& r, bool visible) {
@@ -446,7 +460,8 @@ void Chart::arrangeCharts() {
   strip.SetBackColor(ColorOf(ppv[PPVDateBackColor]));
 
   const auto drawDates = [&](const Box& r) {
-    strip.Move(r.left, strip.Top(), r.width, std::max(1.0, strip.Height()));
+    // A window shrunk to its title bar leaves no room: the strip keeps one pixel.
+    strip.Move(r.left, strip.Top(), std::max(r.width, 1), std::max(1.0, strip.Height()));
     DrawDates();
     return DateStripHeightPixels();
   };
@@ -461,7 +476,8 @@ void Chart::arrangeCharts() {
     bar.Move(p.titleBar.left, p.titleBar.top, std::max(p.window.width, 1), p.titleBar.height);
     bar.SetVisible(p.titleBarVisible);
   }
-  if (out.dateStripShown) strip.Move(out.dateStrip.left, out.dateStrip.top, out.dateStrip.width, strip.Height());
+  if (out.dateStripShown)
+    strip.Move(out.dateStrip.left, out.dateStrip.top, std::max(out.dateStrip.width, 1), strip.Height());
   strip.SetVisible(out.dateStripShown);
 }
 

@@ -136,6 +136,7 @@ class Chart : public ChartHost {
   int32_t FrameWidthTwips() const override;
   int32_t WindowWidthTwips() const override;
   void SetWindowWidthTwips(int32_t w) override;
+  void PlaceNormalWindow() override;
   void CloseWindow() override;
   void HideBackgroundArea() override;
   void ClearStatusPanels() override;

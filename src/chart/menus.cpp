@@ -197,6 +197,7 @@ void Chart::BuildChartMenus() {
   on(tour.Add("mnuGTClose", "&Close"), [](Chart&) { OnFrame([](shell::MainFrame& m) { m.MmnuGTClose_Click(); }); });
 
   MenuItem& window = form_.AddMenu("MnuWindow", "&Window");
+  window.SetWindowList(true);
   for (auto [name, caption, how] : {std::tuple{"MnuCascade", "&Cascade", 0}, std::tuple{"MnuStack", "&Stack", 1},
                                     std::tuple{"MnuColumns", "Col&umns", 2}})
     on(window.Add(name, caption), [how](Chart& c) { c.frame_.Arrange(how); });

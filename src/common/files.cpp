@@ -4,9 +4,15 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "common/vb.h"
 #include "common/vb_error.h"
@@ -123,44 +129,166 @@ double FileDateTime(std::string_view path) {
   return DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) + TimeSerial(tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(std::string_view path, uint64_t maxBytes) {
-  std::ifstream in(std::string(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const auto len = in.tellg();
-  if (len < 0 || static_cast<uint64_t>(len) > maxBytes) return std::nullopt;
-  in.seekg(0);
-  std::vector<uint8_t> buf(static_cast<size_t>(len));
-  if (len > 0 && !in.read(reinterpret_cast<char*>(buf.data()), len)) return std::nullopt;
+std::optional<std::vector<uint8_t>> ReadFileBytes(std::string_view path, uint64_t maxBytes, ReadStatus* status) {
+  ReadStatus dummy;
+  ReadStatus& st = status ? *status : dummy;
+  const std::string p(path);
+  // Opened without blocking, so a FIFO never waits for a writer; only a regular file is read.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat ls {};
+    if ((err == ENOENT || err == ENOTDIR) && ::lstat(p.c_str(), &ls) != 0 && (errno == ENOENT || errno == ENOTDIR))
+      st = ReadStatus::Missing;
+    else st = (err == ELOOP || err == ENOENT || err == ENXIO) ? ReadStatus::NotRegular : ReadStatus::Failed;
+    return std::nullopt;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat sb {};
+  if (::fstat(fd, &sb) != 0) {
+    st = ReadStatus::Failed;
+    return std::nullopt;
+  }
+  if (!S_ISREG(sb.st_mode)) {
+    st = ReadStatus::NotRegular;
+    return std::nullopt;
+  }
+  if (sb.st_size < 0 || static_cast<uint64_t>(sb.st_size) > maxBytes) {
+    st = ReadStatus::TooBig;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> buf(static_cast<size_t>(sb.st_size));
+  size_t done = 0;
+  while (done < buf.size()) {
+    const ssize_t n = ::read(fd, buf.data() + done, buf.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      st = ReadStatus::Failed;
+      return std::nullopt;
+    }
+    if (n == 0) break;  // the file shrank while being read: what is there is the file
+    done += static_cast<size_t>(n);
+  }
+  buf.resize(done);
+  st = ReadStatus::Ok;
   return buf;
 }
 
-std::optional<std::string> ReadFileText(std::string_view path, uint64_t maxBytes) {
-  auto bytes = ReadFileBytes(path, maxBytes);
+std::optional<std::string> ReadFileText(std::string_view path, uint64_t maxBytes, ReadStatus* status) {
+  auto bytes = ReadFileBytes(path, maxBytes, status);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view contents) {
-  const std::string target(path);
-  const std::string tmp = target + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
+PathKind KindOfPath(std::string_view path) {
+  const std::string p(path);
+  struct stat ls {};
+  if (::lstat(p.c_str(), &ls) != 0) return PathKind::Missing;
+  struct stat sb {};
+  if (::stat(p.c_str(), &sb) != 0) return PathKind::Other;  // a dangling or looping link
+  return S_ISREG(sb.st_mode) ? PathKind::Regular : PathKind::Other;
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes "<name>.tmp<pid>" files of runs that no longer live (or of this one).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = name + ".tmp";
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view n(e->d_name);
+    if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = n.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+    if (pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    stale.emplace_back(n);
   }
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
+  ::closedir(dir);
+  for (const auto& n : stale) {
+    const std::string p = JoinPath(folder, n);
+    struct stat ls {};
+    // Unlinking a link removes the link, never what it points at.
+    if (::lstat(p.c_str(), &ls) == 0 && (S_ISREG(ls.st_mode) || S_ISLNK(ls.st_mode))) ::unlink(p.c_str());
+  }
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::string_view path, std::string_view contents, unsigned newMode) {
+  std::string target(path);
+  if (target.empty()) return false;
+  mode_t mode = static_cast<mode_t>(newMode);
+  bool keepMode = false;
+  struct stat ls {};
+  if (::lstat(target.c_str(), &ls) == 0) {
+    if (S_ISLNK(ls.st_mode)) {
+      // The user's link stays a link: the file it leads to is the one rewritten.
+      if (KindOfPath(target) != PathKind::Regular) return false;
+      char* real = ::realpath(target.c_str(), nullptr);
+      if (!real) return false;
+      target = real;
+      std::free(real);
+      if (::stat(target.c_str(), &ls) != 0) return false;
+    }
+    if (!S_ISREG(ls.st_mode)) return false;
+    mode = ls.st_mode & 07777;
+    keepMode = true;
+  }
+  const std::string folder = FolderOf(target);
+  RemoveStaleTemporaries(folder, NameOf(target));
+  const std::string tmp = target + ".tmp" + std::to_string(::getpid());
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), flags, keepMode ? (mode & 0777) : mode);
+  if (fd < 0 && errno == EEXIST) {
+    // Something planted under this run's name: remove the entry itself and try once more.
+    struct stat ts {};
+    if (::lstat(tmp.c_str(), &ts) == 0 && (S_ISREG(ts.st_mode) || S_ISLNK(ts.st_mode)) && ::unlink(tmp.c_str()) == 0)
+      fd = ::open(tmp.c_str(), flags, keepMode ? (mode & 0777) : mode);
+  }
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, contents);
+  if (ok && keepMode) ok = ::fchmod(fd, mode) == 0 || errno == EPERM;
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
     return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
   }
   return true;
 }

@@ -29,11 +29,33 @@ bool FolderExists(std::string_view path);
 int64_t FileLen(std::string_view path);
 // Last modification as a date value (local time); error 53 when the file does not exist.
 double FileDateTime(std::string_view path);
-// The whole file, or nullopt when it cannot be read. Files above maxBytes are refused.
-std::optional<std::vector<uint8_t>> ReadFileBytes(std::string_view path, uint64_t maxBytes = uint64_t{1} << 31);
-std::optional<std::string> ReadFileText(std::string_view path, uint64_t maxBytes = uint64_t{1} << 31);
-// Writes a file through a temporary file and a rename, so a failure never loses the old one.
-bool WriteFileAtomic(std::string_view path, std::string_view contents);
+// Why a whole-file read gave nothing.
+enum class ReadStatus {
+  Ok,
+  Missing,     // no such file (nor a link of that name)
+  NotRegular,  // a folder, FIFO, device, or a dangling or looping link: never opened for reading
+  TooBig,      // above the caller's limit
+  Failed,      // no permission or a read error
+};
+// The whole file, or nullopt when it cannot be read. Only regular files are read (a FIFO
+// would block the program), and files above maxBytes are refused.
+std::optional<std::vector<uint8_t>> ReadFileBytes(std::string_view path, uint64_t maxBytes = uint64_t{1} << 31,
+                                                  ReadStatus* status = nullptr);
+std::optional<std::string> ReadFileText(std::string_view path, uint64_t maxBytes = uint64_t{1} << 31,
+                                        ReadStatus* status = nullptr);
+
+// What stands at a path, links followed: nothing, a regular file, or anything else (a folder,
+// FIFO, device, or a link that leads nowhere or in a loop).
+enum class PathKind { Missing, Regular, Other };
+PathKind KindOfPath(std::string_view path);
+
+// Replaces a file safely: the text goes to a temporary file beside it, created exclusively
+// and never through a link, synced, given the old file's permissions and renamed over it;
+// then the folder is synced. A failure at any step leaves the old file as it was. Temporary
+// files of this name left by a killed run are removed first. A link at `path` that leads to
+// a regular file rewrites that file; anything else that is not a regular file is refused.
+// `newMode` is the permission of a file that did not exist (the umask applies).
+bool WriteFileAtomic(std::string_view path, std::string_view contents, unsigned newMode = 0666);
 
 // Little-endian fields of a byte span; a read past the end yields nullopt.
 std::optional<uint16_t> ReadU16LE(const std::vector<uint8_t>& bytes, size_t offset);

@@ -1,8 +1,5 @@
 #include "common/ini_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,39 +12,6 @@ namespace vantaro {
 namespace {
 
 const char kHex[] = "0123456789ABCDEF";
-
-bool SyncedWrite(const std::string& path, const std::string& text) {
-  namespace fs = std::filesystem;
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  std::error_code ec;
-  if (ok) {
-    fs::rename(tmp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const std::string folder = fs::path(path).parent_path().string();
-  const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -115,7 +79,17 @@ std::string IniUnescape(const std::string& s) {
 
 IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
   // A settings file above 16 MB is not ours: start empty rather than exhaust memory.
-  if (auto text = ReadFileText(path_, 16u << 20)) Parse(*text);
+  ReadStatus status = ReadStatus::Ok;
+  if (auto text = ReadFileText(path_, kMaxSettingsFileBytes, &status)) Parse(*text);
+  // A file that is there but cannot be read still holds the user's settings: the program
+  // runs on defaults and never writes over it.
+  unreadable_ = status != ReadStatus::Ok && status != ReadStatus::Missing;
+}
+
+std::string IniSettingsStore::UnreadableNotice() const {
+  return "The settings file " + path_ +
+         " exists but cannot be read. The program runs with its default settings and leaves the file as it is; "
+         "changes made now are not saved.";
 }
 
 std::string IniSettingsStore::Serialize() const {
@@ -183,7 +157,10 @@ void IniSettingsStore::Parse(const std::string& text) {
   }
 }
 
-void IniSettingsStore::Write() { lastWriteOk_ = SyncedWrite(path_, Serialize()); }
+void IniSettingsStore::Write() {
+  lastWriteOk_ = !unreadable_ && WriteFileAtomic(path_, Serialize(), 0600);
+  NoteSettingsWrite(lastWriteOk_);
+}
 
 void IniSettingsStore::SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
   // Saving what is already there costs no disk write.

@@ -4,6 +4,7 @@
 // "=", "[", "]", ";", "#", line breaks, control characters and leading or trailing blanks
 // are written as escapes ("\\", "\=", "\n", "\x20", ...). Every change rewrites the file
 // through a temporary file that is synced and renamed, so a crash never loses the file.
+#include <cstdint>
 #include <string>
 
 #include "common/settings.h"
@@ -17,8 +18,14 @@ class IniSettingsStore : public MemorySettingsStore {
   // Reads the file when it exists; a missing file is an empty store.
   explicit IniSettingsStore(std::string path);
   const std::string& path() const { return path_; }
-  // False when the last write failed (the values stay in memory).
+  // False when the last write failed (the values stay in memory). Every write also goes
+  // to NoteSettingsWrite, which tells the user.
   bool lastWriteOk() const { return lastWriteOk_; }
+  // The file exists but could not be read (no permission, too big, not a regular file, a
+  // read error): the store starts empty and never writes the file.
+  bool unreadable() const { return unreadable_; }
+  // The start-up message for an unreadable file.
+  std::string UnreadableNotice() const;
 
   void SaveSetting(const std::string& section, const std::string& key, const std::string& value) override;
   void DeleteSetting(const std::string& section, const std::string& key) override;
@@ -32,7 +39,10 @@ class IniSettingsStore : public MemorySettingsStore {
   void Write();
   std::string path_;
   bool lastWriteOk_ = true;
+  bool unreadable_ = false;
 };
+
+inline constexpr uint64_t kMaxSettingsFileBytes = uint64_t{16} << 20;
 
 // Escapes of one name or value, and the reverse (an unknown escape keeps its character).
 std::string IniEscape(const std::string& s);

@@ -53,7 +53,38 @@ std::unique_ptr<SettingsStore>& CurrentStore() {
   static std::unique_ptr<SettingsStore> store = std::make_unique<MemorySettingsStore>();
   return store;
 }
+
+struct WriteFailures {
+  uint64_t count = 0;
+  bool told = false;  // the user knows of the current run of failures
+  int openChecks = 0;
+  std::function<void()> notice;
+};
+WriteFailures& Failures() {
+  static WriteFailures f;
+  return f;
+}
 }  // namespace
+
+void SetSettingsWriteNotice(std::function<void()> notice) { Failures().notice = std::move(notice); }
+
+void NoteSettingsWrite(bool ok) {
+  auto& f = Failures();
+  if (ok) {
+    f.told = false;
+    return;
+  }
+  ++f.count;
+  if (f.told) return;
+  f.told = true;
+  if (f.openChecks == 0 && f.notice) f.notice();
+}
+
+void NoteSettingsFailureShown() { Failures().told = true; }
+
+SettingsWriteCheck::SettingsWriteCheck() : failuresAtStart_(Failures().count) { ++Failures().openChecks; }
+SettingsWriteCheck::~SettingsWriteCheck() { --Failures().openChecks; }
+bool SettingsWriteCheck::Ok() const { return Failures().count == failuresAtStart_; }
 
 SettingsStore& Settings() { return *CurrentStore(); }
 

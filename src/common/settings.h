@@ -1,6 +1,8 @@
 #pragma once
 // The per-user settings store: text values addressed by section and key under the
 // application name. Section and key names match without regard to letter case.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,6 +40,28 @@ class MemorySettingsStore : public SettingsStore {
   Section* FindSection(const std::string& section);
   const Section* FindSection(const std::string& section) const;
   std::vector<Section> sections_;
+};
+
+// Failed writes of the store. A store calls NoteSettingsWrite after each write to its file.
+// The user hears of a failure once per run of failures (the next success ends the run)
+// through the notice installed here, unless a SettingsWriteCheck is open: then the code that
+// opened it tells the user itself, in place of its success notice.
+void SetSettingsWriteNotice(std::function<void()> notice);
+void NoteSettingsWrite(bool ok);
+// Marks the user as told already (the start-up notice of an unreadable file).
+void NoteSettingsFailureShown();
+
+class SettingsWriteCheck {
+ public:
+  SettingsWriteCheck();
+  ~SettingsWriteCheck();
+  SettingsWriteCheck(const SettingsWriteCheck&) = delete;
+  SettingsWriteCheck& operator=(const SettingsWriteCheck&) = delete;
+  // True when no write of the store failed since the check was opened.
+  bool Ok() const;
+
+ private:
+  uint64_t failuresAtStart_;
 };
 
 // The store the program uses; tests install their own. Never null: starts as a memory store.

@@ -20,7 +20,11 @@ constexpr int kMaxLayouts = 10000;
 
 // Reads the file, creating it empty when missing (never truncating one that exists).
 std::string ReadOrCreate(const std::string& path) {
-  if (!FileExists(path)) {
+  const PathKind kind = KindOfPath(path);
+  // A FIFO, folder or broken link in the file's place is the user's to look at, not ours to
+  // replace.
+  if (kind == PathKind::Other) RaiseError(kErrPathFileAccess, NotAFileText(path));
+  if (kind == PathKind::Missing) {
     if (!WriteFileAtomic(path, "")) RaiseError(kErrPathFileAccess);
     return {};
   }
@@ -30,6 +34,10 @@ std::string ReadOrCreate(const std::string& path) {
   return *text;
 }
 }  // namespace
+
+std::string NotAFileText(const std::string& path) {
+  return "Path/File access error: " + path + " is not a regular file (a folder, FIFO or broken link)";
+}
 
 std::string ASCIIDefPath() {
   const std::string folder = AppPath();
@@ -138,9 +146,18 @@ int ReadASCIITypefile(ASCIIType& table, std::vector<std::string>& names) {
 
 bool WriteASCIITypeFile(const ASCIIType& table, const std::vector<std::string>& names, int selected) {
   const std::string path = ASCIIDefPath();
+  const PathKind kind = KindOfPath(path);
+  if (kind == PathKind::Other) {
+    ReportUnexpectedError("ASCIIDefine: WriteASCIITypeFile: ", kErrPathFileAccess, NotAFileText(path));
+    return false;
+  }
   if (names.empty()) {
+    // A file that stays would bring the deleted layouts back at the next start.
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    if (kind == PathKind::Regular && !std::filesystem::remove(path, ec)) {
+      ReportUnexpectedError("ASCIIDefine: WriteASCIITypeFile: ", kErrPathFileAccess, ErrorDescription(kErrPathFileAccess));
+      return false;
+    }
     Settings().SaveSetting("File", "ComboType.ListIndex", "-1");
     return true;
   }

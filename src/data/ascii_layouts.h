@@ -13,6 +13,8 @@ inline constexpr const char* kASCIIDefFile = "ASCIIDef.txt";
 
 // The path of "ASCIIDef.txt" in the program's folder (as spelled on disk when it exists).
 std::string ASCIIDefPath();
+// The error text for a layout file that is a folder, FIFO or broken link.
+std::string NotAFileText(const std::string& path);
 
 // The values of the file as one stream: comma-separated, double quotes removed, a line end
 // separating values like a comma. Also gives the number of lines.

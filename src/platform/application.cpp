@@ -248,7 +248,9 @@ PlatformStart Application::Start() {
   out.appFolder = DefaultAppFolder();
   out.appFolderOk = PrepareAppFolder(out.appFolder, ShippedFileFolders(VANTARO_SOURCE_SHARE));
   out.settingsFile = DefaultSettingsPath();
-  SetSettings(std::make_unique<IniSettingsStore>(out.settingsFile));
+  auto store = std::make_unique<IniSettingsStore>(out.settingsFile);
+  if (store->unreadable()) out.settingsNotice = store->UnreadableNotice();
+  SetSettings(std::move(store));
   InstallQtServices();
   const std::string folder = out.appFolder;
   AppServices().appPath = [folder] { return folder; };

@@ -11,6 +11,7 @@ struct PlatformStart {
   std::string appFolder;     // the program's folder, created and seeded
   std::string settingsFile;  // the INI file in use
   bool appFolderOk = true;   // false: the folder could not be created
+  std::string settingsNotice;  // not empty: the settings file exists but cannot be read
 };
 
 class Application {

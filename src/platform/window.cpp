@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/services.h"
@@ -69,7 +70,24 @@ struct EventSeen {
   }
   void Set(QInputEvent* e) { *this = {e->timestamp(), e->type(), DetailOf(e), WhereOf(e)}; }
 };
-EventSeen g_keySeen;
+// Keys handled lately: a handler may run a modal window (whose Enter and Esc are seen
+// meanwhile) before the toolkit hands the same key on to the containers, so one remembered
+// key is not enough to know it again.
+class KeysSeen {
+ public:
+  bool Is(QInputEvent* e) const {
+    return std::any_of(seen_.begin(), seen_.end(), [e](const EventSeen& s) { return s.Is(e); });
+  }
+  void Set(QInputEvent* e) {
+    seen_[next_].Set(e);
+    next_ = (next_ + 1) % seen_.size();
+  }
+
+ private:
+  std::array<EventSeen, 32> seen_{};
+  size_t next_ = 0;
+};
+KeysSeen g_keySeen;
 EventSeen g_mouseSeen;
 // Marks a mouse event as handled; false when a control inside has had it already.
 bool FirstToSee(QEvent* e) {
@@ -657,7 +675,8 @@ void Control::SendDragDrop(Control& target, double x, double y) {
 MenuItem::MenuItem(Form& form, MenuItem* parent, std::string name, std::string caption, int index)
     : form_(form), parent_(parent), name_(std::move(name)), caption_(std::move(caption)), index_(index),
       impl_(std::make_unique<Impl>()) {
-  impl_->action = new QAction(ToQ(caption_), form.impl().menuOwner);
+  impl_->action = new QAction(caption_ == "-" ? QString() : ToQ(caption_), form.impl().menuOwner);
+  // Some styles print a separator's text as a heading: a "-" has none.
   impl_->action->setSeparator(caption_ == "-");
   impl_->action->setMenuRole(QAction::NoRole);
   QObject::connect(impl_->action, &QAction::triggered, [this] {
@@ -675,7 +694,7 @@ MenuItem::~MenuItem() {
 
 void MenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
-  impl_->action->setText(ToQ(caption));
+  impl_->action->setText(caption == "-" ? QString() : ToQ(caption));
   impl_->action->setSeparator(caption == "-");
 }
 void MenuItem::SetChecked(bool on) {
@@ -700,9 +719,7 @@ MenuItem& MenuItem::Add(const std::string& name, const std::string& caption, int
     impl_->submenu->setTitle(ToQ(caption_));
     impl_->action->setMenu(impl_->submenu);
     // A menu title raises Click as it opens, so the program can set its items' checks.
-    QObject::connect(impl_->submenu, &QMenu::aboutToShow, [this] {
-      if (onClick) onClick();
-    });
+    QObject::connect(impl_->submenu, &QMenu::aboutToShow, [this] { Opening(); });
   }
   items_.push_back(std::unique_ptr<MenuItem>(new MenuItem(form_, this, name, caption, index)));
   impl_->submenu->addAction(items_.back()->impl_->action);
@@ -720,9 +737,44 @@ void MenuItem::Click() {
   for (const MenuItem* m = this; m; m = m->parent_)
     if (!m->enabled_ || !m->visible_) return;
   if (impl_->submenu) {
-    if (onClick) onClick();
+    Opening();
   } else {
     impl_->action->trigger();
+  }
+}
+
+namespace {
+const char* kWindowListEntry = "WindowListEntry";
+const char* kWindowListSeparator = "WindowListSeparator";
+}  // namespace
+
+void MenuItem::Opening() {
+  if (windowList_) RefreshWindowList();
+  if (onClick) onClick();
+}
+
+void MenuItem::RefreshWindowList() {
+  std::erase_if(items_, [](const std::unique_ptr<MenuItem>& i) {
+    return i->name_ == kWindowListEntry || i->name_ == kWindowListSeparator;
+  });
+  MdiForm* frame = form_.MdiParent();
+  if (!frame) frame = dynamic_cast<MdiForm*>(&form_);
+  if (!frame) return;
+  std::vector<Form*> docs;
+  for (QMdiSubWindow* sub : frame->impl().area->subWindowList(QMdiArea::CreationOrder))
+    if (Form* f = FormOfTop(sub); f && f->Loaded()) docs.push_back(f);
+  if (docs.empty()) return;
+  Add(kWindowListSeparator, "-");
+  const Form* active = frame->ActiveForm();
+  for (size_t i = 0; i < docs.size() && i < 9; ++i) {
+    Form* f = docs[i];
+    MenuItem& entry = Add(kWindowListEntry, "&" + std::to_string(i + 1) + " " + f->Caption(), static_cast<int>(i + 1));
+    entry.SetChecked(f == active);
+    entry.onClick = [frame, f] {
+      // The window may have closed while the menu was open.
+      for (Form* d : frame->Documents())
+        if (d == f) frame->ActivateDocument(*f);
+    };
   }
 }
 
@@ -906,9 +958,7 @@ MenuItem& Form::AddMenu(const std::string& name, const std::string& caption, int
     m.impl().submenu->setTitle(ToQ(caption));
     m.impl().action->setMenu(m.impl().submenu);
     MenuItem* mp = &m;
-    QObject::connect(m.impl().submenu, &QMenu::aboutToShow, [mp] {
-      if (mp->onClick) mp->onClick();
-    });
+    QObject::connect(m.impl().submenu, &QMenu::aboutToShow, [mp] { mp->Opening(); });
   }
   MenusChanged();
   return m;
@@ -1018,10 +1068,76 @@ std::vector<Form*> MdiForm::Documents() const {
   return out;
 }
 
+void MdiForm::ActivateDocument(Form& f) {
+  if (f.MdiParent() != this || !f.Loaded() || !f.impl().sub) return;
+  if (f.impl().sub->isMinimized()) f.impl().sub->showNormal();
+  impl().area->setActiveSubWindow(f.impl().sub);
+  DocumentActivated(&f);
+}
+
 void MdiForm::Arrange(int how) {
-  if (!impl().area) return;
-  if (how == 0) impl().area->cascadeSubWindows();
-  else impl().area->tileSubWindows();
+  QMdiArea* area = impl().area;
+  if (!area) return;
+  QMdiSubWindow* active = area->activeSubWindow();
+  std::vector<QMdiSubWindow*> windows, icons;
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+    Form* f = FormOfTop(sub);
+    if (!f || !f->Loaded() || !sub->isVisible()) continue;
+    (sub->isMinimized() ? icons : windows).push_back(sub);
+  }
+  const QRect room = area->viewport()->rect();
+  // The icons keep a row at the bottom; the other arrangements leave it free.
+  int iconRow = 0;
+  for (QMdiSubWindow* icon : icons) iconRow = std::max(iconRow, icon->height());
+  const auto lineUpIcons = [&] {
+    int x = 0, y = room.height() - iconRow;
+    for (QMdiSubWindow* icon : icons) {
+      if (x > 0 && x + icon->width() > room.width()) {
+        x = 0;
+        y -= iconRow;
+      }
+      icon->move(x, std::max(y, 0));
+      x += icon->width();
+    }
+  };
+  if (how == 3) {
+    lineUpIcons();
+    return;
+  }
+  if (windows.empty()) return;
+  for (QMdiSubWindow* sub : windows)
+    if (sub->isMaximized()) sub->showNormal();
+  const int width = room.width(), height = std::max(room.height() - iconRow, 1);
+  const int n = static_cast<int>(windows.size());
+  if (how == 0) {
+    // The active window ends on top, at the last step.
+    if (active && std::find(windows.begin(), windows.end(), active) != windows.end()) {
+      std::erase(windows, active);
+      windows.push_back(active);
+    }
+    const int step = std::max(windows.front()->widget() ? windows.front()->widget()->y() : 0, 20);
+    // Steps that would push the windows below half the room start again at the top.
+    const int fit = std::max(1, std::min({n, (width / 2) / step + 1, (height / 2) / step + 1}));
+    const int w = width - (fit - 1) * step, h = height - (fit - 1) * step;
+    for (int i = 0; i < n; ++i) {
+      const int k = i % fit;
+      windows[static_cast<size_t>(i)]->setGeometry(k * step, k * step, w, h);
+      windows[static_cast<size_t>(i)]->raise();
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      QMdiSubWindow* sub = windows[static_cast<size_t>(i)];
+      if (how == 1) {
+        const int top = height * i / n, bottom = height * (i + 1) / n;
+        sub->setGeometry(0, top, width, bottom - top);
+      } else {
+        const int left = width * i / n, right = width * (i + 1) / n;
+        sub->setGeometry(left, 0, right - left, height);
+      }
+    }
+  }
+  lineUpIcons();
+  if (active) area->setActiveSubWindow(active);
 }
 
 void MdiForm::Dock(Control& c, int align) {

@@ -168,6 +168,9 @@ class MenuItem {
   std::function<void()> onClick;
   // As if the user chose it: nothing when disabled or hidden.
   void Click();
+  // A "&Window" menu: below its own items it lists the frame's open document windows
+  // ("&1 caption", ...), the active one checked; choosing one activates it.
+  void SetWindowList(bool on) { windowList_ = on; }
 
   struct Impl;
   Impl& impl() const { return *impl_; }
@@ -175,12 +178,15 @@ class MenuItem {
  private:
   friend class Form;
   MenuItem(Form& form, MenuItem* parent, std::string name, std::string caption, int index);
+  // A menu opens: the window list is brought up to date, then Click runs.
+  void Opening();
+  void RefreshWindowList();
   Form& form_;
   MenuItem* parent_;
   std::string name_;
   std::string caption_;
   int index_;
-  bool checked_ = false, enabled_ = true, visible_ = true;
+  bool checked_ = false, enabled_ = true, visible_ = true, windowList_ = false;
   std::vector<std::unique_ptr<MenuItem>> items_;
   std::unique_ptr<Impl> impl_;
 };
@@ -271,8 +277,11 @@ class MdiForm : public Form {
   ~MdiForm() override;
   Form* ActiveForm() const;
   std::vector<Form*> Documents() const;
-  // 0 cascade, 1 tile horizontally, 2 tile vertically, 3 arrange icons.
+  // 0 cascade, 1 tile horizontally (one above the other), 2 tile vertically (side by
+  // side), 3 arrange icons (the minimised windows lined up along the bottom).
   void Arrange(int how);
+  // Makes a document the active one, restoring it when it is minimised.
+  void ActivateDocument(Form& f);
   // Docks a control made on the frame at the top or bottom edge.
   void Dock(Control& c, int align);
   std::function<void(Form* active)> onActiveFormChanged;

@@ -50,10 +50,12 @@ std::string_view WithoutBom(std::string_view text) {
 // Reads a list file that may be missing: nullopt when it exists but cannot be read; a
 // missing file is created empty, as opening it for appending would.
 std::optional<std::string> ReadOrCreate(const std::string& path) {
-  if (!FileExists(path)) {
-    if (FolderExists(path)) return std::nullopt;
-    WriteFileAtomic(path, "");
-    return std::string();
+  switch (KindOfPath(path)) {
+    case PathKind::Missing:
+      WriteFileAtomic(path, "");  // a list that cannot be made is still an empty list
+      return std::string();
+    case PathKind::Other: return std::nullopt;  // a folder, FIFO or broken link is never read nor replaced
+    case PathKind::Regular: break;
   }
   return ReadFileText(path, kMaxListFileBytes);
 }
@@ -160,12 +162,12 @@ std::string ListFileText(const std::vector<std::string>& lines) {
 
 bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit) {
   std::string old;
-  if (FileExists(listFile)) {
+  const PathKind kind = KindOfPath(listFile);
+  if (kind == PathKind::Other) return false;
+  if (kind == PathKind::Regular) {
     auto text = ReadFileText(listFile, kMaxListFileBytes);
     if (!text) return false;  // never replace a list that could not be read
     old = std::move(*text);
-  } else if (FolderExists(listFile)) {
-    return false;
   }
   std::vector<std::string> out{line};
   int read = 0;

@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "platform/timer.h"
 #include "shell/core/globals_routines.h"
 #include "shell/core/neighbours.h"
 #include "shell/error_window.h"
@@ -39,6 +40,19 @@ class ProgramPrinter : public PrinterPort {
   int Orientation() const override { return CurrentPrinterOrientation(); }
 };
 
+// A failed settings write is told once, from a timer of its own, so the message never
+// opens in the middle of the drawing or handler whose save failed.
+void InstallSettingsWriteNotice(const std::string& settingsFile) {
+  static Timer timer("SettingsNotice", 1, false);
+  timer.onTimer = [settingsFile] {
+    timer.SetEnabled(false);
+    MsgBox("The settings could not be saved to " + settingsFile +
+               ". Changes of options made now may be lost when the program ends.",
+           vbOKOnly | vbExclamation, "Warning:");
+  };
+  SetSettingsWriteNotice([] { timer.SetEnabled(true); });
+}
+
 ProgramPrinter& ThePrinter() {
   static ProgramPrinter p;
   return p;
@@ -57,6 +71,11 @@ int RunShell(int& argc, char** argv) {
   InstallShellPorts();
 
   Lock() = std::make_unique<SingleInstance>(JoinPath(start.appFolder, ".vantaro.lock"));
+  InstallSettingsWriteNotice(start.settingsFile);
+  if (!start.settingsNotice.empty()) {
+    NoteSettingsFailureShown();
+    MsgBox(start.settingsNotice, vbOKOnly | vbExclamation, "Warning:");
+  }
   if (!start.appFolderOk)
     MsgBox("The program's folder " + start.appFolder + " could not be created. Lists and settings may not be saved.",
            vbOKOnly | vbExclamation, "Warning:");

@@ -134,7 +134,7 @@ TEST_F(BrokerWindowTest, TheBoxShowsTheFormattingWithLineBreaksCountedAsTwo) {
   ASSERT_EQ(text, built.text);
   ExpectBoxShowsDocument(w);
 
-  // The Part's layout, read through the box's own positions.
+  // The instruction layout (bold prices), read through the box's own positions.
   const int32_t price = At(text, "10.21 or");
   EXPECT_TRUE(FormatAt(box, price).bold);
   EXPECT_TRUE(FormatAt(box, price + 4).bold);

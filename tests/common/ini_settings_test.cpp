@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "common/app_folder.h"
 #include "common/files.h"
 #include "common/ini_settings.h"
+#include "common/settings.h"
 
 using namespace vantaro;
 namespace fs = std::filesystem;
@@ -151,4 +154,82 @@ TEST(IniSettings, HostileTextNeverBreaksTheParser) {
   EXPECT_EQ(s.GetSetting("A", "k"), "x4");  // a cut escape keeps its characters
   s.Parse(cases[3]);
   EXPECT_EQ(s.GetSetting("A", big).size(), big.size());
+}
+
+// A settings file that is there but cannot be read holds the user's settings: the store
+// starts empty, says so, and never writes over it.
+TEST(IniSettings, UnreadableFileIsNeverOverwritten) {
+  TempDir dir("ini_unreadable");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"over 16 MB (sparse)", [](const std::string& f) {
+         std::ofstream(f) << "[Tips]\nCurrentTip=4\n";
+         fs::resize_file(f, kMaxSettingsFileBytes + 1);
+       }},
+      {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a looping link", [](const std::string& f) { fs::create_symlink(f, f); }},
+      {"a folder", [](const std::string& f) { fs::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = (dir.path / "Vantaro.ini").string();
+    fs::remove_all(file);
+    c.make(file);
+    const auto before = fs::symlink_status(file);
+    const auto size = fs::is_regular_file(before) ? fs::file_size(file) : 0;
+    IniSettingsStore s(file);
+    EXPECT_TRUE(s.unreadable());
+    EXPECT_NE(s.UnreadableNotice().find(file), std::string::npos);
+    {
+      SettingsWriteCheck check;
+      s.SaveSetting("Tips", "CurrentTip", "1");
+      EXPECT_FALSE(check.Ok());
+      EXPECT_FALSE(s.lastWriteOk());
+    }
+    EXPECT_EQ(s.GetSetting("Tips", "CurrentTip"), "1");  // the value still serves this run
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    if (size) {
+      EXPECT_EQ(fs::file_size(file), size);
+    }
+    EXPECT_FALSE(fs::exists(file + ".tmp" + std::to_string(::getpid())));
+  }
+  // A missing file is no damage: the first save makes it.
+  fs::remove_all(dir.path / "Vantaro.ini");
+  IniSettingsStore fresh((dir.path / "Vantaro.ini").string());
+  EXPECT_FALSE(fresh.unreadable());
+  fresh.SaveSetting("Tips", "CurrentTip", "1");
+  EXPECT_TRUE(fresh.lastWriteOk());
+}
+
+// Writes that fail for reasons no user can override (the folder is a regular file) reach
+// the user once per run of failures; a check opened by a caller takes over the telling.
+TEST(IniSettings, FailedWritesAreToldOnce) {
+  TempDir dir("ini_fail");
+  const fs::path notAFolder = dir.path / "config";
+  std::ofstream(notAFolder) << "x";
+  int notices = 0;
+  SetSettingsWriteNotice([&] { ++notices; });
+  IniSettingsStore s((notAFolder / "Vantaro.ini").string());
+  EXPECT_FALSE(s.unreadable());
+  for (int i = 0; i < 25; ++i) s.SaveSetting("MainProperties", "Left", std::to_string(i));
+  EXPECT_FALSE(s.lastWriteOk());
+  EXPECT_EQ(notices, 1);
+  // A caller with its own message is not doubled by the general notice.
+  fs::remove(notAFolder);
+  fs::create_directory(notAFolder);
+  s.SaveSetting("MainProperties", "Left", "ok");
+  EXPECT_TRUE(s.lastWriteOk());
+  fs::remove_all(notAFolder);
+  std::ofstream(notAFolder) << "x";
+  {
+    SettingsWriteCheck check;
+    s.SaveSetting("MainProperties", "Top", "1");
+    EXPECT_FALSE(check.Ok());
+  }
+  s.SaveSetting("MainProperties", "Top", "2");
+  EXPECT_EQ(notices, 1);
+  SetSettingsWriteNotice(nullptr);
 }

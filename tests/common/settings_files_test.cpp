@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/files.h"
 #include "common/settings.h"
@@ -51,4 +53,106 @@ TEST(Files, LittleEndianReadsAreBounded) {
   EXPECT_FALSE(ReadU32LE(b, 1).has_value());
   EXPECT_FALSE(ReadU16LE(b, 100).has_value());
   EXPECT_FALSE(ReadText(b, 2, 3).has_value());
+}
+
+namespace {
+struct FilesDir {
+  std::filesystem::path path;
+  explicit FilesDir(const std::string& tag)
+      : path(std::filesystem::temp_directory_path() / ("vantaro_" + tag + "_" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~FilesDir() { std::filesystem::remove_all(path); }
+  std::string operator/(const std::string& n) const { return (path / n).string(); }
+};
+}  // namespace
+
+// Only regular files are read: a FIFO would block the program before any window opens.
+TEST(Files, OnlyRegularFilesAreRead) {
+  FilesDir dir("regular");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  std::filesystem::create_symlink(dir / "loop", dir / "loop");
+  std::filesystem::create_directory(dir / "folder");
+  std::ofstream(dir / "big") << "abc";
+  std::filesystem::resize_file(dir / "big", 5000);
+  struct Case {
+    std::string name;
+    ReadStatus status;
+    PathKind kind;
+  } cases[] = {
+      {"fifo", ReadStatus::NotRegular, PathKind::Other},   {"dangling", ReadStatus::NotRegular, PathKind::Other},
+      {"loop", ReadStatus::NotRegular, PathKind::Other},   {"folder", ReadStatus::NotRegular, PathKind::Other},
+      {"missing", ReadStatus::Missing, PathKind::Missing}, {"big", ReadStatus::TooBig, PathKind::Regular},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadStatus st = ReadStatus::Ok;
+    EXPECT_FALSE(ReadFileBytes(dir / c.name, 4096, &st).has_value());
+    EXPECT_EQ(st, c.status);
+    EXPECT_EQ(KindOfPath(dir / c.name), c.kind);
+  }
+  ReadStatus st = ReadStatus::Failed;
+  EXPECT_EQ(ReadFileText(dir / "big", 5000, &st)->size(), 5000u);
+  EXPECT_EQ(st, ReadStatus::Ok);
+  // Writing refuses the same things rather than replacing them.
+  for (const char* n : {"fifo", "dangling", "loop", "folder"}) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(WriteFileAtomic(dir / n, "new"));
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / n)));
+  }
+}
+
+// The temporary file is made exclusively: a planted link under its name is never followed.
+TEST(Files, RewriteNeverWritesThroughAPlantedLink) {
+  FilesDir dir("planted");
+  FilesDir outside("planted_outside");
+  std::ofstream(dir / "RL.txt") << "old\r\n";
+  std::ofstream(outside / "victim") << "keep";
+  const std::string tmp = dir / ("RL.txt.tmp" + std::to_string(::getpid()));
+  std::filesystem::create_symlink(outside / "victim", tmp);
+  ASSERT_TRUE(WriteFileAtomic(dir / "RL.txt", "new\r\n"));
+  EXPECT_EQ(ReadFileText(dir / "RL.txt").value(), "new\r\n");
+  EXPECT_EQ(ReadFileText(outside / "victim").value(), "keep");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp)));
+}
+
+// Temporary files of a killed run go; those of a live process stay; the old file's
+// permissions survive a rewrite; a user's link to a list stays a link.
+TEST(Files, RewriteKeepsPermissionsAndCleansUp) {
+  FilesDir dir("rewrite");
+  std::ofstream(dir / "Favor.txt") << "0,\"Favorites\"\r\n";
+  std::filesystem::permissions(dir / "Favor.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                      std::filesystem::perms::group_read);
+  // A pid above the kernel's limit is no live process.
+  std::ofstream(dir / "Favor.txt.tmp99999999") << "stale";
+  const std::string live = dir / ("Favor.txt.tmp" + std::to_string(::getppid()));
+  std::ofstream(live) << "another run";
+  std::ofstream(dir / "Favor.txt.tmpabc") << "not ours";
+  ASSERT_TRUE(WriteFileAtomic(dir / "Favor.txt", "1,\"New\"\r\n"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Favor.txt.tmp99999999"));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Favor.txt.tmpabc"));
+  EXPECT_EQ(std::filesystem::status(dir / "Favor.txt").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+
+  std::filesystem::create_directory(dir / "real");
+  std::ofstream(dir / "real/RL.txt") << "old";
+  std::filesystem::create_symlink(dir / "real/RL.txt", dir / "RL.txt");
+  ASSERT_TRUE(WriteFileAtomic(dir / "RL.txt", "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "RL.txt"));
+  EXPECT_EQ(ReadFileText(dir / "real/RL.txt").value(), "new");
+}
+
+// Failures root cannot override: the folder is a regular file, the name is too long.
+TEST(Files, FailedRewriteReportsAndLeavesNothing) {
+  FilesDir dir("rewrite_fail");
+  std::ofstream(dir / "plain") << "x";
+  EXPECT_FALSE(WriteFileAtomic(dir / "plain/RL.txt", "new"));
+  const std::string longName(250, 'n');
+  std::ofstream(dir / longName) << "old";  // fits, but its temporary name does not
+  EXPECT_FALSE(WriteFileAtomic(dir / longName, "new"));
+  EXPECT_EQ(ReadFileText(dir / longName).value(), "old");
+  EXPECT_FALSE(WriteFileAtomic("/proc/self/status", "new"));
 }

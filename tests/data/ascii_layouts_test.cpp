@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "data/ascii_layouts.h"
+#include "../common/full_disk.h"
 #include "pipeline_test_support.h"
 
 namespace vantaro {
@@ -113,11 +114,11 @@ TEST_F(AsciiLayoutsTest, EditorSavesAndReads) {
 
 TEST_F(AsciiLayoutsTest, UnwritableFolderKeepsTheOldFile) {
   Write(Line("prn", "/d/a"));
-  std::filesystem::permissions(appDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool writable = ::access(appDir.c_str(), W_OK) == 0;  // root can write anyway
-  const bool ok = ASCIIDefine::WriteASCIITypeFile(ASCIIType(1), {"txt"}, 0);
-  std::filesystem::permissions(appDir, std::filesystem::perms::owner_all);
-  if (writable) GTEST_SKIP() << "running with rights to write anywhere";
+  bool ok = true;
+  {
+    testing::FullDisk full;
+    ok = ASCIIDefine::WriteASCIITypeFile(ASCIIType(1), {"txt"}, 0);
+  }
   EXPECT_FALSE(ok);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].where, "ASCIIDefine: WriteASCIITypeFile: ");

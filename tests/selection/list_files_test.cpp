@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "common/files.h"
 #include "selection/list_files.h"
@@ -160,6 +161,16 @@ TEST_F(PutFirst, AFailedWriteKeepsTheOldList) {
   std::filesystem::create_directories(Path("Favor3.txt"));
   EXPECT_FALSE(PutListLineFirst(Path("Favor3.txt"), Line14("C"), kFavoritesReadLimit));
   EXPECT_TRUE(FolderExists(Path("Favor3.txt")));
+  // Nor is a FIFO or a broken link in a list's place: reading them would block or lie.
+  ASSERT_EQ(::mkfifo(Path("Favor4.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink(Path("gone.txt"), Path("Favor5.txt"));
+  for (const char* n : {"Favor4.txt", "Favor5.txt"}) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(ReadListFile(Path(n)).readable);
+    EXPECT_FALSE(ReadFoldersFile(Path(n)).readable);
+    EXPECT_FALSE(PutListLineFirst(Path(n), Line14("C"), kFavoritesReadLimit));
+    EXPECT_EQ(KindOfPath(Path(n)), PathKind::Other);
+  }
 }
 
 class RemoveRows : public vantaro::testing::SelectionTest {};

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "common/files.h"
+#include "../common/full_disk.h"
 #include "fixtures.h"
 
 namespace vantaro::shell::test {
@@ -176,6 +177,18 @@ TEST_F(SplashTest, FirstStartWipesSettingsOnceWithoutMessage) {
   EXPECT_FALSE(FirstStartWipe(folder.string()));
   fs::remove(folder / kFirstStartMarker);
   EXPECT_FALSE(FirstStartWipe(folder.string()));
+}
+
+// A marker that cannot be turned (the disk is full) keeps the settings, start after start.
+TEST_F(SplashTest, UnwritableFirstStartMarkerNeverWipes) {
+  Settings().SaveSetting("MainProperties", "Width", "9000");
+  std::ofstream(folder / kFirstStartMarker) << "1\r\n";
+  for (int start = 0; start < 2; ++start) {
+    vantaro::testing::FullDisk full(1);
+    EXPECT_FALSE(FirstStartWipe(folder.string()));
+  }
+  EXPECT_EQ(Get("MainProperties", "Width"), "9000");
+  EXPECT_TRUE(FirstStartWipe(folder.string()));
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ void ChartCore::DrawChartFirstTime() {
   } catch (...) {
   }
   try {
+    if (host_.GetWindowState() == WindowState::Normal) host_.PlaceNormalWindow();
+  } catch (...) {
+  }
+  try {
     OpenDefaultInnerWindows();
   } catch (...) {
   }

@@ -107,7 +107,7 @@ class ChartCore {
   void SetRedrawTimerEnabled(bool on) { timerEnabled_ = on; }
   int32_t SourceWatchInterval() const { return sourceWatchInterval_; }
 
-  // ---- state shared with the other Parts ----
+  // ---- state the rest of the chart window shares ----
   PPV ppv;
   PriceSeries series;
   int32_t BarCount() const { return series.BarCount(); }

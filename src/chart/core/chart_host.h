@@ -1,7 +1,7 @@
 #pragma once
 // What the chart core asks of its window: window state and size, the date strip, the stage
 // drawers of the staged redraw, the background picture holder and the calls into the
-// engine and the other Parts of the chart. The Qt chart window implements it; tests log.
+// engine and the rest of the chart window. The Qt chart window implements it; tests log.
 // Every operation may raise a VbError; the core reports it with the procedure's text.
 #include <cstdint>
 #include <string>
@@ -26,6 +26,9 @@ class ChartHost {
   virtual int32_t FrameWidthTwips() const { return 15000; }  // Main.Width
   virtual int32_t WindowWidthTwips() const { return 15000; }
   virtual void SetWindowWidthTwips(int32_t) {}
+  // A window that opens in the normal state gets the size and place of a new document
+  // window of the frame (a step down from the last one), not its bare title bar.
+  virtual void PlaceNormalWindow() {}
   // Closes the window (runs the query and, when allowed, the unload). Called as the very
   // last step of a tick: the window may delete the core once the tick has returned.
   virtual void CloseWindow() {}
@@ -56,7 +59,7 @@ class ChartHost {
   virtual void LoadBackgroundPicture(const std::string&) {}
   virtual void ClearBackgroundPicture() {}
 
-  // ---- other Parts ----
+  // ---- engine, radar and period menu ----
   virtual void Launch_NewZoomSelection() {}
   virtual void CalcRadarHighLow() {}
   virtual void UpdateTimePeriodMenu() {}

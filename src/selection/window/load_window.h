@@ -37,7 +37,7 @@ struct LoadWindowLinks {
 };
 LoadWindowLinks& LoadWindowNeighbours();
 
-// The shared state of the window's Parts.
+// State the Open window shares with the chart and the frame.
 namespace Globals {
 inline int32_t LoadListState = 0;
 }
@@ -59,7 +59,7 @@ class LoadWindow {
   // Sets up (Form_Load) and shows the window modeless; `frame` is disabled meanwhile.
   void Show(Form* frame);
 
-  // Part handlers, callable as the Parts call them.
+  // The window's event handlers, named after the control and the event.
   void Form_Load();
   void Form_Unload();
   void Dir1_Change();

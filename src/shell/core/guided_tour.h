@@ -36,7 +36,7 @@ struct TourPart {
   const char* helpFile;
   int context;
 };
-// Parts 1 to 8, in order.
+// The tour's eight sections, in order.
 const std::vector<TourPart>& TourParts();
 
 // The snapshot sections, in the order they are taken and written back.

@@ -14,8 +14,10 @@ bool FirstStartWipe(const std::string& appFolder) {
   if (!marker) return false;
   const auto text = ReadFileText(*marker, 256);
   if (!text || Trim(text->substr(0, text->find_first_of("\r\n"))) != "1") return false;
+  // The marker is turned first: one that cannot be written must not wipe the settings at
+  // every start.
+  if (!WriteFileAtomic(*marker, "0\r\n")) return false;
   Globals::DeleteAllSettings();
-  WriteFileAtomic(*marker, "0\r\n");
   return true;
 }
 

@@ -1,0 +1,273 @@
+// Chart windows in the frame as the user handles them: the state a new chart opens in after
+// a close, the Window menu's arrangements and its list of open charts, and one action per
+// key press.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window_support.h"
+
+namespace vantaro {
+namespace {
+
+using testing_support::ChartWindowTest;
+
+struct Geometry {
+  double left, top, width, height;
+};
+Geometry GeometryOf(Form& f) { return {f.Left(), f.Top(), f.Width(), f.Height()}; }
+
+constexpr double kPixel = kTwipsPerPixel;
+
+class ChartFrameTest : public ChartWindowTest {
+ protected:
+  // Closes a chart through its window's close box, as the user does.
+  void CloseByCloseBox(Chart* c) {
+    static_cast<QWidget*>(c->form().TopWidget())->close();
+    RunUntilIdle();
+  }
+  std::vector<Chart*> OpenThree() {
+    std::vector<Chart*> out;
+    for (const char* period : {"d", "w", "m"}) {
+      Chart* c = Open(period, 150);
+      if (c) out.push_back(c);
+    }
+    RunUntilIdle();
+    return out;
+  }
+  // Chooses an item of the active chart's menu bar.
+  void Choose(const std::string& item) {
+    Chart* active = ActiveChart();
+    ASSERT_NE(active, nullptr);
+    MenuItem* m = active->form().FindMenu(item);
+    ASSERT_NE(m, nullptr) << item;
+    m->Click();
+    RunUntilIdle();
+  }
+  double AreaWidth() const { return frame->ScaleWidth(); }
+  double AreaHeight() const { return frame->ScaleHeight(); }
+};
+
+// A normal window lies inside the document area with room for its panes.
+void ExpectUsableNormalWindow(Form& f, double areaWidth, double areaHeight) {
+  const Geometry g = GeometryOf(f);
+  EXPECT_GE(g.width, 3700);
+  EXPECT_GE(g.height, 3000);  // never a bare title bar
+  EXPECT_GE(g.left, 0);
+  EXPECT_GE(g.top, 0);
+  EXPECT_LE(g.left + g.width, areaWidth + 2 * kPixel);
+  EXPECT_LE(g.top + g.height, areaHeight + 2 * kPixel);
+}
+
+TEST_F(ChartFrameTest, EachSavedWindowStateRoundTripsThroughCloseAndReopen) {
+  struct Case {
+    std::optional<std::string> stored;  // "Windowstate" before the first chart opens
+    int opensAs;
+    int closedAs;                     // the state the user leaves it in before closing
+    std::string savedAfter;           // "Windowstate" after the close
+    int reopensAs;
+  };
+  const Case cases[] = {
+      {std::nullopt, vbMaximized, vbMaximized, "2", vbMaximized},
+      {"2", vbMaximized, vbNormal, "0", vbNormal},
+      {"0", vbNormal, vbNormal, "0", vbNormal},
+      {"0", vbNormal, vbMaximized, "2", vbMaximized},
+      // A minimised window never saves its state; a stored 1 opens maximised.
+      {"0", vbNormal, vbMinimized, "0", vbNormal},
+      {"1", vbMaximized, vbMinimized, "1", vbMaximized},
+      // A value that is no window state is skipped: the window opens normal, and usable.
+      {"junk", vbNormal, vbMaximized, "2", vbMaximized},
+      {"5", vbNormal, vbNormal, "0", vbNormal},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.stored.value_or("(absent)") + " closed as " + std::to_string(k.closedAs));
+    store->DeleteSetting("CHTProperties", "Windowstate");
+    if (k.stored) store->SaveSetting("CHTProperties", "Windowstate", *k.stored);
+    Chart* a = Open("d", 120);
+    ASSERT_NE(a, nullptr);
+    RunUntilIdle();
+    EXPECT_EQ(a->form().WindowState(), k.opensAs);
+    if (k.opensAs == vbNormal) ExpectUsableNormalWindow(a->form(), AreaWidth(), AreaHeight());
+    a->form().SetWindowState(k.closedAs);
+    RunUntilIdle();
+    CloseByCloseBox(a);
+    ASSERT_FALSE(IsOpenChart(a));
+    EXPECT_EQ(store->GetSetting("CHTProperties", "Windowstate", "(absent)"), k.savedAfter);
+    Chart* b = Open("d", 120);
+    ASSERT_NE(b, nullptr);
+    RunUntilIdle();
+    EXPECT_EQ(b->form().WindowState(), k.reopensAs);
+    if (k.reopensAs == vbNormal) {
+      ExpectUsableNormalWindow(b->form(), AreaWidth(), AreaHeight());
+      // Its panes were laid out in the window, not in a strip of it.
+      EXPECT_TRUE(b->InnerWindow(1).Visible());
+      EXPECT_GT(b->InnerWindow(1).Height(), 40);
+    }
+    CloseByCloseBox(b);
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartFrameTest, NewNormalChartsStepDownFromOneAnother) {
+  store->SaveSetting("CHTProperties", "Windowstate", "0");
+  const std::vector<Chart*> charts = OpenThree();
+  ASSERT_EQ(charts.size(), 3u);
+  const Geometry a = GeometryOf(charts[0]->form()), b = GeometryOf(charts[1]->form()),
+                 c = GeometryOf(charts[2]->form());
+  EXPECT_GT(b.left, a.left);
+  EXPECT_GT(b.top, a.top);
+  EXPECT_GT(c.top, b.top);
+  EXPECT_EQ(a.width, c.width);
+  for (Chart* ch : charts) ExpectUsableNormalWindow(ch->form(), AreaWidth(), AreaHeight());
+}
+
+TEST_F(ChartFrameTest, WindowMenuArrangesThreeChartsAsDocumentWindows) {
+  const std::vector<Chart*> charts = OpenThree();
+  ASSERT_EQ(charts.size(), 3u);
+  Chart* active = ActiveChart();
+  ASSERT_EQ(active, charts[2]);
+  const double w = AreaWidth(), h = AreaHeight();
+
+  // Cascade: maximised charts come down to the normal state, equal in size, each a step
+  // lower and further right, the active one on top at the last step.
+  Choose("MnuCascade");
+  std::vector<Geometry> g;
+  for (Chart* c : charts) {
+    EXPECT_EQ(c->form().WindowState(), vbNormal);
+    g.push_back(GeometryOf(c->form()));
+  }
+  for (size_t i = 1; i < g.size(); ++i) {
+    EXPECT_GT(g[i].left, g[i - 1].left);
+    EXPECT_GT(g[i].top, g[i - 1].top);
+    EXPECT_EQ(g[i].width, g[0].width);
+    EXPECT_EQ(g[i].height, g[0].height);
+  }
+  EXPECT_EQ(g[0].left, 0);
+  EXPECT_EQ(g[0].top, 0);
+  EXPECT_GE(g[0].height, h / 2);  // far from a bare title bar
+  EXPECT_NEAR(g[2].left + g[2].width, w, 2 * kPixel);
+  EXPECT_EQ(ActiveChart(), active);
+
+  // Stack: one above the other, each the full width, together the full height.
+  Choose("MnuStack");
+  double nextTop = 0;
+  for (Chart* c : charts) {
+    const Geometry x = GeometryOf(c->form());
+    EXPECT_NEAR(x.left, 0, kPixel);
+    EXPECT_NEAR(x.width, w, 2 * kPixel);
+    EXPECT_NEAR(x.top, nextTop, kPixel);
+    EXPECT_NEAR(x.height, h / 3, 2 * kPixel);
+    nextTop = x.top + x.height;
+  }
+  EXPECT_NEAR(nextTop, h, 2 * kPixel);
+
+  // Columns: side by side, each the full height.
+  Choose("MnuColumns");
+  double nextLeft = 0;
+  for (Chart* c : charts) {
+    const Geometry x = GeometryOf(c->form());
+    EXPECT_NEAR(x.top, 0, kPixel);
+    EXPECT_NEAR(x.height, h, 2 * kPixel);
+    EXPECT_NEAR(x.left, nextLeft, kPixel);
+    EXPECT_NEAR(x.width, w / 3, 2 * kPixel);
+    nextLeft = x.left + x.width;
+  }
+  EXPECT_NEAR(nextLeft, w, 2 * kPixel);
+
+  // Arrange Icons: the minimised charts line up along the bottom, left to right; the
+  // normal one keeps its place.
+  const Geometry kept = GeometryOf(charts[2]->form());
+  charts[0]->form().SetWindowState(vbMinimized);
+  charts[1]->form().SetWindowState(vbMinimized);
+  RunUntilIdle();
+  charts[2]->form().SetFocus();
+  frame->ActivateDocument(charts[2]->form());
+  Choose("MnuArrangeIcons");
+  const Geometry i0 = GeometryOf(charts[0]->form()), i1 = GeometryOf(charts[1]->form());
+  EXPECT_EQ(i0.left, 0);
+  EXPECT_NEAR(i1.left, i0.width, kPixel);
+  EXPECT_NEAR(i0.top + i0.height, h, 2 * kPixel);
+  EXPECT_EQ(i1.top, i0.top);
+  const Geometry still = GeometryOf(charts[2]->form());
+  EXPECT_EQ(still.left, kept.left);
+  EXPECT_EQ(still.width, kept.width);
+
+  // Tiling with icons present leaves their row free.
+  Choose("MnuStack");
+  const Geometry only = GeometryOf(charts[2]->form());
+  EXPECT_NEAR(only.top + only.height, i0.top, 2 * kPixel);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartFrameTest, WindowMenuListsTheOpenChartsAndChecksTheActiveOne) {
+  const std::vector<Chart*> charts = OpenThree();
+  ASSERT_EQ(charts.size(), 3u);
+  const auto entries = [](Chart& c) {
+    std::vector<MenuItem*> out;
+    MenuItem* window = c.form().FindMenu("MnuWindow");
+    window->Click();  // opening the menu brings the list up to date
+    for (auto& i : window->Items())
+      if (i->Name() == "WindowListEntry") out.push_back(i.get());
+    return out;
+  };
+  std::vector<MenuItem*> list = entries(*charts[2]);
+  ASSERT_EQ(list.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(list[i]->Caption(), "&" + std::to_string(i + 1) + " " + charts[i]->form().Caption());
+    EXPECT_EQ(list[i]->Checked(), i == 2) << i;
+  }
+  // Choosing the first entry makes that chart the active one; the list then checks it.
+  list[0]->Click();
+  RunUntilIdle();
+  EXPECT_EQ(ActiveChart(), charts[0]);
+  list = entries(*charts[0]);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_TRUE(list[0]->Checked());
+  EXPECT_FALSE(list[2]->Checked());
+  // A minimised chart chosen from the list comes back.
+  charts[1]->form().SetWindowState(vbMinimized);
+  RunUntilIdle();
+  list = entries(*ActiveChart());
+  list[1]->Click();
+  RunUntilIdle();
+  EXPECT_EQ(ActiveChart(), charts[1]);
+  EXPECT_NE(charts[1]->form().WindowState(), vbMinimized);
+  // A closed chart leaves the list.
+  CloseByCloseBox(charts[1]);
+  list = entries(*ActiveChart());
+  EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(ChartFrameTest, OnePlusKeyPressOpensNextFavoriteOnceEvenAfterItsModalWindow) {
+  Chart* c = Open("d", 150);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  int shown = 0;
+  // The "Next Favorite" window as the program shows it: modal, the user presses Enter in it.
+  Chart::showNextFavorite = [&](Chart&, double, double, double, double) {
+    ++shown;
+    Form window("NextFavorite");
+    SetModalHook([](Form& f) {
+      f.SendKey(vbKeyReturn);
+      f.Unload();
+    });
+    window.Show(true);
+    SetModalHook([](Form& f) { f.Unload(); });
+  };
+  // The key goes to the focused pane and travels on to its containers.
+  for (int key : {int{vbKeyAdd}, int{vbKeySubtract}, 187, 189}) {
+    shown = 0;
+    c->InnerWindow(1).SendKey(key);
+    EXPECT_EQ(shown, 1) << key;
+    c->form().SendKey(key);
+    EXPECT_EQ(shown, 2) << key;
+  }
+  Chart::showNextFavorite = nullptr;
+}
+
+}  // namespace
+}  // namespace vantaro
