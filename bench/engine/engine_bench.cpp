@@ -50,12 +50,7 @@ void BM_OscillatorsAndLines(benchmark::State& state) {
   for (auto _ : state) {
     CalcAOSeries(bars, ao);
     CalcACFromAO(ao, bars.BarCount(), ac);
-    bl13.assign(100009, 0.0f);
-    bl8.assign(100009, 0.0f);
-    bl5.assign(100009, 0.0f);
-    CalcBalanceLine(bars, 13, 8, bl13);
-    CalcBalanceLine(bars, 8, 5, bl8);
-    CalcBalanceLine(bars, 5, 3, bl5);
+    CalcBalanceLines(bars, bl13, bl8, bl5);
     CalcAligSeries(bl13, bl8, bl5, up, dn);
     benchmark::DoNotOptimize(up.data());
   }

@@ -1,5 +1,6 @@
 #include "engine/chart_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -109,15 +110,7 @@ void ChartEngine::Sys_ZQ_CalcAC() {
 }
 
 void ChartEngine::sys_ZQ_CalcBL() {
-  const size_t size = static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 9;
-  BLLong.assign(size, 0.0f);
-  BLMedium.assign(size, 0.0f);
-  BLShort.assign(size, 0.0f);
-  Trap("Chart: sys_ZQ_CalcBL", [&] {
-    CalcBalanceLine(bars, 13, 8, BLLong);
-    CalcBalanceLine(bars, 8, 5, BLMedium);
-    CalcBalanceLine(bars, 5, 3, BLShort);
-  });
+  Trap("Chart: sys_ZQ_CalcBL", [&] { CalcBalanceLines(bars, BLLong, BLMedium, BLShort); });
 }
 
 void ChartEngine::sys_ZQ_calcAlig() {
@@ -134,16 +127,25 @@ int32_t ChartEngine::Sys_ZQ_GreenRed(int32_t a) const {
 
 void ChartEngine::Sys_ZQ_CalcFractal() {
   Trap("Chart: Sys_ZQ_CalcFractal", [&] {
-    FracUp.assign(1, 0);
-    FracDn.assign(1, 0);
-    CalcFractalMarks(bars, ZoomEnd(), FracUp, FracDn);
+    if (fractalsGeneration_ != dataGeneration_) {
+      fractals_.Build(bars);
+      fractalsGeneration_ = dataGeneration_;
+    }
+    fractals_.MarksAsOf(ZoomEnd(), FracUp, FracDn);
   });
 }
 
 void ChartEngine::Sys_ZQ_CalcEO() {
   Trap("Chart: Sys_ZQ_CalcEO", [&] {
     const int32_t n = BarCount();
-    EO.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+    // Only the elements the last computation wrote can hold a value.
+    if (EO.size() != static_cast<size_t>(n < 0 ? 0 : n) + 1) {
+      EO.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+    } else if (eoWrittenFrom_ <= eoWrittenTo_ && eoWrittenTo_ < static_cast<int32_t>(EO.size())) {
+      std::fill(EO.begin() + eoWrittenFrom_, EO.begin() + eoWrittenTo_ + 1, 0.0f);
+    }
+    eoWrittenFrom_ = 1;
+    eoWrittenTo_ = 0;
     const int32_t z = ZoomEnd(), s = ZoomStart();
     if (z < 1) return;
     const auto &H = bars.H, &L = bars.L, &C = bars.C;
@@ -174,7 +176,8 @@ void ChartEngine::Sys_ZQ_CalcEO() {
     const double p5 = 5.0 * static_cast<double>(k), p34 = 34.0 * static_cast<double>(k);
     const int32_t q5 = static_cast<int32_t>(std::floor(p5)), q34 = static_cast<int32_t>(std::floor(p34));
 
-    // The means depend only on the bars and the period: keep them while those stay the same.
+    // The means depend only on the bars and the period: keep them while those stay the same,
+    // for the bars EO was wanted at, and add the bars a later window needs.
     auto& cache = eoCache_;
     uint32_t kBits;
     std::memcpy(&kBits, &k, sizeof kBits);
@@ -183,38 +186,46 @@ void ChartEngine::Sys_ZQ_CalcEO() {
     if (cache.mGeneration != dataGeneration_ || m.size() != static_cast<size_t>(n) + 1) {
       m.assign(static_cast<size_t>(n) + 1, 0.0);
       mOk.assign(static_cast<size_t>(n) + 1, 0);
-      for (int32_t j = 1; j <= n; ++j) {
+      cache.firstFailed = n + 1;
+      for (int32_t j = n; j >= 1; --j) {
         const int64_t sum = static_cast<int64_t>(H[j]) + L[j];
         mOk[j] = sum <= INT32_MAX && sum >= INT32_MIN;
         m[j] = mOk[j] ? static_cast<double>(sum) / 2.0 : 0.0;
+        if (!mOk[j]) cache.firstFailed = j;
       }
       cache.mGeneration = dataGeneration_;
     }
-    int32_t from = 1;
-    if (cache.generation == dataGeneration_ && cache.kBits == kBits) {
-      from = cache.z + 1;
-    } else {
+    const int32_t first = std::max(q34 + 1, start);  // the first element EO is written at
+    if (cache.generation != dataGeneration_ || cache.kBits != kBits || cache.a5.size() != static_cast<size_t>(n) + 1) {
       cache.generation = dataGeneration_;
       cache.kBits = kBits;
-      cache.z = 0;
-      cache.a5.assign(static_cast<size_t>(n) + 1, 0.0f);
-      cache.a34.assign(static_cast<size_t>(n) + 1, 0.0f);
+      cache.from = first;
+      cache.z = first - 1;
+      cache.a5.resize(static_cast<size_t>(n) + 1);
+      cache.a34.resize(static_cast<size_t>(n) + 1);
     }
-    if (z > cache.z) {
-      FractionalMeanPair(m, mOk, p5, p34, from, z, cache.a5, cache.a34);
-      cache.z = z;
+    if (first <= z) {
+      if (cache.z < cache.from || first > cache.z + 1 || z < cache.from - 1) {  // nothing to extend
+        cache.from = first;
+        cache.z = first - 1;
+      }
+      if (first < cache.from) {
+        FractionalMeanPair(m, mOk, p5, p34, first, cache.from - 1, cache.a5, cache.a34);
+        cache.from = first;
+      }
+      if (z > cache.z) {
+        FractionalMeanPair(m, mOk, p5, p34, cache.z + 1, z, cache.a5, cache.a34);
+        cache.z = z;
+      }
+      for (int32_t i = first; i <= z; ++i)
+        EO[i] = static_cast<float>(static_cast<double>(cache.a5[i]) - static_cast<double>(cache.a34[i]));
+      eoWrittenFrom_ = first;
+      eoWrittenTo_ = z;
     }
-    for (int32_t i = std::max(q34 + 1, start); i <= z; ++i)
-      EO[i] = static_cast<float>(static_cast<double>(cache.a5[i]) - static_cast<double>(cache.a34[i]));
     EOStartBar = start;
     EOEndBar = end;
     // A median whose sum overflowed adds nothing; the failure is reported once.
-    if (z >= q5 + 1)
-      for (int32_t j = 1; j <= z; ++j)
-        if (!mOk[j]) {
-          ReportUnexpectedError("Chart: Sys_ZQ_CalcEO", kErrOverflow);
-          break;
-        }
+    if (z >= q5 + 1 && cache.firstFailed <= z) ReportUnexpectedError("Chart: Sys_ZQ_CalcEO", kErrOverflow);
   });
 }
 

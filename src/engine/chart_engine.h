@@ -28,6 +28,7 @@
 #include "common/ppv.h"
 #include "common/price_series.h"
 #include "common/signal_table.h"
+#include "engine/indicators.h"
 
 namespace vantaro {
 
@@ -122,16 +123,20 @@ class ChartEngine {
   PriceSeries pendingBars_;
   uint64_t dataGeneration_ = 1;  // bumped whenever bars, AO or AC change
   std::unique_ptr<WalkIndex> walks_;
+  FractalMarks fractals_;          // the marks for every zoom end, of the bars of fractalsGeneration_
+  uint64_t fractalsGeneration_ = 0;
   // The EO means of the last computation, reused while the bars and the period are the same.
   struct EOCache {
     uint64_t generation = 0;
     uint32_t kBits = 0;
-    int32_t z = 0;
+    int32_t from = 1, z = 0;     // the means of bars from..z are in a5 and a34
     std::vector<float> a5, a34;
     uint64_t mGeneration = 0;
+    int32_t firstFailed = 0;     // the first median whose sum overflowed (N + 1 when none)
     std::vector<double> m;       // medians of the bars
     std::vector<uint8_t> mOk;    // 0 where the 32-bit sum overflowed
   } eoCache_;
+  int32_t eoWrittenFrom_ = 1, eoWrittenTo_ = 0;  // the elements of EO the last computation wrote
 
  public:
   uint64_t DataGeneration() const { return dataGeneration_; }

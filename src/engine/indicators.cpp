@@ -1,5 +1,6 @@
 #include "engine/indicators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,15 +30,40 @@ int32_t Medians(const PriceSeries& bars, int32_t n, std::vector<double>& m) {
 
 }  // namespace
 
-void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out) {
-  const int32_t n = bars.BarCount();
-  out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
-  if (n <= 34) return;
-  std::vector<double> m;
-  const int32_t firstBad = Medians(bars, n, m);
-  // The first bar whose windows reach a failed median is where the literal loop stops.
-  const int32_t stop = firstBad > n ? n + 1 : (firstBad < 34 ? 34 : firstBad);
-  for (int32_t i = 34; i < stop; ++i) {
+namespace {
+
+// Sums of the `count` medians ending at bars i..i+kBlock-1, oldest first, one lane a bar. A
+// single add of two singles is the double add rounded to single (double has more than twice
+// the bits), so medians that are exact singles are added as singles.
+constexpr int kBlock = 64;
+template <bool kSingle>
+inline void OldestFirst(const double* m, const float* mf, int32_t i, int count, float* acc) {
+  for (int b = 0; b < kBlock; ++b) acc[b] = 0.0f;
+  for (int32_t j = i - count + 1; j <= i; ++j) {
+    if constexpr (kSingle) {
+      const float* t = mf + j;
+      for (int b = 0; b < kBlock; ++b) acc[b] += t[b];
+    } else {
+      const double* t = m + j;
+      for (int b = 0; b < kBlock; ++b) acc[b] = static_cast<float>(static_cast<double>(acc[b]) + t[b]);
+    }
+  }
+}
+
+template <bool kSingle>
+void AOBars(const double* m, const float* mf, int32_t from, int32_t stop, float* out) {
+  int32_t i = from;
+  alignas(64) float fast[kBlock], slow[kBlock];
+  for (; i + kBlock <= stop; i += kBlock) {
+    OldestFirst<kSingle>(m, mf, i, 5, fast);
+    OldestFirst<kSingle>(m, mf, i, 34, slow);
+    for (int b = 0; b < kBlock; ++b) {
+      const float f = static_cast<float>(static_cast<double>(fast[b]) / 5.0);
+      const float s = static_cast<float>(static_cast<double>(slow[b]) / 34.0);
+      out[i + b] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+    }
+  }
+  for (; i < stop; ++i) {
     float fast = 0.0f;
     for (int32_t j = i - 4; j <= i; ++j) fast = static_cast<float>(static_cast<double>(fast) + m[j]);
     const float f = static_cast<float>(static_cast<double>(fast) / 5.0);
@@ -46,13 +72,45 @@ void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out) {
     const float s = static_cast<float>(static_cast<double>(slow) / 34.0);
     out[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
   }
+}
+
+}  // namespace
+
+void CalcAOSeries(const PriceSeries& bars, std::vector<float>& out) {
+  const int32_t n = bars.BarCount();
+  out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+  if (n <= 34) return;
+  std::vector<double> m;
+  const int32_t firstBad = Medians(bars, n, m);
+  // The first bar whose windows reach a failed median is where the literal loop stops.
+  const int32_t stop = firstBad > n ? n + 1 : (firstBad < 34 ? 34 : firstBad);
+  bool single = true;
+  std::vector<float> mf(m.size());
+  for (size_t j = 0; j < m.size(); ++j) {
+    mf[j] = static_cast<float>(m[j]);
+    single = single && static_cast<double>(mf[j]) == m[j];
+  }
+  if (single)
+    AOBars<true>(m.data(), mf.data(), 34, stop, out.data());
+  else
+    AOBars<false>(m.data(), mf.data(), 34, stop, out.data());
   if (stop <= n) RaiseError(kErrOverflow);
 }
 
 void CalcACFromAO(const std::vector<float>& ao, int32_t n, std::vector<float>& out) {
   out.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
   if (n <= 34) return;
-  for (int32_t i = 39; i <= n; ++i) {
+  const float* a = ao.data();
+  int32_t i = 39;
+  alignas(64) float sum[kBlock];
+  for (; i + kBlock <= n + 1; i += kBlock) {
+    for (int b = 0; b < kBlock; ++b) sum[b] = 0.0f;
+    for (int32_t j = i - 4; j <= i; ++j)
+      for (int b = 0; b < kBlock; ++b) sum[b] += a[j + b];  // singles: as the double add rounded
+    for (int b = 0; b < kBlock; ++b)
+      out[i + b] = static_cast<float>(static_cast<double>(a[i + b]) - static_cast<double>(sum[b]) / 5.0);
+  }
+  for (; i <= n; ++i) {
     float sum = 0.0f;
     for (int32_t j = i - 4; j <= i; ++j) sum = static_cast<float>(static_cast<double>(sum) + ao[j]);
     out[i] = static_cast<float>(static_cast<double>(ao[i]) - static_cast<double>(sum) / 5.0);
@@ -74,6 +132,64 @@ void CalcBalanceLine(const PriceSeries& bars, int period, int shift, std::vector
     sum = static_cast<float>((static_cast<double>(sum) - static_cast<double>(avg)) + median(j));
     avg = static_cast<float>(static_cast<double>(sum) / period);
     out[static_cast<size_t>(j + shift)] = avg;
+  }
+}
+
+void CalcBalanceLines(const PriceSeries& bars, std::vector<float>& blLong, std::vector<float>& blMedium,
+                      std::vector<float>& blShort) {
+  const int32_t n = bars.BarCount();
+  const size_t size = static_cast<size_t>(n < 0 ? 0 : n) + 9;
+  blLong.assign(size, 0.0f);
+  blMedium.assign(size, 0.0f);
+  blShort.assign(size, 0.0f);
+  const int32_t *H = bars.H.data(), *L = bars.L.data();
+  bool spreadsFit = true;
+  for (int32_t i = 1; i <= n; ++i) {
+    const int64_t d = static_cast<int64_t>(H[i]) - L[i];
+    spreadsFit = spreadsFit && d >= INT32_MIN && d <= INT32_MAX;
+  }
+  // A spread that overflows ends the long line there and leaves the others empty, as the
+  // lines taken one after another do.
+  if (!spreadsFit || n <= 13) {
+    CalcBalanceLine(bars, 13, 8, blLong);
+    CalcBalanceLine(bars, 8, 5, blMedium);
+    CalcBalanceLine(bars, 5, 3, blShort);
+    return;
+  }
+  auto median = [&](int32_t i) {
+    return static_cast<double>(L[i]) + static_cast<double>(H[i] - L[i]) / 2.0;
+  };
+  // The three chains are independent: one loop lets their divisions overlap.
+  struct Line {
+    int period, shift;
+    float* out;
+    float sum = 0.0f, avg = 0.0f;
+  } lines[3] = {{13, 8, blLong.data()}, {8, 5, blMedium.data()}, {5, 3, blShort.data()}};
+  for (auto& ln : lines) {
+    float acc = 0.0f;
+    for (int32_t i = 1; i <= ln.period; ++i) acc = static_cast<float>(static_cast<double>(acc) + median(i));
+    ln.sum = acc;
+    ln.avg = static_cast<float>(static_cast<double>(acc) / ln.period);
+    for (int32_t j = ln.period + 1; j <= 13; ++j) {
+      ln.sum = static_cast<float>((static_cast<double>(ln.sum) - static_cast<double>(ln.avg)) + median(j));
+      ln.avg = static_cast<float>(static_cast<double>(ln.sum) / ln.period);
+      ln.out[j + ln.shift] = ln.avg;
+    }
+  }
+  float s13 = lines[0].sum, a13 = lines[0].avg, s8 = lines[1].sum, a8 = lines[1].avg, s5 = lines[2].sum,
+        a5 = lines[2].avg;
+  float *o13 = blLong.data() + 8, *o8 = blMedium.data() + 5, *o5 = blShort.data() + 3;
+  for (int32_t j = 14; j <= n; ++j) {
+    const double md = median(j);
+    s13 = static_cast<float>((static_cast<double>(s13) - static_cast<double>(a13)) + md);
+    s8 = static_cast<float>((static_cast<double>(s8) - static_cast<double>(a8)) + md);
+    s5 = static_cast<float>((static_cast<double>(s5) - static_cast<double>(a5)) + md);
+    a13 = static_cast<float>(static_cast<double>(s13) / 13);
+    a8 = static_cast<float>(static_cast<double>(s8) / 8);
+    a5 = static_cast<float>(static_cast<double>(s5) / 5);
+    o13[j] = a13;
+    o8[j] = a8;
+    o5[j] = a5;
   }
 }
 
@@ -117,39 +233,83 @@ int32_t FractalWalk(const std::vector<int32_t>& P, const std::vector<int32_t>& s
   return 0;
 }
 
+// Marks bars 3..n-2 of P as of the last bar n, with the bar whose walk confirmed each mark
+// (the second better bar to the right): (confirming bar, marked bar), oldest first.
 template <bool kUp>
-void MarkFractals(const std::vector<int32_t>& P, int32_t z, std::vector<int32_t>& marks) {
-  // Nearest bar to the left / right whose price differs from this bar's (0 or z + 1 if none);
-  // the buffers are kept between calls, as every zoom recalculation needs them.
-  static thread_local std::vector<int32_t> leftNE, rightNE;
-  leftNE.resize(static_cast<size_t>(z) + 2);
-  rightNE.resize(static_cast<size_t>(z) + 2);
+void MarkFractals(const std::vector<int32_t>& P, int32_t n, std::vector<std::pair<int32_t, int32_t>>& marks) {
+  // Nearest bar to the left / right whose price differs from this bar's (0 or n + 1 if none).
+  std::vector<int32_t> leftNE(static_cast<size_t>(n) + 2), rightNE(static_cast<size_t>(n) + 2);
   leftNE[1] = 0;
-  for (int32_t j = 2; j <= z; ++j) leftNE[j] = P[j - 1] != P[j] ? j - 1 : leftNE[j - 1];
-  rightNE[z] = z + 1;
-  for (int32_t j = z - 1; j >= 1; --j) rightNE[j] = P[j + 1] != P[j] ? j + 1 : rightNE[j + 1];
-  for (int32_t i = 3; i <= z - 2; ++i) {
+  for (int32_t j = 2; j <= n; ++j) leftNE[j] = P[j - 1] != P[j] ? j - 1 : leftNE[j - 1];
+  rightNE[n] = n + 1;
+  for (int32_t j = n - 1; j >= 1; --j) rightNE[j] = P[j + 1] != P[j] ? j + 1 : rightNE[j + 1];
+  marks.clear();
+  for (int32_t i = 3; i <= n - 2; ++i) {
     const int32_t ref = P[i];
     // A worse neighbour ends a walk at once, and an equal next bar is never marked.
     if (kUp ? (P[i - 1] > ref || P[i + 1] >= ref) : (P[i - 1] < ref || P[i + 1] <= ref)) continue;
-    const int32_t l1 = FractalWalk<kUp>(P, leftNE, i, -1, ref, z);
-    if (l1 == 0 || FractalWalk<kUp>(P, leftNE, l1, -1, ref, z) == 0) continue;
-    const int32_t r1 = FractalWalk<kUp>(P, rightNE, i, +1, ref, z);
-    if (r1 == 0 || FractalWalk<kUp>(P, rightNE, r1, +1, ref, z) == 0) continue;
-    marks[i] = 1;
+    const int32_t l1 = FractalWalk<kUp>(P, leftNE, i, -1, ref, n);
+    if (l1 == 0 || FractalWalk<kUp>(P, leftNE, l1, -1, ref, n) == 0) continue;
+    const int32_t r1 = FractalWalk<kUp>(P, rightNE, i, +1, ref, n);
+    if (r1 == 0) continue;
+    const int32_t r2 = FractalWalk<kUp>(P, rightNE, r1, +1, ref, n);
+    if (r2 != 0) marks.emplace_back(r2, i);
+  }
+  std::sort(marks.begin(), marks.end());
+}
+
+// Brings marks as of zoom end `from` to marks as of zoom end z: only the marks confirmed
+// between the two change.
+void MoveMarks(const std::vector<std::pair<int32_t, int32_t>>& marks, int32_t from, int32_t z, std::vector<int32_t>& out) {
+  auto at = [&](int32_t c) {
+    return std::lower_bound(marks.begin(), marks.end(), std::pair<int32_t, int32_t>{c, 0}) - marks.begin();
+  };
+  if (from < 5 || out.size() != static_cast<size_t>(from) + 1) {
+    out.assign(static_cast<size_t>(z) + 1, 0);
+    for (auto k = at(0), e = at(z + 1); k < e; ++k) out[static_cast<size_t>(marks[k].second)] = 1;
+    return;
+  }
+  if (z >= from) {
+    out.resize(static_cast<size_t>(z) + 1, 0);
+    for (auto k = at(from + 1), e = at(z + 1); k < e; ++k) out[static_cast<size_t>(marks[k].second)] = 1;
+  } else {
+    for (auto k = at(z + 1), e = at(from + 1); k < e; ++k)
+      if (marks[k].second <= z) out[static_cast<size_t>(marks[k].second)] = 0;
+    out.resize(static_cast<size_t>(z) + 1);
   }
 }
 
 }  // namespace
 
+// A bar's marks as of zoom end z are its marks as of the last bar when the walk that
+// confirmed them ended at or before z: the walks see the same bars up to there, and a walk
+// that reaches beyond z finds nothing.
+void FractalMarks::Build(const PriceSeries& bars) {
+  n_ = bars.BarCount();
+  z_ = -1;
+  MarkFractals<true>(bars.H, n_, up_);
+  MarkFractals<false>(bars.L, n_, dn_);
+}
+
+void FractalMarks::MarksAsOf(int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn) {
+  if (z < 5 || z > n_) {
+    up.assign(static_cast<size_t>(z < 0 ? 0 : z) + 1, 0);
+    dn.assign(up.size(), 0);
+    z_ = -1;
+    if (z >= 5) RaiseError(kErrSubscript);
+    return;
+  }
+  // Arrays not as this object left them are filled afresh.
+  const int32_t from = (z_ >= 5 && up.size() == static_cast<size_t>(z_) + 1 && dn.size() == up.size()) ? z_ : -1;
+  MoveMarks(up_, from, z, up);
+  MoveMarks(dn_, from, z, dn);
+  z_ = z;
+}
+
 void CalcFractalMarks(const PriceSeries& bars, int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn) {
-  const size_t size = static_cast<size_t>(z < 0 ? 0 : z) + 1;
-  up.assign(size, 0);
-  dn.assign(size, 0);
-  if (z < 5) return;
-  if (z > bars.BarCount()) RaiseError(kErrSubscript);
-  MarkFractals<true>(bars.H, z, up);
-  MarkFractals<false>(bars.L, z, dn);
+  FractalMarks marks;
+  marks.Build(bars);
+  marks.MarksAsOf(z, up, dn);
 }
 
 int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar) {

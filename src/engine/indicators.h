@@ -7,6 +7,7 @@
 // stored up to that point.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "common/price_series.h"
@@ -27,6 +28,10 @@ void CalcACFromAO(const std::vector<float>& ao, int32_t n, std::vector<float>& o
 // One smoothed balance line of period `period` shifted `shift` elements ahead; out sized
 // 1..N+8; first value element period + 1 + shift; nothing when N <= period.
 void CalcBalanceLine(const PriceSeries& bars, int period, int shift, std::vector<float>& out);
+// The long (13, 8), medium (8, 5) and short (5, 3) lines at once, each sized 1..N+8 and the
+// same as CalcBalanceLine gives taking them in that order (an overflow raises VbError 6).
+void CalcBalanceLines(const PriceSeries& bars, std::vector<float>& blLong, std::vector<float>& blMedium,
+                      std::vector<float>& blShort);
 // Gator histograms from the three lines: magnitudes where the long line and the other line
 // both have a value; outputs sized 1..N+8.
 void CalcAligSeries(const std::vector<float>& blLong, const std::vector<float>& blMedium,
@@ -36,6 +41,20 @@ int32_t GreenRedCode(const std::vector<float>& ao, const std::vector<float>& ac,
 
 // Fractal marks as of the last visible bar z: up/dn sized 1..z; bars 3..z-2 can be marked.
 void CalcFractalMarks(const PriceSeries& bars, int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn);
+
+// The fractal marks of one series for every zoom end, from one pass over all its bars; moving
+// the zoom end touches only the marks confirmed between the old end and the new one.
+class FractalMarks {
+ public:
+  void Build(const PriceSeries& bars);
+  // up/dn as CalcFractalMarks makes them for zoom end z (z <= the bars built from); arrays this
+  // object filled last are brought up to date in place.
+  void MarksAsOf(int32_t z, std::vector<int32_t>& up, std::vector<int32_t>& dn);
+
+ private:
+  int32_t n_ = 0, z_ = -1;
+  std::vector<std::pair<int32_t, int32_t>> up_, dn_;  // (confirming bar, marked bar), oldest first
+};
 
 // The smallest non-zero difference of the 16 price pairs per bar (open never used), or
 // kTickNotFound. lastBar 0 examines bars 1..N-2; above 100, bars lastBar-100..lastBar-2.

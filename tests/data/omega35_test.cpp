@@ -188,14 +188,15 @@ TEST_F(Od35Test, FailuresReportAndComeBackEmpty) {
   const PriceSeries s = Load(ppv);
   EXPECT_EQ(s.BarCount(), 0);
   EXPECT_EQ(s.D.size(), 1u);
-  ASSERT_EQ(rec.errors.size(), 2u);
+  // More bars than 16 bits count is a damaged file: the empty series, no error report (the
+  // Open window says the file looks corrupted).
+  ASSERT_EQ(rec.errors.size(), 1u);
   EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileOD35");
   EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
-  EXPECT_EQ(rec.errors[1].number, kErrOverflow);
   // A file that ends inside its header holds no bar.
   fixtures::WriteBytes(dir.File(fixtures::Od35FileName(8)), std::vector<uint8_t>(60, 1));
   EXPECT_EQ(Load(ppv).BarCount(), 0);
-  EXPECT_EQ(rec.errors.size(), 2u);
+  EXPECT_EQ(rec.errors.size(), 1u);
 }
 
 }  // namespace

@@ -454,6 +454,27 @@ TEST_F(TextReaderTest, AbortInEitherPassGivesTheEmptySeries) {
   EXPECT_TRUE(rec.messages.empty());
 }
 
+// One line of many megabytes, or a long run of empty lines, lets events run while it is read
+// and sees the abort long before its end.
+TEST_F(TextReaderTest, AbortIsSeenInsideOneLongLine) {
+  for (const char fill : {'x', '\n'}) {
+    SCOPED_TRACE(fill == 'x' ? "one long line" : "empty lines");
+    Setup({}, std::string(size_t{16} << 20, fill) + "\r\n980105,1,1,1,1,1\r\n980106,1,1,1,1,1\r\n");
+    rec.events = 0;
+    rec.abortAfterEvents = 0;
+    LoadRoutines::LoadAbort = false;
+    EXPECT_GE(Load().BarCount(), 2);
+    EXPECT_GT(rec.events, 100);  // not only once a line
+    rec.events = 0;
+    rec.abortAfterEvents = 3;
+    EXPECT_EQ(Load().BarCount(), 0);
+    EXPECT_LE(rec.events, 4);
+    for (const auto& e : rec.errors) ADD_FAILURE() << e.where << " " << e.number;
+    rec.errors.clear();
+  }
+  LoadRoutines::LoadAbort = false;
+}
+
 TEST_F(TextReaderTest, AnEmptyTableIsFilledFromTheLayoutFileBeforeReading) {
   Setup({}, "980105,1,1,1,1,1\r\n980106,1,1,1,1,1\r\n");
   WriteText(app.File("ASCIIDef.txt"), FormatASCIIDefLine(fixtures::TextLayoutRow({})));

@@ -107,6 +107,22 @@ TEST(EngineEquivalence, FractalMarksMatchTheLiteralWalks) {
         EXPECT_EQ(dn, litDn) << "shape " << shape << " z " << z;
       }
     }
+  // The engine keeps its marks and moves them with the zoom end, a step or a jump at a time.
+  for (int shape = 0; shape < 4; ++shape) {
+    PriceSeries bars = RandomBars(300, 40 + static_cast<uint32_t>(shape), shape);
+    for (int32_t i = 200; i <= 230; ++i) bars.H[i] = bars.H[200], bars.L[i] = bars.L[200];  // a plateau
+    ChartEngine e;
+    e.ReplaceBars(bars);
+    e.ppv[PPVZoomStart] = 1;
+    for (int32_t z : {300, 299, 298, 299, 150, 151, 152, 4, 7, 6, 5, 231, 229, 232, 300, 2, 300}) {
+      e.ppv[PPVZoomEnd] = z;
+      e.Sys_ZQ_CalcFractal();
+      std::vector<int32_t> litUp, litDn;
+      LiteralFractals(bars, z, litUp, litDn);
+      ASSERT_EQ(e.FracUp, litUp) << "shape " << shape << " z " << z;
+      ASSERT_EQ(e.FracDn, litDn) << "shape " << shape << " z " << z;
+    }
+  }
   // Plateaus: long runs of equal prices are passed over, not walked one by one.
   const PriceSeries flat = ConstantBars(200, 1000);
   std::vector<int32_t> up, dn, litUp, litDn;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "engine/indicators.h"
 #include "engine_fixture.h"
@@ -339,6 +341,96 @@ TEST(TickSize, SavedValueOrEstimate) {
   e.ppv[PPVPriceDivisor] = 100;
   e.ChooseTickSize();
   EXPECT_EQ(e.Ticksize, 50);
+}
+
+}  // namespace
+}  // namespace vantaro::testing
+
+namespace vantaro::testing {
+namespace {
+
+// AO, AC and the balance lines exactly as written: every add in double rounded to single,
+// one bar and one line after another.
+struct WrittenForms {
+  std::vector<float> ao, ac, bl13, bl8, bl5;
+  explicit WrittenForms(const PriceSeries& b) {
+    const int32_t n = b.BarCount();
+    auto median = [&](int32_t j) { return (static_cast<double>(b.H[j]) + b.L[j]) / 2.0; };
+    ao.assign(static_cast<size_t>(n) + 1, 0.0f);
+    ac = ao;
+    for (int32_t i = 34; i <= n && n > 34; ++i) {
+      float fast = 0.0f, slow = 0.0f;
+      for (int32_t j = i - 4; j <= i; ++j) fast = static_cast<float>(static_cast<double>(fast) + median(j));
+      for (int32_t j = i - 33; j <= i; ++j) slow = static_cast<float>(static_cast<double>(slow) + median(j));
+      const float f = static_cast<float>(static_cast<double>(fast) / 5.0);
+      const float s = static_cast<float>(static_cast<double>(slow) / 34.0);
+      ao[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+    }
+    for (int32_t i = 39; i <= n && n > 34; ++i) {
+      float sum = 0.0f;
+      for (int32_t j = i - 4; j <= i; ++j) sum = static_cast<float>(static_cast<double>(sum) + ao[j]);
+      ac[i] = static_cast<float>(static_cast<double>(ao[i]) - static_cast<double>(sum) / 5.0);
+    }
+    auto line = [&](int period, int shift, std::vector<float>& out) {
+      out.assign(static_cast<size_t>(n) + 9, 0.0f);
+      if (n <= period) return;
+      auto med = [&](int32_t i) { return static_cast<double>(b.L[i]) + static_cast<double>(b.H[i] - b.L[i]) / 2.0; };
+      float acc = 0.0f;
+      for (int32_t i = 1; i <= period; ++i) acc = static_cast<float>(static_cast<double>(acc) + med(i));
+      float sum = acc, avg = static_cast<float>(static_cast<double>(acc) / period);
+      for (int32_t j = period + 1; j <= n; ++j) {
+        sum = static_cast<float>((static_cast<double>(sum) - static_cast<double>(avg)) + med(j));
+        avg = static_cast<float>(static_cast<double>(sum) / period);
+        out[static_cast<size_t>(j + shift)] = avg;
+      }
+    };
+    line(13, 8, bl13);
+    line(8, 5, bl8);
+    line(5, 3, bl5);
+  }
+};
+
+void ExpectSameBits(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) {
+    uint32_t g, w;
+    std::memcpy(&g, &got[i], 4);
+    std::memcpy(&w, &want[i], 4);
+    ASSERT_EQ(g, w) << what << " element " << i;
+  }
+}
+
+TEST(MedianIndicators, OscillatorsAndLinesEqualTheWrittenFormsBitForBit) {
+  struct Case {
+    const char* name;
+    int shape;       // RandomBars shape, or -1 flat, -2 halves on a trend
+    int64_t scale, offset;
+  } cases[] = {
+      {"walk", 0, 1, 0},          {"trend", 1, 1, 0},           {"waves", 2, 1, 0},
+      {"jumps", 3, 1, 0},         {"flat", -1, 1, 0},           {"halves", -2, 1, 0},
+      {"below 2^23", 0, 1, (1 << 23) - 3000}, {"above 2^23", -2, 1, (1 << 23) + 7},
+      {"walk above 2^23", 3, 3001, 1},        {"far above", 0, 300000, 3},
+  };
+  for (const auto& c : cases)
+    for (int32_t n : {33, 34, 35, 40, 47, 1003}) {
+      PriceSeries b = c.shape >= 0 ? RandomBars(n, 21, c.shape) : ConstantBars(n, 2000);
+      for (int32_t i = 1; i <= n; ++i) {
+        if (c.shape == -2) b.H[i] += 1 + i % 5, b.L[i] += i % 5;  // odd H + L: medians end in a half
+        b.H[i] = static_cast<int32_t>(b.H[i] * c.scale + c.offset + (c.scale > 1 ? c.offset : 0));
+        b.L[i] = static_cast<int32_t>(b.L[i] * c.scale + c.offset);
+      }
+      const WrittenForms want(b);
+      std::vector<float> ao, ac, bl13, bl8, bl5;
+      CalcAOSeries(b, ao);
+      CalcACFromAO(ao, n, ac);
+      CalcBalanceLines(b, bl13, bl8, bl5);
+      const std::string what = std::string(c.name) + " N " + std::to_string(n);
+      ExpectSameBits(ao, want.ao, what + " AO");
+      ExpectSameBits(ac, want.ac, what + " AC");
+      ExpectSameBits(bl13, want.bl13, what + " long line");
+      ExpectSameBits(bl8, want.bl8, what + " medium line");
+      ExpectSameBits(bl5, want.bl5, what + " short line");
+    }
 }
 
 }  // namespace

@@ -232,6 +232,8 @@ int32_t ReadAIQHeader(const std::string& pricePath) {
   const auto length = static_cast<double>(file.Length());
   int64_t n = kind.blocks ? CLng((length - 1024) / 512 * 25) - (longHeader ? 20 : 0)
                           : CLng((length - 1024) / 16) - (longHeader ? 25 : 0);
+  // More records than 16-bit day numbers can date: a damaged file, refused before any scan.
+  if (n > kMaxDayNumberRecords) return kNotAiq;
   // Back from the last slot to the last record whose close is not 0, a chunk of the file at
   // a time so that the scan reads every byte about once.
   const int64_t headerArea = longHeader ? 1424 : 1024;
@@ -277,6 +279,13 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
       ReadRecord(index, 128 * (r + d), buf, kHeaderBytes);
       ++r;
       LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(r + d, INT32_MAX)));
+      if (AllZero(rec, 0, kHeaderBytes)) {
+        // An empty record names no security; a long run of them (a damaged or sparse file)
+        // must not fill the memory with empty rows.
+        --r;
+        ++d;
+        continue;
+      }
       const std::string symbol = BeforeZero(rec, 0, 8);
       // A name that starts with a zero byte is listed with all its stored characters.
       std::string name = BeforeZero(rec, 8, 35);

@@ -101,11 +101,12 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
   const int64_t records = file.Length() / kKrRecord;
   if (records < 1) RaiseError(kErrSubscript);  // no whole record: no bar to cut the series to
-  if (records > INT32_MAX - 1) RaiseError(kErrOutOfMemory);
+  // One record a day of a 16-bit day number: anything longer is damaged.
+  if (records > kMaxDayNumberRecords) RefuseDamaged();
   progress.Max(records);
   progress.Value(0);
   s.Clear();
-  s.Reserve(static_cast<int32_t>(records));
+  s.Reserve(static_cast<int32_t>(std::min<int64_t>(records, 4096)));
 
   uint8_t buf[kKrRecord];
   const Bytes rec(buf, kKrRecord);

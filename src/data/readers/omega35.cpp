@@ -116,14 +116,16 @@ void Od35Load::Run(PPV& ppv) {
   const int64_t r = BarBytes(KindByte(file));
   const int16_t lastDay = DayAt(file, 74);
   const int64_t wholeBars = std::max<int64_t>(0, (file.Length() - kHeaderBytes) / r - 1);
+  // The bars are counted in 16 bits: the last bar is looked for no further than that, and a
+  // file whose last bar lies beyond is damaged.
   int64_t count = wholeBars;
-  for (int64_t i = 1; i <= wholeBars; ++i) {
+  for (int64_t i = 1; i <= std::min<int64_t>(wholeBars, 32768); ++i) {
     if (DayAt(file, kHeaderBytes + i * r) == lastDay) {
       count = i;
       break;
     }
   }
-  if (count > 32767) RaiseError(kErrOverflow);
+  if (count > 32767) RefuseDamaged();
   progress_.Max(count);
   progress_.Value(0);
   s_.Clear();
@@ -178,13 +180,15 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
     LoadUi().SetProgressValue(0);
     const int64_t maxValue = (master.Length() + kMasterRecord - 1) / kMasterRecord;
     if (maxValue > 0) LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>(maxValue, INT32_MAX)));
-    out.rows().reserve(static_cast<size_t>(records));
+    // Rows grow with the records that name a security, never with the file's length.
+    out.rows().reserve(static_cast<size_t>(std::min<int64_t>(records, 4096)));
     const int32_t pivot = YearPivot();
     uint8_t buf[kMasterRecord];
     const Bytes rec(buf, sizeof buf);
     for (int64_t n = 1; n <= records; ++n) {
       LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)));
       if (!master.Read((n - 1) * kMasterRecord, buf, sizeof buf)) RaiseError(kErrInputPastEnd);
+      if (AllZero(rec, 0, sizeof buf)) continue;  // an empty record names no security
       FileListRow* row = nullptr;
       for (int attempt = 0; attempt < 2; ++attempt) {
         try {

@@ -120,6 +120,21 @@ inline bool PastEndDate(double date, const FrameRequest& req) {
 // Step E: lets pending window events run and tells whether the load was aborted.
 bool AbortRequested();
 
+// A price file larger than its format can hold (a long run of zero bytes, as a damaged disk
+// or a sparse file leaves): the reader returns the empty series without an error report, and
+// the Open window shows its notice of a corrupted file.
+struct DamagedFile : std::exception {
+  const char* what() const noexcept override { return "damaged price file"; }
+};
+[[noreturn]] inline void RefuseDamaged() { throw DamagedFile{}; }
+
+// Daily files whose dates are 16-bit day numbers hold at most one record a day of that range.
+inline constexpr int64_t kMaxDayNumberRecords = 65536;
+// Daily files dated by YYMMDD text numbers: every calendar day of two centuries, with room.
+inline constexpr int64_t kMaxDailyRecords = 100000;
+// Long loops over records let events run and test the abort this often.
+inline constexpr int64_t kPollEvery = 1024;
+
 // Step F: the Open window's progress bar, only when asked for; its failures are ignored.
 class Progress {
  public:
@@ -143,6 +158,9 @@ template <typename Body>
 void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
     body();
+  } catch (const DamagedFile&) {
+    s.Clear();
+    progress.Reset();
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();

@@ -93,6 +93,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const int32_t fields = FieldCount(file);
   const int64_t records = RecordCount(file.Length(), fields);
   if (records < 0) RaiseError(kErrSubscript);
+  if (records > kMaxDailyRecords) RefuseDamaged();  // more days than its dates can name
   progress.Max(records);
   progress.Value(0);
   s.Clear();

@@ -39,7 +39,8 @@ void LoadTt(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const int64_t records = file.Length() / kRecord;  // counts the header
   const int64_t last = records - 1;
   if (last < 1) RaiseError(kErrSubscript);  // the header alone: no bar to cut the series to
-  if (last > INT32_MAX - 1) RaiseError(kErrOutOfMemory);
+  // One record a day of a 16-bit day number: anything longer is damaged.
+  if (last > kMaxDayNumberRecords) RefuseDamaged();
   uint8_t buf[kRecord];
   const Bytes rec(buf, kRecord);
   if (!file.Read(0, buf, kRecord)) RaiseError(kErrInputPastEnd);
@@ -47,7 +48,7 @@ void LoadTt(PPV& ppv, PriceSeries& s, const Progress& progress) {
   progress.Max(records);
   progress.Value(0);
   s.Clear();
-  s.Reserve(static_cast<int32_t>(last));
+  s.Reserve(static_cast<int32_t>(std::min<int64_t>(last, 4096)));
 
   int64_t start = 1;
   if (req.ByDate()) {

@@ -114,6 +114,7 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   std::string line;
   line.reserve(256);
   file.Open(path);
+  file.PollAbort();
   int64_t lineCount = 0;
   while (NextASCIILine(file, line)) {
     ++lineCount;
@@ -123,6 +124,10 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
     }
   }
   file.Close();
+  if (LoadAbort) {  // seen inside a long line
+    s.Clear();
+    return TextLoad::Aborted;
+  }
 
   // The progress bar is set whatever showProgress says, as the Open window's loading did;
   // a reload after that window closed finds the layout table filled again here.
@@ -136,9 +141,16 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   s.Resize(static_cast<int32_t>(n));
 
   file.Open(path);
+  file.PollAbort();
   int64_t stored = 0;
   for (int64_t row = 1; row <= lineCount; ++row) {
-    if (!NextASCIILine(file, line)) RaiseError(kErrInputPastEnd);  // the file shrank between the passes
+    if (!NextASCIILine(file, line)) {
+      if (LoadAbort) {
+        s.Clear();
+        return TextLoad::Aborted;
+      }
+      RaiseError(kErrInputPastEnd);  // the file shrank between the passes
+    }
     LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(row, INT32_MAX)));
     if (row >= l.startRow) {
       const auto i = static_cast<size_t>(row - l.startRow + 1);

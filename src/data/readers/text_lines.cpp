@@ -32,6 +32,7 @@ bool TextLines::Fill() {
   if (bufferPos_ < bufferLength_) return true;
   const int64_t left = file_.Length() - filePos_;
   if (left <= 0) return false;
+  if (pollAbort_ && filePos_ > 0 && AbortRequested()) return false;
   const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer_.size())));
   if (!file_.Read(filePos_, buffer_.data(), n)) RaiseError(kErrDeviceIO);
   filePos_ += static_cast<int64_t>(n);

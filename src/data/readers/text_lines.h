@@ -23,6 +23,9 @@ class TextLines {
   void Seek(int64_t offset);
   // The next non-empty line into `line` (its buffer reused); false at the end of the file.
   bool Next(std::string& line);
+  // A load lets events run and tests the abort at every block of the file, so one long line
+  // or a long run of empty lines cannot hold the program; an abort ends the lines.
+  void PollAbort() { pollAbort_ = true; }
 
  private:
   bool Fill();  // bytes in the buffer, reading the next chunk when it is used up; false at the end
@@ -32,6 +35,7 @@ class TextLines {
   size_t bufferPos_ = 0, bufferLength_ = 0;
   int64_t filePos_ = 0;
   bool skipLineFeed_ = false;  // the last line ended in a carriage return
+  bool pollAbort_ = false;
 };
 
 }  // namespace vantaro::readers
