@@ -372,8 +372,8 @@ class Chart : public ChartHost {
   PictureBox* toolBarLeft_ = nullptr;              // BottomToolBarLeft
   PictureBox* toolBarRight_ = nullptr;             // BottomToolbarRight
   PictureBox* radar_ = nullptr;                    // Radar
-  Timer redrawTimer_{"RedrawTimer", 0, false};
-  Timer chkSourceFileTimer_{"ChkSourceFileTimer", 0, true};
+  Timer redrawTimer_{"RedrawTimer", 0, false, "Chart"};
+  Timer chkSourceFileTimer_{"ChkSourceFileTimer", 0, true, "Chart"};
 
   // Broker and data windows: this chart as they read it, with its TimerBroker and TimerData.
   std::unique_ptr<chartwin::ToolWindowsLink> toolWindows_ =

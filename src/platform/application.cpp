@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/qt_bridge.h"
+#include "platform/widgets_p.h"
 #include "platform/timer.h"
 
 #ifndef VANTARO_SOURCE_SHARE
@@ -84,7 +85,7 @@ QString QtFilter(const std::string& filter) {
 class QtDialogs : public DialogService {
  public:
   int MsgBox(const std::string& prompt, int style, const std::string& title) override {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(DialogParentWidget());
     box.setWindowTitle(ProgramTitle(title));
     box.setText(ToQ(prompt));
     switch (style & 0x70) {
@@ -129,13 +130,13 @@ class QtDialogs : public DialogService {
 
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& deflt) override {
     bool ok = false;
-    const QString s = QInputDialog::getText(QApplication::activeWindow(), ProgramTitle(title), ToQ(prompt),
+    const QString s = QInputDialog::getText(DialogParentWidget(), ProgramTitle(title), ToQ(prompt),
                                             QLineEdit::Normal, ToQ(deflt), &ok);
     return ok ? FromQ(s) : std::string();
   }
 
   OleColor ShowColor(OleColor initial) override {
-    const QColor c = QColorDialog::getColor(ToQColor(initial), QApplication::activeWindow());
+    const QColor c = QColorDialog::getColor(ToQColor(initial), DialogParentWidget());
     if (!c.isValid()) RaiseError(kErrCancel);
     return FromQColor(c);
   }
@@ -151,7 +152,7 @@ class QtDialogs : public DialogService {
     f.setUnderline(initial.underline);
     f.setStrikeOut(initial.strikethru);
     bool ok = false;
-    const QFont r = QFontDialog::getFont(&ok, f, QApplication::activeWindow());
+    const QFont r = QFontDialog::getFont(&ok, f, DialogParentWidget());
     if (!ok) RaiseError(kErrCancel);
     FontChoice out = initial;
     out.name = FromQ(r.family());
@@ -167,7 +168,7 @@ class QtDialogs : public DialogService {
   std::string ShowSave(const FileDialogOptions& o) override { return File(o, true); }
 
   PrinterChoice ShowPrinter(const PrinterChoice& initial) override {
-    QDialog dlg(QApplication::activeWindow());
+    QDialog dlg(DialogParentWidget());
     dlg.setWindowTitle("Print");
     auto* combo = new QComboBox(&dlg);
     combo->setObjectName("Printer");
@@ -194,7 +195,7 @@ class QtDialogs : public DialogService {
 
  private:
   static std::string File(const FileDialogOptions& o, bool save) {
-    QFileDialog dlg(QApplication::activeWindow(), ToQ(o.title));
+    QFileDialog dlg(DialogParentWidget(), ToQ(o.title));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : (o.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (!o.initDir.empty()) dlg.setDirectory(ToQ(o.initDir));

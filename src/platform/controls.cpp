@@ -19,6 +19,7 @@
 
 #include "common/vb_error.h"
 #include "platform/qt_bridge.h"
+#include "platform/control_events_p.h"
 #include "platform/widgets_p.h"
 
 namespace vantaro {
@@ -129,11 +130,11 @@ void PictureBox::WidgetResized(int w, int h) {
   box_->screen = persistent.copy();
   screenStale_ = false;
   box_->widget->update();
-  if (onResize) onResize();
+  if (onResize) Handle(*this, "Resize", [&] { onResize(); });
   if (!autoRedraw_ && onPaint && !inPaint_) {
     inPaint_ = true;
     ++paintCount_;
-    onPaint();
+    Handle(*this, "Paint", [&] { onPaint(); });
     inPaint_ = false;
   }
 }
@@ -195,7 +196,7 @@ void PictureBox::Refresh() {
   if (!autoRedraw_ && onPaint && !inPaint_) {
     inPaint_ = true;
     ++paintCount_;
-    onPaint();
+    Handle(*this, "Paint", [&] { onPaint(); });
     inPaint_ = false;
   }
 }
@@ -223,7 +224,7 @@ CommandButton::CommandButton(Control* container, std::string name, int index)
   auto* b = new QPushButton();
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, [this] {
-    if (onClick) onClick();
+    if (onClick) Handle(*this, "Click", [&] { onClick(); });
   });
   AttachWidget(b);
 }
@@ -276,14 +277,14 @@ TextBox::TextBox(Control* container, std::string name, int index, bool multiLine
   if (multiLine) {
     auto* t = new QPlainTextEdit();
     QObject::connect(t, &QPlainTextEdit::textChanged, [this] {
-      if (onChange) onChange();
+      if (onChange) Handle(*this, "Change", [&] { onChange(); });
     });
     AttachWidget(t);
     BridgeWidget(this, t->viewport());
   } else {
     auto* t = new QLineEdit();
     QObject::connect(t, &QLineEdit::textChanged, [this] {
-      if (onChange) onChange();
+      if (onChange) Handle(*this, "Change", [&] { onChange(); });
     });
     AttachWidget(t);
   }
@@ -366,7 +367,7 @@ void TextBox::SetFont(const std::string& name, double size, bool bold, bool ital
 CheckBox::CheckBox(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
   auto* b = new QCheckBox();
   QObject::connect(b, &QCheckBox::stateChanged, [this](int) {
-    if (onClick) onClick();
+    if (onClick) Handle(*this, "Click", [&] { onClick(); });
   });
   AttachWidget(b);
 }
@@ -392,7 +393,7 @@ OptionButton::OptionButton(Control* container, std::string name, int index)
     : Control(container, std::move(name), index) {
   auto* b = new QRadioButton();
   QObject::connect(b, &QRadioButton::toggled, [this](bool on) {
-    if (on && onClick) onClick();
+    if (on && onClick) Handle(*this, "Click", [&] { onClick(); });
   });
   AttachWidget(b);
 }
@@ -433,10 +434,10 @@ ComboBox::ComboBox(Control* container, std::string name, int index, int style)
   c->setEditable(style == 0);
   c->setInsertPolicy(QComboBox::NoInsert);
   QObject::connect(c, &QComboBox::currentIndexChanged, [this](int) {
-    if (onClick) onClick();
+    if (onClick) Handle(*this, "Click", [&] { onClick(); });
   });
   QObject::connect(c, &QComboBox::editTextChanged, [this](const QString&) {
-    if (onChange) onChange();
+    if (onChange) Handle(*this, "Change", [&] { onChange(); });
   });
   AttachWidget(c);
 }
@@ -499,7 +500,7 @@ ListBox::ListBox(Control* container, std::string name, int index, bool multiSele
   auto* l = new QListWidget();
   l->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   QObject::connect(l, &QListWidget::currentRowChanged, [this](int) {
-    if (onClick) onClick();
+    if (onClick) Handle(*this, "Click", [&] { onClick(); });
   });
   AttachWidget(l);
   BridgeWidget(this, l->viewport());

@@ -12,6 +12,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "platform/qt_bridge.h"
+#include "platform/control_events_p.h"
 #include "platform/widgets_p.h"
 
 namespace vantaro {
@@ -46,8 +47,8 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
     rowSel_ = r;
     colSel_ = c;
     ShowSelection();
-    if (!extend && onRowColChange) onRowColChange();
-    if (onSelChange) onSelChange();
+    if (!extend && onRowColChange) Handle(*this, "RowColChange", [&] { onRowColChange(); });
+    if (onSelChange) Handle(*this, "SelChange", [&] { onSelChange(); });
   });
   AttachWidget(t);
   BridgeWidget(this, t->viewport());
@@ -265,7 +266,7 @@ TabControl::TabControl(Control* container, std::string name, int index, int tabs
   auto* t = new QTabWidget();
   QObject::connect(t, &QTabWidget::currentChanged, [this](int) {
     impl().host = WidgetOf<QTabWidget>(*this)->currentWidget();
-    if (onClick) onClick();
+    if (onClick) Handle(*this, "Click", [&] { onClick(); });
   });
   AttachWidget(t);
   SetTabs(std::max(tabs, 1));
@@ -313,7 +314,7 @@ UpDown::UpDown(Control* container, std::string name, int index) : Control(contai
   auto* s = new QSpinBox();
   s->setRange(0, 10);
   QObject::connect(s, &QSpinBox::valueChanged, [this](int) {
-    if (onChange) onChange();
+    if (onChange) Handle(*this, "Change", [&] { onChange(); });
   });
   AttachWidget(s);
 }
@@ -344,10 +345,10 @@ Calendar::Calendar(Control* container, std::string name, int index) : Control(co
   auto* c = new QCalendarWidget();
   c->setGridVisible(true);
   QObject::connect(c, &QCalendarWidget::selectionChanged, [this] {
-    if (onAfterUpdate) onAfterUpdate();
+    if (onAfterUpdate) Handle(*this, "AfterUpdate", [&] { onAfterUpdate(); });
   });
   QObject::connect(c, &QCalendarWidget::clicked, [this](QDate) {
-    if (onClick) onClick();
+    if (onClick) Handle(*this, "Click", [&] { onClick(); });
   });
   AttachWidget(c);
 }

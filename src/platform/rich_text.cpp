@@ -11,6 +11,7 @@
 
 #include "common/files.h"
 #include "common/vb_error.h"
+#include "platform/control_events_p.h"
 #include "platform/more_controls.h"
 #include "platform/printer.h"
 #include "platform/qt_bridge.h"
@@ -355,7 +356,7 @@ RichTextBox::RichTextBox(Control* container, std::string name, int index)
   auto* e = new QTextEdit();
   e->setAcceptRichText(false);
   QObject::connect(e, &QTextEdit::textChanged, [this] {
-    if (onChange) onChange();
+    if (onChange) Handle(*this, "Change", [&] { onChange(); });
   });
   AttachWidget(e);
   BridgeWidget(this, e->viewport());

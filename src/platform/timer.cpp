@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "common/vb_error.h"
+#include "platform/handler_trap.h"
 
 namespace vantaro {
 
-Timer::Timer(std::string name, int interval, bool enabled)
-    : name_(std::move(name)), interval_(interval), enabled_(enabled) {
+Timer::Timer(std::string name, int interval, bool enabled, std::string form)
+    : name_(std::move(name)), form_(std::move(form)), interval_(interval), enabled_(enabled) {
   if (interval < 0 || interval > 65535) RaiseError(kErrInvalidProperty);
   Rearm();
 }
@@ -40,7 +41,10 @@ void Timer::Fire() {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{inHandler_};
-  if (onTimer) onTimer();
+  if (!onTimer) return;
+  // Copied first: the handler may close the window and free this timer.
+  const std::string form = form_, name = name_;
+  RunHandler([&] { return form.empty() ? name + "_Timer" : HandlerText(form, name, "Timer"); }, onTimer);
 }
 
 namespace {

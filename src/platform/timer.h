@@ -17,7 +17,8 @@ class TimerEngine;
 
 class Timer {
  public:
-  explicit Timer(std::string name = "Timer1", int interval = 0, bool enabled = true);
+  // `form` names the window the timer belongs to in error reports ("Chart: RedrawTimer_Timer").
+  explicit Timer(std::string name = "Timer1", int interval = 0, bool enabled = true, std::string form = "");
   ~Timer();
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
@@ -33,13 +34,15 @@ class Timer {
   bool Running() const { return enabled_ && interval_ > 0; }
   // The Timer event.
   std::function<void()> onTimer;
-  // Raised by the engine; ignores the tick while a handler of this timer still runs.
+  // Raised by the engine; ignores the tick while a handler of this timer still runs. The
+  // handler runs inside the layer's trap: an error is reported and the timer goes on.
   void Fire();
   int64_t TickCount() const { return ticks_; }
 
  private:
   void Rearm();
   std::string name_;
+  std::string form_;
   int interval_;
   bool enabled_;
   bool inHandler_ = false;

@@ -42,6 +42,9 @@ struct MenuItem::Impl {
 void BridgeWidget(Control* c, QWidget* w);
 // The control a widget shows (or its nearest ancestor's).
 Control* ControlOf(QWidget* w);
+// The window a dialog goes over: the active window, or while that one is disabled, the
+// window kept in front of it (see Form::KeepAbove); null when none can take input.
+QWidget* DialogParentWidget();
 // Virtual key code of a Qt key.
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers mods);
 int QtKeyOf(int vk);

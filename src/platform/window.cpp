@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "common/services.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "platform/control_events_p.h"
 #include "platform/controls.h"
 #include "platform/qt_bridge.h"
 #include "platform/widgets_p.h"
@@ -41,6 +43,27 @@ std::function<void(MenuItem&)>& PopupHook() {
   return hook;
 }
 int g_screenPointer = vbDefault;
+
+// The form that takes input in place of a disabled one: the shown form kept in front of
+// it, followed as far as it goes; the form itself when it is enabled or nothing stands in.
+Form* InputFormFor(Form* f) {
+  for (int depth = 0; f && depth < 8; ++depth) {
+    QWidget* w = f->impl().widget;
+    if (!w || w->isEnabled()) return f;
+    Form* front = nullptr;
+    for (Form* g : FormRegistry())
+      if (g->KeptAbove() == f && g->impl().widget && g->impl().widget->isVisible()) front = g;
+    if (!front) return f;
+    f = front;
+  }
+  return f;
+}
+
+void StayInFrontOf(QWidget* top, QWidget* owner) {
+  top->winId();
+  owner->winId();
+  if (top->windowHandle() && owner->windowHandle()) top->windowHandle()->setTransientParent(owner->windowHandle());
+}
 
 // The control being dragged, and the control under it last time.
 Control* g_dragSource = nullptr;
@@ -133,7 +156,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         c_->Drag(vbBeginDrag);
         return true;
       }
-      if (c_->onMouseDown) c_->onMouseDown(Args(m, ButtonOf(m->button())));
+      if (c_->onMouseDown) Handle(*c_, "MouseDown", [&] { c_->onMouseDown(Args(m, ButtonOf(m->button()))); });
       return false;
     }
     case QEvent::MouseMove: {
@@ -143,7 +166,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         DragMove(m);
         return true;
       }
-      if (c_->onMouseMove) c_->onMouseMove(Args(m, ButtonsOf(m->buttons())));
+      if (c_->onMouseMove) Handle(*c_, "MouseMove", [&] { c_->onMouseMove(Args(m, ButtonsOf(m->buttons()))); });
       return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -153,19 +176,20 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         DragDrop(m);
         return true;
       }
-      if (c_->onMouseUp) c_->onMouseUp(Args(m, ButtonOf(m->button())));
+      // The mouse-up handler may close the window: the release point and kind are read first.
+      QPointer<QWidget> w = w_;
+      const bool inside = w && !qobject_cast<QAbstractButton*>(w.data()) && m->button() == Qt::LeftButton &&
+                          w->rect().contains(m->position().toPoint());
+      if (c_->onMouseUp) Handle(*c_, "MouseUp", [&] { c_->onMouseUp(Args(m, ButtonOf(m->button()))); });
       // Buttons raise Click themselves; other controls on a release inside them.
-      QWidget* w = w_;
-      if (w && !qobject_cast<QAbstractButton*>(w) && m->button() == Qt::LeftButton &&
-          w->rect().contains(m->position().toPoint()) && c_->onClick)
-        c_->onClick();
+      if (inside && w && c_->onClick) Handle(*c_, "Click", [&] { c_->onClick(); });
       return false;
     }
     case QEvent::MouseButtonDblClick: {
       auto* m = static_cast<QMouseEvent*>(e);
       if (!FirstToSee(e)) return false;
-      if (c_->onMouseDown) c_->onMouseDown(Args(m, ButtonOf(m->button())));
-      if (c_->onDblClick) c_->onDblClick();
+      if (c_->onMouseDown) Handle(*c_, "MouseDown", [&] { c_->onMouseDown(Args(m, ButtonOf(m->button()))); });
+      if (c_->onDblClick) Handle(*c_, "DblClick", [&] { c_->onDblClick(); });
       return false;
     }
     case QEvent::KeyPress: {
@@ -175,15 +199,15 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
       Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyDown) form.onKeyDown(code, shift);
-      if (code != 0 && c_->onKeyDown) c_->onKeyDown(code, shift);
+      if (form.KeyPreview && &form != c_ && form.onKeyDown) Handle(form, "KeyDown", [&] { form.onKeyDown(code, shift); });
+      if (code != 0 && c_->onKeyDown) Handle(*c_, "KeyDown", [&] { c_->onKeyDown(code, shift); });
       if (code == 0) return true;
       const QString text = k->text();
       if (!text.isEmpty() && text[0].unicode() < 256 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
                                                           text[0].unicode() == 13 || text[0].unicode() == 27)) {
         int ascii = text[0].unicode();
-        if (form.KeyPreview && &form != c_ && form.onKeyPress) form.onKeyPress(ascii);
-        if (ascii != 0 && c_->onKeyPress) c_->onKeyPress(ascii);
+        if (form.KeyPreview && &form != c_ && form.onKeyPress) Handle(form, "KeyPress", [&] { form.onKeyPress(ascii); });
+        if (ascii != 0 && c_->onKeyPress) Handle(*c_, "KeyPress", [&] { c_->onKeyPress(ascii); });
         if (ascii == 0) return true;
       }
       return false;
@@ -195,18 +219,19 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
       Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyUp) form.onKeyUp(code, shift);
-      if (code != 0 && c_->onKeyUp) c_->onKeyUp(code, shift);
+      if (form.KeyPreview && &form != c_ && form.onKeyUp) Handle(form, "KeyUp", [&] { form.onKeyUp(code, shift); });
+      if (code != 0 && c_->onKeyUp) Handle(*c_, "KeyUp", [&] { c_->onKeyUp(code, shift); });
       return code == 0;
     }
     case QEvent::FocusIn:
-      if (c_->onGotFocus) c_->onGotFocus();
+      if (c_->onGotFocus) Handle(*c_, "GotFocus", [&] { c_->onGotFocus(); });
       return false;
     case QEvent::FocusOut:
-      if (c_->onLostFocus) c_->onLostFocus();
+      if (c_->onLostFocus) Handle(*c_, "LostFocus", [&] { c_->onLostFocus(); });
       return false;
     case QEvent::Resize:
-      if (!dynamic_cast<PictureBox*>(c_) && !dynamic_cast<Form*>(c_) && c_->onResize) c_->onResize();
+      if (!dynamic_cast<PictureBox*>(c_) && !dynamic_cast<Form*>(c_) && c_->onResize)
+        Handle(*c_, "Resize", [&] { c_->onResize(); });
       return false;
     default: return false;
   }
@@ -215,13 +240,15 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
 void Bridge::DragMove(QMouseEvent* m) {
   Control* target = ControlOf(QApplication::widgetAt(m->globalPosition().toPoint()));
   if (target != g_dragOver) {
-    if (g_dragOver && g_dragOver->onDragOver) g_dragOver->onDragOver(*c_, 0, 0, vbLeave);
+    if (g_dragOver && g_dragOver->onDragOver)
+      Handle(*g_dragOver, "DragOver", [&] { g_dragOver->onDragOver(*c_, 0, 0, vbLeave); });
     g_dragOver = target;
-    if (target && target->onDragOver) target->onDragOver(*c_, 0, 0, vbEnter);
+    if (target && target->onDragOver) Handle(*target, "DragOver", [&] { target->onDragOver(*c_, 0, 0, vbEnter); });
   }
   if (target && target->onDragOver && target->impl().widget) {
     const QPointF p = target->impl().widget->mapFromGlobal(m->globalPosition());
-    target->onDragOver(*c_, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y()), vbOver);
+    Handle(*target, "DragOver",
+           [&] { target->onDragOver(*c_, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y()), vbOver); });
   }
 }
 
@@ -233,7 +260,8 @@ void Bridge::DragDrop(QMouseEvent* m) {
   QApplication::restoreOverrideCursor();
   if (target && target->onDragDrop && target->impl().widget) {
     const QPointF p = target->impl().widget->mapFromGlobal(m->globalPosition());
-    target->onDragDrop(*source, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y()));
+    Handle(*target, "DragDrop",
+           [&] { target->onDragDrop(*source, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y())); });
   }
 }
 
@@ -250,9 +278,20 @@ class FormCloser : public QObject {
       return !closed;
     }
     if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
-    if (e->type() == QEvent::Resize && f_->onResize) f_->onResize();
-    if (e->type() == QEvent::WindowActivate && !f_->MdiParent() && f_->onActivate) f_->onActivate();
-    if (e->type() == QEvent::WindowDeactivate && !f_->MdiParent() && f_->onDeactivate) f_->onDeactivate();
+    if (e->type() == QEvent::Resize && f_->onResize) Handle(*f_, "Resize", [&] { f_->onResize(); });
+    if (e->type() == QEvent::WindowActivate && !f_->MdiParent()) {
+      // A click on a disabled window brings the window kept in front of it back on top.
+      Form* front = InputFormFor(f_);
+      if (front != f_) {
+        QWidget* w = front->impl().widget;
+        w->raise();
+        w->activateWindow();
+      } else if (f_->onActivate) {
+        Handle(*f_, "Activate", [&] { f_->onActivate(); });
+      }
+    }
+    if (e->type() == QEvent::WindowDeactivate && !f_->MdiParent() && f_->onDeactivate)
+      Handle(*f_, "Deactivate", [&] { f_->onDeactivate(); });
     return false;
   }
 
@@ -570,7 +609,8 @@ void Control::Drag(int action) {
     Control* target = ControlOf(QApplication::widgetAt(QCursor::pos()));
     if (target && target->onDragDrop && target->impl().widget) {
       const QPointF p = target->impl().widget->mapFromGlobal(QPointF(QCursor::pos()));
-      target->onDragDrop(*this, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y()));
+      Handle(*target, "DragDrop",
+             [&] { target->onDragDrop(*this, target->PixelToOwnX(p.x()), target->PixelToOwnY(p.y())); });
     }
   }
 }
@@ -664,10 +704,10 @@ void Control::SendText(const std::string& text) {
 
 void Control::SendDragDrop(Control& target, double x, double y) {
   if (target.onDragOver) {
-    target.onDragOver(*this, x, y, vbEnter);
-    target.onDragOver(*this, x, y, vbOver);
+    Handle(target, "DragOver", [&] { target.onDragOver(*this, x, y, vbEnter); });
+    Handle(target, "DragOver", [&] { target.onDragOver(*this, x, y, vbOver); });
   }
-  if (target.onDragDrop) target.onDragDrop(*this, x, y);
+  if (target.onDragDrop) Handle(target, "DragDrop", [&] { target.onDragDrop(*this, x, y); });
 }
 
 // ---- menus ----
@@ -682,7 +722,7 @@ MenuItem::MenuItem(Form& form, MenuItem* parent, std::string name, std::string c
   QObject::connect(impl_->action, &QAction::triggered, [this] {
     // The program sets Checked itself; undo the toolkit's own toggle.
     impl_->action->setChecked(checked_);
-    if (onClick) onClick();
+    RunClick();
   });
 }
 
@@ -733,6 +773,12 @@ MenuItem* MenuItem::Find(const std::string& name, int index) {
   return nullptr;
 }
 
+void MenuItem::RunClick() {
+  if (!onClick) return;
+  const std::string where = HandlerText(form_.Name(), name_, "Click");
+  RunHandler([&] { return where; }, onClick);
+}
+
 void MenuItem::Click() {
   for (const MenuItem* m = this; m; m = m->parent_)
     if (!m->enabled_ || !m->visible_) return;
@@ -750,7 +796,7 @@ const char* kWindowListSeparator = "WindowListSeparator";
 
 void MenuItem::Opening() {
   if (windowList_) RefreshWindowList();
-  if (onClick) onClick();
+  RunClick();
 }
 
 void MenuItem::RefreshWindowList() {
@@ -811,6 +857,8 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
 Form::~Form() {
   DropFilters(impl());
   std::erase(FormRegistry(), this);
+  for (Form* f : FormRegistry())
+    if (f->keptAbove_ == this) f->keptAbove_ = nullptr;
   if (mdiParent_ && mdiParent_->activeDoc_ == this) mdiParent_->activeDoc_ = nullptr;
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;
@@ -841,8 +889,12 @@ void Form::Show(bool modal) {
     return;
   }
   if (owner_ && owner_->impl().widget && !top->parentWidget()) {
-    top->setParent(owner_->impl().widget, Qt::Tool);
+    // A disabled owner would disable the form too: it goes over the window in front instead.
+    Form* owner = InputFormFor(owner_);
+    if (owner->impl().widget->isEnabled()) top->setParent(owner->impl().widget, Qt::Tool);
+    else StayInFrontOf(top, owner->impl().widget);
   }
+  if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
   if (!modal) {
     top->show();
     top->raise();
@@ -870,18 +922,18 @@ bool Form::Unload(int reason) {
   if (!loaded_) return true;
   auto* mdi = dynamic_cast<MdiForm*>(this);
   int cancel = 0;
-  if (onQueryUnload) onQueryUnload(cancel, reason);
+  if (onQueryUnload) Handle(*this, "QueryUnload", [&] { onQueryUnload(cancel, reason); });
   if (cancel) return false;
   if (mdi) {
     // Every document is asked first; one refusal keeps the frame open.
     for (Form* d : mdi->Documents()) {
       int c = 0;
-      if (d->onQueryUnload) d->onQueryUnload(c, vbFormMDIForm);
+      if (d->onQueryUnload) Handle(*d, "QueryUnload", [&] { d->onQueryUnload(c, vbFormMDIForm); });
       if (c) return false;
     }
     for (Form* d : mdi->Documents()) {
       int c = 0;
-      if (d->onUnload) d->onUnload(c);
+      if (d->onUnload) Handle(*d, "Unload", [&] { d->onUnload(c); });
       if (c) return false;
       d->loaded_ = false;
       d->impl().closing = true;
@@ -890,7 +942,7 @@ bool Form::Unload(int reason) {
       d->impl().closing = false;
     }
   }
-  if (onUnload) onUnload(cancel);
+  if (onUnload) Handle(*this, "Unload", [&] { onUnload(cancel); });
   if (cancel) return false;
   loaded_ = false;
   impl().closing = true;
@@ -948,6 +1000,18 @@ double Form::ScaleHeight() const {
   return w ? w->height() * double(kTwipsPerPixel) : 0;
 }
 void Form::SetOwner(Form* owner) { owner_ = owner; }
+void Form::KeepAbove(Form* owner) { keptAbove_ = owner; }
+
+QWidget* DialogParentWidget() {
+  QWidget* active = QApplication::activeWindow();
+  if (!active || active->isEnabled()) return active;
+  for (Form* f : FormRegistry())
+    if (f->impl().widget == active) {
+      QWidget* w = InputFormFor(f)->impl().widget;
+      return w && w->isEnabled() ? w : nullptr;
+    }
+  return nullptr;
+}
 
 MenuItem& Form::AddMenu(const std::string& name, const std::string& caption, int index) {
   menus_.push_back(std::unique_ptr<MenuItem>(new MenuItem(*this, nullptr, name, caption, index)));
@@ -990,7 +1054,7 @@ void Form::PopupMenu(MenuItem& menu) {
     PopupHook()(menu);
     return;
   }
-  if (menu.onClick) menu.onClick();
+  menu.RunClick();
   if (menu.impl().submenu) menu.impl().submenu->exec(QCursor::pos());
 }
 
@@ -1163,10 +1227,10 @@ void MdiForm::DocumentActivated(Form* f) {
     for (auto& m : f->Menus()) anyVisible = anyVisible || m->Visible();
   shownMenusOf_ = anyVisible ? f : nullptr;
   if (activeDoc_ != f) {
-    if (activeDoc_ && activeDoc_->onDeactivate) activeDoc_->onDeactivate();
+    if (activeDoc_ && activeDoc_->onDeactivate) Handle(*activeDoc_, "Deactivate", [&] { activeDoc_->onDeactivate(); });
     activeDoc_ = f;
-    if (f && f->onActivate) f->onActivate();
-    if (onActiveFormChanged) onActiveFormChanged(f);
+    if (f && f->onActivate) Handle(*f, "Activate", [&] { f->onActivate(); });
+    if (onActiveFormChanged) Handle(*this, "ActiveFormChanged", [&] { onActiveFormChanged(f); });
   }
   (void)before;
   RefreshMenuBar();

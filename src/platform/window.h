@@ -168,6 +168,8 @@ class MenuItem {
   std::function<void()> onClick;
   // As if the user chose it: nothing when disabled or hidden.
   void Click();
+  // The Click event inside the layer's handler trap.
+  void RunClick();
   // A "&Window" menu: below its own items it lists the frame's open document windows
   // ("&1 caption", ...), the active one checked; choosing one activates it.
   void SetWindowList(bool on) { windowList_ = on; }
@@ -220,6 +222,11 @@ class Form : public Control {
   MdiForm* MdiParent() const { return mdiParent_; }
   // An owner keeps a modeless form in front of it.
   void SetOwner(Form* owner);
+  // Keeps the form in front of `owner` without sharing its enabled state: for a window shown
+  // while its owner is disabled. Activating the disabled owner (a click on it) brings the
+  // form back to the front, and a dialog owned by the disabled owner goes over the form.
+  void KeepAbove(Form* owner);
+  Form* KeptAbove() const { return keptAbove_; }
 
   std::function<void(int& cancel, int unloadMode)> onQueryUnload;
   std::function<void(int& cancel)> onUnload;
@@ -263,6 +270,7 @@ class Form : public Control {
   void MenusChanged();
   MdiForm* mdiParent_;
   Form* owner_ = nullptr;
+  Form* keptAbove_ = nullptr;
   bool loaded_ = true;
   std::vector<std::unique_ptr<MenuItem>> menus_;
   std::vector<std::unique_ptr<Control>> controls_;

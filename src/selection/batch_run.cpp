@@ -126,17 +126,14 @@ BatchRunResult RunBatchPrint(GridModel& grid, const LoadOptions& options, bool s
       if (row > grid.RowCount()) return;
       if (grid.TakeSelection(row)) {
         hooks.ShowSelectionCell(row);
-        const void* before = hooks.ActiveChart();
-        hooks.LoadRow(grid.Row(row), request, series);
-        const void* chart = hooks.ActiveChart();
         // Only a chart this opening made is printed and closed; a failed load leaves others be.
-        if (chart && chart != before) {
+        if (hooks.LoadRow(grid.Row(row), request, series)) {
           const bool printed = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); }) : Try([&] { hooks.Sys_PrintDLG(); });
           if (printed) {
             firstPrintDone = true;
             ++result.done;
           }
-          Try([&] { hooks.CloseActiveChart(); });
+          Try([&] { hooks.CloseRowChart(); });
         }
         if (LoadRoutines::LoadAbort) stop = true;
       }
@@ -176,7 +173,7 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
   if (!CheckLoadDateRange(options)) return result;
   LoadRoutines::LoadAbort = false;
   // Every chart is closed first; a busy chart closes itself when idle and is asked again.
-  for (int round = 0; round < kCloseAllRounds && hooks.ActiveChart(); ++round) {
+  for (int round = 0; round < kCloseAllRounds && hooks.HasActiveChart(); ++round) {
     Try([&] { hooks.CloseActiveChart(); });
     DoEvents();
   }
@@ -199,10 +196,7 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
       if (row > grid.RowCount()) return;
       if (grid.TakeSelection(row)) {
         hooks.ShowSelectionCell(row);
-        const void* before = hooks.ActiveChart();
-        hooks.LoadRow(grid.Row(row), request, series);
-        const void* chart = hooks.ActiveChart();
-        if (chart && chart != before) {
+        if (hooks.LoadRow(grid.Row(row), request, series)) {
           bool ready = true;
           if (!brokerOpened) {
             ready = Try([&] { hooks.Launch_InitBrokerWindow(); });
@@ -219,7 +213,7 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
             if (saved) ++result.done;
             Try([&] { hooks.BrokerSetVisible(false); });
           }
-          Try([&] { hooks.CloseActiveChart(); });
+          Try([&] { hooks.CloseRowChart(); });
         }
         DoEvents();
         if (LoadRoutines::LoadAbort) stop = true;

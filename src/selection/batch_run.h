@@ -11,19 +11,24 @@
 
 namespace vantaro {
 
-// What a run needs of the windows around it. Chart operations act on the frame's active
-// chart and throw VbError when they fail (error 91 when there is no chart).
+// What a run needs of the windows around it. The chart operations act on the row's chart,
+// the one the row's opening made, and throw VbError when they fail (error 91 when there is
+// none).
 class BatchRunHooks {
  public:
   virtual ~BatchRunHooks() = default;
-  // LoadCurrentFile of a row (it reports its own failures).
-  virtual void LoadRow(const GridRow& row, PPV& request, PriceSeries& series) = 0;
-  // The frame's active chart as a token (null: none), to tell a chart this opening made.
-  virtual const void* ActiveChart() = 0;
+  // LoadCurrentFile of a row (it reports its own failures). True when the opening made a
+  // chart that is still open: the row's chart.
+  virtual bool LoadRow(const GridRow& row, PPV& request, PriceSeries& series) = 0;
   virtual void Sys_PrintDLG() = 0;
   virtual void Sys_ZQ_Print() = 0;
   virtual void Launch_InitBrokerWindow() = 0;
   virtual void GetCurrentBrokerWindow() = 0;
+  // Closes the row's chart and lets events run until it has gone (a chart that is still
+  // drawing closes itself once idle), so that no chart of the run is left open.
+  virtual void CloseRowChart() = 0;
+  // The frame's active chart, for the summary's closing of every chart before it starts.
+  virtual bool HasActiveChart() = 0;
   virtual void CloseActiveChart() = 0;
   // The locked controls disabled (pointer 13) or enabled again (pointer 0).
   virtual void SetLocked(bool /*locked*/) {}

@@ -451,11 +451,15 @@ TEST_F(AiqTest, DateRangeOfThePriceFiles) {
   EXPECT_EQ(Load("NEG.DTA").D[1], MakeDate(1979, 5, 21));
   EXPECT_FALSE(std::filesystem::exists(dir.File("MISSING.DTA")));
 
-  // A selector text beyond 16 bits ends the whole list, without a message.
+  // A selector text beyond 16 bits leaves that file's dates empty, without a message; the
+  // other files are listed.
   Write("NEG.DTA", overflow);
   list = List(&LoadRoutines::GetDirAIQ, count);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(list.RowCount(), 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(list.Row(1)[5], "31-Dec-1997");
+  EXPECT_EQ(list.Row(2)[4], "NEG");
+  EXPECT_EQ(list.Row(2)[5], "");
+  EXPECT_EQ(list.Row(2)[6], "");
   EXPECT_TRUE(rec.messages.empty());
   EXPECT_TRUE(rec.pathErrors.empty());
 }

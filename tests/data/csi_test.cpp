@@ -47,6 +47,11 @@ std::vector<uint8_t> Dta(const std::vector<RawRecord>& records, float lastRecord
   return b;
 }
 
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
 RawRecord Flat(float date, uint32_t price) {
   RawRecord r;
   r.date = date;
@@ -196,6 +201,7 @@ TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
       {"missing file", {}, false, kErrFileNotFound},
       {"header L of 1", Dta({Flat(100104, 5)}, 1), true, kErrSubscript},
       {"empty file", {}, true, kErrSubscript},
+      {"cut before its first record", Cut(Dta({Flat(100104, 5)}), 40), true, kErrInputPastEnd},
       {"raw price 214749", Dta({Flat(100104, 5), Flat(100105, 214749)}), true, kErrOverflow},
       {"every record passed over", Dta({skipped, skipped}), true, kErrSubscript},
   };
@@ -211,9 +217,14 @@ TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
     LoadRoutines::LoadFileCSI(ppv, s, 1);
     EXPECT_EQ(s.UBoundC(), 0) << c.what;
     EXPECT_EQ(s.D.size(), 1u) << c.what;
-    ASSERT_EQ(rec.errors.size(), 1u) << c.what;
-    EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileCSI") << c.what;
-    EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    if (c.number == kErrInputPastEnd) {
+      // A damaged file: the Open window says so, no unexpected-error window before it.
+      EXPECT_TRUE(rec.errors.empty()) << c.what;
+    } else {
+      ASSERT_EQ(rec.errors.size(), 1u) << c.what;
+      EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileCSI") << c.what;
+      EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    }
     EXPECT_EQ(NonDecimal(), "64") << c.what;  // written before the file is opened
     ASSERT_FALSE(rec.progressValues.empty()) << c.what;
     EXPECT_EQ(rec.progressValues.back(), 0) << c.what;
@@ -420,11 +431,23 @@ TEST_F(CsiTest, DateRangeOfThePriceFiles) {
   EXPECT_EQ(list.Row(3)[5], "");  // missing: not created
   EXPECT_FALSE(std::filesystem::exists(dir.File("F003.DTA")));
 
-  // One price file whose last-record number is below 1 empties the whole list.
-  WriteDta(Dta({Flat(10115, 5)}, 0.25f), "F002.DTA");
-  LoadRoutines::GetDirCSI(folder, list, count);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(list.RowCount(), 0);
+  // A damaged price file keeps its row with empty dates; the intact ones are listed as usual.
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } kDamaged[] = {{"last-record number below 1", Dta({Flat(10115, 5)}, 0.25f)}};
+  for (const auto& d : kDamaged) {
+    WriteDta(d.bytes, "F002.DTA");
+    LoadRoutines::GetDirCSI(folder, list, count);
+    ASSERT_EQ(count, 3) << d.what;
+    EXPECT_EQ(list.Row(1)[6], "17-Jan-2001") << d.what;
+    EXPECT_EQ(list.Row(2)[1], "B") << d.what;
+    EXPECT_EQ(list.Row(2)[5], "") << d.what;
+    EXPECT_EQ(list.Row(2)[6], "") << d.what;
+    EXPECT_EQ(list.Row(3)[1], "C") << d.what;
+  }
+  EXPECT_TRUE(rec.errors.empty());
+  EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(CsiTest, ProbeFindsQmasterInAnyCase) {

@@ -247,13 +247,16 @@ TEST_F(KvsTest, ListsEveryFileWithItsColumns) {
   }
   EXPECT_EQ(Load("Abc.KVS").BarCount(), 120);
 
-  // A first day no date can hold ends the list.
+  // A first day no date can hold leaves that file's dates empty; the other files are listed.
   PutF32(bytes, 10, 1e12f);
   Write("Abc.kvs", bytes);
   int32_t count = 0;
   const FileList list = List(&LoadRoutines::GetDirKVS, count);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(list.RowCount(), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(list.Row(1)[1], "Abc");
+  EXPECT_EQ(list.Row(1)[5], "");
+  EXPECT_EQ(list.Row(1)[6], "");
+  EXPECT_EQ(list.Row(2)[1], "SMALL");
   EXPECT_TRUE(rec.errors.empty());
 }
 

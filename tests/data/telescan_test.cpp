@@ -117,6 +117,11 @@ TEST_F(TelescanTest, FailuresReportAndComeBackEmpty) {
     const PriceSeries s = Load(Request("x.hqt"));
     EXPECT_EQ(s.BarCount(), 0) << c.what;
     EXPECT_EQ(s.D.size(), 1u);
+    // A report cut short is a damaged file, which the Open window reports itself.
+    if (c.number == kErrInputPastEnd) {
+      EXPECT_TRUE(rec.errors.empty()) << c.what;
+      continue;
+    }
     ASSERT_EQ(rec.errors.size(), 1u) << c.what;
     EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileTS");
     EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
@@ -154,7 +159,7 @@ TEST_F(TelescanTest, ListsNameSymbolAndDates) {
   EXPECT_EQ(list.Row(1)[6], FormatDateDMY(bars.back().date));
 }
 
-TEST_F(TelescanTest, OneReportWithoutItsPreambleListsNothing) {
+TEST_F(TelescanTest, OneReportWithoutItsPreambleIsLeftOutAndTheOthersListed) {
   WriteText(dir.File("a.hqt"), fixtures::TelescanText("Alpha", "A", Daily(3)));
   for (const std::string& bad : {std::string(9000, 'x') + "Result Data\r\nA 15 chars lead Name - SYM - x",
                                  std::string("Result Data\r\nno letter here - x - y"),
@@ -162,15 +167,18 @@ TEST_F(TelescanTest, OneReportWithoutItsPreambleListsNothing) {
     WriteText(dir.File("b.hqt"), bad);
     int32_t count = -1;
     FileList list = List(count);
-    EXPECT_EQ(count, 0) << bad.substr(0, 40);
-    EXPECT_EQ(list.RowCount(), 0);
+    ASSERT_EQ(count, 1) << bad.substr(0, 40);
+    EXPECT_EQ(list.Row(1)[1], "Alpha");
   }
-  // With dates wanted, a report without its column titles lists nothing either.
+  // With dates wanted, a report without its column titles is listed without dates.
   LoadRoutines::RetrieveDateRange = true;
   WriteText(dir.File("b.hqt"), "Result Data\r\nAnalysis of:   Beta - B - Daily\r\n");
   int32_t count = -1;
-  List(count);
-  EXPECT_EQ(count, 0);
+  FileList list = List(count);
+  ASSERT_EQ(count, 2);
+  EXPECT_FALSE(list.Row(1)[5].empty());
+  EXPECT_EQ(list.Row(2)[4], "B");
+  EXPECT_EQ(list.Row(2)[5], "");
   EXPECT_TRUE(rec.messages.empty());
   EXPECT_TRUE(rec.errors.empty());
 }

@@ -82,15 +82,17 @@ TEST_F(TslTest, ListsEveryExport) {
   EXPECT_TRUE(list.Row(1)[6].empty());
 }
 
-TEST_F(TslTest, ADamagedExportEmptiesTheWholeList) {
+TEST_F(TslTest, ADamagedExportKeepsItsRowWithoutDatesAndTheOthersListed) {
   WriteText(dir.File("a.ewo"), fixtures::TslText("A", Intraday(3)));
   for (const char* bad : {"B,05/01/1998,09:30,1,1,1\r\n", "B,31/02/1998,09:30,1,1,1,1,1\r\n"}) {
     WriteText(dir.File("b.ewo"), bad);
     LoadRoutines::RetrieveDateRange = true;
     int32_t count = -1;
     FileList list = List(count);
-    EXPECT_EQ(count, 0) << bad;
-    EXPECT_EQ(list.RowCount(), 0);
+    ASSERT_EQ(count, 2) << bad;
+    EXPECT_FALSE(list.Row(1)[5].empty()) << bad;
+    EXPECT_EQ(list.Row(2)[1], "B") << bad;
+    EXPECT_EQ(list.Row(2)[5], "") << bad;
   }
   EXPECT_TRUE(rec.messages.empty());
   EXPECT_TRUE(rec.errors.empty());

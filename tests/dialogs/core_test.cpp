@@ -158,6 +158,8 @@ TEST(ChartProps, TextChecks) {
       {"150", {}, "100", {}},
       {"12abc", {}, {}, {}},
       {"0", {}, "1", "1"},
+      {"1e999", "0", "100", "999"},  // beyond any number: out of range, not an overflow
+      {"-1e999", "0", "1", "1"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CheckMarginText(c.text), c.margin) << c.text;

@@ -262,12 +262,19 @@ TEST_F(DialogsTest, ChartTextChecksSpinnersAndSplitterRule) {
   auto& margin = Get<TextBox>(f, "CPRightMargin");
   margin.SetText("200000");
   EXPECT_EQ(margin.Text(), "0");
+  // A pasted number beyond any range is bad input like any other out-of-range one.
+  margin.SetText("1e999");
+  EXPECT_EQ(margin.Text(), "0");
   auto& down = Get<UpDown>(f, "UpDown1");
   down.StepDown();  // at 0: nothing
   EXPECT_EQ(margin.Text(), "0");
   down.StepUp();
   EXPECT_EQ(margin.Text(), "1");
   auto& chartThickness = Get<TextBox>(f, "txtChartThickness");
+  chartThickness.SetText("1e999");
+  EXPECT_EQ(chartThickness.Text(), "100");
+  Get<TextBox>(f, "txtPrintThickness").SetText("1e999");
+  EXPECT_EQ(Get<TextBox>(f, "txtPrintThickness").Text(), "999");
   chartThickness.SetText("");
   EXPECT_EQ(chartThickness.Text(), "1");
   Get<UpDown>(f, "UpDown2").StepDown();  // wraps from 1 to 100
@@ -290,6 +297,7 @@ TEST_F(DialogsTest, ChartTextChecksSpinnersAndSplitterRule) {
   EXPECT_EQ(chart.puts[0][PPVShowSplitters], Variant(0));
   EXPECT_EQ(chart.puts[0][PPVChartThickness], Variant("1"));
   EXPECT_EQ(chart.puts[0][PPVPrintThickness], Variant("149"));
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(DialogsTest, ChartDefaultsWriteTheirKeys) {

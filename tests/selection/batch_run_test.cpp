@@ -38,18 +38,20 @@ class FakeRun : public BatchRunHooks {
   void SetLocked(bool on) override { locked = on; }
   std::vector<std::pair<std::string, int32_t>> colored;
 
-  void LoadRow(const GridRow& row, PPV&, PriceSeries& series) override {
+  bool LoadRow(const GridRow& row, PPV&, PriceSeries& series) override {
     log.push_back("load " + row[kColSecurity]);
     if (row[kColSecurity].find("bad") != std::string::npos) {
       series.Clear();
-      return;
+      return false;
     }
     series.Resize(5);
     charts.push_back(nextChart++);
     security = row[kColSecurity];
     if (abortOn2 && charts.back() == 2) LoadRoutines::LoadAbort = true;
+    return true;
   }
-  const void* ActiveChart() override { return charts.empty() ? nullptr : &charts.back(); }
+  bool HasActiveChart() override { return !charts.empty(); }
+  void CloseRowChart() override { CloseActiveChart(); }
   void Need() {
     if (charts.empty()) throw VbError(91);
   }

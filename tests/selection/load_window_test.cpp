@@ -3,6 +3,11 @@
 // during a load, closing, favourites and the TradeStation version dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/more_controls.h"
 #include "selection/window/load_window.h"
+#include "fixtures.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -215,6 +221,88 @@ TEST_F(LoadWindowTest, DoneClosesTheWindowAndEnablesTheFrame) {
   LoadWindow& w = ShowWindow();
   EXPECT_EQ(w.Dir1Path(), Path("Samples"));
   EXPECT_GE(w.Rows().RowCount(), 2);
+}
+
+// The frame stays disabled while the Open window is up; a click on it (which the window
+// system answers by activating the frame) must not bury the Open window behind it.
+TEST_F(LoadWindowTest, AClickOnTheFrameLeavesTheOpenWindowInFrontAndUsable) {
+  ShowWindow();
+  auto* frameTop = static_cast<QWidget*>(frame_->TopWidget());
+  auto* openTop = static_cast<QWidget*>(LoadWindow::Instance().form().TopWidget());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_FALSE(frame_->Enabled());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, QPointF(20, 20), frameTop->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frameTop, &click);
+  }
+  frameTop->activateWindow();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), openTop);
+  ASSERT_NE(openTop->windowHandle(), nullptr);
+  EXPECT_EQ(openTop->windowHandle()->transientParent(), frameTop->windowHandle());
+  EXPECT_TRUE(openTop->isEnabled());
+  // A dialog the frame owns meanwhile goes over the Open window and takes input.
+  Form dialog("Dialog");
+  dialog.SetOwner(frame_.get());
+  bool enabled = false;
+  SetModalHook([&](Form& f) {
+    enabled = f.Enabled();
+    f.Unload();
+  });
+  dialog.Show(true);
+  EXPECT_TRUE(enabled);
+  ClickRow(1);
+  EXPECT_EQ(Trim(Grid1().TextMatrix(1, kColS)), "-1");
+  Button("BtnExit").SendClick();
+  EXPECT_FALSE(LoadWindowShown());
+  EXPECT_TRUE(frame_->Enabled());
+}
+
+// One damaged price file must not hide the folder: with "Retrieve Date Range" on (the
+// default) the intact files are listed with their dates and the damaged one without; a file
+// cut short says it is damaged, with no unexpected-error window before that.
+TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
+  const fs::path folder = dir_ / "csi";
+  fs::create_directories(folder);
+  std::vector<fixtures::CsiSecurity> securities(3);
+  const char* names[] = {"ALPHA", "BROKEN", "CUT"};
+  for (int i = 0; i < 3; ++i) {
+    securities[i].name = names[i];
+    securities[i].symbol = names[i];
+    securities[i].bars = {fixtures::Bar{DateSerial(2001, 1, 15), 1, 1, 1, 1, 5},
+                          fixtures::Bar{DateSerial(2001, 1, 16), 1, 1, 1, 1, 5}};
+  }
+  fixtures::WriteCsiFolder(folder.string(), securities);
+  // BROKEN: its header's last-record number below 1; CUT: the file ends before its first record.
+  std::vector<uint8_t> broken = fixtures::CsiDtaBytes(securities[1]);
+  const auto quarter = fixtures::SingleToMBF(0.25f);
+  std::copy(quarter.begin(), quarter.end(), broken.begin() + 4);
+  fixtures::WriteBytes((folder / fixtures::CsiFileName(2)).string(), broken);
+  std::vector<uint8_t> cut = fixtures::CsiDtaBytes(securities[2]);
+  cut.resize(40);
+  fixtures::WriteBytes((folder / fixtures::CsiFileName(3)).string(), cut);
+  Settings().SaveSetting("File", "DirPath", folder.string());
+
+  LoadWindow& w = ShowWindow();
+  ASSERT_EQ(w.Rows().RowCount(), 3);
+  int cutRow = 0;
+  for (int row = 1; row <= 3; ++row) {
+    const GridRow& r = w.Rows().Row(row);
+    const std::string name = Trim(r[kColSecurity]);
+    if (name == "ALPHA") EXPECT_EQ(r[kColStartDate], "15-Jan-2001");
+    if (name == "BROKEN") EXPECT_EQ(r[kColStartDate], "");
+    if (name == "CUT") cutRow = row;
+  }
+  ASSERT_NE(cutRow, 0);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(reports_.empty());
+  ClickRow(cutRow);
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "CUT appears to be either corrupted or deleted from this folder.");
 }
 
 TEST_F(LoadWindowTest, AnInvertedDateRangeIsRefusedBeforeAnyLoad) {

@@ -300,16 +300,23 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
           ++d;
           continue;
         }
-        prices.Open(path);
-        if (prices.Length() > 0) {
-          uint8_t header[kHeaderBytes];
-          ReadRecord(prices, 0, header, kHeaderBytes);
-          const Bytes h(header, kHeaderBytes);
-          const int16_t selector = CInt(Val(RawText(h, 56, 8)));  // beyond 16 bits ends the list
-          date1 = AIQ_Date(I16LE(h, 72), selector);
-          date2 = AIQ_Date(I16LE(h, 74), 1);
+        const bool read = ReadListedFile([&] {
+          prices.Open(path);
+          if (prices.Length() > 0) {
+            uint8_t header[kHeaderBytes];
+            ReadRecord(prices, 0, header, kHeaderBytes);
+            const Bytes h(header, kHeaderBytes);
+            const int16_t selector = CInt(Val(RawText(h, 56, 8)));
+            date1 = AIQ_Date(I16LE(h, 72), selector);
+            date2 = AIQ_Date(I16LE(h, 74), 1);
+          }
+          prices.Close();
+        });
+        if (!read) {
+          prices.Close();
+          date1.clear();
+          date2.clear();
         }
-        prices.Close();
       }
       FileListRow& row = out.AddRow();
       row[1] = std::move(name);

@@ -73,7 +73,8 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
   // Records the header counts but the file does not hold are not read; the series is sized
   // for the records that are there.
   const int64_t records = std::min<int64_t>(headerRecords, file.Length() / static_cast<int64_t>(kDtaRecord) - 1);
-  if (records < 1) RaiseError(kErrSubscript);
+  // A file cut short before its first record is damaged (reported as such by the caller).
+  if (records < 1) RaiseError(headerRecords >= 1 ? kErrInputPastEnd : kErrSubscript);
   progress.Max(records);
   progress.Value(0);
   s.Clear();
@@ -204,16 +205,23 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
       row[9] = PriceFileName(ordinal);
       row[10] = RawText(rec, 29, 2);
       if (RetrieveDateRange) {
-        const std::optional<std::string> path = FindNoCase(folder, row[9]);
-        if (path && FileExists(*path)) {
-          prices.Open(*path);
-          if (prices.Length() > 32) {
-            const int32_t last = LastRecordNumber(prices);
-            if (last < 1) RaiseError(kErrInvalidCall);  // its last record would lie before the file
-            row[5] = FormatDateDMY(RecordDate(prices, 32, pivot));
-            row[6] = FormatDateDMY(RecordDate(prices, 32 * (static_cast<int64_t>(last) - 1), pivot));
+        const bool read = ReadListedFile([&] {
+          const std::optional<std::string> path = FindNoCase(folder, row[9]);
+          if (path && FileExists(*path)) {
+            prices.Open(*path);
+            if (prices.Length() > 32) {
+              const int32_t last = LastRecordNumber(prices);
+              if (last < 1) RaiseError(kErrInvalidCall);  // its last record would lie before the file
+              row[5] = FormatDateDMY(RecordDate(prices, 32, pivot));
+              row[6] = FormatDateDMY(RecordDate(prices, 32 * (static_cast<int64_t>(last) - 1), pivot));
+            }
+            prices.Close();
           }
+        });
+        if (!read) {
           prices.Close();
+          row[5].clear();
+          row[6].clear();
         }
       }
     }

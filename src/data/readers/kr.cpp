@@ -53,17 +53,24 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
       row[8] = how.tag;
       row[9] = base + how.extension;
       if (LoadRoutines::RetrieveDateRange && FileLen(path) >= how.minLength) {
-        file.Open(path);
-        // A record cut off by the end of the file reads with zero bytes past that end.
-        if (!file.ReadZeroPadded(how.firstRecord, rec, size)) RaiseError(kErrInputPastEnd);
-        row[5] = FormatDateDMY(how.dateOf(rec));
-        if (file.Length() <= how.singleRecordMax) {
-          row[6] = row[5];
-        } else {
-          if (!file.Read(file.Length() - how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
-          row[6] = FormatDateDMY(how.dateOf(rec));
+        const bool read = ReadListedFile([&] {
+          file.Open(path);
+          // A record cut off by the end of the file reads with zero bytes past that end.
+          if (!file.ReadZeroPadded(how.firstRecord, rec, size)) RaiseError(kErrInputPastEnd);
+          row[5] = FormatDateDMY(how.dateOf(rec));
+          if (file.Length() <= how.singleRecordMax) {
+            row[6] = row[5];
+          } else {
+            if (!file.Read(file.Length() - how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
+            row[6] = FormatDateDMY(how.dateOf(rec));
+          }
+          file.Close();
+        });
+        if (!read) {
+          file.Close();
+          row[5].clear();
+          row[6].clear();
         }
-        file.Close();
       }
     }
     count = out.RowCount();

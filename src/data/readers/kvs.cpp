@@ -170,16 +170,23 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
       row[8] = "KVS";
       row[9] = base + ".KVS";
       if (RetrieveDateRange) {
-        file.Open(PathInFolder(folder, row[9]));
-        if (file.Length() >= kDatedLength) {
-          const Header h = ReadHeader(file);
-          // The first day may carry a fraction of a day, which the date text drops.
-          const double first = Day0() + std::floor(static_cast<double>(h.firstDay));
-          if (!IsValidDateValue(first)) RaiseError(kErrInvalidCall);
-          row[5] = FormatDateDMY(first);
-          row[6] = FormatDateDMY(KvsDate(h.lastDay));
+        const bool read = ReadListedFile([&] {
+          file.Open(PathInFolder(folder, row[9]));
+          if (file.Length() >= kDatedLength) {
+            const Header h = ReadHeader(file);
+            // The first day may carry a fraction of a day, which the date text drops.
+            const double first = Day0() + std::floor(static_cast<double>(h.firstDay));
+            if (!IsValidDateValue(first)) RaiseError(kErrInvalidCall);
+            row[5] = FormatDateDMY(first);
+            row[6] = FormatDateDMY(KvsDate(h.lastDay));
+          }
+          file.Close();
+        });
+        if (!read) {
+          file.Close();
+          row[5].clear();
+          row[6].clear();
         }
-        file.Close();
       }
     }
     count = out.RowCount();

@@ -152,8 +152,22 @@ class Progress {
 // list, no rows counted and the progress bar back at 0.
 void ListBuilderFailed(const std::exception& e, const std::string& folder, FileList& list, int32_t& count);
 
+// Reads what one listed file gives its row (its dates); false when the file could not be
+// read. One damaged file must not cost the folder its list: its row keeps empty dates.
+template <class F>
+bool ReadListedFile(F&& read) {
+  try {
+    read();
+    return true;
+  } catch (const VbError&) {
+    return false;
+  }
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
-// bar and reports the reader's failure text, so nothing escapes with a partial series.
+// bar and reports the reader's failure text, so nothing escapes with a partial series. A file
+// that ends inside a record is damaged, not a fault of the program: its empty series is
+// reported by the caller as a corrupted file, without the unexpected-error window first.
 template <typename Body>
 void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
@@ -164,7 +178,7 @@ void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progres
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();
-    ReportUnexpectedError(failureText, e.number(), e.description());
+    if (e.number() != kErrInputPastEnd) ReportUnexpectedError(failureText, e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();

@@ -176,38 +176,50 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
     out.rows().reserve(names.size());
     for (size_t k = 0; k < names.size(); ++k) {
       LoadUi().SetProgressValue(static_cast<int32_t>(k + 1));
-      const std::string text = ReportText(folder + names[k], RetrieveDateRange);
-      const int p = InStr(text, "Result Data", 1, true);
-      if (p == 0) RaiseError(kErrInvalidCall);
-      const int a = InStr(text, "A", p + 12, true);
-      if (a == 0) RaiseError(kErrInvalidCall);
-      const int d1 = InStr(text, "-", a + 1);
-      if (d1 == 0) RaiseError(kErrInvalidCall);
-      const int d2 = InStr(text, "-", d1 + 2);
-      if (d2 == 0) RaiseError(kErrInvalidCall);
-      FileListRow& row = out.AddRow();
-      row[1] = Between(text, a + 14, d1);
-      row[4] = Between(text, d1 + 1, d2 - 1);
+      // A report without its preamble names no security: it is left out, the others listed.
+      FileListRow row;
+      int d2 = 0;
+      std::string text;
+      const bool named = ReadListedFile([&] {
+        text = ReportText(folder + names[k], RetrieveDateRange);
+        const int p = InStr(text, "Result Data", 1, true);
+        if (p == 0) RaiseError(kErrInvalidCall);
+        const int a = InStr(text, "A", p + 12, true);
+        if (a == 0) RaiseError(kErrInvalidCall);
+        const int d1 = InStr(text, "-", a + 1);
+        if (d1 == 0) RaiseError(kErrInvalidCall);
+        d2 = InStr(text, "-", d1 + 2);
+        if (d2 == 0) RaiseError(kErrInvalidCall);
+        row[1] = Between(text, a + 14, d1);
+        row[4] = Between(text, d1 + 1, d2 - 1);
+      });
+      if (!named) continue;
       row[8] = "TS";
       row[7] = folder;
       const std::string& name = names[k];
       row[9] = UCase(name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + ".hqt";
       if (RetrieveDateRange) {
-        const int t = InStr(text, kTitle, d2, true);
-        if (t == 0) RaiseError(kErrInvalidCall);
-        row[5] = FormatDateDMY(ReportDate(text, t + 130, t + 133, t + 136));
-        int slash = 0;
-        for (int q = static_cast<int>(text.size()) - 1; q >= 2 && slash == 0; --q)
-          if (text[static_cast<size_t>(q - 1)] == '/') slash = q;
-        if (slash == 0) RaiseError(kErrInvalidCall);
-        row[6] = FormatDateDMY(ReportDate(text, slash - 5, slash - 2, slash + 1));
+        const bool dated = ReadListedFile([&] {
+          const int t = InStr(text, kTitle, d2, true);
+          if (t == 0) RaiseError(kErrInvalidCall);
+          row[5] = FormatDateDMY(ReportDate(text, t + 130, t + 133, t + 136));
+          int slash = 0;
+          for (int q = static_cast<int>(text.size()) - 1; q >= 2 && slash == 0; --q)
+            if (text[static_cast<size_t>(q - 1)] == '/') slash = q;
+          if (slash == 0) RaiseError(kErrInvalidCall);
+          row[6] = FormatDateDMY(ReportDate(text, slash - 5, slash - 2, slash + 1));
+        });
+        if (!dated) {
+          row[5].clear();
+          row[6].clear();
+        }
       }
+      out.AddRow() = std::move(row);
     }
     count = out.RowCount();
     list = std::move(out);
     LoadUi().SetProgressValue(0);
   } catch (const std::exception&) {
-    // One report without its preamble lists no Telescan file of the folder.
     list.Clear();
     count = 0;
     LoadUi().SetProgressValue(0);

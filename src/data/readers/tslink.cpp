@@ -273,19 +273,28 @@ void GetDirTSLink(std::string& folder, FileList& list, int32_t& count) {
       row[7] = folder;
       row[8] = "TSL";
       row[9] = symbol + ".EWO";
-      file.Open(folder + name);
-      if (!file.AtEnd()) {
-        if (!file.Next()) RaiseError(kErrInputPastEnd);
-        int64_t records = 1;
-        if (RetrieveDateRange) row[5] = row[6] = FormatDateDMY(ListDate(file.Field(2), pivot));
-        while (!file.AtEnd()) {
+      const bool read = ReadListedFile([&] {
+        file.Open(folder + name);
+        if (!file.AtEnd()) {
           if (!file.Next()) RaiseError(kErrInputPastEnd);
-          ++records;
-          if (RetrieveDateRange) row[6] = FormatDateDMY(ListDate(file.Field(2), pivot));
+          int64_t records = 1;
+          if (RetrieveDateRange) row[5] = row[6] = FormatDateDMY(ListDate(file.Field(2), pivot));
+          while (!file.AtEnd()) {
+            if (!file.Next()) RaiseError(kErrInputPastEnd);
+            ++records;
+            if (RetrieveDateRange) row[6] = FormatDateDMY(ListDate(file.Field(2), pivot));
+          }
+          row[11] = std::to_string(records);
         }
-        row[11] = std::to_string(records);
+        file.Close();
+      });
+      if (!read) {
+        // A damaged file keeps its row without dates or record count.
+        file.Close();
+        row[5].clear();
+        row[6].clear();
+        row[11].clear();
       }
-      file.Close();
     }
     list = std::move(out);
     LoadUi().SetProgressValue(0);

@@ -16,7 +16,16 @@ const std::vector<ChartTab>& ChartTabs() {
   return t;
 }
 
-double TextNumber(const std::string& text) { return Val(text); }
+double TextNumber(const std::string& text) {
+  try {
+    return Val(text);
+  } catch (const VbError& e) {
+    if (e.number() != kErrOverflow) throw;
+    // A number beyond any range ("1e999") is out of range, on the side of its sign.
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '-' ? -HUGE_VAL : HUGE_VAL;
+  }
+}
 
 std::optional<std::string> CheckMarginText(const std::string& text) {
   const double n = TextNumber(text);

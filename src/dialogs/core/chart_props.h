@@ -72,7 +72,8 @@ void RefreshBackgroundCopies(ChartState& state);
 // "Set as default" of a tab (0..5): keys and texts in order.
 std::vector<std::pair<std::string, std::string>> ChartDefaults(int tab, const ChartState& state);
 
-// The number a text begins with (blanks skipped), 0 for none.
+// The number a text begins with (blanks skipped), 0 for none; one too large for any range
+// is an infinity of its sign, so the checks treat it as out of range.
 double TextNumber(const std::string& text);
 // Text checks: the replacement text, or nullopt when the text stands.
 std::optional<std::string> CheckMarginText(const std::string& text);

@@ -2,6 +2,8 @@
 // frame's active chart and the broker-instructions window.
 #include "selection/window/batch_runs.h"
 
+#include <memory>
+
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
 #include "common/services.h"
@@ -15,32 +17,11 @@
 
 namespace vantaro {
 
-BatchRunLinks& BatchRunNeighbours() {
-  static BatchRunLinks links;
-  return links;
-}
-
 namespace {
 
 constexpr int kArrowHourglass = 13;
-
-Chart& Active() {
-  Chart* c = ActiveChart();
-  if (!c) throw VbError(91);
-  return *c;
-}
-
-// A chart operation by name on the active chart, held while it runs.
-template <class F>
-void OnActive(const std::function<void()>& link, F f) {
-  if (link) {
-    link();
-    return;
-  }
-  Chart& c = Active();
-  Chart::Use hold(c);
-  f(c);
-}
+// Rounds of letting events run while a closed chart finishes its drawing and goes.
+constexpr int kCloseRounds = 20000;
 
 }  // namespace
 
@@ -48,28 +29,36 @@ class BatchRunWindow : public BatchRunHooks {
  public:
   explicit BatchRunWindow(LoadWindow& w) : w_(w) {}
 
-  void LoadRow(const GridRow& row, PPV& request, PriceSeries& series) override {
-    w_.LoadCurrentFile(row, request, series);
+  bool LoadRow(const GridRow& row, PPV& request, PriceSeries& series) override {
+    Release();
+    Chart* made = w_.LoadCurrentFile(row, request, series);
+    if (made == nullptr || !IsOpenChart(made)) return false;
+    // Held until it is closed: the runs let events run, and a held chart is never deleted
+    // under them (its address could otherwise come back as the next row's chart).
+    chart_ = made;
+    hold_ = std::make_unique<Chart::Use>(*made);
+    return true;
   }
-  const void* ActiveChart() override {
-    auto& n = BatchRunNeighbours();
-    return n.activeChart ? n.activeChart() : vantaro::ActiveChart();
-  }
-  void Sys_PrintDLG() override { OnActive(BatchRunNeighbours().sysPrintDLG, [](Chart& c) { c.Sys_PrintDLG(); }); }
-  void Sys_ZQ_Print() override { OnActive(BatchRunNeighbours().sysZQPrint, [](Chart& c) { c.Sys_ZQ_Print(); }); }
-  void Launch_InitBrokerWindow() override {
-    OnActive(BatchRunNeighbours().launchInitBrokerWindow, [](Chart& c) { c.Launch_InitBrokerWindow(); });
-  }
-  void GetCurrentBrokerWindow() override {
-    OnActive(BatchRunNeighbours().getCurrentBrokerWindow, [](Chart& c) { c.GetCurrentBrokerWindow(); });
-  }
-  void CloseActiveChart() override {
-    auto& link = BatchRunNeighbours().closeActiveChart;
-    if (link) {
-      link();
-      return;
+  void Sys_PrintDLG() override { RowChart().Sys_PrintDLG(); }
+  void Sys_ZQ_Print() override { RowChart().Sys_ZQ_Print(); }
+  void Launch_InitBrokerWindow() override { RowChart().Launch_InitBrokerWindow(); }
+  void GetCurrentBrokerWindow() override { RowChart().GetCurrentBrokerWindow(); }
+  void CloseRowChart() override {
+    if (chart_ == nullptr) return;
+    // A chart still drawing refuses and closes itself once idle; it is asked again meanwhile.
+    for (int round = 0; round < kCloseRounds && !chart_->Closed(); ++round) {
+      chart_->CloseWindow();
+      if (chart_->Closed()) break;
+      DoEvents();
     }
-    Active().form().Unload(vbFormCode);
+    if (!chart_->Closed()) chart_->ForceUnload();
+    Release();
+  }
+  bool HasActiveChart() override { return vantaro::ActiveChart() != nullptr; }
+  void CloseActiveChart() override {
+    Chart* c = vantaro::ActiveChart();
+    if (!c) throw VbError(91);
+    c->CloseWindow();
   }
   void SetLocked(bool locked) override {
     w_.SetInputsEnabled(!locked);
@@ -139,9 +128,22 @@ class BatchRunWindow : public BatchRunHooks {
     if (closeAsked && !hooks.closed_ && w->Shown()) w->CloseWindow();
   }
 
+  ~BatchRunWindow() override { Release(); }
+
  private:
+  Chart& RowChart() {
+    if (chart_ == nullptr || chart_->Closed()) throw VbError(91);
+    return *chart_;
+  }
+  void Release() {
+    hold_.reset();
+    chart_ = nullptr;
+  }
+
   LoadWindow& w_;
   bool closed_ = false;
+  Chart* chart_ = nullptr;
+  std::unique_ptr<Chart::Use> hold_;
 };
 
 void LoadWindow_BtnExtra1_Click() { BatchRunWindow::Press(false); }

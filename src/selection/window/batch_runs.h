@@ -1,17 +1,7 @@
 #pragma once
 // "&Print" and "&Summary" of the Open window: the batch runs wired to the window, the charts
 // and the broker-instructions window.
-#include <functional>
-
 namespace vantaro {
-
-// The chart operations the runs call on the frame's active chart; unset: the chart
-// window's own (tests record through them). Each throws VbError when it fails.
-struct BatchRunLinks {
-  std::function<const void*()> activeChart;
-  std::function<void()> sysPrintDLG, sysZQPrint, launchInitBrokerWindow, getCurrentBrokerWindow, closeActiveChart;
-};
-BatchRunLinks& BatchRunNeighbours();
 
 // Sets LoadWindowNeighbours().printHighlighted and .summaryHighlighted, which enables the
 // two buttons; the program calls it once at start-up, before the Open window is first shown.

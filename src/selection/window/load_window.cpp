@@ -385,7 +385,8 @@ void LoadWindow::Show(Form* frame) {
     shown_ = true;
     Form_Load();
   }
-  // No owner: a disabled owner would disable the window it owns.
+  // In front of the frame without its owner's disabled state, which would disable it too.
+  form_->KeepAbove(frame_);
   form_->Show(false);
 }
 
@@ -622,7 +623,7 @@ class LoadWindow::OpenRun : public OpenRunHooks {
     auto& create = LoadWindowNeighbours().createNewChart;
     if (!create) {
       // The chart writes " Preparing Chart for " itself and reports its own failures.
-      Globals::CreateNewChart(request, series, 1);
+      created = Globals::CreateNewChart(request, series, 1);
       return;
     }
     w_.SetStatusPanel(1, " Preparing Chart for " + request[PPVSecurity].Text());
@@ -642,6 +643,9 @@ class LoadWindow::OpenRun : public OpenRunHooks {
     w_.SetInputsEnabled(on);
     if (!on) DoEvents();
   }
+
+  // The chart the last opening made (still open when it returned), else null.
+  Chart* created = nullptr;
 
  private:
   LoadWindow& w_;
@@ -694,9 +698,10 @@ void LoadWindow::BtnOpen_Click() {
 }
 
 // Added for the batch runs: the row through the same hooks as "&Open".
-void LoadWindow::LoadCurrentFile(const GridRow& row, PPV& request, PriceSeries& series) {
+Chart* LoadWindow::LoadCurrentFile(const GridRow& row, PPV& request, PriceSeries& series) {
   OpenRun hooks(*this);
   vantaro::LoadCurrentFile(row, Options(), request, series, hooks);
+  return hooks.created;
 }
 
 // ---- the loaders' hooks ------------------------------------------------------------------

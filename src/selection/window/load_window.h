@@ -17,6 +17,8 @@
 
 namespace vantaro {
 
+class Chart;
+
 // What the Open window uses of windows built elsewhere. An unset command is not offered
 // (its button stays disabled).
 struct LoadWindowLinks {
@@ -110,8 +112,9 @@ class LoadWindow {
   void SetStatusPanel(int panel, const std::string& text);
 
   // Added for the batch runs (batch_runs.cpp): one row opened as "&Open" opens it, and the
-  // runs' access to the grid, the locked controls and the exit button.
-  void LoadCurrentFile(const GridRow& row, PPV& request, PriceSeries& series);
+  // runs' access to the grid, the locked controls and the exit button. Returns the chart
+  // the opening made when it was still open as the opening returned, else null.
+  Chart* LoadCurrentFile(const GridRow& row, PPV& request, PriceSeries& series);
   friend class BatchRunWindow;
 
  private:

@@ -1,0 +1,182 @@
+// The Open window's batch runs over real chart windows in a frame, offscreen: every
+// highlighted row is opened, printed and closed, whatever state the charts open in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "chart/chart_registry.h"
+#include "chart/chart_window.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "engine/broker/broker_window.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/pixel_surface.h"
+#include "print/print_command.h"
+#include "selection/window/batch_runs.h"
+#include "selection/window/load_window.h"
+#include "window_support.h"
+
+namespace fs = std::filesystem;
+
+namespace vantaro {
+namespace {
+
+using testing_support::ChartWindowTest;
+
+// A printer that counts its documents; each print is one page.
+class CountingPrinter : public print::PrintDevice {
+ public:
+  std::vector<std::string> DeviceNames() const override { return {"Office Laser"}; }
+  std::string CurrentDevice() const override { return "Office Laser"; }
+  void SelectDevice(const std::string&) override {}
+  void SetOrientation(int o) override { orientation = o; }
+  int Orientation() const override { return orientation; }
+  std::string CurrentDriver() const override { return "laser.drv"; }
+  Surface& StartDoc() override {
+    page = std::make_unique<RecordingSurface>(1100, 800);
+    open = true;
+    return *page;
+  }
+  bool DocOpen() const override { return open; }
+  void EndDoc() override {
+    if (open) ++pages;
+    open = false;
+  }
+  void KillDoc() override { open = false; }
+
+  int orientation = 2;
+  int pages = 0;
+  bool open = false;
+  std::unique_ptr<RecordingSurface> page;
+};
+
+class BatchChartsTest : public ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    Globals::InitLineBreaks();
+    auto p = std::make_unique<CountingPrinter>();
+    printer = p.get();
+    print::SetPrinter(std::move(p));
+    AppServices().msgBox = [this](const std::string& prompt, int, const std::string&) {
+      messages.push_back(prompt);
+      return vbOK;
+    };
+    fs::create_directories(fs::path(tempFolder) / "Samples");
+    for (const auto& e : fs::directory_iterator(VANTARO_SOURCE_SHARE "/Samples"))
+      fs::copy_file(e.path(), fs::path(tempFolder) / "Samples" / e.path().filename());
+    InstallBatchRuns();
+    // The set-up dialog of the first print is confirmed as a user would.
+    SetModalHook([this](Form& f) {
+      dialogs.push_back(f.Name() + (f.Enabled() ? "" : " disabled"));
+      if (auto* b = f.FindAs<CommandButton>("Print")) b->SendClick();
+      else f.Unload();
+    });
+  }
+  void TearDown() override {
+    LoadWindow::Destroy();
+    BrokerWindow::Destroy();
+    LoadWindowNeighbours() = LoadWindowLinks{};
+    print::SetPrinter(nullptr);
+    AppServices().msgBox = nullptr;
+    ChartWindowTest::TearDown();
+  }
+  Grid& Grid1() { return *LoadWindow::Instance().form().FindAs<Grid>("Grid1"); }
+  void ClickRow(int row, int shift) {
+    Grid1().SetRow(row);
+    Grid1().SendMouseDown(vbLeftButton, shift, 300, 400);
+    Grid1().SendMouseUp(vbLeftButton, shift, 300, 400);
+  }
+
+  CountingPrinter* printer = nullptr;
+  std::vector<std::string> messages;
+  std::vector<std::string> dialogs;  // modal windows shown, "disabled" when they take no input
+};
+
+TEST_F(BatchChartsTest, PrintPrintsEveryHighlightedRowAndLeavesNoChartOpen) {
+  const struct {
+    const char* name;
+    int state;  // the state new charts open in
+  } kCases[] = {{"maximised", vbMaximized}, {"normal", vbNormal}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    store->SaveSetting("CHTProperties", "Windowstate", std::to_string(c.state));
+    printer->pages = 0;
+    messages.clear();
+    ShowLoadWindow(*frame);
+    LoadWindow& w = LoadWindow::Instance();
+    ASSERT_GE(w.Rows().RowCount(), 3);
+    ClickRow(1, 0);
+    ClickRow(3, vbShiftMask);
+    w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
+    RunUntilIdle();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(printer->pages, 3);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"PrintSetup"});  // over the disabled frame, usable
+    dialogs.clear();
+    EXPECT_TRUE(OpenCharts().empty());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "The 3 selected securites have been printed.");
+    EXPECT_TRUE(LoadWindowShown());
+    EXPECT_TRUE(w.form().FindAs<CommandButton>("BtnExtra1")->Enabled());
+    w.form().FindAs<CommandButton>("BtnExit")->SendClick();
+  }
+}
+
+TEST_F(BatchChartsTest, DonePressedDuringAPrintRunStopsItAfterThatRowAndClosesTheWindow) {
+  ShowLoadWindow(*frame);
+  LoadWindow& w = LoadWindow::Instance();
+  ClickRow(1, 0);
+  ClickRow(3, vbShiftMask);
+  bool pressed = false;
+  onDoEvents = [&] {
+    if (pressed || OpenCharts().empty()) return;
+    pressed = true;
+    w.form().FindAs<CommandButton>("BtnExit")->SendClick();
+  };
+  w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
+  onDoEvents = nullptr;
+  RunUntilIdle();
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(printer->pages, 1);
+  EXPECT_EQ(messages.back(), "The selected security has been printed.");
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_FALSE(LoadWindowShown());
+  EXPECT_TRUE(frame->Enabled());
+}
+
+TEST_F(BatchChartsTest, SummaryClosesEveryChartAndShowsTheInstructionsNewestFirst) {
+  ASSERT_NE(Open("d", 300), nullptr);  // a chart open before the run
+  ShowLoadWindow(*frame);
+  LoadWindow& w = LoadWindow::Instance();
+  ClickRow(1, 0);
+  ClickRow(2, vbCtrlMask);
+  const std::string a = Trim(w.Rows().Row(1)[kColSecurity]), b = Trim(w.Rows().Row(2)[kColSecurity]);
+  w.form().FindAs<CommandButton>("BtnExtra2")->SendClick();
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_TRUE(OpenCharts().empty());
+  BrokerWindow& bw = BrokerWindow::Get();
+  EXPECT_TRUE(bw.Visible());
+  EXPECT_EQ(bw.Caption(), "Combined Suggested Broker Instructions");
+  const std::string text = bw.Text();
+  ASSERT_NE(text.find(b), std::string::npos) << text;
+  ASSERT_NE(text.find(a), std::string::npos) << text;
+  EXPECT_LT(text.find(b), text.find(a));
+  EXPECT_TRUE(fs::exists(fs::path(tempFolder) / "brokertext2.rtf"));
+  EXPECT_EQ(messages.back(), "The 2 selected securites have been processed.");
+  EXPECT_FALSE(LoadWindowShown());
+}
+
+}  // namespace
+}  // namespace vantaro
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  vantaro::Application app(argc, argv);
+  vantaro::InstallQtServices();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
