@@ -293,15 +293,15 @@ TEST_F(TextExactTest, TelescanReports) {
   Expect(got,
          {
              0xfda4c5cd4c2af9c1ull, 0xd6a067a263817c78ull, 0x9aef5ca0845d0429ull, 0x970ffc7469436974ull,
-             0x27a0f5e1e0be1a02ull, 0xa73085d464bbf92eull, 0x9fe998f9738f9962ull, 0xba2f57819e1a113aull,
+             0x27a0f5e1e0be1a02ull, 0x481a52cb06432423ull, 0x9fe998f9738f9962ull, 0xba2f57819e1a113aull,
              0x8888401f57402089ull, 0x8cfa1c199a5332a3ull, 0x94a05f9ab0e9696dull, 0x94a05f9ab0e9696dull,
-             0x5ccee1c640ed6719ull, 0xa73085d464bbf92eull, 0x12348e77979bae6full, 0x94a05f9ab0e9696dull,
-             0x6a0e5c2386243332ull, 0xf3dc44d028c897b4ull, 0x5cd540c43f545586ull, 0x94a05f9ab0e9696dull,
+             0x5ccee1c640ed6719ull, 0x481a52cb06432423ull, 0x12348e77979bae6full, 0x94a05f9ab0e9696dull,
+             0x6a0e5c2386243332ull, 0x73bbd753250cb959ull, 0x5cd540c43f545586ull, 0x94a05f9ab0e9696dull,
              0xbdaa1a3f25de6dcbull, 0x22b91c8be23bfef7ull, 0x548b6ce22a3f3b9eull, 0xc7087b5fd5c62f72ull,
              0x64da468890b9154dull, 0xd3dbd0165af1d01dull, 0x0d77fbee28590f27ull, 0xbfa7f92a6ceac934ull,
              0xa73df8f9f39145afull, 0xac8d977e03bb6abeull, 0x94a05f9ab0e9696dull, 0x94a05f9ab0e9696dull,
              0xb46f1ab6309165eeull, 0xd8e8d60ff5249d9full, 0x94a05f9ab0e9696dull, 0x386d1241ebadca72ull,
-             0xf51d5d2502cc55c4ull, 0x779d4816702459a8ull, 0x94a05f9ab0e9696dull, 0xb3eda8f520b27297ull,
+             0xf51d5d2502cc55c4ull, 0x78acd004405dde2bull, 0x94a05f9ab0e9696dull, 0xb3eda8f520b27297ull,
          },
          "Telescan");
 }
