@@ -16,8 +16,9 @@
 // Afterwards the chart changes PPVZoomStart / PPVZoomEnd and calls Launch_NewZoomSelection
 // (or Sys_ZQ_NewZoomSelection + Sys_ZQ_CalcTradesforNewZoom), PutPPV-style changes call
 // RecreateSignalTable + Sys_ZQ_CalcTrades, reloads call ReplaceBars. The signal run lets
-// pending events run (DoEvents) once per computed row; any of these calls made from those
-// events is not run inside the run: it is noted and carried out, once, when the run is over.
+// pending events run (DoEvents) at its first computed row and then about every 15 ms; any of
+// these calls made from those events is not run inside the run: it is noted and carried out,
+// once, when the run is over.
 // Errors go to ReportUnexpectedError with the texts "Chart: <procedure>".
 #include <array>
 #include <cstddef>
@@ -94,7 +95,7 @@ class ChartEngine {
   // as 1 there, so levels never overflow on it (the member keeps the mark).
   int32_t EffectiveTick() const;
 
-  // True while a signal run is in progress (inside its per-row event pumping).
+  // True while a signal run is in progress (inside its event pumping).
   bool RunInProgress() const { return inRun_; }
 
   // The walk indexes of the signal run (kept between runs; rebuilt when the data changed).

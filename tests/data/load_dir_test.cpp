@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "data/ascii_layouts.h"
 #include "fixtures.h"
@@ -201,6 +202,56 @@ TEST_F(LoadDirTest, OneEntryAndTheMerge) {
   EXPECT_EQ(list.Row(4)[7], dir.string() + "/");
   EXPECT_EQ(ui.panel1.back(), " Loading Metastock File List");
   EXPECT_EQ(ui.panel2, " File List contains 4 entries");
+}
+
+// 120 weekdays about one price from 2 January 1995 (a KVS file holds at least 99 records).
+std::vector<fixtures::Bar> Flat(double price) {
+  std::vector<fixtures::Bar> bars;
+  for (double d = DateSerial(1995, 1, 2); bars.size() < 120; d += 1)
+    if (Weekday(d) != 1 && Weekday(d) != 7) bars.push_back({d, price, price + 1, price - 1, price, 100});
+  return bars;
+}
+
+TEST_F(LoadDirTest, TwoFilesDifferingOnlyInCaseEachOpenTheirOwnFile) {
+  struct Case {
+    const char* upper;
+    const char* lower;
+    std::vector<uint8_t> (*bytes)(double price);
+  } cases[] = {
+      {"UPPER.PRO", "upper.pro",
+       [](double p) { return fixtures::KrProBytes(Flat(p)); }},
+      {"UPPER.KVS", "upper.kvs",
+       [](double p) { return fixtures::KvsBytes(Flat(p), 100); }},
+      {"UPPER.TTD", "upper.ttd",
+       [](double p) { return fixtures::TtdBytes(Flat(p), 2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.upper);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    fixtures::WriteBytes((dir / c.upper).string(), c.bytes(11));
+    fixtures::WriteBytes((dir / c.lower).string(), c.bytes(22));
+    FileList list;
+    Scan(list);
+    ASSERT_EQ(list.RowCount(), 2);
+    std::set<int32_t> closes;
+    for (int r = 1; r <= 2; ++r) {
+      const FileListRow& row = list.Row(r);
+      PPV p;
+      p[PPVFormat] = row[8];
+      p[PPVFilePath] = row[7];
+      p[PPVFilename] = row[9];
+      p[PPVRL] = Val(row[10]);
+      p[PPVLoadPeriods] = 0;
+      p[PPVTimePeriod] = "d";
+      p[PPVNumberofPeriods] = 1;
+      PriceSeries s;
+      LoadFile(p, s, 0);
+      ASSERT_EQ(s.BarCount(), 120) << row[9];
+      closes.insert(s.C[1]);
+    }
+    EXPECT_EQ(closes.size(), 2u);  // one row for each file, not both for one
+  }
 }
 
 }  // namespace

@@ -174,6 +174,7 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
     LoadUi().SetProgressMax(static_cast<int32_t>(names.size()));
     FileList out;
     out.rows().reserve(names.size());
+    const std::vector<bool> twins = CaseTwins(names);
     for (size_t k = 0; k < names.size(); ++k) {
       LoadUi().SetProgressValue(static_cast<int32_t>(k + 1));
       // A report without its preamble names no security: it is left out, the others listed.
@@ -197,7 +198,7 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
       row[8] = "TS";
       row[7] = folder;
       const std::string& name = names[k];
-      row[9] = UCase(name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + ".hqt";
+      row[9] = twins[k] ? name : UCase(name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + ".hqt";
       if (RetrieveDateRange) {
         const bool dated = ReadListedFile([&] {
           const int t = InStr(text, kTitle, d2, true);

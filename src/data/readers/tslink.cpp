@@ -262,6 +262,7 @@ void GetDirTSLink(std::string& folder, FileList& list, int32_t& count) {
     const int32_t pivot = YearPivot();
     FileList out;
     out.rows().reserve(names.size());
+    const std::vector<bool> twins = CaseTwins(names);
     for (size_t i = 0; i < names.size(); ++i) {
       LoadUi().SetProgressValue(static_cast<int32_t>(i + 1));
       const std::string& name = names[i];
@@ -272,7 +273,7 @@ void GetDirTSLink(std::string& folder, FileList& list, int32_t& count) {
       row[4] = symbol;
       row[7] = folder;
       row[8] = "TSL";
-      row[9] = symbol + ".EWO";
+      row[9] = twins[i] ? name : symbol + ".EWO";
       const bool read = ReadListedFile([&] {
         file.Open(folder + name);
         if (!file.AtEnd()) {
