@@ -113,6 +113,11 @@ class Chart : public ChartHost {
   // "&Close": the active document closes unless this chart is busy.
   void MnuClose_Click();
   std::string BarStatusText(int32_t bar) const;
+  // The frame's status panels, the data window and the broker window stop showing another
+  // chart: once this chart is active its last visible bar stands in panel 3, panel 4 and
+  // the data window are empty until the mouse moves, and the broker window shows this
+  // chart's last bar; after new bars (`reloaded`) the broker window is emptied instead.
+  void ShowReadOuts(bool reloaded);
   // Arms the price-file watch with the interval the last InitComplete set.
   void SyncSourceWatch();
   // Unloads without asking (the end of the program or of a test).

@@ -64,6 +64,7 @@ bool Chart::ReloadCore(const reload::WindowDates& window) {
     Launch_NewZoomSelection();
     Form_Resize();
     UpdateTimePeriodMenu();
+    ShowReadOuts(true);
   }
   drawRadarBox();
   return ok;
@@ -162,7 +163,7 @@ void Chart::ChkSourceFileTimer_Timer() {
   LoadOver(core_.ppv);
   if (Globals::BrokerWindowOpen) {
     try {
-      if (Ports().brokerWindow) Ports().brokerWindow("ClearText");
+      toolWindows_->ClearBrokerWindow();
     } catch (...) {
     }
   }
