@@ -1,7 +1,9 @@
 #include "engine/sequential_sum.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <thread>
 
 namespace vantaro {
 
@@ -125,17 +127,14 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   std::vector<uint8_t> level(static_cast<size_t>(bars), 0), target(static_cast<size_t>(bars), 0);
   for (int32_t b = 0; b < bars; ++b) pos[b] = from + b - lo + 1;
   const int nc = static_cast<int>(counts.size());
-  std::vector<int32_t> guess(counts.size());
   Binade binade;
   int highest = 0;
-  for (int s = 0; s <= highest; ++s) {
-    bool any = false;
-    for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
-    if (!any) continue;
-    binade.Build(t, len, s);
+  // The bars of one binade, b0..b1; returns the highest binade they reach next.
+  auto run = [&](int s, int32_t b0, int32_t b1) {
     const int64_t limit = int64_t{1} << (s + 24);  // 2^(e+1) in halves, e = s + 22 (s = 0: 2^23)
-    for (auto& g : guess) g = 0;
-    for (int32_t b = 0; b < bars; ++b) {
+    std::vector<int32_t> guess(counts.size(), 0);
+    int reached = 0;
+    for (int32_t b = b0; b < b1; ++b) {
       if (level[b] != s) continue;
       const int32_t kBar = from + b - lo + 1;
       int64_t acc = sum[b];
@@ -171,9 +170,31 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
       } else {
         const int next = std::bit_width(static_cast<uint64_t>(acc)) - 24;  // acc >= limit: next > s
         level[b] = static_cast<uint8_t>(next);
-        highest = next > highest ? next : highest;
+        reached = next > reached ? next : reached;
       }
     }
+    return reached;
+  };
+  // Long series share each binade's bars among a few threads: every bar is its own chain.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const int32_t threads = bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
+  for (int s = 0; s <= highest; ++s) {
+    bool any = false;
+    for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
+    if (!any) continue;
+    binade.Build(t, len, s);
+    if (threads == 1) {
+      highest = std::max(highest, run(s, 0, bars));
+      continue;
+    }
+    std::vector<int> reached(static_cast<size_t>(threads), 0);
+    std::vector<std::thread> pool;
+    const int32_t chunk = (bars + threads - 1) / threads;
+    for (int32_t k = 1; k < threads; ++k)
+      pool.emplace_back([&, k] { reached[k] = run(s, k * chunk, std::min(bars, (k + 1) * chunk)); });
+    reached[0] = run(s, 0, std::min(bars, chunk));
+    for (auto& th : pool) th.join();
+    for (const int r : reached) highest = std::max(highest, r);
   }
   return true;
 }
