@@ -15,7 +15,7 @@ struct Binade {
   int shift = 0;
   std::vector<int64_t> rounded;   // prefix sums of the terms rounded to the ulp, ties down
   std::vector<int32_t> lastTie;   // newest tie at or before k, 0 when none
-  std::vector<int32_t> tiesUp;    // prefix counts of ties that round up after an older tie
+  std::vector<int32_t> tiesUp;    // tiesUp[k]: ties newer than k that round up after a newer tie
 
   void Build(const int64_t* t, int32_t len, int s) {
     shift = s;
@@ -37,14 +37,15 @@ struct Binade {
     // A tie rounds up when the sum before it is an odd multiple of the ulp. The sum after the
     // previous tie (the next newer one, as the adds run newest first) is an even multiple, so
     // the parity is that of the rounded terms between the two.
-    int32_t newer = 0;
+    int32_t newer = 0, up = 0;
+    tiesUp[len] = 0;
     for (int32_t k = len; k >= 1; --k) {
-      tiesUp[k] = 0;
-      if (lastTie[k] != k) continue;
-      if (newer != 0) tiesUp[k] = static_cast<int32_t>((rounded[newer - 1] - rounded[k - 1]) & 1);
-      newer = k;
+      if (lastTie[k] == k) {
+        if (newer != 0) up += static_cast<int32_t>((rounded[newer - 1] - rounded[k - 1]) & 1);
+        newer = k;
+      }
+      tiesUp[k - 1] = up;
     }
-    for (int32_t k = 1; k <= len; ++k) tiesUp[k] += tiesUp[k - 1];
   }
 
   // The running sum `sum` (halves, a multiple of the ulp) after adding the c terms hi, hi - 1,
@@ -58,7 +59,7 @@ struct Binade {
       // The newest tie in the stretch follows the parity of the sum it meets; the older ones
       // each follow the tie before them.
       const int64_t parity = (sum >> shift) + rounded[hi] - rounded[f - 1];
-      units += (parity & 1) + tiesUp[f - 1] - tiesUp[lo - 1];
+      units += (parity & 1) + tiesUp[lo - 1] - tiesUp[f - 1];
     }
     return sum + (units << shift);
   }
@@ -177,7 +178,7 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   };
   // Long series share each binade's bars among a few threads: every bar is its own chain.
   const unsigned cores = std::thread::hardware_concurrency();
-  const int32_t threads = bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
+  const int32_t threads = bars < (1 << 18) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
   for (int s = 0; s <= highest; ++s) {
     bool any = false;
     for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
