@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -221,6 +222,39 @@ TEST_F(LoadWindowTest, DoneClosesTheWindowAndEnablesTheFrame) {
   LoadWindow& w = ShowWindow();
   EXPECT_EQ(w.Dir1Path(), Path("Samples"));
   EXPECT_GE(w.Rows().RowCount(), 2);
+}
+
+// Records the text of a label each time it is painted.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == label_ && e->type() == QEvent::Paint) painted.push_back(label_->text().toStdString());
+    return false;
+  }
+  std::vector<std::string> painted;
+
+ private:
+  QLabel* label_;
+};
+
+// A folder scan lets no events run, so each builder's status text is painted on the spot.
+TEST_F(LoadWindowTest, AFolderScanPaintsEachBuildersStatusText) {
+  LoadWindow& w = ShowWindow();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* panel1 = static_cast<QWidget*>(w.form().TopWidget())->findChild<QLabel*>("Panel1");
+  ASSERT_NE(panel1, nullptr);
+  PaintWatch watch(panel1);
+  ListBox& dirs = *w.form().FindAs<ListBox>("Dir1");
+  int samples = -1;
+  for (int i = 0; i < dirs.ListCount(); ++i)
+    if (Trim(dirs.List(i)).find("Samples") != std::string::npos) samples = i;
+  ASSERT_GE(samples, 0);
+  dirs.SetListIndex(samples);
+  dirs.SendDblClick();
+  // CSI's text is replaced by MetaStock's within the same scan: seen only if painted at once.
+  EXPECT_NE(std::find(watch.painted.begin(), watch.painted.end(), " Loading CSI File List"), watch.painted.end());
+  EXPECT_NE(std::find(watch.painted.begin(), watch.painted.end(), " Loading Metastock File List"), watch.painted.end());
 }
 
 // The frame stays disabled while the Open window is up; a click on it (which the window

@@ -50,7 +50,10 @@ class WindowHooks : public LoadWindowHooks {
   void SetStatusPanel(int panel, const std::string& text) override {
     if (auto* w = LoadWindow::IfCreated()) w->SetStatusPanel(panel, text);
   }
-  void RefreshStatus() override {}
+  void RefreshStatus() override {
+    if (auto* w = LoadWindow::IfCreated()) w->RefreshStatusBar();
+  }
+  void ResetScreenPointer() override { SetScreenMousePointer(vbDefault); }
   std::string FolderListPath() override {
     auto* w = LoadWindow::IfCreated();
     return w ? w->Dir1Path() : std::string();
@@ -718,6 +721,8 @@ void LoadWindow::SetProgressValue(int32_t value) {
   } catch (const VbError&) {
   }
 }
+void LoadWindow::RefreshStatusBar() { status_->Refresh(); }
+
 void LoadWindow::SetStatusPanel(int panel, const std::string& text) {
   try {
     status_->SetPanelText(panel, text);
