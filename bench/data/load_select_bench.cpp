@@ -87,8 +87,8 @@ void LoadAndSelect(benchmark::State& state, const PPV& request) {
   state.SetItemsProcessed(bars);
 }
 
-// The largest MetaStock price file: its header counts records in a signed 16-bit number,
-// and its two-digit-year dates give one calendar day a record.
+// The largest MetaStock price file: its header counts 65,535 records (the header and 65,534
+// daily bars) in an unsigned 16-bit number; its dates run from 1930 past 2000 into 2109.
 void BM_MetaStockDaily_LoadSelect(benchmark::State& state) {
   static const std::filesystem::path dir = [] {
     auto d = BenchFolder("ms");
@@ -96,8 +96,7 @@ void BM_MetaStockDaily_LoadSelect(benchmark::State& state) {
     s.fileNumber = 1;
     s.name = "BENCH";
     s.symbol = "BN";
-    s.bars = Daily(32766, DateSerial(1930, 1, 2), 40);
-    AssignDates(s.bars, 1);
+    s.bars = Daily(65534, DateSerial(1930, 1, 2), 40);
     fx::WriteMetaStockFolder(d.string(), {s});
     return d;
   }();

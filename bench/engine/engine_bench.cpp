@@ -137,10 +137,14 @@ void BM_MemoryPerBar(benchmark::State& state) {
   double kept = 0;
   for (auto _ : state) {
     malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    auto inUse = [] {
+      const auto info = mallinfo2();
+      return info.uordblks + info.hblkhd;  // small blocks and the mapped large ones
+    };
+    const size_t before = inUse();
     auto engine = std::make_unique<ChartEngine>();
     RunFirstCalculation(*engine, Request(), bars);
-    kept = static_cast<double>(mallinfo2().uordblks - before) / n;
+    kept = static_cast<double>(inUse() - before) / n;
     benchmark::DoNotOptimize(engine->signalTable.Row(n));
   }
   state.counters["bytes_per_bar"] = kept;

@@ -2,6 +2,7 @@
 // parsers of the exchange with the reader program.
 #include <string>
 
+#include "common/files.h"
 #include "common/vb_error.h"
 #include "data/ascii_define.h"
 #include "data/pelloran.h"
@@ -17,8 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(list), listSize);
   const std::string path = fuzzing::Folder() + "RL.txt";
   if (ASCIIDefine::FixFilesASCIITypeDelete(path, deleted)) {
-    // A rewritten file is well formed: a second pass keeps it readable.
+    // A rewritten file is well formed: a second pass keeps it readable, and a pass without a
+    // delete changes nothing in it, so no value means something else the second time.
     if (!ASCIIDefine::FixFilesASCIITypeDelete(path, deleted + 100)) __builtin_trap();
+    const std::string once = ReadFileText(path).value_or("");
+    try {
+      if (ASCIIDefine::RepairedListText(once, {}) != once) __builtin_trap();
+    } catch (const VbError&) {
+      __builtin_trap();
+    }
   }
   std::string name;
   if (ASCIIDefine::FileTypeFromAnswer(text, name) && name.size() > 3) __builtin_trap();

@@ -19,6 +19,7 @@
 #include "render/pane_renderer.h"
 #include "render/scales.h"
 #include "render/titles.h"
+#include "shell/core/shell_globals.h"
 
 namespace vantaro {
 
@@ -171,7 +172,10 @@ void Chart::BuildControls() {
     Use use(*this);
     Form_Unload();
   };
-  form_.onActivate = Guarded([](Chart& c) { c.UpdateBarCountPanel(); });
+  form_.onActivate = Guarded([](Chart& c) {
+    c.UpdateBarCountPanel();
+    c.ShowReadOuts(false);
+  });
   BuildPaneFrame();
 }
 
@@ -335,6 +339,29 @@ std::string Chart::BarStatusText(int32_t bar) const {
   text += " C:" + Globals::FormatNonDecimal(p, s.C[i]);
   text += " V:" + std::to_string(s.V[i]);
   return text;
+}
+
+void Chart::ShowReadOuts(bool reloaded) {
+  if (closed_ || frame_.ActiveForm() != &form_) return;
+  const int32_t last = static_cast<int32_t>(std::floor(core_.ppv[PPVZoomEnd].Number()));
+  panel3Text_ = BarStatusText(last);
+  panel4Text_.clear();
+  panelsKnown_ = true;
+  if (ChartEnv().setStatusPanel) {
+    ChartEnv().setStatusPanel(3, panel3Text_);
+    ChartEnv().setStatusPanel(4, "");
+  }
+  if (Globals::DataWindowOpen) Launch_UpdateDataWindow(0, 0);
+  if (!Globals::BrokerWindowOpen) return;
+  try {
+    if (reloaded) {
+      toolWindows_->ClearBrokerWindow();
+    } else {
+      GetCurrentBrokerWindow();
+    }
+  } catch (...) {
+    // The window keeps what it showed; the next cursor move builds it again.
+  }
 }
 
 // ---- ChartHost: window ----

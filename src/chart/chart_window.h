@@ -113,6 +113,11 @@ class Chart : public ChartHost {
   // "&Close": the active document closes unless this chart is busy.
   void MnuClose_Click();
   std::string BarStatusText(int32_t bar) const;
+  // The frame's status panels, the data window and the broker window stop showing another
+  // chart: once this chart is active its last visible bar stands in panel 3, panel 4 and
+  // the data window are empty until the mouse moves, and the broker window shows this
+  // chart's last bar; after new bars (`reloaded`) the broker window is emptied instead.
+  void ShowReadOuts(bool reloaded);
   // Arms the price-file watch with the interval the last InitComplete set.
   void SyncSourceWatch();
   // Unloads without asking (the end of the program or of a test).
@@ -335,6 +340,20 @@ class Chart : public ChartHost {
  private:
   void BuildChartMenus();
   bool ReloadCore(const reload::WindowDates& window);
+  // A reload asked for while another one runs (its loader and messages let events run) is
+  // queued, and the queue is worked through when the running one ends: the user's last
+  // period pick wins, and no reload runs on top of another's half-replaced bars.
+  struct ReloadRequest {
+    enum Kind { Period, Over, Watch } kind;
+    int period = 0;
+    PPV pass;
+  };
+  void RunReloads(ReloadRequest first);
+  void ApplyPeriod(int index);
+  void ApplyLoadOver(const PPV& pass);
+  void ApplySourceFileChange();
+  bool reloading_ = false;
+  std::vector<ReloadRequest> pendingReloads_;
   void RecordSourceFile();
   void PressFrameButton(int button);
   void ShowIndicatorPropertiesFromSettings();

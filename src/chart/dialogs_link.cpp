@@ -55,7 +55,11 @@ void InstallChartMenuPorts() {
     if (command == "MnuClipboard") w->MnuClipboard_Click();
     else if (command == "MnuFont") w->MnuFont_Click();
     else if (command == "mnuPrintRTF") w->mnuPrintRTF_Click();
-    else if (command == "ClearText") w->SetText("");
+    else if (command == "ClearText") {
+      // Emptied orders name no security any more.
+      w->SetText("");
+      w->SetCaption(kBrokerWindowCaption);
+    }
   };
 }
 

@@ -53,6 +53,13 @@ void ToolWindowsLink::Launch_InitBrokerWindow() {
   impl_->broker.GetCurrentBrokerWindow();
 }
 
+void ToolWindowsLink::ClearBrokerWindow() {
+  BrokerWindow* w = BrokerWindow::IfLoaded();
+  if (!w) return;
+  w->SetText("");
+  w->SetCaption(kBrokerWindowCaption);
+}
+
 void ToolWindowsLink::Launch_UpdateDataWindow(int32_t x, float y) { impl_->data.Launch_UpdateDataWindow(x, y); }
 void ToolWindowsLink::TimerData_Timer() { impl_->data.TimerData_Timer(); }
 void ToolWindowsLink::Launch_InitDataWindow() { impl_->data.Launch_InitDataWindow(); }

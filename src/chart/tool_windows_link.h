@@ -45,6 +45,8 @@ class ToolWindowsLink {
   void TimerBroker_Timer();
   std::string GetCurrentBrokerWindow();
   void Launch_InitBrokerWindow();
+  // Empties the broker window, its caption back to the plain one (new bars came in).
+  void ClearBrokerWindow();
   // Data window: the debounced update (10 ms, every call), the timer's write, opening.
   void Launch_UpdateDataWindow(int32_t x, float y);
   void TimerData_Timer();

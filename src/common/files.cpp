@@ -40,6 +40,40 @@ std::optional<std::string> FindNoCase(std::string_view folder, std::string_view 
   return std::nullopt;
 }
 
+namespace {
+std::string Folded(std::string_view name) {
+  std::string t(name);
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+}  // namespace
+
+FolderIndex::FolderIndex(std::string_view folder) : folder_(folder) {
+  std::error_code ec;
+  const std::string dir = folder.empty() ? std::string(".") : std::string(folder);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    auto [at, added] = folded_.try_emplace(Folded(n), n, 0);
+    ++at->second.second;
+    exact_.insert(std::move(n));
+  }
+}
+
+std::optional<std::string> FolderIndex::Find(std::string_view name) const {
+  if (exact_.count(std::string(name))) return JoinPath(folder_, name);
+  // "." and ".." and paths inside sub-folders are no names of the listing: ask the disk.
+  if (name.empty() || name == "." || name == ".." || name.find(kPathSeparator) != std::string_view::npos)
+    return FindNoCase(folder_, name);
+  const auto it = folded_.find(Folded(name));
+  if (it == folded_.end()) return std::nullopt;
+  return JoinPath(folder_, it->second.first);
+}
+
+bool FolderIndex::HasCaseTwin(std::string_view name) const {
+  const auto it = folded_.find(Folded(name));
+  return it != folded_.end() && it->second.second > 1;
+}
+
 bool WildcardMatch(std::string_view p, std::string_view s) {
   // Iterative match with one back-tracking point per "*": linear in practice, never exponential.
   size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
@@ -67,9 +101,17 @@ bool WildcardMatch(std::string_view p, std::string_view s) {
 }
 
 namespace {
+// Ordered as their lower-case spellings, then as spelled; no copies, since a listing of
+// thousands of names sorts with it.
 bool LessNoCase(const std::string& a, const std::string& b) {
-  const auto r = LCase(a).compare(LCase(b));
-  return r != 0 ? r < 0 : a < b;
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(a[i])));
+    const auto y = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(b[i])));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
 }
 }  // namespace
 

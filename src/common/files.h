@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vantaro {
@@ -16,6 +19,23 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // The path of a file or folder `name` inside `folder` as it is spelled on disk, matching
 // letter case exactly first and then without regard to case; nullopt when none exists.
 std::optional<std::string> FindNoCase(std::string_view folder, std::string_view name);
+// The names of one folder, read once, for the many lookups of a listing: FindNoCase for every
+// row would read the whole folder again for each one.
+class FolderIndex {
+ public:
+  explicit FolderIndex(std::string_view folder);
+  // As FindNoCase, from the names read when the index was made.
+  std::optional<std::string> Find(std::string_view name) const;
+  // Does the folder hold another name equal to this one without regard to case?
+  bool HasCaseTwin(std::string_view name) const;
+
+ private:
+  std::string folder_;
+  std::unordered_set<std::string> exact_;
+  // Lower-case name -> the first such name in listing order, and how many there are.
+  std::unordered_map<std::string, std::pair<std::string, int>> folded_;
+};
+
 // Does a wildcard pattern ("*", "?") match a name, without regard to case?
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // Names of the normal files of a folder that match the pattern, sorted without regard to

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "common/files.h"
 #include "common/services.h"
@@ -95,30 +97,80 @@ bool FileTypeFromAnswer(const std::string& answer, std::string& name) {
   return true;
 }
 
+namespace {
+
+// The layout row an entry's "E" names, as the loader reads it; nullopt when it names none.
+std::optional<int64_t> LayoutRowOf(const std::string& e) {
+  try {
+    const double v = Val(e);
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return std::nullopt;
+    return CLng(v);
+  } catch (const VbError&) {
+    return std::nullopt;
+  }
+}
+
+// A value as the list line holds it: quoted, or bare when it has a double quote inside.
+std::string ListValue(const std::string& v) {
+  if (v.find('"') == std::string::npos) return '"' + v + '"';
+  const bool bareHolds = v.find_first_of(",\r\n") == std::string::npos && !v.empty() && v[0] != '"' &&
+                         v.front() != ' ' && v.front() != '\t' && v.back() != ' ' && v.back() != '\t';
+  if (!bareHolds) RaiseError(kErrPathFileAccess, "A list entry holds a value the list file cannot store: " + v);
+  return v;
+}
+
+}  // namespace
+
+std::string RepairedListText(const std::string& text, const std::vector<int>& deletedRows) {
+  int lines = 0;
+  const std::vector<std::string> values = ParseASCIIDefValues(text, lines);
+  // An entry cut short is an input past the end of the file: the file stays as it is.
+  if (values.size() % kListValues != 0) RaiseError(kErrInputPastEnd);
+  std::string out;
+  for (size_t at = 0; at < values.size(); at += kListValues) {
+    std::vector<std::string> entry(values.begin() + static_cast<std::ptrdiff_t>(at),
+                                   values.begin() + static_cast<std::ptrdiff_t>(at + kListValues));
+    bool dropped = false;
+    if (entry[7] == "ASCII") {
+      if (auto row = LayoutRowOf(entry[10])) {
+        int64_t e = *row;
+        for (int d : deletedRows) {
+          if (e == d) {
+            dropped = true;
+            break;
+          }
+          if (e > d) --e;
+        }
+        if (!dropped && e != *row) entry[10] = std::to_string(e);
+      }
+    }
+    if (dropped) continue;
+    for (int v = 0; v < kListValues; ++v) {
+      if (v) out += ',';
+      out += ListValue(entry[static_cast<size_t>(v)]);
+    }
+    out += kLineBreak;
+  }
+  return out;
+}
+
+namespace {
+// The repaired text of one list file; raises when it cannot be read or repaired.
+std::string RepairedListFile(const std::string& path, const std::vector<int>& deletedRows) {
+  ReadStatus status = ReadStatus::Ok;
+  auto text = ReadFileText(path, kMaxListFileBytes, &status);
+  if (!text) {
+    if (status == ReadStatus::TooBig) RaiseError(kErrOutOfMemory);
+    if (status == ReadStatus::Missing) RaiseError(kErrFileNotFound);
+    RaiseError(kErrPathFileAccess, "Path/File access error: " + path);
+  }
+  return RepairedListText(*text, deletedRows);
+}
+}  // namespace
+
 bool FixFilesASCIITypeDelete(const std::string& path, int deletedRow) {
   try {
-    if (FileExists(path) && FileLen(path) > static_cast<int64_t>(kMaxListFileBytes)) RaiseError(kErrOutOfMemory);
-    auto text = ReadFileText(path, kMaxListFileBytes);
-    if (!text) RaiseError(kErrFileNotFound);
-    int lines = 0;
-    const std::vector<std::string> values = ParseASCIIDefValues(*text, lines);
-    // An entry cut short is an input past the end of the file: the file stays as it is.
-    if (values.size() % kListValues != 0) RaiseError(kErrInputPastEnd);
-    std::string out;
-    for (size_t at = 0; at < values.size(); at += kListValues) {
-      std::vector<std::string> entry(values.begin() + static_cast<std::ptrdiff_t>(at),
-                                     values.begin() + static_cast<std::ptrdiff_t>(at + kListValues));
-      if (entry[7] == "ASCII") {
-        const double e = Val(entry[10]);
-        if (e == deletedRow) continue;
-        if (e > deletedRow) entry[10] = FormatNumber(e - 1);
-      }
-      for (int v = 0; v < kListValues; ++v) {
-        if (v) out += ',';
-        out += '"' + entry[static_cast<size_t>(v)] + '"';
-      }
-      out += kLineBreak;
-    }
+    const std::string out = RepairedListFile(path, {deletedRow});
     if (!WriteFileAtomic(path, out)) RaiseError(kErrPathFileAccess);
     return true;
   } catch (const VbError& e) {
@@ -346,32 +398,54 @@ bool Editor::cmdClose_Click() {
       return false;
     }
   }
+  // Every list file to repair is read and repaired in memory first: one that cannot be read
+  // or repaired stops the save before anything is written, so no entry points at the wrong
+  // layout.
+  std::vector<std::pair<std::string, std::string>> repaired;
+  if (!pendingDeletes_.empty()) {
+    std::string at;
+    try {
+      std::vector<std::string> lists;
+      const auto add = [&](const std::string& path) {
+        if (KindOfPath(path) == PathKind::Missing) return;
+        if (std::find(lists.begin(), lists.end(), path) == lists.end()) lists.push_back(path);
+      };
+      add(InAppFolder("RL.txt"));
+      const std::string favorPath = InAppFolder("Favor.txt");
+      if (KindOfPath(favorPath) != PathKind::Missing) {
+        at = favorPath;
+        auto favor = ReadFileText(favorPath, kMaxListFileBytes);
+        if (!favor) RaiseError(kErrPathFileAccess, "Path/File access error: " + favorPath);
+        size_t start = 0;
+        while (start < favor->size()) {
+          size_t end = favor->find('\n', start);
+          if (end == std::string::npos) end = favor->size();
+          const std::string line = Trim(favor->substr(start, end - start));
+          start = end + 1;
+          if (line.empty()) continue;
+          const auto n = LayoutRowOf(line);  // the folder number: a whole number as well
+          if (!n || *n < 0) continue;
+          add(InAppFolder("Favor" + std::to_string(*n) + ".txt"));
+        }
+      }
+      for (const auto& path : lists) {
+        at = path;
+        repaired.emplace_back(path, RepairedListFile(path, pendingDeletes_));
+      }
+    } catch (const VbError& e) {
+      ReportUnexpectedError("ASCIIDefine: FixFilesASCIITypeDelete: ", e.number(),
+                            e.description() + (at.empty() ? std::string() : " (" + at + ")"));
+      return false;
+    }
+  }
   ASCIIType written = table_;
   if (written.size() < names_.size()) written.resize(names_.size());
   if (!WriteASCIITypeFile(written, names_, selected_)) return false;
-  // The recently opened list and the favourites lists follow each delete in turn.
-  for (int d : pendingDeletes_) {
-    const std::string rl = InAppFolder("RL.txt");
-    if (FileExists(rl)) FixFilesASCIITypeDelete(rl, d);
-    try {
-      auto favor = ReadFileText(InAppFolder("Favor.txt"), kMaxListFileBytes);
-      if (!favor) RaiseError(kErrFileNotFound);
-      size_t start = 0;
-      while (start < favor->size()) {
-        size_t end = favor->find('\n', start);
-        if (end == std::string::npos) end = favor->size();
-        const std::string line = Trim(favor->substr(start, end - start));
-        start = end + 1;
-        if (line.empty()) continue;
-        const double n = Val(line);
-        if (!(n >= 0 && n < 1e9)) continue;
-        const std::string list = InAppFolder("Favor" + std::to_string(static_cast<int64_t>(n)) + ".txt");
-        if (FileExists(list)) FixFilesASCIITypeDelete(list, d);
-      }
-    } catch (const VbError& e) {
-      Report("ASCIIDefine: cmdDelete_Click: ", e);
-    }
-  }
+  // The recently opened list and the favourites lists follow.
+  for (const auto& [path, text] : repaired)
+    if (!WriteFileAtomic(path, text))
+      ReportUnexpectedError("ASCIIDefine: FixFilesASCIITypeDelete: ", kErrPathFileAccess,
+                            ErrorDescription(kErrPathFileAccess) + " (" + path + ")");
   pendingDeletes_.clear();
   return true;
 }

@@ -50,6 +50,13 @@ bool FileTypeFromAnswer(const std::string& answer, std::string& name);
 // False (after the error report) when the file could not be read or written; it then keeps
 // its contents.
 bool FixFilesASCIITypeDelete(const std::string& path, int deletedRow);
+// The text of a list file after the deletes in turn (each row index as it stands after the
+// ones before it). "E" is read as the loader reads it, a whole number, and written as one, so
+// no pass changes which layout an entry names; an "E" that names no layout (no number, far
+// out of range) is kept as it stands. A value is written quoted, or bare when it holds a
+// double quote; raises error 62 for an entry cut short and 75 for a value neither form can
+// hold.
+std::string RepairedListText(const std::string& text, const std::vector<int>& deletedRows);
 
 class Editor {
  public:

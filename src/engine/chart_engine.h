@@ -16,8 +16,9 @@
 // Afterwards the chart changes PPVZoomStart / PPVZoomEnd and calls Launch_NewZoomSelection
 // (or Sys_ZQ_NewZoomSelection + Sys_ZQ_CalcTradesforNewZoom), PutPPV-style changes call
 // RecreateSignalTable + Sys_ZQ_CalcTrades, reloads call ReplaceBars. The signal run lets
-// pending events run (DoEvents) once per computed row; any of these calls made from those
-// events is not run inside the run: it is noted and carried out, once, when the run is over.
+// pending events run (DoEvents) at its first computed row and then about every 15 ms; any of
+// these calls made from those events is not run inside the run: it is noted and carried out,
+// once, when the run is over.
 // Errors go to ReportUnexpectedError with the texts "Chart: <procedure>".
 #include <array>
 #include <cstddef>
@@ -28,6 +29,7 @@
 #include "common/ppv.h"
 #include "common/price_series.h"
 #include "common/signal_table.h"
+#include "engine/block_extremes.h"
 #include "engine/indicators.h"
 
 namespace vantaro {
@@ -45,6 +47,8 @@ class ChartEngine {
   ChartEngine& operator=(const ChartEngine&) = delete;
 
   // ---- state the chart window owns (read freely; see the notes for writing) -------------
+  // The series are written by the procedures below only: the value ranges of long windows
+  // come from extremes kept with them.
   PPV ppv;                   // entries may be written at any time; a run reads what it needs at its start
   PriceSeries bars;          // replace through ReplaceBars while a run may be in progress
   std::vector<float> AO, AC, EO;                                   // 1..N
@@ -94,7 +98,7 @@ class ChartEngine {
   // as 1 there, so levels never overflow on it (the member keeps the mark).
   int32_t EffectiveTick() const;
 
-  // True while a signal run is in progress (inside its per-row event pumping).
+  // True while a signal run is in progress (inside its event pumping).
   bool RunInProgress() const { return inRun_; }
 
   // The walk indexes of the signal run (kept between runs; rebuilt when the data changed).
@@ -137,6 +141,21 @@ class ChartEngine {
     std::vector<uint8_t> mOk;    // 0 where the 32-bit sum overflowed
   } eoCache_;
   int32_t eoWrittenFrom_ = 1, eoWrittenTo_ = 0;  // the elements of EO the last computation wrote
+  uint64_t eoWrittenGeneration_ = 0;
+  uint32_t eoWrittenK_ = 0;
+  // Block extremes for long windows: of the prices (by data generation) and of the series the
+  // value ranges read (by series generation, bumped by every procedure that writes them).
+  uint64_t seriesGeneration_ = 1;
+  struct PriceBlocks {
+    uint64_t generation = 0;
+    BlockExtremes<int32_t> H, L, V;
+  } priceBlocks_;
+  struct SeriesBlocks {
+    uint64_t generation = 0;
+    BlockExtremes<float> blLong, blMedium, blShort, ao, ac, aligUp, aligDn;
+  } seriesBlocks_;
+  const PriceBlocks& Prices();
+  const SeriesBlocks& Series();
 
  public:
   uint64_t DataGeneration() const { return dataGeneration_; }

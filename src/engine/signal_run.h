@@ -3,6 +3,7 @@
 // zones, entries, exits and the position. The walks back over the history come from a
 // `Walks` object (WalkIndex in the program; the tests plug in the bar-by-bar walks to prove
 // both give the same table). Arithmetic is checked 32-bit: an overflow raises VbError 6.
+#include <chrono>
 #include <cstdint>
 
 #include "common/services.h"
@@ -34,6 +35,24 @@ struct RunSwitches {
 };
 
 namespace signal_detail {
+
+// Pending events run at the first row of a run and then whenever 15 ms have passed since the
+// last pump began, as asking the event queue at every row costs more than many rows do. The
+// clock is read every few rows only.
+class RowYield {
+ public:
+  void operator()() {
+    if (rows_++ % 16 != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + std::chrono::milliseconds(15);
+    DoEvents();
+  }
+
+ private:
+  uint32_t rows_ = 0;
+  std::chrono::steady_clock::time_point next_{};
+};
 
 inline double D(float v) { return static_cast<double>(v); }
 inline double D(int32_t v) { return static_cast<double>(v); }
@@ -79,6 +98,7 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
   auto blS = [&](int32_t i) { return D(At(e.BLShort, i)); };
   auto gr = [&](int32_t a) { return GreenRedCode(AO, AC, a); };
 
+  RowYield yield;
   bool longStopHit = false, shortStopHit = false;
   int32_t blPlusHitBar = 0, blMinusHitBar = 0, units = first > 7 ? startUnits : 0;
 
@@ -89,7 +109,7 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
     if (r[kSigComputed] == 0) {
       // Fractal levels.
       if (sw.f) {
-        DoEvents();
+        yield();
         r[kSigFPlus] = w.FPlus(i, tick);
         if (sw.shorts) r[kSigFMinus] = w.FMinus(i, tick);
       }

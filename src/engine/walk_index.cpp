@@ -79,18 +79,6 @@ inline bool All(B... b) { return (static_cast<unsigned>(b) & ...) != 0; }
 template <class... B>
 inline bool Any(B... b) { return (static_cast<unsigned>(b) | ...) != 0; }
 
-// last[j] = the largest k <= j (k >= lo) for which cond(k) holds, 0 when none.
-template <class F>
-Vec LastWhere(int32_t n, int32_t lo, F cond) {
-  Vec last(static_cast<size_t>(n) + 1, 0);
-  int32_t current = 0;
-  for (int32_t j = lo < 1 ? 1 : lo; j <= n; ++j) {
-    current = cond(j) ? j : current;
-    last[j] = current;
-  }
-  return last;
-}
-
 }  // namespace
 
 void WalkIndex::BuildStatic(const ChartEngine& e) {
@@ -128,12 +116,8 @@ void WalkIndex::BuildStatic(const ChartEngine& e) {
   nge_ = after(H, true);
   ple_ = before(L, false);
   nle_ = after(L, false);
-  upRunStart_.assign(static_cast<size_t>(n) + 1, 1);
-  dnRunStart_.assign(static_cast<size_t>(n) + 1, 1);
-  for (int32_t d = 2; d <= n; ++d) {
-    upRunStart_[d] = H[d - 1] <= H[d] ? upRunStart_[d - 1] : d;
-    dnRunStart_[d] = L[d - 1] >= L[d] ? dnRunStart_[d - 1] : d;
-  }
+  upRunStart_.BuildLast(n, 1, [&](int32_t d) { return d == 1 || H[d - 1] > H[d]; });
+  dnRunStart_.BuildLast(n, 1, [&](int32_t d) { return d == 1 || L[d - 1] < L[d]; });
 
   // Oscillators, read with 0 outside their arrays.
   auto osc = [n](const std::vector<float>& s) {
@@ -147,79 +131,64 @@ void WalkIndex::BuildStatic(const ChartEngine& e) {
   const std::vector<float>& ac = ac_;
   auto trough = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] < ao[t + 1], ao[t] < ao[t - 1]); };
   auto peak = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] > ao[t + 1], ao[t] > ao[t - 1]); };
-  aoPullPlus_ = LastWhere(n, 3, [&](int32_t b) { return Any(!All(ao[b] > 0, ao[b - 1] > 0, ao[b - 2] > 0), trough(b - 1)); });
-  aoPullMinus_ = LastWhere(n, 3, [&](int32_t b) { return Any(!All(ao[b] < 0, ao[b - 1] < 0, ao[b - 2] < 0), peak(b - 1)); });
-  aoTwoPlus_ = LastWhere(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] < 0), trough(b - 1)); });
-  aoTwoMinus_ = LastWhere(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] > 0), peak(b - 1)); });
-  aoXPlus_ = LastWhere(n, 1, [&](int32_t x) { return Any(ao[x] >= 0, ao[x] < ao[x + 1]); });
-  aoXMinus_ = LastWhere(n, 1, [&](int32_t x) { return Any(ao[x] <= 0, ao[x] > ao[x + 1]); });
-  aoYPlus_ = LastWhere(n, 1, [&](int32_t y) { return Any(ao[y] >= 0, ao[y] > ao[y + 1]); });
-  aoYMinus_ = LastWhere(n, 1, [&](int32_t y) { return Any(ao[y] <= 0, ao[y] < ao[y + 1]); });
-  aoCrossUp_ = LastWhere(n, 2, [&](int32_t b) { return All(ao[b] > 0, ao[b - 1] < 0); });
-  aoCrossDn_ = LastWhere(n, 2, [&](int32_t b) { return All(ao[b] < 0, ao[b - 1] > 0); });
-  cleanBuyAO_ = LastWhere(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ao[x] < ao[x - 1]); });
-  cleanSellAO_ = LastWhere(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ao[x] > ao[x - 1]); });
+  aoPullPlus_.BuildLast(n, 3, [&](int32_t b) { return Any(!All(ao[b] > 0, ao[b - 1] > 0, ao[b - 2] > 0), trough(b - 1)); });
+  aoPullMinus_.BuildLast(n, 3, [&](int32_t b) { return Any(!All(ao[b] < 0, ao[b - 1] < 0, ao[b - 2] < 0), peak(b - 1)); });
+  aoTwoPlus_.BuildLast(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] < 0), trough(b - 1)); });
+  aoTwoMinus_.BuildLast(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] > 0), peak(b - 1)); });
+  aoXPlus_.BuildLast(n, 1, [&](int32_t x) { return Any(ao[x] >= 0, ao[x] < ao[x + 1]); });
+  aoXMinus_.BuildLast(n, 1, [&](int32_t x) { return Any(ao[x] <= 0, ao[x] > ao[x + 1]); });
+  aoYPlus_.BuildLast(n, 1, [&](int32_t y) { return Any(ao[y] >= 0, ao[y] > ao[y + 1]); });
+  aoYMinus_.BuildLast(n, 1, [&](int32_t y) { return Any(ao[y] <= 0, ao[y] < ao[y + 1]); });
+  aoCrossUp_.BuildLast(n, 2, [&](int32_t b) { return All(ao[b] > 0, ao[b - 1] < 0); });
+  aoCrossDn_.BuildLast(n, 2, [&](int32_t b) { return All(ao[b] < 0, ao[b - 1] > 0); });
+  cleanBuyAO_.BuildLast(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ao[x] < ao[x - 1]); });
+  cleanSellAO_.BuildLast(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ao[x] > ao[x - 1]); });
 
-  acNonNeg_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] >= 0; });
-  acNeg_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] < 0; });
-  acNonPos_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] <= 0; });
-  acPos_ = LastWhere(n, 1, [&](int32_t b) { return ac[b] > 0; });
-  acPlusA_ = LastWhere(n, 5, [&](int32_t b) {
+  acNonNeg_.BuildLast(n, 1, [&](int32_t b) { return ac[b] >= 0; });
+  acNeg_.BuildLast(n, 1, [&](int32_t b) { return ac[b] < 0; });
+  acNonPos_.BuildLast(n, 1, [&](int32_t b) { return ac[b] <= 0; });
+  acPos_.BuildLast(n, 1, [&](int32_t b) { return ac[b] > 0; });
+  acPlusA_.BuildLast(n, 5, [&](int32_t b) {
     return All(ac[b] < 0, ac[b - 1] < ac[b], ac[b - 2] < ac[b - 1], ac[b - 3] < ac[b - 2], ac[b - 4] > ac[b - 3]);
   });
-  acPlusB_ = LastWhere(n, 5, [&](int32_t b) {
+  acPlusB_.BuildLast(n, 5, [&](int32_t b) {
     return All(ac[b - 2] > 0, ac[b - 3] > ac[b - 2], ac[b - 1] > ac[b - 2], ac[b] > ac[b - 1]);
   });
-  acPlusC_ = LastWhere(n, 5, [&](int32_t b) {
+  acPlusC_.BuildLast(n, 5, [&](int32_t b) {
     return Any(All(ac[b] > 0, ac[b - 1] <= 0, ac[b - 2] < ac[b - 1], ac[b - 3] > ac[b - 2]),
                All(ac[b] > 0, ac[b - 1] > 0, ac[b - 1] < ac[b], ac[b - 2] < 0, ac[b - 3] > ac[b - 2]));
   });
-  acMinusA_ = LastWhere(n, 5, [&](int32_t b) {
+  acMinusA_.BuildLast(n, 5, [&](int32_t b) {
     return All(ac[b] > 0, ac[b - 1] > ac[b], ac[b - 2] > ac[b - 1], ac[b - 3] > ac[b - 2], ac[b - 4] < ac[b - 3]);
   });
-  acMinusB_ = LastWhere(n, 5, [&](int32_t b) {
+  acMinusB_.BuildLast(n, 5, [&](int32_t b) {
     return All(ac[b - 2] < 0, ac[b - 3] < ac[b - 2], ac[b - 1] < ac[b - 2], ac[b] < ac[b - 1]);
   });
-  acMinusC_ = LastWhere(n, 5, [&](int32_t b) {
+  acMinusC_.BuildLast(n, 5, [&](int32_t b) {
     return Any(All(ac[b] < 0, ac[b - 1] >= 0, ac[b - 2] > ac[b - 1], ac[b - 3] < ac[b - 2]),
                All(ac[b] < 0, ac[b - 1] < 0, ac[b - 1] > ac[b], ac[b - 2] > 0, ac[b - 3] < ac[b - 2]));
   });
-  cleanBuyAC_ = LastWhere(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ac[x] < ac[x - 1]); });
-  cleanSellAC_ = LastWhere(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ac[x] > ac[x - 1]); });
+  cleanBuyAC_.BuildLast(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ac[x] < ac[x - 1]); });
+  cleanSellAC_.BuildLast(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ac[x] > ac[x - 1]); });
 }
 
 void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
   e_ = &e;
   if (generation_ != e.DataGeneration() || n_ != e.BarCount()) BuildStatic(e);
   z_ = z;
-  const size_t size = static_cast<size_t>(z < 0 ? 0 : z) + 2;
-  markPrev_.assign(size, 0);
-  upPrev_.assign(size, 0);
-  dnPrev_.assign(size, 0);
-  upNext_.assign(size + 1, z + 1);
-  dnNext_.assign(size + 1, z + 1);
   // Marks beyond the arrays (a run whose zoom end outgrew the last fractal pass) count as 0.
-  const int32_t upEnd = static_cast<int32_t>(std::min<size_t>(e.FracUp.size(), static_cast<size_t>(z) + 1));
-  const int32_t dnEnd = static_cast<int32_t>(std::min<size_t>(e.FracDn.size(), static_cast<size_t>(z) + 1));
+  const int32_t upEnd = static_cast<int32_t>(std::min<size_t>(e.FracUp.size(), static_cast<size_t>(z < 0 ? 0 : z) + 1));
+  const int32_t dnEnd = static_cast<int32_t>(std::min<size_t>(e.FracDn.size(), static_cast<size_t>(z < 0 ? 0 : z) + 1));
   const int32_t* fu = e.FracUp.data();
   const int32_t* fd = e.FracDn.data();
-  int32_t mark = 0, upLast = 0, dnLast = 0;
-  for (int32_t j = 3; j <= z; ++j) {
-    const bool u = j < upEnd && fu[j] == 1, d = j < dnEnd && fd[j] == 1;
-    mark = (u || d) ? j : mark;
-    upLast = u ? j : upLast;
-    dnLast = d ? j : dnLast;
-    markPrev_[j] = mark;
-    upPrev_[j] = upLast;
-    dnPrev_[j] = dnLast;
-  }
-  int32_t upNext = z + 1, dnNext = z + 1;
-  for (int32_t j = z; j >= 1; --j) {
-    upNext = (j < upEnd && fu[j] == 1) ? j : upNext;
-    dnNext = (j < dnEnd && fd[j] == 1) ? j : dnNext;
-    upNext_[j] = upNext;
-    dnNext_[j] = dnNext;
-  }
+  auto up = [&](int32_t j) { return j < upEnd && fu[j] == 1; };
+  auto dn = [&](int32_t j) { return j < dnEnd && fd[j] == 1; };
+  const int32_t top = z < 0 ? 1 : z + 2;  // the highest index a walk asks about
+  markPrev_.BuildLast(top, 3, [&](int32_t j) { return up(j) || dn(j); });
+  upPrev_.BuildLast(top, 3, up);
+  dnPrev_.BuildLast(top, 3, dn);
+  upNext_.BuildNext(top, 1, up, z + 1);
+  dnNext_.BuildNext(top, 1, dn, z + 1);
   blocksBuilt_ = false;  // built at the first scan of earlier rows, which few runs need
 }
 
@@ -267,7 +236,7 @@ int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
       continue;
     }
     bool ended = false;
-    for (int32_t x = upNext_[u + 1]; x <= i - 2; x = upNext_[x + 1]) {
+    for (int32_t x = upNext_.Next(u + 1); x <= i - 2; x = upNext_.Next(x + 1)) {
       if (H[x] < H[u]) {
         u = x;
         level = AddL(H[x], tick);
@@ -309,7 +278,7 @@ int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
       continue;
     }
     bool ended = false;
-    for (int32_t x = dnNext_[d + 1]; x <= i - 2; x = dnNext_[x + 1]) {
+    for (int32_t x = dnNext_.Next(d + 1); x <= i - 2; x = dnNext_.Next(x + 1)) {
       if (L[x] > L[d]) {
         d = x;
         level = SubL(L[x], tick);
@@ -403,8 +372,8 @@ bool WalkIndex::AOMinus(int32_t i) const {
   return false;
 }
 
-bool WalkIndex::ACFound(int32_t i, int32_t minB, const std::vector<int32_t>& lastStop,
-                        const std::vector<int32_t>& lastMatch, const std::vector<int32_t>& viol) const {
+bool WalkIndex::ACFound(int32_t i, int32_t minB, const BarBits& lastStop, const BarBits& lastMatch,
+                        const BarBits& viol) const {
   // The walk tests every b from i down to the first one that ends it; the newest match in
   // that stretch is the only one that can be clean (a clean run since an older bar is one
   // since every newer bar too).

@@ -31,6 +31,52 @@ class CellBlocks {
   std::vector<int32_t> cells_, small_, large_;
 };
 
+// For every index j: the newest k <= j where a condition held (0 when none), or with
+// `Next`, the oldest k >= j (`none` when none); one bit a bar and one entry every 64 bars.
+class BarBits {
+ public:
+  template <class F>
+  void BuildLast(int32_t n, int32_t lo, F cond) {
+    Fill(n, lo, cond);
+    int32_t last = 0;
+    for (size_t w = 0; w < bits_.size(); ++w) {
+      edge_[w] = last;
+      if (bits_[w] != 0) last = static_cast<int32_t>(w * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits_[w])));
+    }
+  }
+  template <class F>
+  void BuildNext(int32_t n, int32_t lo, F cond, int32_t none) {
+    Fill(n, lo, cond);
+    int32_t next = none;
+    for (size_t w = bits_.size(); w-- > 0;) {
+      edge_[w] = next;
+      if (bits_[w] != 0) next = static_cast<int32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits_[w])));
+    }
+  }
+  // The newest set index at or before j (after BuildLast).
+  int32_t operator[](int32_t j) const {
+    const uint64_t w = bits_[static_cast<size_t>(j) >> 6] & (~uint64_t{0} >> (63 - (j & 63)));
+    return w != 0 ? (j & ~63) + 63 - __builtin_clzll(w) : edge_[static_cast<size_t>(j) >> 6];
+  }
+  // The oldest set index at or after j (after BuildNext).
+  int32_t Next(int32_t j) const {
+    const uint64_t w = bits_[static_cast<size_t>(j) >> 6] & (~uint64_t{0} << (j & 63));
+    return w != 0 ? (j & ~63) + __builtin_ctzll(w) : edge_[static_cast<size_t>(j) >> 6];
+  }
+
+ private:
+  template <class F>
+  void Fill(int32_t n, int32_t lo, F cond) {
+    const size_t words = static_cast<size_t>(n < 0 ? 0 : n) / 64 + 1;
+    bits_.assign(words, 0);
+    edge_.assign(words, 0);
+    for (int32_t j = lo < 1 ? 1 : lo; j <= n; ++j)
+      bits_[static_cast<size_t>(j) >> 6] |= static_cast<uint64_t>(cond(j) ? 1 : 0) << (j & 63);
+  }
+  std::vector<uint64_t> bits_;
+  std::vector<int32_t> edge_;  // per word: the answer from the words before (after) it
+};
+
 class WalkIndex {
  public:
   // Brings the indexes up to the engine's data and builds the per-run ones for zoom end z.
@@ -54,8 +100,7 @@ class WalkIndex {
  private:
   void BuildStatic(const ChartEngine& e);
   bool AOTwo(int32_t i, bool buy) const;
-  bool ACFound(int32_t i, int32_t minB, const std::vector<int32_t>& lastStop, const std::vector<int32_t>& lastMatch,
-               const std::vector<int32_t>& viol) const;
+  bool ACFound(int32_t i, int32_t minB, const BarBits& lastStop, const BarBits& lastMatch, const BarBits& viol) const;
 
   uint64_t generation_ = 0;
   int32_t n_ = -1;
@@ -63,16 +108,16 @@ class WalkIndex {
   // Nearest bar before / after with a strictly higher high, and with a strictly lower low.
   std::vector<int32_t> pge_, nge_, ple_, nle_;
   std::vector<float> ao_, ac_;                // AO and AC, 0 outside their arrays
-  std::vector<int32_t> upRunStart_, dnRunStart_;  // start of the run of non-falling highs / non-rising lows
+  BarBits upRunStart_, dnRunStart_;  // start of the run of non-falling highs / non-rising lows
   // AO: pullback stops, two-trough walk stops, peak / trough stops, zero crosses, clean runs.
-  std::vector<int32_t> aoPullPlus_, aoPullMinus_, aoTwoPlus_, aoTwoMinus_, aoXPlus_, aoXMinus_, aoYPlus_,
-      aoYMinus_, aoCrossUp_, aoCrossDn_, cleanBuyAO_, cleanSellAO_;
+  BarBits aoPullPlus_, aoPullMinus_, aoTwoPlus_, aoTwoMinus_, aoXPlus_, aoXMinus_, aoYPlus_, aoYMinus_,
+      aoCrossUp_, aoCrossDn_, cleanBuyAO_, cleanSellAO_;
   // AC: the last bar that ends each search's walk, its newest match, and the clean runs.
-  std::vector<int32_t> acNonNeg_, acNeg_, acNonPos_, acPos_, acPlusA_, acPlusB_, acPlusC_, acMinusA_, acMinusB_,
-      acMinusC_, cleanBuyAC_, cleanSellAC_;
+  BarBits acNonNeg_, acNeg_, acNonPos_, acPos_, acPlusA_, acPlusB_, acPlusC_, acMinusA_, acMinusB_, acMinusC_,
+      cleanBuyAC_, cleanSellAC_;
   // Per run: newest marked bar at or before j (3 and later), and the next up / down mark.
   int32_t z_ = 0;
-  std::vector<int32_t> markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
+  BarBits markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
   mutable CellBlocks blPlus_, blMinus_;
   mutable bool blocksBuilt_ = false;
   void BuildBlocks() const;

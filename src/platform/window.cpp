@@ -999,6 +999,14 @@ double Form::ScaleHeight() const {
   const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
   return w ? w->height() * double(kTwipsPerPixel) : 0;
 }
+double Form::InnerScreenLeft() const {
+  const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
+  return w ? w->mapToGlobal(QPoint(0, 0)).x() * double(kTwipsPerPixel) : 0;
+}
+double Form::InnerScreenTop() const {
+  const QWidget* w = impl().area ? static_cast<QWidget*>(impl().area.data()) : impl().client;
+  return w ? w->mapToGlobal(QPoint(0, 0)).y() * double(kTwipsPerPixel) : 0;
+}
 void Form::SetOwner(Form* owner) { owner_ = owner; }
 void Form::KeepAbove(Form* owner) { keptAbove_ = owner; }
 

@@ -219,6 +219,10 @@ class Form : public Control {
   // Inner size in twips.
   double ScaleWidth() const;
   double ScaleHeight() const;
+  // Where the inner area (a frame's document area, below its menu and tool bars) starts
+  // on the screen, twips.
+  double InnerScreenLeft() const;
+  double InnerScreenTop() const;
   MdiForm* MdiParent() const { return mdiParent_; }
   // An owner keeps a modeless form in front of it.
   void SetOwner(Form* owner);

@@ -70,13 +70,18 @@ TEST_F(DataWindowFormTest, CaptionsAndDotsLiveInThePersistentImage) {
 }
 
 TEST_F(DataWindowFormTest, PlacedFromTheSettings) {
+  // With no place of its own the window stands in the frame's document area, not at the
+  // screen's origin over the frame's bars.
+  const double cornerLeft = frame->InnerScreenLeft(), cornerTop = frame->InnerScreenTop();
+  ASSERT_GE(cornerLeft, frame->Left());
+  ASSERT_GE(cornerTop, frame->Top());
   struct Case {
     const char *x, *y;
     double left, top;
   } cases[] = {
-      {nullptr, nullptr, 0, 0},
+      {nullptr, nullptr, cornerLeft, cornerTop},
       {"1500", "750", 1500, 750},
-      {"99999999", "99999999", 0, 0},  // at or beyond the screen's edge
+      {"99999999", "99999999", cornerLeft, cornerTop},  // at or beyond the screen's edge
       {"-450", "-300", -450, -300},
   };
   FakeChart chart;

@@ -66,6 +66,16 @@ TEST(DataWindow, ValuesOfABar) {
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 1234.5f).text[Time], "14:05");
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 1234.5f).text[YAxis], "12.345");
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 0.5f).text[YAxis], "0.005");
+  // Single-precision values show their seven digits, never the float's binary tail that
+  // the narrow value column would cut off.
+  c.blLong[4] = 1234.5678f;
+  c.ppv[PPVTimePeriod] = "d";
+  const auto f = DataWindowValueTexts(Input(c, s), 4, 1234.5678f);
+  EXPECT_EQ(f.text[YAxis], "12.34568");
+  EXPECT_EQ(f.text[BLLong], "12.34568");
+  EXPECT_EQ(DataWindowValueTexts(Input(c, s, 2), 4, 123456792.f).text[YAxis], "1234568");
+  EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, -0.3f).text[YAxis], "-0.003");
+  EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 1e-7f).text[YAxis], "1E-09");
   // A row that is not computed shows no levels.
   c.Cell(kSigComputed, 4) = 0;
   const auto u = DataWindowValueTexts(Input(c, s), 4, 0);

@@ -3,6 +3,9 @@
 // and close the windows through the shell's ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,90 @@ TEST_F(ToolWindowsTest, AClosedChartLeavesNoFeedBehind) {
   ASSERT_NE(BrokerWindow::IfLoaded(), nullptr);
   EXPECT_EQ(BrokerWindow::Get().Text(), before);
   EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ToolWindowsTest, ReadOutsFollowTheActiveChartAndItsNewBars) {
+  Chart* a = Open("d", 300);
+  Chart* b = Open("w", 150);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  RunUntilIdle();
+  std::map<int, std::string> panels;
+  ChartEnv().setStatusPanel = [&](int panel, const std::string& text) { panels[panel] = text; };
+  b->Launch_InitBrokerWindow();
+  b->Launch_InitDataWindow();
+  Globals::DataWindowOpen = Globals::BrokerWindowOpen = true;
+  ListenToDataWindow();
+  // The mouse over chart B's price pane fills all three read-outs with B's bar.
+  PictureBox& pane = b->InnerWindow(1);
+  pane.SendMouseMove(0, 0, pane.ScaleWidth() / 2, pane.ScaleHeight() / 2);
+  clock->Advance(400);
+  ASSERT_FALSE(printed.empty());
+  const int32_t bBar = b->FedDataWindowBar();
+  ASSERT_GT(bBar, 0);
+  EXPECT_EQ(panels[3], b->BarStatusText(bBar));
+  EXPECT_TRUE(Shows(BrokerWindow::Get().Text(), Summary(*b, bBar)));
+
+  // Chart A chosen from the Window menu: A's last bar in panel 3, nothing in panel 4 and
+  // the data window, A's orders in the broker window.
+  MenuItem* window = b->form().FindMenu("MnuWindow");
+  window->Click();
+  MenuItem* first = window->Find("WindowListEntry", 1);
+  ASSERT_NE(first, nullptr);
+  printed.clear();
+  first->Click();
+  clock->Advance(20);
+  ASSERT_EQ(ActiveChart(), a);
+  EXPECT_EQ(panels[3], a->BarStatusText(300));
+  EXPECT_EQ(panels[4], "");
+  EXPECT_EQ(a->FedDataWindowBar(), 0);  // bar 0 wipes B's values ...
+  EXPECT_TRUE(printed.empty());         // ... and writes none
+  EXPECT_EQ(BrokerWindow::Get().Caption(), std::string(kBrokerCaptionPrefix) + "Fixture d");
+  EXPECT_TRUE(Shows(BrokerWindow::Get().Text(), Summary(*a, 300))) << BrokerWindow::Get().Text();
+
+  // New bars from the file watch: the broker window is emptied, caption included.
+  const auto loader = Chart::Ports().reloadLoader;
+  Chart::Ports().reloadLoader = [](PPV&, PriceSeries& bars) { bars = MakeFixtureSeries("d", 280, 5); };
+  std::ofstream(a->core().ppv[PPVFilePath].Text() + "/" + a->core().ppv[PPVFilename].Text(), std::ios::app) << "x";
+  clock->Advance(30001);
+  RunUntilIdle();
+  EXPECT_EQ(a->core().BarCount(), 280);
+  EXPECT_EQ(BrokerWindow::Get().Text(), "");
+  EXPECT_EQ(BrokerWindow::Get().Caption(), kBrokerWindowCaption);
+  EXPECT_EQ(panels[3], a->BarStatusText(280));
+  Chart::Ports().reloadLoader = loader;
+  ChartEnv().setStatusPanel = nullptr;  // the panels above end with the test body
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ToolWindowsTest, DataWindowOpensInsideTheFrameBelowItsBars) {
+  InstallChartsInShell();
+  ChartEnv().frame = [this] { return frame.get(); };
+  ToolWindowEnv().frame = [this] { return static_cast<Form*>(frame.get()); };
+  Chart* chart = OpenIdle();
+  ASSERT_NE(chart, nullptr);
+  struct Case {
+    const char* x;
+    bool inCorner;
+  } cases[] = {{nullptr, true}, {"99999999", true}, {"1500", false}};
+  for (const Case& k : cases) {
+    Settings().DeleteSection("MainProperties");
+    if (k.x) {
+      Settings().SaveSetting("MainProperties", "DataWindowXpos", k.x);
+      Settings().SaveSetting("MainProperties", "DataWindowYpos", k.x);
+    }
+    chart->Launch_InitDataWindow();
+    DataWindow& w = DataWindow::Get();
+    if (k.inCorner) {
+      EXPECT_DOUBLE_EQ(w.Left(), frame->InnerScreenLeft());
+      EXPECT_DOUBLE_EQ(w.Top(), frame->InnerScreenTop());
+      EXPECT_GT(w.Top(), frame->Top());  // under the frame's menu bar, not over it
+    } else {
+      EXPECT_DOUBLE_EQ(w.Left(), 1500);
+      EXPECT_DOUBLE_EQ(w.Top(), 1500);
+    }
+    w.Close();
+  }
 }
 
 // The frame's tool bar over a view that draws nothing.

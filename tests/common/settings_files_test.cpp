@@ -46,6 +46,23 @@ TEST(Files, CaseInsensitiveLookupAndWildcards) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Files, AFolderIndexAnswersAsFindNoCaseDoes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vantaro_index_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Sub");
+  for (const char* n : {"MASTER", "F1.DAT", "upper.pro", "UPPER.PRO", "Mixed.Kvs"}) std::ofstream(dir / n) << "x";
+  const FolderIndex index(dir.string());
+  for (const char* name : {"MASTER", "master", "F1.DAT", "f1.dat", "upper.pro", "UPPER.PRO", "Upper.Pro", "MIXED.KVS",
+                           "sub", "Sub", "absent", "Sub/../MASTER", "."}) {
+    EXPECT_EQ(index.Find(name), FindNoCase(dir.string(), name)) << name;
+  }
+  // Two names of one spelling but for case each find themselves.
+  EXPECT_EQ(index.Find("upper.pro").value(), (dir / "upper.pro").string());
+  EXPECT_EQ(index.Find("UPPER.PRO").value(), (dir / "UPPER.PRO").string());
+  EXPECT_TRUE(index.HasCaseTwin("Upper.pro"));
+  EXPECT_FALSE(index.HasCaseTwin("master"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Files, LittleEndianReadsAreBounded) {
   const std::vector<uint8_t> b{0x34, 0x12, 0x78, 0x56};
   EXPECT_EQ(ReadU16LE(b, 0).value(), 0x1234);

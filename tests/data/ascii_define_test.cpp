@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "common/settings.h"
+#include "common/vb_error.h"
 #include "data/ascii_define.h"
 #include "data/ascii_layouts.h"
 #include "test_support.h"
@@ -219,6 +220,48 @@ TEST_F(ASCIIDefineTest, DeletingALayoutRepairsTheListFilesAtTheSave) {
   EXPECT_EQ(ReadAll(app.File("Favor3.txt")), Entry("C2", "ASCII", "1"));
   EXPECT_EQ(Layouts(), FormatASCIIDefLine(Layout("a", data.path())) + FormatASCIIDefLine(Layout("c", data.path(), {1, 4, 6})));
   EXPECT_TRUE(rec.errors.empty());
+}
+
+// Two deletes at one save: every entry keeps naming the layout it named, whatever form its
+// "E" had; an "E" that names no layout (1e400) stays as it is and stops nothing.
+TEST_F(ASCIIDefineTest, RepairAtTheSaveKeepsWhatEveryEntryNames) {
+  // Values with a double quote inside stand bare, as a hand-edited list may have them.
+  const std::string kBareQuote =
+      "Q\"uote,\"\",\"\",Q\"uote,\"\",\"\",\"/data/\",\"MS\",Q\"uote.txt,\"\",\"7\",\"\",\"\",\"\"\r\n";
+  WriteLayouts({Layout("a", data.path()), Layout("b", data.path()), Layout("c", data.path()), Layout("d", data.path())});
+  std::ofstream(app.File("RL.txt"), std::ios::binary)
+      << Entry("Huge", "ASCII", "1e400") + Entry("A", "ASCII", "0") + Entry("C", "ASCII", "2.5") +
+             Entry("D", "ASCII", " 3") + Entry("B", "ASCII", "1.4") + kBareQuote;
+  Settings().SaveSetting("File", "ComboType.ListIndex", "1");
+  Editor e = Open();
+  e.cmdDelete_Click();  // "b", row 1
+  e.ComboType_Click(1);
+  e.cmdDelete_Click();  // "c", row 1 of what is left
+  ASSERT_EQ(e.names(), (std::vector<std::string>{"a", "d"}));
+  ASSERT_TRUE(e.cmdClose_Click());
+  // "2.5" was row 2 ("c"), " 3" row 3 ("d", now row 1); the quote is kept by a bare value.
+  EXPECT_EQ(ReadAll(app.File("RL.txt")),
+            Entry("Huge", "ASCII", "1e400") + Entry("A", "ASCII", "0") + Entry("D", "ASCII", "1") + kBareQuote);
+  EXPECT_TRUE(rec.errors.empty());
+}
+
+// A list that cannot be repaired stops the save before any file is written.
+TEST_F(ASCIIDefineTest, AListThatCannotBeRepairedStopsTheWholeSave) {
+  WriteLayouts({Layout("a", data.path()), Layout("b", data.path())});
+  const std::string layouts = Layouts();
+  const std::string rl = Entry("B", "ASCII", "1");
+  std::ofstream(app.File("RL.txt"), std::ios::binary) << rl;
+  std::ofstream(app.File("Favor.txt"), std::ios::binary) << "0,\"Favorites\"\r\n1e400,\"Odd\"\r\n2,\"Short\"\r\n";
+  const std::string cut = Entry("B", "ASCII", "1") + "\"only\",\"three\",\"values\"\r\n";
+  std::ofstream(app.File("Favor2.txt"), std::ios::binary) << cut;
+  Editor e = Open();
+  e.cmdDelete_Click();
+  EXPECT_FALSE(e.cmdClose_Click());
+  EXPECT_EQ(Layouts(), layouts);
+  EXPECT_EQ(ReadAll(app.File("RL.txt")), rl);
+  EXPECT_EQ(ReadAll(app.File("Favor2.txt")), cut);
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_EQ(rec.errors[0].number, kErrInputPastEnd);
 }
 
 TEST_F(ASCIIDefineTest, DeleteThenCancelLeavesLayoutsAndListFilesAsTheyWere) {

@@ -11,6 +11,7 @@
 
 #include "common/vb.h"
 #include "fixtures.h"
+#include "source_fixtures.h"
 
 namespace vantaro {
 namespace {
@@ -22,9 +23,12 @@ struct DumpRun {
   std::string out, err;
 };
 
+// The program folder, settings folder and current folder every run of the tool gets.
+std::string gRunIn;
+
 DumpRun Dump(const std::string& args) {
   const auto errFile = std::filesystem::temp_directory_path() / ("vantaro_dump_err_" + std::to_string(::getpid()));
-  const std::string cmd = std::string("'") + VANTARO_DUMP + "' " + args + " 2>'" + errFile.string() + "'";
+  const std::string cmd = gRunIn + "'" + VANTARO_DUMP + "' " + args + " 2>'" + errFile.string() + "'";
   DumpRun r{};
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return {-1, "", "popen failed"};
@@ -135,10 +139,17 @@ class DumpEndToEnd : public ::testing::Test {
   void SetUp() override {
     root = std::filesystem::temp_directory_path() / ("vantaro_e2e_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
+    std::filesystem::create_directories(root / "cwd");
+    home = root / "home";
+    config = root / "config";
+    gRunIn = "cd '" + (root / "cwd").string() + "' && VANTARO_HOME='" + home.string() + "' VANTARO_CONFIG='" +
+             config.string() + "' ";
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
-  std::filesystem::path root;
+  void TearDown() override {
+    gRunIn.clear();
+    std::filesystem::remove_all(root);
+  }
+  std::filesystem::path root, home, config;
 };
 
 struct Source {
@@ -270,6 +281,56 @@ TEST_F(DumpEndToEnd, CountAndErrors) {
   EXPECT_NE(gone.err.find("Zeta appears to be either corrupted or deleted from this folder."), std::string::npos) << gone.err;
 }
 
+TEST_F(DumpEndToEnd, UsesTheProgramFolderAndSettingsNeverTheCurrentFolder) {
+  std::vector<fx::MsSecurity> ms(1);
+  ms[0].name = "Eta";
+  ms[0].symbol = "ET";
+  ms[0].bars = History(12, 50, DateSerial(1999, 11, 1), 20.0, 0.01);
+  fx::WriteMetaStockFolder((root / "ms").string(), ms);
+  ASSERT_EQ(Dump("list '" + (root / "ms").string() + "'").exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(root / "cwd"));
+  EXPECT_TRUE(std::filesystem::exists(home / "ASCIIDef.txt"));
+
+  // The Omega version question: unanswered it lists nothing; --omega answers it as the
+  // dialog does and stores "ODM Version" in the settings file.
+  std::vector<fx::Od35Security> od(1);
+  od[0].fileNumber = 3;
+  od[0].name = "Theta";
+  od[0].symbol = "TH";
+  od[0].bars = History(13, 40, DateSerial(1998, 3, 2), 15.0, 0.01);
+  fx::WriteOd35Folder((root / "omega").string(), od);
+  const DumpRun unanswered = Dump("list '" + (root / "omega").string() + "'");
+  ASSERT_EQ(unanswered.exitCode, 0);
+  EXPECT_EQ(Lines(unanswered.out).size(), 1u);
+  EXPECT_NE(unanswered.err.find("--omega 35"), std::string::npos);
+  const DumpRun answered = Dump("list '" + (root / "omega").string() + "' --omega 35 --dates");
+  ASSERT_EQ(answered.exitCode, 0) << answered.err;
+  const std::vector<std::string> lines = Lines(answered.out);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::string> cols = Split(lines[1], '\t');
+  EXPECT_EQ(cols[8], "OD35");
+  EXPECT_EQ(cols[5], "02-Mar-1998");  // --dates lists the date range
+  std::ifstream ini(config / "Vantaro.ini");
+  std::stringstream text;
+  text << ini.rdbuf();
+  EXPECT_NE(text.str().find("35"), std::string::npos) << text.str();
+  // The setting stands for the next listing.
+  EXPECT_EQ(Lines(Dump("list '" + (root / "omega").string() + "'").out).size(), 2u);
+  EXPECT_EQ(Dump("list '" + (root / "omega").string() + "' --omega 36").exitCode, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(root / "cwd"));
+}
+
+TEST_F(DumpEndToEnd, AiqLoadsUpToTheEndDateItIsGiven) {
+  std::vector<fx::AiqSecurity> aiq(1);
+  aiq[0].symbol = "IOTA";
+  aiq[0].name = "Iota Mines";
+  aiq[0].bars = History(14, 60, DateSerial(2003, 6, 2), 40.0, 0.25);
+  fx::WriteAiqFolder((root / "aiq").string(), aiq);
+  const DumpRun load = Dump("load '" + (root / "aiq").string() + "' 1");
+  ASSERT_EQ(load.exitCode, 0) << load.err;
+  EXPECT_EQ(Lines(load.out).size(), 61u) << load.out;
+}
+
 TEST_F(DumpEndToEnd, EngineAndRequest) {
   std::vector<fx::MsSecurity> ms(1);
   ms[0].name = "Zeta";
@@ -297,6 +358,13 @@ TEST_F(DumpEndToEnd, EngineAndRequest) {
     }
   }
   EXPECT_NE(Split(lines[80], ',')[2], "0");
+
+  // Output that cannot be written is a failure, not a success.
+  if (std::filesystem::exists("/dev/full")) {
+    const DumpRun full = Dump("engine '" + dir.string() + "' 1 >/dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_NE(full.err.find("cannot write the output"), std::string::npos) << full.err;
+  }
 
   const DumpRun request = Dump("request '" + dir.string() + "' 1 --period w");
   ASSERT_EQ(request.exitCode, 0) << request.err;

@@ -158,20 +158,35 @@ TEST_F(Od35Test, PricesOutsideTheRangeBecomeZero) {
   for (int i = 2; i <= 4; ++i) EXPECT_EQ(s.O[i], 0) << i;
 }
 
-TEST_F(Od35Test, OverflowRescalesTheFirstBarAndShiftsLaterOnes) {
-  std::vector<Bar> bars = {Flat(MakeDate(1998, 1, 5), 100), Flat(MakeDate(1998, 1, 6), 12.3456),
-                           Flat(MakeDate(1998, 1, 7), 12.3456)};
-  bars[0].high = 300000;    // x 10000 leaves 32 bits: the divisor becomes 10 from here on
-  bars[0].low = 50;
-  bars[2].close = 5e7;      // shifted to the digits of the previous close
-  const PriceSeries s = Load({7, "X", "X", 0, 0, bars});
-  ASSERT_EQ(s.BarCount(), 3);
-  EXPECT_EQ(s.O[1], 1000000);      // converted before the change
-  EXPECT_EQ(s.H[1], 300000000);
-  EXPECT_EQ(s.L[1], 50000);
-  EXPECT_EQ(s.C[1], 100000);
-  EXPECT_EQ(s.C[2], 12346);        // 12.3456 x 1000
-  EXPECT_EQ(s.C[3], 50000);        // 5e7 x 10^(5 - 7) / 10000 = 50, x 1000
+TEST_F(Od35Test, PricesTooLargeForTheScaleRefuseTheFileInsteadOfLoadingWrongPrices) {
+  struct Case {
+    const char* what;
+    int bar;      // 0-based bar that gets the price
+    double price;
+    bool refused;
+  } cases[] = {
+      {"the largest price that fits", 0, 214748.36, false},
+      {"300,000 in the first bar", 0, 300000, true},
+      {"300,000 in a later bar", 2, 300000, true},
+      {"just past the limit", 1, 214748.375, true},
+  };
+  for (const auto& c : cases) {
+    rec.messages.clear();
+    std::vector<Bar> bars = {Flat(MakeDate(1998, 1, 5), 100), Flat(MakeDate(1998, 1, 6), 12.3456),
+                             Flat(MakeDate(1998, 1, 7), 12.3456)};
+    bars[static_cast<size_t>(c.bar)].high = c.price;
+    const PriceSeries s = Load({7, "X", "X", 0, 0, bars});
+    if (c.refused) {
+      EXPECT_EQ(s.BarCount(), 0) << c.what;
+      ASSERT_EQ(rec.messages.size(), 1u) << c.what;
+      EXPECT_NE(rec.messages[0].find("214,748.36 or more"), std::string::npos) << c.what;
+    } else {
+      ASSERT_EQ(s.BarCount(), 3) << c.what;
+      EXPECT_EQ(s.H[c.bar + 1], CLng(static_cast<double>(static_cast<float>(c.price)) * 10000.0)) << c.what;
+      EXPECT_EQ(s.C[2], 123456) << c.what;  // every other price at the full scale
+      EXPECT_TRUE(rec.messages.empty()) << c.what;
+    }
+  }
   EXPECT_TRUE(rec.errors.empty());
 }
 

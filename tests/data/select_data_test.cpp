@@ -43,6 +43,8 @@ TEST_F(SelectDataTest, RangeRules) {
       {"7.6 end date given as text", Variant(), Variant("1/9/2020"), day(1), day(4), 4},
       {"7.6 end after the last bar", Variant(), Variant::Date(day(10) + 30), day(1), day(10), 10},
       {"both empty texts", Variant(""), Variant(""), day(1), day(10), 10},
+      {"the zero date of a list column is no date", Variant("30-Dec-1899"), Variant("30-Dec-1899"), day(1), day(10), 10},
+      {"the zero date value is no date", Variant::Date(0), Variant::Date(0), day(1), day(10), 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -55,6 +57,28 @@ TEST_F(SelectDataTest, RangeRules) {
     EXPECT_EQ(s.D[1], c.firstDate);
     EXPECT_EQ(s.D[s.BarCount()], c.lastDate);
   }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SelectDataTest, NegativePricesAreRealPrices) {
+  // A back-adjusted series crossing zero: only a price of exactly 0 is missing.
+  std::vector<RawBar> bars;
+  for (int i = 0; i < 12; ++i) {
+    const int32_t p = 30000 - 10000 * i;  // 3.0 down to -8.0
+    bars.push_back({DateSerial(2020, 1, 6 + i), p, p + 5000, p - 5000, p + 2000, 100});
+  }
+  bars[3].c = 0;  // this bar alone is dropped
+  PPV p = MakeRequest("MS");
+  PriceSeries s = MakeSeries(bars);
+  SelectData(p, s);
+  ASSERT_EQ(s.BarCount(), 11);
+  EXPECT_EQ(p[PPVPriceDivisor].Long(), 10);  // every price a multiple of 0.1
+  EXPECT_EQ(s.O[11], -80);
+  EXPECT_EQ(s.H[11], -75);
+  EXPECT_EQ(s.L[11], -85);
+  EXPECT_EQ(s.C[11], -78);
+  EXPECT_EQ(s.D[3], DateSerial(2020, 1, 8));
+  EXPECT_EQ(s.D[4], DateSerial(2020, 1, 10));
   EXPECT_TRUE(messages.empty());
 }
 
@@ -138,6 +162,22 @@ TEST_F(SelectDataTest, SpikeFilterSmoothsSingleBarSpikesOnly) {
   EXPECT_EQ(s.H[300], s.H[299]);
   EXPECT_EQ(s.C[600], (1000000 + 100 * 600 + 100000) / 100);
   EXPECT_EQ(s.C[601], (1000000 + 100 * 601 + 100000) / 100);
+}
+
+TEST_F(SelectDataTest, ASingleBarHasNoSpikeThresholdAndKeepsItsPrices) {
+  // One bar, loaded up to a later end date: the threshold's mean over no differences would
+  // be 0 / 0.
+  PPV p = MakeRequest("MS");
+  p[PPVEndDate] = Variant::Date(DateSerial(2020, 2, 1));
+  PriceSeries s = MakeSeries({{DateSerial(2020, 1, 6), 100000, 100500, 99500, 100100, 1000}});
+  SelectData(p, s);
+  for (const auto& r : reports) ADD_FAILURE() << r.where << " " << r.number;
+  for (const auto& m : messages) ADD_FAILURE() << m.prompt;
+  ASSERT_EQ(s.BarCount(), 1);
+  EXPECT_EQ(s.C[1], 1001);
+  EXPECT_EQ(s.H[1], 1005);
+  EXPECT_EQ(s.L[1], 995);
+  EXPECT_EQ(s.D[1], DateSerial(2020, 1, 6));
 }
 
 TEST_F(SelectDataTest, VolumesBroughtIntoRange) {

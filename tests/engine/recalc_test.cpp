@@ -2,6 +2,9 @@
 // kind, recalculations asked for while a run lets events through, and extreme inputs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <climits>
 
 #include "engine/indicators.h"
@@ -151,7 +154,7 @@ TEST(Reentrancy, RequestsFromPumpedEventsWaitForTheRun) {
   auto saved = AppServices().doEvents;
   AppServices().doEvents = [&] {
     ++pumps;
-    if (pumps != 50) return;
+    if (pumps != 1) return;
     const int32_t* row = e.signalTable.Row(1);
     EXPECT_TRUE(e.RunInProgress());
     e.ppv[PPVZoomEnd] = 150;
@@ -174,7 +177,32 @@ TEST(Reentrancy, RequestsFromPumpedEventsWaitForTheRun) {
   EXPECT_EQ(e.AO.size(), 151u);
   EXPECT_EQ(e.signalTable.at(150, kSigComputed), -1);
   EXPECT_FALSE(e.RunInProgress());
-  EXPECT_EQ(pumps, 194 + 144);  // one pump per computed row of each run
+  EXPECT_EQ(pumps, 2);  // runs this short pump once, at their first row
+}
+
+TEST(Reentrancy, EventsRunByTimeNotByRow) {
+  FreshSettings settings;
+  ChartEngine e;
+  // Events that take 20 ms each: the next pump is due at once, at the next look at the clock.
+  int pumps = 0;
+  auto saved = AppServices().doEvents;
+  AppServices().doEvents = [&] {
+    ++pumps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  RunFirstCalculation(e, Request(), RandomBars(200, 1, 0));
+  AppServices().doEvents = saved;
+  EXPECT_GT(pumps, 3);
+  EXPECT_LT(pumps, 194);  // not at every row
+  // Without the fractal levels the run never pumps.
+  pumps = 0;
+  AppServices().doEvents = [&] { ++pumps; };
+  ChartEngine quiet;
+  PPV request = Request();
+  Settings().SaveSetting("Indicators", PPVName(PPVZQFInc), "0");
+  RunFirstCalculation(quiet, request, RandomBars(200, 1, 0));
+  AppServices().doEvents = saved;
+  EXPECT_EQ(pumps, 0);
 }
 
 TEST(ExtremeInputs, NoOverflowHangOrOutOfRange) {

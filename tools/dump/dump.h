@@ -18,11 +18,19 @@ int CmdLoad(const Args& args);
 int CmdEngine(const Args& args);
 int CmdRequest(const Args& args);
 
+// The program's folder ($VANTARO_HOME, else the XDG data home) and its settings file
+// ($VANTARO_CONFIG, else the XDG config home), as the program itself uses them.
+void UseProgramFolderAndSettings();
 // Installs the console services and the Open-window hooks for a folder.
 void InstallConsole(const std::string& folder);
+// The Open window's choices that change a listing.
+struct ListOptions {
+  int omegaVersion = 0;  // the answer to the TradeStation version question: 35, 40, 0 none
+  bool dates = false;    // "Retrieve Date Range"
+};
 // Lists a folder as the Open window does (LoadDIR); returns false with a message when the
 // folder does not exist.
-bool ListFolder(const std::string& folder, FileList& list);
+bool ListFolder(const std::string& folder, FileList& list, const ListOptions& options);
 
 // The load options of the Open window that the tool offers.
 struct LoadOptions {

@@ -1,7 +1,9 @@
 // The commands engine and request: a row loaded as for load, then the chart's first
 // calculation over all bars, or the load request as SelectData left it.
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dump.h"
 #include "common/vb.h"
@@ -11,22 +13,45 @@ namespace vantaro::dump {
 
 namespace {
 
-// A single-precision series value in price units, "" where the series has no element.
-std::string SeriesValue(const std::vector<float>& v, int32_t i, double divisor) {
-  if (i < 0 || static_cast<size_t>(i) >= v.size()) return {};
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", divisor > 0 ? v[static_cast<size_t>(i)] / divisor : v[static_cast<size_t>(i)]);
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+// A single-precision series value in price units, nothing where the series has no element.
+void AppendSeriesValue(std::string& out, const std::vector<float>& v, int32_t i, double divisor) {
+  if (i < 0 || static_cast<size_t>(i) >= v.size()) return;
+  const double value = divisor > 0 ? v[static_cast<size_t>(i)] / divisor : v[static_cast<size_t>(i)];
+  char buf[400];  // "%.6f" of any double
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+  while (!s.empty() && s.back() == '0') s.remove_suffix(1);
+  if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+  out += s == "-0" ? std::string_view("0") : s;
 }
 
-std::string IntValue(const std::vector<int32_t>& v, int32_t i) {
-  if (i < 0 || static_cast<size_t>(i) >= v.size()) return {};
-  return std::to_string(v[static_cast<size_t>(i)]);
+void AppendInt(std::string& out, int32_t v) {
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
+
+void AppendIntValue(std::string& out, const std::vector<int32_t>& v, int32_t i) {
+  if (i < 0 || static_cast<size_t>(i) >= v.size()) return;
+  AppendInt(out, v[static_cast<size_t>(i)]);
+}
+
+// Standard output in pieces of about a megabyte, so that a long history is never held whole.
+class Output {
+ public:
+  std::string& buffer() { return buf_; }
+  bool FlushIfFull() { return buf_.size() < (1u << 20) || Flush(); }
+  bool Flush() {
+    ok_ = ok_ && std::fwrite(buf_.data(), 1, buf_.size(), stdout) == buf_.size();
+    buf_.clear();
+    return ok_;
+  }
+  bool Finish() { return Flush() && std::fflush(stdout) == 0; }
+
+ private:
+  std::string buf_;
+  bool ok_ = true;
+};
 
 }  // namespace
 
@@ -42,20 +67,38 @@ int CmdEngine(const Args& args) {
   const double divisor = request[PPVPriceDivisor].ValOf();
   bool withTime = false;
   for (int32_t i = 1; i <= bars.BarCount() && !withTime; ++i) withTime = TimeOnly(bars.D[i]) != 0;
-  std::string out = "bar,date,AO,AC,BLLong,BLMedium,BLShort,AligUp,AligDn,FracUp,FracDn,BarColor,EO";
+  Output output;
+  std::string& out = output.buffer();
+  out = "bar,date,AO,AC,BLLong,BLMedium,BLShort,AligUp,AligDn,FracUp,FracDn,BarColor,EO";
   for (int c = 0; c < kSignalColumns; ++c) out += ",S" + std::to_string(c);
   out += '\n';
   const SignalTable& t = e.signalTable;
   for (int32_t i = 1; i <= bars.BarCount(); ++i) {
-    out += std::to_string(i) + ',' + FormatBarDate(bars.D[static_cast<size_t>(i)], withTime);
-    for (const auto* series : {&e.AO, &e.AC, &e.BLLong, &e.BLMedium, &e.BLShort, &e.AligUp, &e.AligDn})
-      out += ',' + SeriesValue(*series, i, divisor);
-    out += ',' + IntValue(e.FracUp, i) + ',' + IntValue(e.FracDn, i) + ',' + IntValue(e.BarColor, i) + ',' +
-           SeriesValue(e.EO, i, divisor);
-    for (int c = 0; c < kSignalColumns; ++c) out += ',' + (i <= t.Rows() ? std::to_string(t.at(i, c)) : std::string());
+    AppendInt(out, i);
+    out += ',';
+    out += FormatBarDate(bars.D[static_cast<size_t>(i)], withTime);
+    for (const auto* series : {&e.AO, &e.AC, &e.BLLong, &e.BLMedium, &e.BLShort, &e.AligUp, &e.AligDn}) {
+      out += ',';
+      AppendSeriesValue(out, *series, i, divisor);
+    }
+    for (const auto* marks : {&e.FracUp, &e.FracDn, &e.BarColor}) {
+      out += ',';
+      AppendIntValue(out, *marks, i);
+    }
+    out += ',';
+    AppendSeriesValue(out, e.EO, i, divisor);
+    const int32_t* row = i <= t.Rows() ? t.Row(i) : nullptr;
+    for (int c = 0; c < kSignalColumns; ++c) {
+      out += ',';
+      if (row) AppendInt(out, row[c]);
+    }
     out += '\n';
+    if (!output.FlushIfFull()) break;
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (!output.Finish()) {
+    std::fprintf(stderr, "vantaro-dump: cannot write the output\n");
+    return 1;
+  }
   return 0;
 }
 

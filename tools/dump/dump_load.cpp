@@ -3,21 +3,35 @@
 #include <cstdio>
 #include <ctime>
 
+#include <filesystem>
+#include <memory>
+
+#include "common/app_folder.h"
 #include "common/files.h"
+#include "common/ini_settings.h"
+#include "common/settings.h"
 #include "common/services.h"
 #include "common/vb.h"
 #include "data/ascii_layouts.h"
 #include "data/load_routines.h"
+#include "data/ts_option.h"
 #include "dump.h"
 
 namespace vantaro::dump {
 
 namespace {
 
-// The Open window as far as the loaders see it: the folder list shows the listed folder.
+// The Open window as far as the loaders see it: the folder list shows the listed folder, and
+// the TradeStation version question is answered by --omega (no answer is the dialog's Cancel).
 struct ConsoleUi : LoadWindowHooks {
   std::string folder;
+  int omegaVersion = 0;
   std::string FolderListPath() override { return folder; }
+  int ShowTSOption() override {
+    if (omegaVersion == 0)
+      std::fprintf(stderr, "The folder holds Omega DataManager data: list it with --omega 35 or --omega 40.\n");
+    return omegaVersion;
+  }
 };
 
 ConsoleUi& Console() {
@@ -46,7 +60,21 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
+void UseProgramFolderAndSettings() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The program's folder and settings, never the current folder: the text layouts
+  // (ASCIIDef.txt) and every setting the readers consult are the program's own.
+  const std::string home = DefaultAppFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(home, ec);
+  AppServices().appPath = [home] { return home; };
+  SetSettings(std::make_unique<IniSettingsStore>(DefaultSettingsPath()));
+}
+
 void InstallConsole(const std::string& folder) {
+  UseProgramFolderAndSettings();
   auto& s = AppServices();
   s.msgBox = [](const std::string& prompt, int, const std::string& title) {
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : " ", prompt.c_str());
@@ -60,12 +88,16 @@ void InstallConsole(const std::string& folder) {
   SetLoadUi(&Console());
 }
 
-bool ListFolder(const std::string& folder, FileList& list) {
+bool ListFolder(const std::string& folder, FileList& list, const ListOptions& options) {
   if (!FolderExists(folder)) {
     std::fprintf(stderr, "The folder %s does not exist.\n", folder.c_str());
     return false;
   }
   InstallConsole(folder);
+  Console().omegaVersion = options.omegaVersion;
+  // --omega answers as the version dialog's OK does: it stores the "ODM Version" setting.
+  if (options.omegaVersion != 0) TSOption::BtnOKClick(options.omegaVersion == 40 ? 1 : 0);
+  LoadRoutines::RetrieveDateRange = options.dates;
   // The Open window reads the text layouts before it lists a folder.
   LoadRoutines::InitASCIIType();
   std::string f = folder;
@@ -89,7 +121,8 @@ PPV RequestFromRow(const FileListRow& row, const LoadOptions& options) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    p[PPVEndDate] = Variant(FormatDate(DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), "dddd, mmmm d, yyyy"));
+    // Today as the Open window writes it, in the long form the readers read back as a date.
+    p[PPVEndDate] = Variant(FormatDate(DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), "mmmm d, yyyy"));
   } else {
     p[PPVEndDate] = Variant(col(6));
   }
@@ -127,9 +160,22 @@ std::string FormatPrice(int32_t value, double divisor) {
 }
 
 int CmdList(const Args& args) {
-  if (args.size() != 1) return Fail("usage: vantaro-dump list FOLDER");
+  const char* usage = "usage: vantaro-dump list FOLDER [--omega 35|40] [--dates]";
+  if (args.empty()) return Fail(usage);
+  ListOptions options;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--dates") {
+      options.dates = true;
+    } else if (args[i] == "--omega" && i + 1 < args.size()) {
+      const std::string& v = args[++i];
+      if (v != "35" && v != "40") return Fail("--omega takes 35 or 40: " + v);
+      options.omegaVersion = std::stoi(v);
+    } else {
+      return Fail(usage);
+    }
+  }
   FileList list;
-  if (!ListFolder(args[0], list)) return 1;
+  if (!ListFolder(args[0], list, options)) return 1;
   std::string out;
   for (int c = 0; c < kFileListColumns; ++c) out += std::string(c ? "\t" : "") + kHeader[c];
   out += '\n';
@@ -168,7 +214,7 @@ bool LoadRowFromArgs(const Args& args, const char* usage, PPV& request, PriceSer
     }
   }
   FileList list;
-  if (!ListFolder(args[0], list)) return false;
+  if (!ListFolder(args[0], list, ListOptions{})) return false;
   if (row > list.RowCount())
     return Fail("Row " + std::to_string(row) + " does not exist: the folder lists " + std::to_string(list.RowCount()) +
                 " rows."),

@@ -14,7 +14,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"list", vantaro::dump::CmdList, "list FOLDER"},
+    {"list", vantaro::dump::CmdList, "list FOLDER [--omega 35|40] [--dates]"},
     {"load", vantaro::dump::CmdLoad, "load FOLDER ROW [--period n|h|d|w|m|q|yyyy] [--periods K] [--count N]"},
     {"engine", vantaro::dump::CmdEngine, "engine FOLDER ROW [load options as for load]"},
     {"request", vantaro::dump::CmdRequest, "request FOLDER ROW [load options as for load]"},

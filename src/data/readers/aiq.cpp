@@ -105,9 +105,9 @@ void ReadRecord(ByteFile& file, int64_t offset, uint8_t* buf, size_t n) {
 
 // The price file of a listed name, or empty text when the name is no plain file name of the
 // folder (a symbol read from TicList.Dat must not lead out of it).
-std::string PriceFilePath(const std::string& folder, const std::string& name) {
+std::string PriceFilePath(const std::string& folder, const std::string& name, const FolderIndex* index = nullptr) {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return {};
-  return PathInFolder(folder, name);
+  return index ? PathInFolder(*index, folder, name) : PathInFolder(folder, name);
 }
 
 // Text of a field before its first zero byte; the whole field when it has none.
@@ -275,6 +275,7 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
     uint8_t buf[kHeaderBytes];
     const Bytes rec(buf, kHeaderBytes);
     int64_t r = 0, d = 0;
+    std::optional<FolderIndex> names;  // the folder read once, when dates are listed
     while (r + d < records) {
       ReadRecord(index, 128 * (r + d), buf, kHeaderBytes);
       ++r;
@@ -293,7 +294,8 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
       const std::string file = symbol + ".DTA";
       std::string date1, date2;
       if (RetrieveDateRange) {
-        const std::string path = PriceFilePath(folder, file);
+        if (!names) names.emplace(folder);
+        const std::string path = PriceFilePath(folder, file, &*names);
         if (path.empty() || !FileExists(path)) {
           // No price file: the record makes no row and the next one takes its place.
           --r;

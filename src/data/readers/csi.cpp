@@ -179,6 +179,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
     uint8_t buf[kQmasterRecord];
     const Bytes rec(buf, kQmasterRecord);
     int64_t ordinal = 0;
+    std::optional<FolderIndex> names;  // the folder read once, when dates are listed
     for (int64_t offset = 0; offset < length; offset += static_cast<int64_t>(kQmasterRecord)) {
       master.ReadZeroPadded(offset, buf, kQmasterRecord);  // a trailing partial record reads padded with zeros
       ++ordinal;
@@ -206,7 +207,8 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
       row[10] = RawText(rec, 29, 2);
       if (RetrieveDateRange) {
         const bool read = ReadListedFile([&] {
-          const std::optional<std::string> path = FindNoCase(folder, row[9]);
+          if (!names) names.emplace(folder);
+          const std::optional<std::string> path = names->Find(row[9]);
           if (path && FileExists(*path)) {
             prices.Open(*path);
             if (prices.Length() > 32) {

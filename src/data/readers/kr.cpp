@@ -40,6 +40,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
     FileList out;
     out.rows().reserve(names.size());
     const auto extLength = static_cast<int>(std::string(how.extension).size());
+    const std::vector<bool> twins = CaseTwins(names);
     uint8_t rec[kMaxFixedRecord];
     const auto size = static_cast<size_t>(how.recordSize);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -51,7 +52,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
       row[4] = base;
       row[7] = folder;
       row[8] = how.tag;
-      row[9] = base + how.extension;
+      row[9] = twins[i] ? names[i] : base + how.extension;
       if (LoadRoutines::RetrieveDateRange && FileLen(path) >= how.minLength) {
         const bool read = ReadListedFile([&] {
           file.Open(path);

@@ -161,6 +161,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
     LoadUi().SetProgressMax(static_cast<int32_t>(std::min<size_t>(names.size(), INT32_MAX)));
     FileList out;
     out.rows().reserve(names.size());
+    const std::vector<bool> twins = CaseTwins(names);
     for (size_t i = 0; i < names.size(); ++i) {
       LoadUi().SetProgressValue(static_cast<int32_t>(std::min<size_t>(i + 1, INT32_MAX)));
       FileListRow& row = out.AddRow();
@@ -168,10 +169,10 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
       row[1] = base;
       row[7] = folder;
       row[8] = "KVS";
-      row[9] = base + ".KVS";
+      row[9] = twins[i] ? names[i] : base + ".KVS";
       if (RetrieveDateRange) {
         const bool read = ReadListedFile([&] {
-          file.Open(PathInFolder(folder, row[9]));
+          file.Open(folder + names[i]);  // the listed file itself, not a search of the folder
           if (file.Length() >= kDatedLength) {
             const Header h = ReadHeader(file);
             // The first day may carry a fraction of a day, which the date text drops.

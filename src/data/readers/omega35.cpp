@@ -59,22 +59,8 @@ std::string PriceFileName(int32_t number) {
   return buf;
 }
 
-// x x 10000 / d to the nearest whole number, or false when it does not fit 32 bits.
-bool Scaled(double x, int32_t d, int32_t& out) {
-  const double v = x * 10000.0 / d;
-  if (!(v < 2147483647.5 && v >= -2147483648.5)) return false;
-  out = CLng(v);
-  return true;
-}
-
-int DecimalDigits(int32_t p) { return static_cast<int>(std::to_string(p).size()); }
-
-// The magnitude of a price: its decimal exponent from 10,000,000 on, else the digits of its
-// whole part.
-int Magnitude(double x) {
-  if (x >= 10000000.0) return static_cast<int>(std::floor(std::log10(x)));
-  return static_cast<int>(std::to_string(static_cast<int64_t>(std::floor(x))).size());
-}
+// A price the reader's scale (price x 10000 in 32 bits) cannot hold: 214,748.36 or more.
+struct PriceTooLarge {};
 
 class Od35Load {
  public:
@@ -82,29 +68,18 @@ class Od35Load {
   void Run(PPV& ppv);
 
  private:
-  int32_t Price(float stored, int field, int32_t bar);
-
   PriceSeries& s_;
   const Progress& progress_;
-  int32_t d_ = 1;  // the scale divisor, a power of ten
 };
 
-int32_t Od35Load::Price(float stored, int field, int32_t bar) {
-  double x = static_cast<double>(stored);
+// x x 10000 to the nearest whole number. A price too large for that is refused rather than
+// divided down: a tenth of every later price would be charted as the price.
+int32_t Price(float stored) {
+  const double x = static_cast<double>(stored);
   if (std::isnan(x) || x < static_cast<double>(1e-8f) || x > 100000000.0) return 0;
-  int32_t out = 0;
-  if (Scaled(x, d_, out)) return out;
-  if (bar == 1) {
-    // x is at most 1e8, so a divisor of 1000 always brings it into range.
-    while (!Scaled(x, d_, out)) d_ = MulL(d_, 10);
-    return out;
-  }
-  const std::vector<int32_t>* arrays[4] = {&s_.O, &s_.H, &s_.L, &s_.C};
-  const int32_t p = (*arrays[field])[static_cast<size_t>(bar - 1)];
-  if (p <= 0) return 0;
-  x = x * std::pow(10.0, DecimalDigits(p) - Magnitude(x)) / 10000.0;
-  // A value still out of range after the shift is no price.
-  return Scaled(x, d_, out) ? out : 0;
+  const double v = x * 10000.0;
+  if (!(v < 2147483647.5)) throw PriceTooLarge{};
+  return CLng(v);
 }
 
 void Od35Load::Run(PPV& ppv) {
@@ -142,10 +117,10 @@ void Od35Load::Run(PPV& ppv) {
                       (static_cast<uint32_t>(U16LE(rec, 4 + 4 * static_cast<size_t>(k))) << 16);
       std::memcpy(&f[k], &bits, 4);
     }
-    s_.O[i] = Price(f[0], 0, i);
-    s_.H[i] = Price(f[1], 1, i);
-    s_.L[i] = Price(f[2], 2, i);
-    s_.C[i] = Price(f[3], 3, i);
+    s_.O[i] = Price(f[0]);
+    s_.H[i] = Price(f[1]);
+    s_.L[i] = Price(f[2]);
+    s_.C[i] = Price(f[3]);
     s_.D[i] = DayToDate(I16LE(rec, 0), pivot);
   }
   file.Close();
@@ -183,6 +158,7 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
     // Rows grow with the records that name a security, never with the file's length.
     out.rows().reserve(static_cast<size_t>(std::min<int64_t>(records, 4096)));
     const int32_t pivot = YearPivot();
+    std::optional<FolderIndex> names;  // the folder read once, when dates are listed
     uint8_t buf[kMasterRecord];
     const Bytes rec(buf, sizeof buf);
     for (int64_t n = 1; n <= records; ++n) {
@@ -203,7 +179,8 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
             *row = std::move(filled);
           }
           if (RetrieveDateRange) {
-            prices.Open(PathInFolder(folder, (*row)[9]));
+            if (!names) names.emplace(folder);
+            prices.Open(PathInFolder(*names, folder, (*row)[9]));
             const int64_t r = BarBytes(KindByte(prices));
             (*row)[6] = FormatDateDMY(DayToDate(DayAt(prices, 74), pivot));
             (*row)[5] = FormatDateDMY(DayToDate(DayAt(prices, kHeaderBytes + r), pivot));
@@ -230,7 +207,16 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileOD35(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileOD35", s, progress, [&] { Od35Load(s, progress).Run(ppv); });
+  RunTrapped("LoadWindow: LoadFileOD35", s, progress, [&] {
+    try {
+      Od35Load(s, progress).Run(ppv);
+    } catch (const PriceTooLarge&) {
+      s.Clear();
+      progress.Reset();
+      MsgBox(ppv[PPVFilename].Text() + " holds prices of 214,748.36 or more, which cannot be charted.", vbOKOnly,
+             "Load Error");
+    }
+  });
 }
 
 }  // namespace vantaro::LoadRoutines

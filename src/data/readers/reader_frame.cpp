@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/files.h"
 #include "common/services.h"
@@ -99,6 +100,20 @@ bool ByteFile::ReadZeroPadded(int64_t offset, uint8_t* dst, size_t n) {
 std::string PathInFolder(const std::string& folder, const std::string& name) {
   if (auto found = FindNoCase(folder, name)) return *found;
   return folder + name;
+}
+
+std::string PathInFolder(const FolderIndex& index, const std::string& folder, const std::string& name) {
+  if (auto found = index.Find(name)) return *found;
+  return folder + name;
+}
+
+std::vector<bool> CaseTwins(const std::vector<std::string>& names) {
+  std::unordered_map<std::string, int> seen;
+  seen.reserve(names.size());
+  for (const std::string& n : names) ++seen[LCase(n)];
+  std::vector<bool> twins(names.size());
+  for (size_t i = 0; i < names.size(); ++i) twins[i] = seen[LCase(names[i])] > 1;
+  return twins;
 }
 
 // ---- byte spans ----------------------------------------------------------------------------

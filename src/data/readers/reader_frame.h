@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/file_list.h"
+#include "common/files.h"
 #include "common/ppv.h"
 #include "common/price_series.h"
 #include "common/services.h"
@@ -53,6 +54,12 @@ class ByteFile {
 // The path of `name` inside `folder` (found without regard to case), or folder + name as
 // given when no such file exists.
 std::string PathInFolder(const std::string& folder, const std::string& name);
+// The same from a folder's index, for the rows of a listing.
+std::string PathInFolder(const FolderIndex& index, const std::string& folder, const std::string& name);
+// For each listed name, whether another name of the list differs from it only in letter
+// case (UPPER.PRO and upper.pro): such a row names its file as spelled on disk, so that each
+// opens its own file.
+std::vector<bool> CaseTwins(const std::vector<std::string>& names);
 
 using Bytes = std::span<const uint8_t>;
 

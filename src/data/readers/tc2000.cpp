@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/files.h"
@@ -150,6 +151,9 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
     if (n > 0) LoadUi().SetProgressMax(n);  // a maximum of 0 is refused
     LoadUi().SetProgressValue(0);
     const int32_t pivot = YearPivot();
+    // The folder and each letter's folder read once for the whole list.
+    const FolderIndex top(folder);
+    std::unordered_map<std::string, FolderIndex> letters;
     for (int32_t k = 1; k <= n; ++k) {
       LoadUi().SetProgressValue(k);
       if (static_cast<size_t>(k) >= lines.size()) RaiseError(kErrInputPastEnd);
@@ -158,9 +162,9 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
       const std::string symbol = Trim(eight);
       // A symbol is a file name inside its letter's folder, never a path elsewhere.
       if (symbol.find_first_of("/\\") != std::string::npos || eight[0] == '/') continue;
-      const auto sub = FindNoCase(folder, eight.substr(0, 1));
+      const auto sub = top.Find(eight.substr(0, 1));
       if (!sub) continue;
-      const auto path = FindNoCase(*sub, symbol + ".NDX");
+      const auto path = letters.try_emplace(*sub, *sub).first->second.Find(symbol + ".NDX");
       if (!path || !FileExists(*path)) continue;
       file.Open(*path);
       uint8_t desc[22];

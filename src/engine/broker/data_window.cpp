@@ -78,13 +78,16 @@ double DataWindow::ValueX() const { return box_->ScaleWidth() / 2 + box_->TextWi
 
 void DataWindow::Sys_ZQ_InitDataWindow() {
   box_->SetAutoRedraw(true);
-  double left = SavedNumber("MainProperties", "DataWindowXpos", 0);
-  double top = SavedNumber("MainProperties", "DataWindowYpos", 0);
-  if (left >= ScreenWidth() || left < -kFarTwips) left = 0;
-  if (top >= ScreenHeight() || top < -kFarTwips) top = 0;
+  // With no place of its own (or one off the screen) the window stands in the frame's
+  // corner below its menu and tool bars, not over them at the screen's origin.
+  Form* frame = ToolWindowEnv().frame ? ToolWindowEnv().frame() : nullptr;
+  const double cornerLeft = frame ? frame->InnerScreenLeft() : 0, cornerTop = frame ? frame->InnerScreenTop() : 0;
+  double left = SavedNumber("MainProperties", "DataWindowXpos", cornerLeft);
+  double top = SavedNumber("MainProperties", "DataWindowYpos", cornerTop);
+  if (left >= ScreenWidth() || left < -kFarTwips) left = cornerLeft;
+  if (top >= ScreenHeight() || top < -kFarTwips) top = cornerTop;
   form_->SetWindowState(vbNormal);
   form_->Move(left, top, kDataWindowWidth, kDataWindowHeight);
-  Form* frame = ToolWindowEnv().frame ? ToolWindowEnv().frame() : nullptr;
   form_->SetOwner(frame);
   form_->Show(false);
   box_->Move(0, 0, form_->ScaleWidth(), form_->ScaleHeight());

@@ -1,5 +1,8 @@
 #include "engine/broker/data_window_text.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "common/price_text.h"
@@ -26,6 +29,15 @@ T At(const std::vector<T>& v, int64_t i) {
   return At(std::span<const T>(v), i);
 }
 
+// A single-precision value as its own number text has it: seven significant digits, so the
+// float's binary tail (12.3456773757935 for 12.34568) never fills the narrow value column.
+double SingleValue(float v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(v));
+  return std::strtod(text, nullptr);
+}
+
 double Divide(double value, double divisor) {
   if (divisor == 0) RaiseError(kErrDivisionByZero);
   return value / divisor;
@@ -47,7 +59,8 @@ class Rows {
     Put(inRange ? std::to_string(x_) : std::string("+").append(FormatNumber(x_ - zoomEnd)));
     Put(inRange ? FormatDate(At(in_.bars.D, x_), "dd-mmm-yyyy") : "");
     Put(inRange && intraday ? FormatDate(At(in_.bars.D, x_), "hh:nn") : "");
-    Put(in_.mouseIW == kPanePrice ? price(y_) : FormatNumber(Divide(y_, divisor())));
+    const double y = SingleValue(y_);
+    Put(in_.mouseIW == kPanePrice ? price(y) : FormatNumber(Divide(y, divisor())));
     for (const auto* series : {&in_.bars.O, &in_.bars.H, &in_.bars.L, &in_.bars.C})
       Put(inRange ? price(At(*series, x_)) : "");
     Put(inRange ? std::to_string(At(in_.bars.V, x_)) : "");
@@ -56,7 +69,7 @@ class Rows {
     auto line = [&](std::span<const float> s, int ahead) {
       if (!(x_ <= zoomEnd + ahead)) return std::string();
       const float v = At(s, x_);
-      return v != 0 ? price(v) : std::string();
+      return v != 0 ? price(SingleValue(v)) : std::string();
     };
     Put(line(in_.blLong, 8));
     Put(line(in_.blMedium, 5));

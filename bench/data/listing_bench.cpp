@@ -1,0 +1,112 @@
+// The folder scan (LoadDIR) of folders of 10,000 securities, with "Retrieve Date Range" on,
+// once with the file names spelled as the list expects them and once in other letter case.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/services.h"
+#include "common/vb.h"
+#include "data/load_routines.h"
+#include "fixtures.h"
+
+namespace fx = vantaro::fixtures;
+using namespace vantaro;
+
+namespace {
+
+constexpr int kSecurities = 10000;
+
+std::filesystem::path BenchFolder(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("vantaro_listbench_" + std::to_string(::getpid())) / name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string Symbol(int i) {
+  std::string s = std::to_string(i);
+  while (s.size() < 5) s.insert(s.begin(), '0');
+  return "S" + s;
+}
+
+// Renames every file of the folder whose name has letters to its lower-case spelling.
+void LowerCaseNames(const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    const std::string lower = LCase(n);
+    if (lower != n) std::filesystem::rename(e.path(), dir / lower);
+  }
+}
+
+std::vector<fx::Bar> FewBars(int count) {
+  std::vector<fx::Bar> bars;
+  for (int i = 0; i < count; ++i) bars.push_back({DateSerial(1995, 1, 2) + i, 10, 11.0 + i % 3, 9, 10, 100});
+  return bars;
+}
+
+// KVS: one file a security, at least 99 records each; the list opens every file for its dates.
+std::filesystem::path KvsFolder(bool otherCase) {
+  auto dir = BenchFolder(otherCase ? "kvs_lower" : "kvs");
+  const auto bytes = fx::KvsBytes(FewBars(100), 100);
+  for (int i = 0; i < kSecurities; ++i) fx::WriteBytes((dir / (Symbol(i) + ".KVS")).string(), bytes);
+  if (otherCase) LowerCaseNames(dir);
+  return dir;
+}
+
+// AIQ: TicList.Dat names the symbols; a price file beside it for each.
+std::filesystem::path AiqFolder(bool otherCase) {
+  auto dir = BenchFolder(otherCase ? "aiq_lower" : "aiq");
+  std::vector<fx::AiqSecurity> list(kSecurities);
+  for (int i = 0; i < kSecurities; ++i) {
+    list[static_cast<size_t>(i)].symbol = Symbol(i);
+    list[static_cast<size_t>(i)].name = "Security " + std::to_string(i);
+    list[static_cast<size_t>(i)].bars = FewBars(3);
+  }
+  fx::WriteAiqFolder(dir.string(), list);
+  if (otherCase) {
+    LowerCaseNames(dir);
+    std::filesystem::rename(dir / "ticlist.dat", dir / "TicList.Dat");
+  }
+  return dir;
+}
+
+void List(benchmark::State& state, const std::filesystem::path& dir) {
+  LoadRoutines::RetrieveDateRange = true;
+  int64_t rows = 0;
+  for (auto _ : state) {
+    FileList list;
+    std::string folder = dir.string();
+    LoadRoutines::LoadDIR(folder, list);
+    if (list.RowCount() != kSecurities) {
+      state.SkipWithError("the folder did not list every security");
+      break;
+    }
+    rows += list.RowCount();
+  }
+  LoadRoutines::RetrieveDateRange = false;
+  state.SetItemsProcessed(rows);
+}
+
+void BM_ListKvs10000(benchmark::State& state) {
+  static const std::filesystem::path same = KvsFolder(false), other = KvsFolder(true);
+  List(state, state.range(0) ? other : same);
+}
+BENCHMARK(BM_ListKvs10000)->ArgName("otherCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListAiq10000(benchmark::State& state) {
+  static const std::filesystem::path same = AiqFolder(false), other = AiqFolder(true);
+  List(state, state.range(0) ? other : same);
+}
+BENCHMARK(BM_ListAiq10000)->ArgName("otherCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("vantaro_listbench_" + std::to_string(::getpid())), ec);
+  }
+} cleanup;
+
+}  // namespace
+
+BENCHMARK_MAIN();
