@@ -165,6 +165,15 @@ bool WriteASCIITypeFile(const ASCIIType& table, const std::vector<std::string>& 
   for (size_t i = 0; i < names.size(); ++i) {
     ASCIITypeRow row = i < table.size() ? table[i] : ASCIITypeRow{};
     row[0] = names[i];
+    // A double quote or a line break would shift every later field and layout when read back.
+    for (const auto& field : row)
+      if (field.find_first_of("\"\r\n") != std::string::npos) {
+        MsgBox("The folder or value " + field + " of the layout " + names[i] +
+                   " has a double quote or a line break, which the layout file cannot store. Please choose another "
+                   "folder.",
+               vbOKOnly | vbExclamation, "ASCII Format Error:");
+        return false;
+      }
     text += FormatASCIIDefLine(row);
   }
   if (!WriteFileAtomic(path, text)) {

@@ -457,9 +457,15 @@ void ChartProperties::CPShowImage_Click() {
 
 void ChartProperties::DefaultButton_Click(int tab) {
   ReadControls();
+  SettingsWriteCheck written;
   if (!Trap(Where(std::string(ChartTabs()[tab].defaultButton) + "_Click"),
             [&] { WriteDefaults(Settings(), kChartPropertiesSection, ChartDefaults(tab, state_)); }))
     return;
+  if (!written.Ok()) {
+    MsgBox(kDefaultsNotSavedText, vbOKOnly | vbExclamation, "Warning:");
+    FocusOK();
+    return;
+  }
   if (DialogEnv().showConfirmation) DialogEnv().showConfirmation();
   FocusOK();
 }

@@ -11,6 +11,11 @@
 
 namespace vantaro::dialogs {
 
+// Shown in place of the confirmation when "Set as default" could not reach the settings file.
+inline constexpr const char* kDefaultsNotSavedText =
+    "The defaults could not be saved: the settings file cannot be written. Charts opened later keep the old "
+    "defaults.";
+
 struct FrameBox {
   double left = 0, top = 0, width = 0, height = 0;
 };

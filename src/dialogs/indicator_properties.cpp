@@ -304,9 +304,14 @@ void ZQProperties::DefaultButton_Click(int tab) {
   ReadChecks();
   const char* button = tab == kProfitLineGroup ? "Command41" : IndicatorTabs()[tab].defaultButton;
   // A store that refuses a write is reported, and no confirmation claims success.
+  SettingsWriteCheck written;
   if (!Trap(Where(std::string(button) + "_Click"),
             [&] { WriteDefaults(Settings(), kIndicatorsSection, IndicatorDefaults(tab, state_)); }))
     return;
+  if (!written.Ok()) {
+    MsgBox(kDefaultsNotSavedText, vbOKOnly | vbExclamation, "Warning:");
+    return;
+  }
   if (DialogEnv().showConfirmation) DialogEnv().showConfirmation();
 }
 

@@ -34,6 +34,9 @@ bool Trap(const char* where, F&& body) {
   return false;
 }
 
+// From this many visible bars on, ranges come from block extremes instead of a scan.
+constexpr int32_t kLongWindow = 4096;
+
 float SeriesAt(const std::vector<float>& s, int32_t i) {
   return i >= 0 && static_cast<size_t>(i) < s.size() ? s[static_cast<size_t>(i)] : 0.0f;
 }
@@ -70,6 +73,35 @@ ChartEngine::~ChartEngine() = default;
 
 WalkIndex& ChartEngine::Walks() { return *walks_; }
 
+const ChartEngine::PriceBlocks& ChartEngine::Prices() {
+  if (priceBlocks_.generation != dataGeneration_) {
+    const int32_t size = static_cast<int32_t>(bars.C.size());
+    priceBlocks_.H.Build(bars.H.data(), size, false);
+    priceBlocks_.L.Build(bars.L.data(), size, false);
+    priceBlocks_.V.Build(bars.V.data(), size, false);
+    priceBlocks_.generation = dataGeneration_;
+  }
+  return priceBlocks_;
+}
+
+const ChartEngine::SeriesBlocks& ChartEngine::Series() {
+  auto& b = seriesBlocks_;
+  if (b.generation != seriesGeneration_) {
+    auto build = [](BlockExtremes<float>& x, const std::vector<float>& v, bool skipZero) {
+      x.Build(v.data(), static_cast<int32_t>(v.size()), skipZero);
+    };
+    build(b.blLong, BLLong, true);
+    build(b.blMedium, BLMedium, true);
+    build(b.blShort, BLShort, true);
+    build(b.ao, AO, false);
+    build(b.ac, AC, false);
+    build(b.aligUp, AligUp, false);
+    build(b.aligDn, AligDn, false);
+    b.generation = seriesGeneration_;
+  }
+  return b;
+}
+
 int32_t ChartEngine::EffectiveTick() const { return Ticksize == kTickNotFound ? 1 : Ticksize; }
 
 // The window entries as whole bar numbers, kept within the bars so that no series is read
@@ -94,11 +126,13 @@ int32_t ChartEngine::ZoomStart() const {
 
 void ChartEngine::Sys_ZQ_CalcAO() {
   ++dataGeneration_;
+  ++seriesGeneration_;
   aoComplete_ = Trap("Chart: Sys_ZQ_CalcAO", [&] { CalcAOSeries(bars, AO); });
 }
 
 void ChartEngine::Sys_ZQ_CalcAC() {
   ++dataGeneration_;
+  ++seriesGeneration_;
   const int32_t n = BarCount();
   AC.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
   if (n <= 34) return;
@@ -110,10 +144,12 @@ void ChartEngine::Sys_ZQ_CalcAC() {
 }
 
 void ChartEngine::sys_ZQ_CalcBL() {
+  ++seriesGeneration_;
   Trap("Chart: sys_ZQ_CalcBL", [&] { CalcBalanceLines(bars, BLLong, BLMedium, BLShort); });
 }
 
 void ChartEngine::sys_ZQ_calcAlig() {
+  ++seriesGeneration_;
   Trap("Chart: sys_ZQ_calcAlig", [&] { CalcAligSeries(BLLong, BLMedium, BLShort, AligUp, AligDn); });
 }
 
@@ -138,16 +174,39 @@ void ChartEngine::Sys_ZQ_CalcFractal() {
 void ChartEngine::Sys_ZQ_CalcEO() {
   Trap("Chart: Sys_ZQ_CalcEO", [&] {
     const int32_t n = BarCount();
-    // Only the elements the last computation wrote can hold a value.
-    if (EO.size() != static_cast<size_t>(n < 0 ? 0 : n) + 1) {
-      EO.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
-    } else if (eoWrittenFrom_ <= eoWrittenTo_ && eoWrittenTo_ < static_cast<int32_t>(EO.size())) {
-      std::fill(EO.begin() + eoWrittenFrom_, EO.begin() + eoWrittenTo_ + 1, 0.0f);
-    }
-    eoWrittenFrom_ = 1;
-    eoWrittenTo_ = 0;
+    auto& cache = eoCache_;
+    // EO holds values at elements from..to only: the elements the last computation wrote. When
+    // those came from the same means, only the elements that enter or leave are written.
+    auto write = [&](int32_t from, int32_t to) {
+      const bool sized = EO.size() == static_cast<size_t>(n < 0 ? 0 : n) + 1;
+      const bool same = sized && eoWrittenGeneration_ == cache.generation && eoWrittenK_ == cache.kBits;
+      auto clear = [&](int32_t a, int32_t b) {
+        if (a <= b) std::fill(EO.begin() + a, EO.begin() + b + 1, 0.0f);
+      };
+      auto put = [&](int32_t a, int32_t b) {
+        for (int32_t i = a; i <= b; ++i)
+          EO[i] = static_cast<float>(static_cast<double>(cache.a5[i]) - static_cast<double>(cache.a34[i]));
+      };
+      const int32_t oldFrom = eoWrittenFrom_, oldTo = eoWrittenTo_;
+      if (!sized) {
+        EO.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0f);
+        put(from, to);
+      } else if (!same || from > to || oldFrom > oldTo || to < oldFrom || from > oldTo) {
+        clear(oldFrom, oldTo);
+        put(from, to);
+      } else {
+        clear(oldFrom, from - 1);
+        clear(to + 1, oldTo);
+        put(from, oldFrom - 1);
+        put(oldTo + 1, to);
+      }
+      eoWrittenFrom_ = from;
+      eoWrittenTo_ = to;
+      eoWrittenGeneration_ = cache.generation;
+      eoWrittenK_ = cache.kBits;
+    };
     const int32_t z = ZoomEnd(), s = ZoomStart();
-    if (z < 1) return;
+    if (z < 1) return write(1, 0);
     const auto &H = bars.H, &L = bars.L, &C = bars.C;
     int32_t high = 0, low = 0;
     if (ElliottBegBar != 0 && ElliottEndBar != 0 && ElliottEndBar >= ElliottBegBar && ElliottBegBar <= z &&
@@ -159,6 +218,11 @@ void ChartEngine::Sys_ZQ_CalcEO() {
         high = ElliottBegBar;
         low = ElliottEndBar;
       }
+    } else if (z - s + 1 >= kLongWindow) {
+      // The newest highest high and the oldest lowest low, as the scan below finds them.
+      const auto& p = Prices();
+      high = p.H.LastOfMax(H.data(), s, z, p.H.Query(H.data(), s, z).max);
+      low = p.L.FirstOfMin(L.data(), s, z, p.L.Query(L.data(), s, z).min);
     } else {
       high = low = s;
       for (int32_t i = s; i <= z; ++i) {
@@ -166,7 +230,7 @@ void ChartEngine::Sys_ZQ_CalcEO() {
         if (L[i] < L[low]) low = i;
       }
     }
-    if (low == high) return;
+    if (low == high) return write(1, 0);
     if (high < low) {
       while (high != s && high != 1 && H[high - 1] == H[high]) --high;
       while (low != z && L[low + 1] == L[low]) ++low;
@@ -178,7 +242,6 @@ void ChartEngine::Sys_ZQ_CalcEO() {
 
     // The means depend only on the bars and the period: keep them while those stay the same,
     // for the bars EO was wanted at, and add the bars a later window needs.
-    auto& cache = eoCache_;
     uint32_t kBits;
     std::memcpy(&kBits, &k, sizeof kBits);
     auto& m = cache.m;
@@ -217,10 +280,9 @@ void ChartEngine::Sys_ZQ_CalcEO() {
         FractionalMeanPair(m, mOk, p5, p34, cache.z + 1, z, cache.a5, cache.a34);
         cache.z = z;
       }
-      for (int32_t i = first; i <= z; ++i)
-        EO[i] = static_cast<float>(static_cast<double>(cache.a5[i]) - static_cast<double>(cache.a34[i]));
-      eoWrittenFrom_ = first;
-      eoWrittenTo_ = z;
+      write(first, z);
+    } else {
+      write(1, 0);
     }
     EOStartBar = start;
     EOEndBar = end;
@@ -334,6 +396,13 @@ void ChartEngine::CalcValueRanges() {
   const bool longOn = ppv[PPVZQBLLongShow].EqualsOne(), mediumOn = ppv[PPVZQBLMediumShow].EqualsOne(),
              shortOn = ppv[PPVZQBLShortShow].EqualsOne(), callsOn = ppv[PPVZQCallsShow].EqualsOne();
   auto rounded = [](double v) { return RoundHalfEven(v); };
+  const bool longWindow = z - s + 1 >= kLongWindow;
+  const SeriesBlocks* blocks = longWindow ? &Series() : nullptr;
+  auto extremes = [&](const BlockExtremes<float>* b, const std::vector<float>& v, int32_t a, int32_t e, bool skipZero) {
+    if (!b) return SeriesExtremes(v, a, e, skipZero);
+    const auto r = b->Query(v.data(), a, e);
+    return Extremes{r.max, r.min, r.any};
+  };
 
   // Price.
   double top = H[s], bottom = L[s];
@@ -345,17 +414,27 @@ void ChartEngine::CalcValueRanges() {
   };
   {
     int32_t hi = H[s], lo = L[s];
-    for (int32_t i = s + 1; i <= z; ++i) {
-      hi = H[i] > hi ? H[i] : hi;
-      lo = L[i] < lo ? L[i] : lo;
+    if (longWindow) {
+      const auto& p = Prices();
+      hi = p.H.Query(H.data(), s, z).max;
+      lo = p.L.Query(L.data(), s, z).min;
+    } else {
+      for (int32_t i = s + 1; i <= z; ++i) {
+        hi = H[i] > hi ? H[i] : hi;
+        lo = L[i] < lo ? L[i] : lo;
+      }
     }
     top = hi;
     bottom = lo;
     // Prices and line values only ever widen the range, so the prices first and then each
     // line's extremes give what taking them bar by bar gives.
-    for (const auto* ln : {longOn ? &BLLong : nullptr, mediumOn ? &BLMedium : nullptr, shortOn ? &BLShort : nullptr}) {
+    const std::pair<const std::vector<float>*, const BlockExtremes<float>*> lines[] = {
+        {longOn ? &BLLong : nullptr, blocks ? &blocks->blLong : nullptr},
+        {mediumOn ? &BLMedium : nullptr, blocks ? &blocks->blMedium : nullptr},
+        {shortOn ? &BLShort : nullptr, blocks ? &blocks->blShort : nullptr}};
+    for (const auto& [ln, lb] : lines) {
       if (!ln) continue;
-      const Extremes ex = SeriesExtremes(*ln, s + 1, z, true);
+      const Extremes ex = extremes(lb, *ln, s + 1, z, true);
       if (!ex.any) continue;
       for (const double v : {static_cast<double>(ex.max), static_cast<double>(ex.min)}) {
         if (v > top) top = rounded(v);
@@ -388,9 +467,9 @@ void ChartEngine::CalcValueRanges() {
   IWYMin[IWPrice] = static_cast<float>(bottom);
 
   // The oscillators: ranges that always hold 0.
-  auto oscillator = [&](const std::vector<float>& series, int32_t from, int kind) {
+  auto oscillator = [&](const std::vector<float>& series, const BlockExtremes<float>* b, int32_t from, int kind) {
     double hi = 0, lo = 0;
-    const Extremes ex = SeriesExtremes(series, from, z, false);
+    const Extremes ex = extremes(b, series, from, z, false);
     if (ex.any) {
       if (ex.max > hi) hi = rounded(ex.max);
       if (ex.min < lo) lo = rounded(ex.min);
@@ -402,9 +481,9 @@ void ChartEngine::CalcValueRanges() {
     IWYMax[kind] = static_cast<float>(hi);
     IWYMin[kind] = static_cast<float>(lo);
   };
-  oscillator(AO, s, IWAO);
-  oscillator(AC, s, IWAC);
-  oscillator(EO, std::max(s, EOStartBar), IWEO);
+  oscillator(AO, blocks ? &blocks->ao : nullptr, s, IWAO);
+  oscillator(AC, blocks ? &blocks->ac : nullptr, s, IWAC);
+  oscillator(EO, nullptr, std::max(s, EOStartBar), IWEO);
 
   // Gator.
   double up = 0, down = 0;
@@ -414,7 +493,8 @@ void ChartEngine::CalcValueRanges() {
     if (withDown && d > down) down = rounded(d);
   };
   {
-    const Extremes u = SeriesExtremes(AligUp, s, z, false), d = SeriesExtremes(AligDn, s, z, false);
+    const Extremes u = extremes(blocks ? &blocks->aligUp : nullptr, AligUp, s, z, false),
+                   d = extremes(blocks ? &blocks->aligDn : nullptr, AligDn, s, z, false);
     if (u.any && u.max > up) up = rounded(u.max);
     if (d.any && d.max > down) down = rounded(d.max);
   }
@@ -427,8 +507,13 @@ void ChartEngine::CalcValueRanges() {
 
   // Volume.
   double vtop = 1;
-  for (int32_t i = s; i <= z; ++i)
-    if (V[i] > vtop) vtop = V[i];
+  if (longWindow) {
+    const int32_t most = Prices().V.Query(V.data(), s, z).max;
+    if (most > vtop) vtop = most;
+  } else {
+    for (int32_t i = s; i <= z; ++i)
+      if (V[i] > vtop) vtop = V[i];
+  }
   IWYMax[IWVolume] = static_cast<float>(vtop);
   IWYMin[IWVolume] = -1.0f;
 }
@@ -443,6 +528,7 @@ void ChartEngine::NewZoomSelectionImpl() {
       if (aoComplete_) {
         // The AO just computed from these bars is the local copy the AC procedure would make.
         ++dataGeneration_;
+        ++seriesGeneration_;
         const int32_t n = BarCount();
         Trap("Chart: Sys_ZQ_CalcAC", [&] { CalcACFromAO(AO, n, AC); });
       } else {
@@ -494,6 +580,7 @@ void ChartEngine::Drain() {
       pendingBars_ = PriceSeries{};
       IndicatorsComputed = 0;
       ++dataGeneration_;
+      ++seriesGeneration_;
     }
     if (todo & kPendTable) signalTable.Redim(BarCount());
     if (todo & kPendLaunch) {
@@ -572,6 +659,7 @@ void ChartEngine::ReplaceBars(const PriceSeries& newBars) {
   bars = newBars;
   IndicatorsComputed = 0;
   ++dataGeneration_;
+  ++seriesGeneration_;
 }
 
 // ---- first calculation -----------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "common/ppv.h"
 #include "common/price_series.h"
 #include "common/signal_table.h"
+#include "engine/block_extremes.h"
 #include "engine/indicators.h"
 
 namespace vantaro {
@@ -46,6 +47,8 @@ class ChartEngine {
   ChartEngine& operator=(const ChartEngine&) = delete;
 
   // ---- state the chart window owns (read freely; see the notes for writing) -------------
+  // The series are written by the procedures below only: the value ranges of long windows
+  // come from extremes kept with them.
   PPV ppv;                   // entries may be written at any time; a run reads what it needs at its start
   PriceSeries bars;          // replace through ReplaceBars while a run may be in progress
   std::vector<float> AO, AC, EO;                                   // 1..N
@@ -138,6 +141,21 @@ class ChartEngine {
     std::vector<uint8_t> mOk;    // 0 where the 32-bit sum overflowed
   } eoCache_;
   int32_t eoWrittenFrom_ = 1, eoWrittenTo_ = 0;  // the elements of EO the last computation wrote
+  uint64_t eoWrittenGeneration_ = 0;
+  uint32_t eoWrittenK_ = 0;
+  // Block extremes for long windows: of the prices (by data generation) and of the series the
+  // value ranges read (by series generation, bumped by every procedure that writes them).
+  uint64_t seriesGeneration_ = 1;
+  struct PriceBlocks {
+    uint64_t generation = 0;
+    BlockExtremes<int32_t> H, L, V;
+  } priceBlocks_;
+  struct SeriesBlocks {
+    uint64_t generation = 0;
+    BlockExtremes<float> blLong, blMedium, blShort, ao, ac, aligUp, aligDn;
+  } seriesBlocks_;
+  const PriceBlocks& Prices();
+  const SeriesBlocks& Series();
 
  public:
   uint64_t DataGeneration() const { return dataGeneration_; }

@@ -68,7 +68,7 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
         pic.Line(i - 0.2, o, i + 0.2, cl, c, LineKind::Box);
       } else {
         pic.Line(i, h, i, l, c);
-        if (o > 0) pic.Line(i - 0.2, o, i + 0.2, cl, c, LineKind::BoxFill);
+        if (o != 0) pic.Line(i - 0.2, o, i + 0.2, cl, c, LineKind::BoxFill);  // 0 is a missing open; below 0 a real one
       }
       if (ctx.Step()) return true;
     }

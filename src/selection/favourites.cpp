@@ -17,6 +17,7 @@ std::string FolderNameKey(const std::string& name) { return UCase(ListFieldText(
 void FavoritesFolders::Load(const std::string& foldersFile, const std::string& savedIndex) {
   FoldersReadResult read = ReadFoldersFile(foldersFile);
   readFailed_ = !read.readable;
+  changed_ = false;
   folders_ = std::move(read.folders);
   selected_ = -1;
   if (folders_.empty()) {
@@ -29,11 +30,29 @@ void FavoritesFolders::Load(const std::string& foldersFile, const std::string& s
 }
 
 FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const {
-  std::error_code ec;
-  if (readFailed_ && std::filesystem::exists(foldersFile, ec)) return FoldersSaveOutcome::KeptAfterFailedRead;
+  bool besideDamaged = false;
+  if (readFailed_ && KindOfPath(foldersFile) != PathKind::Missing) {
+    if (!changed_) return FoldersSaveOutcome::KeptAfterFailedRead;
+    // The folders made in this session must not vanish, nor the entries past the damage.
+    const std::string aside = foldersFile + ".damaged";
+    const auto old = ReadFileText(foldersFile, kMaxListFileBytes);
+    if (!old || !WriteFileAtomic(aside, *old)) {
+      MsgBox("The favorites folders file " + foldersFile +
+                 " could not be read, so the favorites folders created, renamed or deleted now were not saved.",
+             vbOKOnly | vbExclamation, "Warning:");
+      return FoldersSaveOutcome::KeptAfterFailedRead;
+    }
+    besideDamaged = true;
+  }
   if (!WriteFileAtomic(foldersFile, FoldersFileText(folders_))) {
     ReportUnexpectedError("LoadWindow: SaveFavoritesList", kErrPathFileAccess);
     return FoldersSaveOutcome::WriteFailed;
+  }
+  if (besideDamaged) {
+    MsgBox("The favorites folders file " + foldersFile + " was damaged. Its old contents were kept in " + foldersFile +
+               ".damaged, and the favorites folders as shown now were saved.",
+           vbOKOnly | vbExclamation, "Warning:");
+    return FoldersSaveOutcome::SavedBesideDamaged;
   }
   return FoldersSaveOutcome::Saved;
 }
@@ -81,6 +100,7 @@ bool FavoritesFolders::AcceptNewFolder(const std::string& typed) {
   if (largest == INT32_MAX) RaiseError(kErrOverflow);
   folders_.push_back({ListFieldText(typed), largest + 1});
   selected_ = Count() - 1;
+  changed_ = true;
   return true;
 }
 
@@ -88,6 +108,7 @@ bool FavoritesFolders::AcceptRename(const std::string& typed) {
   if (NameInUse(typed)) return false;
   if (selected_ < 0 || selected_ >= Count()) return false;
   folders_[static_cast<size_t>(selected_)].name = ListFieldText(typed);
+  changed_ = true;
   return true;
 }
 
@@ -108,6 +129,7 @@ bool FavoritesFolders::DeleteSelected() {
   std::filesystem::remove(SelectedListFile(), ec);  // a missing file is no failure
   folders_.erase(folders_.begin() + selected_);
   selected_ = 0;
+  changed_ = true;
   return true;
 }
 
@@ -117,6 +139,11 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
   int added = 0;
   for (int r = 1; r <= grid.RowCount(); ++r) {
     if (!grid.TakeSelection(r)) continue;
+    if (!ListLineCanHold(grid.Row(r))) {
+      MsgBox(ListLineRefusedText(grid.Row(r), "the favorites list " + SelectedName()), vbOKOnly | vbExclamation,
+             "Warning:");
+      continue;
+    }
     if (!PutListLineFirst(file, FormatListLine(grid.Row(r)), kFavoritesReadLimit)) {
       ReportUnexpectedError("LoadWindow: OpenTB_Click", kErrPathFileAccess);
       return added;

@@ -16,6 +16,7 @@ namespace vantaro {
 enum class FoldersSaveOutcome {
   Saved,
   KeptAfterFailedRead,  // "Favor.txt" could not be read at set-up: it is left as it is
+  SavedBesideDamaged,   // folders changed after a damaged read: the old file kept aside, the list saved
   WriteFailed,          // reported as "LoadWindow: SaveFavoritesList"; the old file stays
 };
 
@@ -26,7 +27,10 @@ class FavoritesFolders {
   // first folder. No folder read gives the single folder "Favorites" numbered 0. A file
   // that cannot be read or is damaged is never written back (see Save).
   void Load(const std::string& foldersFile, const std::string& savedIndex);
-  // SaveFavoritesList: writes the folders in list order as `n,"name"` lines.
+  // SaveFavoritesList: writes the folders in list order as `n,"name"` lines. After a failed
+  // read the file is kept; when folders were changed since, a damaged file is first copied to
+  // "Favor.txt.damaged" and the list is saved, and the user is told (one that could not be
+  // read at all keeps it, and the user hears the changes are not saved).
   FoldersSaveOutcome Save(const std::string& foldersFile) const;
 
   const std::vector<FavoritesFolder>& Folders() const { return folders_; }
@@ -69,6 +73,7 @@ class FavoritesFolders {
   std::vector<FavoritesFolder> folders_;
   int selected_ = -1;
   bool readFailed_ = false;
+  bool changed_ = false;  // folders created, renamed or deleted since Load
 };
 
 // The list file behind the grid in a list state: "RL.txt" for the recently opened list, the

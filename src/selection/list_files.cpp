@@ -72,6 +72,18 @@ std::string ListFilePath(std::string_view name) {
 
 std::string ListFieldText(std::string_view cell) { return StripBreakers(Trim(StripBreakers(cell))); }
 
+bool ListLineCanHold(const GridRow& row) {
+  for (int c : {kColFilePath, kColFilename})
+    if (row[static_cast<size_t>(c)].find_first_of("\"\r\n") != std::string::npos) return false;
+  return true;
+}
+
+std::string ListLineRefusedText(const GridRow& row, std::string_view list) {
+  return "The file " + JoinPath(row[kColFilePath], row[kColFilename]) +
+         " has a double quote or a line break in its path, which " + std::string(list) +
+         " cannot store. It was not added to the list.";
+}
+
 std::string FormatListLine(const GridRow& row, std::string_view selection) {
   std::string line;
   for (int c = 0; c <= kColJDE; ++c) {
@@ -80,7 +92,9 @@ std::string FormatListLine(const GridRow& row, std::string_view selection) {
       continue;
     }
     line += '"';
-    line += ListFieldText(row[static_cast<size_t>(c)]);
+    // The path and file name are stored exactly: a blank at either end is part of the name.
+    const std::string& cell = row[static_cast<size_t>(c)];
+    line += (c == kColFilePath || c == kColFilename) ? StripBreakers(cell) : ListFieldText(cell);
     line += "\",";
   }
   line += '"';
@@ -181,7 +195,25 @@ bool PutListLineFirst(const std::string& listFile, const std::string& line, int 
 }
 
 bool PutRecentListLineFirst(const std::string& line) {
-  return PutListLineFirst(ListFilePath(kRecentListFile), line, kRecentReadLimit);
+  const std::string path = ListFilePath(kRecentListFile);
+  const bool ok = PutListLineFirst(path, line, kRecentReadLimit);
+  // Told once per run of failures: a batch of opens does not repeat it for every chart.
+  static bool told = false;
+  if (ok) {
+    told = false;
+  } else if (!told) {
+    told = true;
+    MsgBox("The recently opened list " + path + " could not be updated.", vbOKOnly | vbExclamation, "Warning:");
+  }
+  return ok;
+}
+
+bool PutRecentFirst(const GridRow& row) {
+  if (!ListLineCanHold(row)) {
+    MsgBox(ListLineRefusedText(row, kRecentListFile), vbOKOnly | vbExclamation, "Warning:");
+    return false;
+  }
+  return PutRecentListLineFirst(FormatListLine(row));
 }
 
 bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows) {

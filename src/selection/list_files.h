@@ -32,7 +32,12 @@ std::string ListFilePath(std::string_view name);
 // A cell as it may stand between quotes: blanks trimmed, and double quotes and line breaks
 // removed, since the line format has no escape for them.
 std::string ListFieldText(std::string_view cell);
-// The line of a grid row: columns 0..12 trimmed and quoted, End Date always "", then S as
+// Can a list line hold the row's path and file name exactly? Not with a double quote or a
+// line break in them: the line would name another file when it is read back.
+bool ListLineCanHold(const GridRow& row);
+// The message for a row whose path a list cannot hold.
+std::string ListLineRefusedText(const GridRow& row, std::string_view list);
+// The line of a grid row: columns 0..12 quoted (path and file name exactly, the others trimmed), End Date always "", then S as
 // `selection` ("0" for the put-first update, the row's own trimmed S when a list is rewritten).
 std::string FormatListLine(const GridRow& row, std::string_view selection = "0");
 // The line of a grid row for a rewrite: S is the row's own trimmed cell.
@@ -76,7 +81,11 @@ std::string ListFileText(const std::vector<std::string>& lines);
 bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit);
 
 // The put-first update of "RL.txt" in the program folder with its limit of 201 lines read.
+// A failure is told once until an update succeeds again.
 bool PutRecentListLineFirst(const std::string& line);
+// The put-first update of "RL.txt" for a grid row; a row whose path the list cannot hold is
+// refused with a message.
+bool PutRecentFirst(const GridRow& row);
 
 // Writes rows as a list file, S kept from each row.
 bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
@@ -25,6 +26,14 @@ std::string DateRangeCaption(double startDate, double endDate) {
   return "Load from " + FormatDateDMY(startDate) + " to " + FormatDateDMY(endDate) + ".";
 }
 
+namespace {
+template <typename Exists>
+std::string ExactOrTrimmed(const std::string& text, Exists&& exists) {
+  const std::string trimmed = Trim(text);
+  return trimmed != text && exists(text) ? text : trimmed;
+}
+}  // namespace
+
 void FillLoadRequest(const GridRow& row, const LoadOptions& o, double today, PPV& request) {
   auto cell = [&](int c) { return Trim(row[static_cast<size_t>(c)]); };
   const std::string format = cell(kColFormat);
@@ -33,8 +42,13 @@ void FillLoadRequest(const GridRow& row, const LoadOptions& o, double today, PPV
   request[PPVE] = cell(kColE);
   request[PPVSecurity] = cell(kColSecurity);
   request[PPVSymbol] = cell(kColSymbol);
-  request[PPVFilename] = cell(kColFilename);
-  request[PPVFilePath] = cell(kColFilePath);
+  // A blank at either end of a file or folder name is part of it when such a file is there;
+  // lists written before names were kept exactly have trimmed them.
+  request[PPVFilePath] = ExactOrTrimmed(row[kColFilePath], [](const std::string& p) { return FolderExists(p); });
+  const std::string folder = request[PPVFilePath].Text();
+  request[PPVFilename] = ExactOrTrimmed(row[kColFilename], [&](const std::string& n) {
+    return !n.empty() && FindNoCase(folder, n).has_value();
+  });
   request[PPVExpiry] = cell(kColExpiry);
   switch (o.loadOption) {
     case kLoadAll:
@@ -143,7 +157,7 @@ void LoadCurrentFile(const GridRow& row, const LoadOptions& options, PPV& reques
       return;
     }
     // The list is updated before the load, so a row that fails to load is still first.
-    hooks.PutRecentFirst(FormatListLine(row));
+    hooks.PutRecentFirst(row);
     FillLoadRequest(row, options, hooks.Today(), request);
     const std::string security = request[PPVSecurity].Text();
     hooks.SetStatus("Loading " + security + "...");

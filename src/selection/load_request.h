@@ -82,8 +82,9 @@ class OpenRunHooks {
   virtual void SelectData(PPV& request, PriceSeries& series) = 0;
   // Globals.CreateNewChart with the status shown; it waits for the first drawing.
   virtual void CreateNewChart(PPV& request, PriceSeries& series) = 0;
-  // The recently opened list's put-first update; a failure is not shown.
-  virtual void PutRecentFirst(const std::string& line) { PutRecentListLineFirst(line); }
+  // The recently opened list's put-first update; a failure is told once per run of failures,
+  // a path the list cannot hold is refused with a message.
+  virtual void PutRecentFirst(const GridRow& row) { vantaro::PutRecentFirst(row); }
   // The run passed the date check: the exit button reads "&Abort" (also when a running
   // search then stops the run at once).
   virtual void LoadStarting() {}

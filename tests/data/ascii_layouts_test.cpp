@@ -112,6 +112,26 @@ TEST_F(AsciiLayoutsTest, EditorSavesAndReads) {
   EXPECT_TRUE(std::filesystem::exists(File()));
 }
 
+// A folder the file cannot hold is refused with a message, never stored altered; a FIFO or
+// a broken link in the file's place is reported and stays.
+TEST_F(AsciiLayoutsTest, WhatTheFileCannotHoldIsRefused) {
+  Write(Line("prn", "/d/a"));
+  ASCIIType table(2);
+  table[1][2] = "/d/two\nlines";
+  EXPECT_FALSE(ASCIIDefine::WriteASCIITypeFile(table, {"prn", "txt"}, 1));
+  EXPECT_EQ(ReadFileText(File().string()).value(), Line("prn", "/d/a"));
+  ASSERT_EQ(messages.size(), 1u);
+
+  std::filesystem::remove(File());
+  std::filesystem::create_symlink(appDir / "nowhere", File());
+  EXPECT_FALSE(ASCIIDefine::WriteASCIITypeFile(ASCIIType(1), {"txt"}, 0));
+  EXPECT_FALSE(ASCIIDefine::WriteASCIITypeFile(ASCIIType(), {}, -1));
+  InitASCIIType();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[2].where, "LoadRoutines: InitASCIIType: ");
+  EXPECT_TRUE(std::filesystem::is_symlink(File()));
+}
+
 TEST_F(AsciiLayoutsTest, UnwritableFolderKeepsTheOldFile) {
   Write(Line("prn", "/d/a"));
   bool ok = true;

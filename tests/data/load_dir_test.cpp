@@ -204,6 +204,58 @@ TEST_F(LoadDirTest, OneEntryAndTheMerge) {
   EXPECT_EQ(ui.panel2, " File List contains 4 entries");
 }
 
+TEST_F(LoadDirTest, EveryShippedSampleLoadsWhole) {
+  // The shipped folder, listed and loaded as the Open window does ("Load all", daily).
+  struct Case {
+    const char* file;
+    int bars;
+    const char* first;
+    const char* last;  // of the loaded bars, to the minute
+  } cases[] = {
+      {"F001.DTA", 4200, "2007-06-01 00:00", ""},
+      {"F002.DTA", 4000, "2005-03-01 00:00", ""},
+      {"F1.DAT", 5000, "2001-01-02 00:00", ""},
+      {"F2.DAT", 4000, "", ""},
+      {"F3.DAT", 3600, "", ""},
+      {"F4.DAT", 6000, "2001-01-02 00:00", ""},
+      {"F5.DAT", 3900, "2023-01-03 10:00", ""},  // bars carry the time they end
+      {"F6.DAT", 1500, "1997-06-02 00:00", "2003-02-28 00:00"},  // across 1999/2000
+      {"F7.DAT", 3900, "2024-03-04 09:31", "2024-03-15 16:00"},  // one-minute bars with their times
+  };
+  dir = std::filesystem::path(VANTARO_SOURCE_SHARE) / "Samples";
+  ui.folder = dir.string();
+  FileList list;
+  Scan(list);
+  ASSERT_EQ(list.RowCount(), static_cast<int32_t>(std::size(cases)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    int32_t row = 0;
+    for (int32_t r = 1; r <= list.RowCount(); ++r)
+      if (list.Row(r)[9] == c.file) row = r;
+    ASSERT_NE(row, 0);
+    const FileListRow& cells = list.Row(row);
+    PPV p;
+    p[PPVFormat] = cells[8];
+    p[PPVSecurity] = Trim(cells[1]);
+    p[PPVFilePath] = cells[7];
+    p[PPVFilename] = cells[9];
+    p[PPVRL] = Val(cells[10]);
+    p[PPVEndDate] = cells[6];
+    p[PPVLoadPeriods] = 0;
+    p[PPVTimePeriod] = std::string(cells[2]) == "I" ? "n" : "d";
+    p[PPVNumberofPeriods] = 1;
+    PriceSeries s;
+    LoadFile(p, s, 0);
+    ASSERT_EQ(s.BarCount(), c.bars);
+    SelectData(p, s);
+    ASSERT_EQ(s.BarCount(), c.bars);
+    for (int32_t i = 2; i <= s.BarCount(); ++i) ASSERT_GT(s.D[i], s.D[i - 1]) << i;
+    if (*c.first) EXPECT_EQ(FormatDate(s.D[1], "yyyy-mm-dd hh:nn"), c.first);
+    if (*c.last) EXPECT_EQ(FormatDate(s.D[s.BarCount()], "yyyy-mm-dd hh:nn"), c.last);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 // 120 weekdays about one price from 2 January 1995 (a KVS file holds at least 99 records).
 std::vector<fixtures::Bar> Flat(double price) {
   std::vector<fixtures::Bar> bars;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/ini_settings.h"
 #include "common/services.h"
 #include "common/settings.h"
 #include "dialogs/chart_properties.h"
@@ -182,6 +183,34 @@ TEST_F(DialogsTest, IndicatorDefaultsWriteTheTabsKeysAndLeaveTheChart) {
   PPV fresh;
   ReadChartDefaultProperties(fresh, Settings());
   EXPECT_EQ(fresh[PPVZQVolColor], Variant("255"));
+}
+
+// A settings file that cannot be written (its folder is a regular file, which binds root
+// too): "Set as default" says so once, in place of its confirmation, in both dialogs.
+TEST_F(DialogsTest, DefaultsThatCannotBeSavedAreNeverConfirmed) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vantaro_defaults_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::ofstream(dir.string()) << "not a folder";
+  int notices = 0;
+  SetSettingsWriteNotice([&] { ++notices; });
+  SetSettings(std::make_unique<IniSettingsStore>((dir / "Vantaro.ini").string()));
+  FakeChart chart(DefaultTypedPPV());
+  {
+    ZQProperties d(chart);
+    Toggle(Get<CheckBox>(d.form(), "CHKShowSquat"));
+    Get<CommandButton>(d.form(), "Command27").Press();
+  }
+  {
+    ChartProperties d(chart);
+    Get<CommandButton>(d.form(), ChartTabs()[0].defaultButton).Press();
+  }
+  EXPECT_EQ(confirmations, 0);
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& m : messages) EXPECT_EQ(m, std::string("Warning: ") + kDefaultsNotSavedText);
+  EXPECT_EQ(notices, 0);  // the dialogs told the user themselves
+  EXPECT_TRUE(reports.empty());
+  SetSettingsWriteNotice(nullptr);
+  std::filesystem::remove(dir);
 }
 
 TEST_F(DialogsTest, IndicatorTabComesFromTheCommandAndIsSavedOnClose) {

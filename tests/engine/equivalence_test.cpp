@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
 
 #include "common/vb.h"
 
@@ -238,6 +240,90 @@ TEST(EngineEquivalence, PriceRangeMatchesTheBarByBarRange) {
         EXPECT_EQ(e.IWYMin[IWPrice], static_cast<float>(bottom)) << shape << " " << s << ".." << z;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace vantaro::testing
+
+namespace vantaro::testing {
+namespace {
+
+// An oscillator's range as written: bar by bar, each value beyond the range rounded into it.
+std::pair<double, double> LiteralOscillatorRange(const std::vector<float>& v, int32_t from, int32_t z) {
+  double hi = 0, lo = 0;
+  for (int32_t i = std::max(from, 0); i <= z && static_cast<size_t>(i) < v.size(); ++i) {
+    if (v[i] > hi) hi = RoundHalfEven(v[i]);
+    if (v[i] < lo) lo = RoundHalfEven(v[i]);
+  }
+  if (hi == lo) hi += 1, lo -= 1;
+  return {hi, lo};
+}
+
+// The wave span and EO as written, for window s..z: the newest highest high, the oldest
+// lowest low, and the two means summed one median at a time.
+std::vector<float> LiteralEO(const PriceSeries& bars, int32_t s, int32_t z) {
+  std::vector<float> eo(static_cast<size_t>(bars.BarCount()) + 1, 0.0f);
+  int32_t high = s, low = s;
+  for (int32_t i = s; i <= z; ++i) {
+    if (bars.H[i] >= bars.H[high]) high = i;
+    if (bars.L[i] < bars.L[low]) low = i;
+  }
+  if (low == high) return eo;
+  if (high < low) {
+    while (high != s && high != 1 && bars.H[high - 1] == bars.H[high]) --high;
+    while (low != z && bars.L[low + 1] == bars.L[low]) ++low;
+  }
+  const int32_t start = std::min(low, high), end = std::max(low, high);
+  const float k = static_cast<float>((end - start + 1) / 120.0);
+  const auto a5 = LiteralMean(bars, 5.0 * k, z), a34 = LiteralMean(bars, 34.0 * k, z);
+  const int32_t q34 = static_cast<int32_t>(std::floor(34.0 * k));
+  for (int32_t i = std::max(q34 + 1, start); i <= z; ++i)
+    eo[i] = static_cast<float>(static_cast<double>(a5[i]) - a34[i]);
+  return eo;
+}
+
+// Windows of thousands of bars take their ranges and the wave span from block extremes; the
+// window moves by a bar, by a block and across block edges.
+TEST(EngineEquivalence, LongWindowsMatchTheBarByBarScans) {
+  FreshSettings settings;
+  PriceSeries bars = RandomBars(9000, 77, 3);
+  for (int32_t i = 5000; i <= 5600; ++i) bars.H[i] = bars.H[5000], bars.L[i] = bars.L[5000];  // a plateau
+  bars.H[4700] = bars.H[6100] = 99000;  // two equal highest highs
+  bars.L[300] = bars.L[8800] = 1;        // two equal lowest lows
+  ChartEngine e;
+  RunFirstCalculation(e, Request(), bars);
+  struct Window {
+    int32_t s, z;
+  } windows[] = {{1, 9000}, {1, 8999}, {2, 9000}, {257, 4352}, {256, 4351}, {300, 8800}, {301, 8799},
+                 {4700, 9000}, {4701, 8999}, {1000, 5100}, {1, 4096}, {4000, 8191}};
+  for (const auto& w : windows) {
+    e.ppv[PPVZoomStart] = w.s;
+    e.ppv[PPVZoomEnd] = w.z;
+    e.ppv[PPVRightMargin] = 8;
+    e.Launch_NewZoomSelection();
+    const std::string where = std::to_string(w.s) + ".." + std::to_string(w.z);
+    const auto [top, bottom] = LiteralPriceRange(e, w.s, w.z, 8);
+    EXPECT_EQ(e.IWYMax[IWPrice], static_cast<float>(top)) << where;
+    EXPECT_EQ(e.IWYMin[IWPrice], static_cast<float>(bottom)) << where;
+    const std::vector<float> eo = LiteralEO(bars, w.s, w.z);
+    ASSERT_EQ(e.EO.size(), eo.size());
+    for (size_t i = 0; i < eo.size(); ++i) ASSERT_EQ(e.EO[i], eo[i]) << where << " bar " << i;
+    for (auto [series, kind, from] : {std::tuple{&e.AO, IWAO, w.s}, {&e.AC, IWAC, w.s},
+                                      {&e.EO, IWEO, std::max(w.s, e.EOStartBar)}}) {
+      const auto [hi, lo] = LiteralOscillatorRange(*series, from, w.z);
+      EXPECT_EQ(e.IWYMax[kind], static_cast<float>(hi)) << where << " pane " << kind;
+      EXPECT_EQ(e.IWYMin[kind], static_cast<float>(lo)) << where << " pane " << kind;
+    }
+    double up = 0, down = 0, vtop = 1;
+    for (int32_t i = w.s; i <= w.z + 5; ++i) {
+      if (e.AligUp[i] > up) up = RoundHalfEven(e.AligUp[i]);
+      if (i <= w.z + 3 && e.AligDn[i] > down) down = RoundHalfEven(e.AligDn[i]);
+    }
+    for (int32_t i = w.s; i <= w.z; ++i) vtop = std::max<double>(vtop, bars.V[i]);
+    EXPECT_EQ(e.IWYMax[IWGator], static_cast<float>(up == 0 ? 1 : up)) << where;
+    EXPECT_EQ(e.IWYMin[IWGator], static_cast<float>(down == 0 ? -1 : -down)) << where;
+    EXPECT_EQ(e.IWYMax[IWVolume], static_cast<float>(vtop)) << where;
   }
 }
 

@@ -44,13 +44,14 @@ TEST_F(Price, CandleCases) {
       {1200, 1000, {"Line", "BoxFill"}},      // falling: full wick, filled body
       {1100, 1100, {"Line", "BoxFill"}},      // flat: a filled line-high body
       {0, 1100, {"Line"}},                    // no open: the wick only
+      {-500, -800, {"Line", "BoxFill"}},      // falling below zero: a real open, a filled body
   };
   const int32_t bar = chart.ppv[PPVZoomEnd].Long() - 10;
   for (const Case& c : cases) {
     chart.bars.O[bar] = c.o;
     chart.bars.C[bar] = c.c;
-    chart.bars.H[bar] = 1300;
-    chart.bars.L[bar] = 900;
+    chart.bars.H[bar] = c.o < 0 ? -400 : 1300;
+    chart.bars.L[bar] = c.o < 0 ? -900 : 900;
     chart.BarColor[bar] = static_cast<int32_t>(kMark);
     Draw();
     std::vector<std::string> ops;
@@ -65,6 +66,8 @@ TEST_F(Price, CandleCases) {
       EXPECT_EQ(recs[0].user, (std::vector<double>{double(bar), 1300, double(bar), 1200}));
       EXPECT_EQ(recs[1].user, (std::vector<double>{double(bar), 1000, double(bar), 900}));
       EXPECT_EQ(recs[2].user, (std::vector<double>{bar - 0.2, 1000, bar + 0.2, 1200}));
+    } else if (c.o < 0) {
+      EXPECT_EQ(recs[1].user, (std::vector<double>{bar - 0.2, -500, bar + 0.2, -800}));
     } else {
       EXPECT_EQ(recs[0].user, (std::vector<double>{double(bar), 1300, double(bar), 900}));
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/files.h"
 #include "selection/favourites.h"
@@ -126,6 +127,31 @@ TEST_F(Favourites, AFolderListThatCouldNotBeReadIsNeverOverwritten) {
   EXPECT_TRUE(g.ReadFailed());
   ASSERT_EQ(g.Count(), 1);
   EXPECT_EQ(g.SelectedName(), "Favorites");
+}
+
+// Folders created after a damaged read are saved, and the damaged file is kept beside them.
+TEST_F(Favourites, FoldersCreatedAfterADamagedReadAreKept) {
+  const std::string damaged = "0,\"Favorites\"\r\n1,\"Banks\"\r\n7";
+  FavoritesFolders f = LoadWith(damaged);
+  ASSERT_TRUE(f.AcceptNewFolder("Energy"));
+  EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::SavedBesideDamaged);
+  EXPECT_EQ(*ReadFileText(FavorTxt() + ".damaged"), damaged);
+  EXPECT_EQ(*ReadFileText(FavorTxt()), "0,\"Favorites\"\r\n1,\"Banks\"\r\n2,\"Energy\"\r\n");
+  ASSERT_FALSE(shown_.empty());
+  EXPECT_EQ(shown_.back().title, "Warning:");
+  EXPECT_NE(shown_.back().prompt.find(".damaged"), std::string::npos);
+
+  // A file that cannot be read at all stays; the user hears the new folder is not saved.
+  std::filesystem::remove(FavorTxt());
+  ASSERT_EQ(::mkfifo(FavorTxt().c_str(), 0600), 0);
+  FavoritesFolders g;
+  g.Load(FavorTxt(), "0");
+  ASSERT_TRUE(g.AcceptNewFolder("Energy"));
+  shown_.clear();
+  EXPECT_EQ(g.Save(FavorTxt()), FoldersSaveOutcome::KeptAfterFailedRead);
+  EXPECT_EQ(KindOfPath(FavorTxt()), PathKind::Other);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_[0].prompt.find("not saved"), std::string::npos);
 }
 
 TEST_F(Favourites, AFailedWriteIsReportedAndKeepsTheOldFile) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../common/full_disk.h"
+
 #include <map>
 
 #include "common/vb.h"
@@ -45,7 +47,7 @@ class FakeHooks : public OpenRunHooks {
     charted.push_back(request[PPVSecurity].Text());
     ++openCharts;
   }
-  void PutRecentFirst(const std::string& line) override { recent.push_back(line); }
+  void PutRecentFirst(const GridRow& row) override { recent.push_back(FormatListLine(row)); }
   std::vector<std::string> busy;
   void LoadStarting() override { busy.push_back("abort caption"); }
   void SetInputsEnabled(bool on) override { busy.push_back(on ? "enabled" : "disabled"); }
@@ -336,11 +338,48 @@ TEST_F(OpenRun, InputsAreDisabledForTheRowsAndEnabledAfterThem) {
 TEST_F(OpenRun, TheDefaultRecentUpdateWritesRLtxtInTheProgramFolder) {
   class Plain : public FakeHooks {
    public:
-    void PutRecentFirst(const std::string& line) override { OpenRunHooks::PutRecentFirst(line); }
+    void PutRecentFirst(const GridRow& row) override { OpenRunHooks::PutRecentFirst(row); }
   } hooks;
   GridModel grid = Highlighted({{"A", "-1"}, {"B", "-1"}});
   OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
   const ListReadResult back = ReadListFile(Path("RL.txt"));
   ASSERT_EQ(back.rows.size(), 2u);
   EXPECT_EQ(back.rows[0][kColSecurity], "B");  // the last opened first
+}
+
+// A path with a double quote or a line break would reopen another file: it is refused with a
+// message, never stored altered; a blank at the end of a name is kept. A list that cannot be
+// written is told once for a whole run of opens.
+TEST_F(OpenRun, TheRecentListStoresPathsExactlyOrRefusesThem) {
+  class Plain : public FakeHooks {
+   public:
+    void PutRecentFirst(const GridRow& row) override { OpenRunHooks::PutRecentFirst(row); }
+  } hooks;
+  hooks.bars = {{"Quote", 50}, {"Blank", 50}, {"A", 50}, {"B", 50}, {"C", 50}};
+  const auto warnings = [&] {
+    std::vector<std::string> w;
+    for (const auto& m : shown_)
+      if (m.title == "Warning:") w.push_back(m.prompt);
+    return w;
+  };
+  GridModel grid = Highlighted({{"Quote", "-1"}, {"Blank", "-1"}});
+  grid.Row(1)[kColFilePath] = "/data/a\"b/";
+  grid.Row(2)[kColFilename] = " lead.txt";
+  OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
+  const ListReadResult back = ReadListFile(Path("RL.txt"));
+  ASSERT_EQ(back.rows.size(), 1u);
+  EXPECT_EQ(back.rows[0][kColFilename], " lead.txt");
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("/data/a\"b/"), std::string::npos);
+
+  shown_.clear();
+  grid = Highlighted({{"A", "-1"}, {"B", "-1"}, {"C", "-1"}});
+  {
+    vantaro::testing::FullDisk full;
+    OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
+  }
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("RL.txt could not be updated"), std::string::npos);
+  EXPECT_EQ(hooks.charted.size(), 5u);  // the charts open all the same
+  EXPECT_EQ(ReadListFile(Path("RL.txt")).rows.size(), 1u);
 }

@@ -1,5 +1,6 @@
 // Writes the sample price folder that ships with the program: a few MetaStock and CSI
 // securities with generated, realistic histories, so a new user can open a chart at once.
+// They hold what real folders hold: dates on both sides of 2000, intraday bars with times.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -45,7 +46,6 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   try {
     std::filesystem::create_directories(folder);
-    // Two-digit years hold 2001 to 2029 after the turn of the century.
     const double from = vantaro::DateSerial(2001, 1, 2);
 
     std::vector<fx::MsSecurity> ms;
@@ -61,6 +61,14 @@ int main(int argc, char** argv) {
                        fx::MsField::Low,  fx::MsField::Close, fx::MsField::Vol};
     intraday.writeDop = true;
     ms.push_back(std::move(intraday));
+    // Daily bars from 1997 into 2003: dates on both sides of 2000, as YYMMDD and CYYMMDD.
+    ms.push_back(Ms(6, "Dunmore Steel", "DNMS", 'D', History(6, 1500, vantaro::DateSerial(1997, 6, 2), 24.0, 0.014, 0.01, 1300000)));
+    // One-minute bars in eight-field records (date, time, open, high, low, close, volume, open
+    // interest) and no field list, as intraday writers store them.
+    fx::MsSecurity minutes =
+        Ms(7, "Brightwell 1 Min", "BRWE", 'I', History(2, 3900, vantaro::DateSerial(2024, 3, 4), 61.0, 0.004, 0.01, 90000, 1));
+    minutes.fields = fx::MsFixedOrder(8);
+    ms.push_back(std::move(minutes));
     fx::WriteMetaStockFolder(folder, ms);
 
     std::vector<fx::CsiSecurity> csi(2);
