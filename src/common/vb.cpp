@@ -20,6 +20,44 @@ bool IsValBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 }  // namespace
 
 double Val(std::string_view text) {
+  // Plain decimals of up to 15 digits (nearly every price and volume in a text file): the
+  // digits as a whole number, exact below 2^53, divided once by an exact power of ten, is
+  // the correctly rounded value, as the C library's conversion gives it.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && IsValBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (digits == 15) return ValLiteral(text);
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      ++digits;
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  // Blanks inside a number, exponents, hex and octal and texts without a digit take the
+  // general path.
+  if (digits == 0) return ValLiteral(text);
+  if (i < n) {
+    const char c = text[i];
+    if (IsValBlank(c) || c == 'e' || c == 'E' || c == 'd' || c == 'D') return ValLiteral(text);
+  }
+  const double v = decimals > 0 ? static_cast<double>(whole) / kPow10[decimals] : static_cast<double>(whole);
+  return negative ? -v : v;
+}
+
+double ValLiteral(std::string_view text) {
   // Blanks are skipped anywhere in the number, as the classic function does.
   std::string digits;
   size_t i = 0;

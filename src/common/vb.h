@@ -15,6 +15,9 @@ namespace vantaro {
 // character ends it; a text without a number reads as 0. "&H" and "&O" prefixes read hex
 // and octal as the classic function does.
 double Val(std::string_view text);
+// Val by its general path: the number's characters gathered and converted by the C library.
+// Val takes a shortcut for plain decimals of up to 15 digits that gives the same bits.
+double ValLiteral(std::string_view text);
 
 // Half-to-even rounding to a whole number (banker's rounding), no range check.
 double RoundHalfEven(double x);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "common/vb.h"
 #include "common/vb_error.h"
 
@@ -23,6 +26,36 @@ TEST(Val, ReadsLeadingNumber) {
       {"&HFF", 255}, {"&HFFFF", -1}, {"12,5", 12},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+}
+
+// Val's shortcut for plain decimals gives the bits (and the errors) of the general path.
+TEST(Val, ShortcutGivesTheBitsOfTheGeneralPath) {
+  const auto same = [](std::string_view t) {
+    double fast = 0, literal = 0;
+    const int e1 = ErrorOf([&] { fast = Val(t); }), e2 = ErrorOf([&] { literal = ValLiteral(t); });
+    return e1 == e2 && std::memcmp(&fast, &literal, sizeof fast) == 0;
+  };
+  const std::string adversarial[] = {
+      "-0", "+0", "-0.0", "0.1", "0.3", "2.675", "1.005", "123456789012345", "1234567890123456",
+      "999999999999999", "99999999999999.9", ".000000000000001", "0.0000000000000001", "000000000000000001.5",
+      "9007199254740993", "214748.3647", "214748.36475", "-214748.3648", "3250.25", "12,5", "1.2.3",
+      "5.", ".", "-.5", "- 5", "5 .5", "1e5", "1d2", "1E", "&H10", "  \t 42", "42 ", "42x", "0x10",
+      "1." + std::string(14, '9'), std::string(15, '9') + ".5", "4503599627370497.5", "0.30000000000000004",
+  };
+  for (const std::string& t : adversarial) EXPECT_TRUE(same(t)) << t;
+  uint64_t r = 18;
+  const auto next = [&] { return (r = r * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  const char alphabet[] = "0123456789012345678901234567890123456789....--++  \teEdD&Hx,";
+  for (int k = 0; k < 200000; ++k) {
+    std::string t(next() % 22, ' ');
+    for (char& c : t) c = alphabet[next() % (sizeof alphabet - 1)];
+    if (k % 2) {  // mostly plain decimals, as price files hold them
+      t = std::to_string(next() % 100000000);
+      t.insert(t.size() - std::min<size_t>(t.size(), next() % 9), ".");
+      if (k % 3 == 0) t = "-" + t;
+    }
+    ASSERT_TRUE(same(t)) << t;
+  }
 }
 
 TEST(Rounding, HalfToEvenWithOverflow) {

@@ -1,4 +1,5 @@
 // Telescan: the file list of a folder of .hqt history reports and their reader.
+#include <cctype>
 #include <exception>
 #include <new>
 #include <string>
@@ -32,8 +33,37 @@ int32_t WindowYear(int32_t yy) { return yy < 30 ? 2000 + yy : 1900 + yy; }
 // A date part of a report: two characters that must form a number.
 int32_t DatePart(std::string_view text, int start1) {
   if (start1 < 1) RaiseError(kErrInvalidCall);
+  // Two digits, as every report writes them, are their number.
+  const auto at = static_cast<size_t>(start1 - 1);
+  if (at + 2 <= text.size()) {
+    const char a = text[at], b = text[at + 1];
+    if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return (a - '0') * 10 + (b - '0');
+  }
   return CInt(CDbl(Mid(text, start1, 2)));
 }
+
+// Finds a text in a line without regard to case, as InStr does, folding each byte through a
+// table taken from the C library once a load.
+class CaseFreeSearch {
+ public:
+  explicit CaseFreeSearch(std::string_view what) : what_(what) {
+    for (int c = 0; c < 256; ++c) fold_[c] = static_cast<uint8_t>(std::tolower(c));
+  }
+  bool In(std::string_view line) const {
+    const size_t n = what_.size();
+    for (size_t i = 0; i + n <= line.size(); ++i) {
+      size_t k = 0;
+      while (k < n && Fold(line[i + k]) == Fold(what_[k])) ++k;
+      if (k == n) return true;
+    }
+    return false;
+  }
+
+ private:
+  uint8_t Fold(char c) const { return fold_[static_cast<uint8_t>(c)]; }
+  std::string_view what_;
+  uint8_t fold_[256];
+};
 
 double ReportDate(std::string_view text, int month, int day, int year) {
   return DateSerial(WindowYear(DatePart(text, year)), DatePart(text, month), DatePart(text, day));
@@ -89,6 +119,7 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
 
   s.Clear();
   s.Reserve(static_cast<int32_t>(capacity));
+  const CaseFreeSearch notAvailable("Price not available");
   int32_t i = 0;
   for (;;) {
     try {
@@ -97,7 +128,7 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
       break;  // a line that cannot be read ends the data quietly with the bars so far
     }
     TrimInPlace(line);
-    if (line.empty() || InStr(line, "Price not available", 1, true) != 0) {
+    if (line.empty() || notAvailable.In(line)) {
       if (AbortRequested()) {
         s.Clear();
         return false;

@@ -28,41 +28,46 @@ void TextLines::Seek(int64_t offset) {
   skipLineFeed_ = false;
 }
 
-int TextLines::Get() {
-  if (bufferPos_ == bufferLength_) {
-    const int64_t left = file_.Length() - filePos_;
-    if (left <= 0) return -1;
-    if (pollAbort_ && filePos_ > 0 && AbortRequested()) return -1;
-    const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer_.size())));
-    if (!file_.Read(filePos_, buffer_.data(), n)) RaiseError(kErrDeviceIO);
-    filePos_ += static_cast<int64_t>(n);
-    bufferPos_ = 0;
-    bufferLength_ = n;
-  }
-  return buffer_[bufferPos_++];
+bool TextLines::Fill() {
+  if (bufferPos_ < bufferLength_) return true;
+  const int64_t left = file_.Length() - filePos_;
+  if (left <= 0) return false;
+  if (pollAbort_ && filePos_ > 0 && AbortRequested()) return false;
+  const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer_.size())));
+  if (!file_.Read(filePos_, buffer_.data(), n)) RaiseError(kErrDeviceIO);
+  filePos_ += static_cast<int64_t>(n);
+  bufferPos_ = 0;
+  bufferLength_ = n;
+  return true;
 }
 
 bool TextLines::Next(std::string& line) {
   for (;;) {
     line.clear();
-    int c = Get();
-    if (c < 0) return false;
+    if (!Fill()) return false;
     if (skipLineFeed_) {
       skipLineFeed_ = false;
-      if (c == '\n') {
-        c = Get();
-        if (c < 0) return false;
+      if (buffer_[bufferPos_] == '\n') {
+        ++bufferPos_;
+        if (!Fill()) return false;
       }
     }
-    for (; c >= 0; c = Get()) {
-      if (c == '\r') {
-        skipLineFeed_ = true;
-        break;
-      }
-      if (c == '\n') break;
-      if (c != '"' && line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
+    // The line a buffer's run at a time: up to a line end or a double quote, which is dropped.
+    bool ended = false;
+    while (!ended && Fill()) {
+      const uint8_t* const data = buffer_.data();
+      size_t end = bufferPos_;
+      while (end < bufferLength_ && data[end] != '\r' && data[end] != '\n' && data[end] != '"') ++end;
+      const size_t room = kMaxLineBytes - std::min(kMaxLineBytes, line.size());
+      line.append(reinterpret_cast<const char*>(data + bufferPos_), std::min(room, end - bufferPos_));
+      bufferPos_ = end;
+      if (end == bufferLength_) continue;
+      const uint8_t c = data[bufferPos_++];
+      if (c == '\r') skipLineFeed_ = true;
+      ended = c != '"';
     }
     if (!line.empty()) return true;
+    if (!ended) return false;
   }
 }
 

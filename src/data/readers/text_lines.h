@@ -28,7 +28,7 @@ class TextLines {
   void PollAbort() { pollAbort_ = true; }
 
  private:
-  int Get();  // the next byte, or -1 at the end of the file
+  bool Fill();  // bytes in the buffer, reading the next chunk when it is used up; false at the end
 
   ByteFile file_;
   std::vector<uint8_t> buffer_;

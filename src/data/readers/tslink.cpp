@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/files.h"
@@ -67,17 +68,16 @@ class EwoReader {
       }
       if (c == '"') {
         ++pos_;
-        while ((c = Get()) >= 0 && c != '"') Append(f, c);
+        AppendUpTo(f, [](uint8_t b) { return b == '"'; });
+        if (Peek() == '"') ++pos_;
         SkipBlanks();
       } else {
-        while ((c = Peek()) >= 0 && c != ',' && c != '\r' && c != '\n') {
-          ++pos_;
-          Append(f, c);
-        }
+        AppendUpTo(f, [](uint8_t b) { return b == ',' || b == '\r' || b == '\n'; });
         while (!f.empty() && (f.back() == ' ' || f.back() == '\t')) f.pop_back();
       }
       // Up to the separator: a comma is taken; a line end stays for the next field.
-      while ((c = Peek()) >= 0 && c != ',' && c != '\r' && c != '\n') ++pos_;
+      PassUpTo([](uint8_t b) { return b == ',' || b == '\r' || b == '\n'; });
+      c = Peek();
       afterComma = c == ',';
       if (afterComma) ++pos_;
       else if (c == '\r' || c == '\n') {
@@ -90,8 +90,26 @@ class EwoReader {
   const std::string& Field(size_t k) const { return fields_[k - 1]; }
 
  private:
-  static void Append(std::string& f, int c) {
-    if (f.size() < kMaxFieldBytes) f.push_back(static_cast<char>(c));
+  // Appends the bytes before the first one that `stop` takes (or the end of the file) to f,
+  // a buffer's run at a time, keeping the first kMaxFieldBytes.
+  template <class Stop>
+  void AppendUpTo(std::string& f, Stop stop) {
+    while (Peek() >= 0) {
+      size_t end = pos_;
+      while (end < length_ && !stop(buffer_[end])) ++end;
+      const size_t room = kMaxFieldBytes - std::min(kMaxFieldBytes, f.size());
+      f.append(reinterpret_cast<const char*>(buffer_.data() + pos_), std::min(room, end - pos_));
+      pos_ = end;
+      if (end < length_) return;
+    }
+  }
+  // Passes over the bytes before the first one that `stop` takes (or the end of the file).
+  template <class Stop>
+  void PassUpTo(Stop stop) {
+    while (Peek() >= 0) {
+      while (pos_ < length_ && !stop(buffer_[pos_])) ++pos_;
+      if (pos_ < length_) return;
+    }
   }
   void SkipBlanks() {
     for (int c = Peek(); c == ' ' || c == '\t'; c = Peek()) ++pos_;
@@ -107,11 +125,6 @@ class EwoReader {
       length_ = n;
     }
     return buffer_[pos_];
-  }
-  int Get() {
-    const int c = Peek();
-    if (c >= 0) ++pos_;
-    return c;
   }
 
   ByteFile file_;
@@ -142,12 +155,24 @@ double ListDate(const std::string& text, int32_t pivot) {
 
 // Field 3: "h:mm", "h:mm:ss" with an optional AM/PM, or the digits hhmm; empty is midnight.
 double TimeOfDay(const std::string& text) {
-  const std::string t = Trim(text);
+  std::string_view t = text;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   if (t.empty()) return 0;
+  // "h:mm", "hh:mm" and "hh:mm:ss" as every export writes them, the numbers the date parser
+  // would find; anything else goes to the parser.
+  const auto digit = [&](size_t i) { return t[i] >= '0' && t[i] <= '9'; };
+  const auto two = [&](size_t i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+  const size_t h = t.size() > 1 && t[1] == ':' ? 1 : 2;
+  if ((t.size() == h + 3 || (t.size() == h + 6 && t[h + 3] == ':' && digit(h + 4) && digit(h + 5))) && t[h] == ':' &&
+      digit(0) && (h == 1 || digit(1)) && digit(h + 1) && digit(h + 2)) {
+    const int hour = h == 1 ? t[0] - '0' : two(0), minute = two(h + 1), second = t.size() > h + 3 ? two(h + 4) : 0;
+    if (hour <= 23 && minute <= 59 && second <= 59) return TimeSerial(hour, minute, second);
+  }
   bool digits = t.size() <= 4;
   for (char c : t) digits = digits && c >= '0' && c <= '9';
   if (digits) {
-    const int v = std::stoi(t);
+    const int v = std::stoi(std::string(t));
     if (v % 100 < 60 && v / 100 < 24) return TimeSerial(v / 100, v % 100, 0);
   }
   double d = 0;
@@ -191,10 +216,19 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
   s.Clear();
   s.Resize(static_cast<int32_t>(n));
   int32_t read = 0;
+  // A day's records share its date text: the date is worked out once a day.
+  std::string dateText;
+  double date = 0;
+  bool dated = false;
   for (int32_t k = 1; k <= n; ++k) {
     progress.Value(k);
     if (file.AtEnd() || !file.Next()) break;
-    s.D[k] = RecordDate(file.Field(2), pivot, false) + TimeOfDay(file.Field(3));
+    if (!dated || file.Field(2) != dateText) {
+      date = RecordDate(file.Field(2), pivot, false);
+      dateText = file.Field(2);
+      dated = true;
+    }
+    s.D[k] = date + TimeOfDay(file.Field(3));
     s.O[k] = Price(file.Field(4));
     s.H[k] = Price(file.Field(5));
     s.L[k] = Price(file.Field(6));
