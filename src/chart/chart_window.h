@@ -340,6 +340,20 @@ class Chart : public ChartHost {
  private:
   void BuildChartMenus();
   bool ReloadCore(const reload::WindowDates& window);
+  // A reload asked for while another one runs (its loader and messages let events run) is
+  // queued, and the queue is worked through when the running one ends: the user's last
+  // period pick wins, and no reload runs on top of another's half-replaced bars.
+  struct ReloadRequest {
+    enum Kind { Period, Over, Watch } kind;
+    int period = 0;
+    PPV pass;
+  };
+  void RunReloads(ReloadRequest first);
+  void ApplyPeriod(int index);
+  void ApplyLoadOver(const PPV& pass);
+  void ApplySourceFileChange();
+  bool reloading_ = false;
+  std::vector<ReloadRequest> pendingReloads_;
   void RecordSourceFile();
   void PressFrameButton(int button);
   void ShowIndicatorPropertiesFromSettings();

@@ -81,9 +81,48 @@ void Chart::RecordSourceFile() {
   }
 }
 
+void Chart::RunReloads(ReloadRequest first) {
+  if (reloading_) {
+    // A newer pick replaces a waiting one; a file change needs no reload of its own when
+    // another reload of the file is waiting.
+    auto& q = pendingReloads_;
+    bool watchDropped = first.kind == ReloadRequest::Watch && !q.empty();
+    if (first.kind == ReloadRequest::Watch) {
+      if (q.empty()) q.push_back(std::move(first));
+    } else {
+      watchDropped = std::erase_if(q, [](const ReloadRequest& r) { return r.kind == ReloadRequest::Watch; }) > 0;
+      std::erase_if(q, [&](const ReloadRequest& r) { return r.kind == first.kind; });
+      q.push_back(std::move(first));
+    }
+    // The watch stopped itself for its reload: a dropped one watches on at once.
+    if (watchDropped) chkSourceFileTimer_.SetInterval(kWatchIntervalMs);
+    return;
+  }
+  Use use(*this);
+  reloading_ = true;
+  std::optional<ReloadRequest> next(std::move(first));
+  while (next && !closed_) {
+    switch (next->kind) {
+      case ReloadRequest::Period: ApplyPeriod(next->period); break;
+      case ReloadRequest::Over: ApplyLoadOver(next->pass); break;
+      case ReloadRequest::Watch: ApplySourceFileChange(); break;
+    }
+    next.reset();
+    if (!pendingReloads_.empty()) {
+      next = std::move(pendingReloads_.front());
+      pendingReloads_.erase(pendingReloads_.begin());
+    }
+  }
+  pendingReloads_.clear();
+  reloading_ = false;
+}
+
 void Chart::MnuTimePeriod_Click(int index) {
   if (index < 0 || index >= static_cast<int>(reload::kPeriods.size())) return;
-  Use use(*this);
+  RunReloads({ReloadRequest::Period, index, {}});
+}
+
+void Chart::ApplyPeriod(int index) {
   PPV& ppv = core_.ppv;
   const PPV backup = ppv;
   try {
@@ -111,8 +150,11 @@ void Chart::MnuTimePeriod_Click(int index) {
 }
 
 void Chart::LoadOver(const PPV& passPPV) {
-  Use use(*this);
-  const PPV pass = passPPV;  // the watch passes the chart's own vector
+  // A copy: the watch passes the chart's own vector.
+  RunReloads({ReloadRequest::Over, 0, passPPV});
+}
+
+void Chart::ApplyLoadOver(const PPV& pass) {
   PPV& ppv = core_.ppv;
   try {
     frame_.SetMousePointer(vbHourglass);
@@ -157,10 +199,15 @@ void Chart::ChkSourceFileTimer_Timer() {
   } catch (...) {
     return;  // checked again at the next tick
   }
+  RunReloads({ReloadRequest::Watch, 0, {}});
+}
+
+void Chart::ApplySourceFileChange() {
   form_.SetMousePointer(vbHourglass);
   // For text files PPVE holds the layout index.
   if (!IEquals(core_.ppv[PPVFormat].Text(), "ASCII")) core_.ppv[PPVE] = 0;
-  LoadOver(core_.ppv);
+  const PPV own = core_.ppv;
+  ApplyLoadOver(own);
   if (Globals::BrokerWindowOpen) {
     try {
       toolWindows_->ClearBrokerWindow();

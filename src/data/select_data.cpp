@@ -245,7 +245,9 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
     const int64_t d = static_cast<int64_t>(C[i]) - C[i - 1];
     sum = static_cast<float>(static_cast<double>(sum) + static_cast<double>(d < 0 ? -d : d));
   }
-  const float threshold = static_cast<float>(200.0 * static_cast<double>(sum) / static_cast<double>(n - 1));
+  // A single bar has no neighbours and no spikes: no threshold (and no 0 / 0).
+  const float threshold =
+      n > 1 ? static_cast<float>(200.0 * static_cast<double>(sum) / static_cast<double>(n - 1)) : 0.0f;
 
   // 10. Spike filter: a single price far from both neighbours that agree takes the previous one.
   // For whole numbers x: x > t exactly when x > floor(t), and x < t when x < ceil(t).

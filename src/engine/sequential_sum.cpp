@@ -1,7 +1,9 @@
 #include "engine/sequential_sum.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <thread>
 
 namespace vantaro {
 
@@ -13,7 +15,7 @@ struct Binade {
   int shift = 0;
   std::vector<int64_t> rounded;   // prefix sums of the terms rounded to the ulp, ties down
   std::vector<int32_t> lastTie;   // newest tie at or before k, 0 when none
-  std::vector<int32_t> tiesUp;    // prefix counts of ties that round up after an older tie
+  std::vector<int32_t> tiesUp;    // tiesUp[k]: ties newer than k that round up after a newer tie
 
   void Build(const int64_t* t, int32_t len, int s) {
     shift = s;
@@ -35,14 +37,15 @@ struct Binade {
     // A tie rounds up when the sum before it is an odd multiple of the ulp. The sum after the
     // previous tie (the next newer one, as the adds run newest first) is an even multiple, so
     // the parity is that of the rounded terms between the two.
-    int32_t newer = 0;
+    int32_t newer = 0, up = 0;
+    tiesUp[len] = 0;
     for (int32_t k = len; k >= 1; --k) {
-      tiesUp[k] = 0;
-      if (lastTie[k] != k) continue;
-      if (newer != 0) tiesUp[k] = static_cast<int32_t>((rounded[newer - 1] - rounded[k - 1]) & 1);
-      newer = k;
+      if (lastTie[k] == k) {
+        if (newer != 0) up += static_cast<int32_t>((rounded[newer - 1] - rounded[k - 1]) & 1);
+        newer = k;
+      }
+      tiesUp[k - 1] = up;
     }
-    for (int32_t k = 1; k <= len; ++k) tiesUp[k] += tiesUp[k - 1];
   }
 
   // The running sum `sum` (halves, a multiple of the ulp) after adding the c terms hi, hi - 1,
@@ -56,7 +59,7 @@ struct Binade {
       // The newest tie in the stretch follows the parity of the sum it meets; the older ones
       // each follow the tie before them.
       const int64_t parity = (sum >> shift) + rounded[hi] - rounded[f - 1];
-      units += (parity & 1) + tiesUp[f - 1] - tiesUp[lo - 1];
+      units += (parity & 1) + tiesUp[lo - 1] - tiesUp[f - 1];
     }
     return sum + (units << shift);
   }
@@ -125,17 +128,14 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   std::vector<uint8_t> level(static_cast<size_t>(bars), 0), target(static_cast<size_t>(bars), 0);
   for (int32_t b = 0; b < bars; ++b) pos[b] = from + b - lo + 1;
   const int nc = static_cast<int>(counts.size());
-  std::vector<int32_t> guess(counts.size());
   Binade binade;
   int highest = 0;
-  for (int s = 0; s <= highest; ++s) {
-    bool any = false;
-    for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
-    if (!any) continue;
-    binade.Build(t, len, s);
+  // The bars of one binade, b0..b1; returns the highest binade they reach next.
+  auto run = [&](int s, int32_t b0, int32_t b1) {
     const int64_t limit = int64_t{1} << (s + 24);  // 2^(e+1) in halves, e = s + 22 (s = 0: 2^23)
-    for (auto& g : guess) g = 0;
-    for (int32_t b = 0; b < bars; ++b) {
+    std::vector<int32_t> guess(counts.size(), 0);
+    int reached = 0;
+    for (int32_t b = b0; b < b1; ++b) {
       if (level[b] != s) continue;
       const int32_t kBar = from + b - lo + 1;
       int64_t acc = sum[b];
@@ -171,9 +171,31 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
       } else {
         const int next = std::bit_width(static_cast<uint64_t>(acc)) - 24;  // acc >= limit: next > s
         level[b] = static_cast<uint8_t>(next);
-        highest = next > highest ? next : highest;
+        reached = next > reached ? next : reached;
       }
     }
+    return reached;
+  };
+  // Long series share each binade's bars among a few threads: every bar is its own chain.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const int32_t threads = bars < (1 << 18) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
+  for (int s = 0; s <= highest; ++s) {
+    bool any = false;
+    for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
+    if (!any) continue;
+    binade.Build(t, len, s);
+    if (threads == 1) {
+      highest = std::max(highest, run(s, 0, bars));
+      continue;
+    }
+    std::vector<int> reached(static_cast<size_t>(threads), 0);
+    std::vector<std::thread> pool;
+    const int32_t chunk = (bars + threads - 1) / threads;
+    for (int32_t k = 1; k < threads; ++k)
+      pool.emplace_back([&, k] { reached[k] = run(s, k * chunk, std::min(bars, (k + 1) * chunk)); });
+    reached[0] = run(s, 0, std::min(bars, chunk));
+    for (auto& th : pool) th.join();
+    for (const int r : reached) highest = std::max(highest, r);
   }
   return true;
 }

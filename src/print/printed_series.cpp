@@ -83,7 +83,9 @@ void PrintPaneSeries(PageContext& c, int kind) {
     }
     case IWGator: {
       ZeroLine(c, vbSolid, z1, z2 + std::min(margin, 5.0));
-      const int32_t last = std::min(static_cast<int32_t>(z2 + margin), in.AligUp.UBound());
+      // Capped in floating point first: an absurd right margin is no bar number.
+      const double lastBar = std::min(z2 + margin, static_cast<double>(in.AligUp.UBound()));
+      const int32_t last = lastBar >= 0 ? static_cast<int32_t>(lastBar) : 0;
       const int32_t first = s == 1 ? 2 : s;
       for (int32_t i = first; i <= last; ++i) {
         if (i <= e + 5)

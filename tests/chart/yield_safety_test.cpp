@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "chart/core/chart_counters.h"
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "platform/dialogs.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -44,6 +51,120 @@ TEST_F(ChartWindowTest, ScrollKeyWhileThePaneDrawsLeavesTheGridListItReads) {
   EXPECT_GT(after, before);
   EXPECT_EQ(c->core().ppv[PPVZoomStart].Number(), 200);
   EXPECT_FALSE(c->ChartBusy());
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+// Reloads on a scripted loader that lets events run while it reads, as the readers do.
+class ChartReloadTest : public ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    previousDialogs_ = SetDialogs(std::move(d));
+    previousPorts_ = Chart::Ports();
+    Chart::Ports() = Chart::MenuPorts{};
+    Chart::Ports().reloadLoader = [this](PPV& ppv, PriceSeries& bars) {
+      const std::string period = LCase(ppv[PPVTimePeriod].Text());
+      loaded.push_back(period);
+      for (int block = 0; block < 3; ++block) {
+        if (duringLoad) {
+          auto hook = duringLoad;
+          duringLoad = nullptr;  // one event per load at most
+          hook();
+        }
+        DoEvents();
+      }
+      const auto found = barsByPeriod.find(period);
+      if (found != barsByPeriod.end()) bars = MakeFixtureSeries(period, found->second, 11);
+    };
+  }
+  void TearDown() override {
+    duringLoad = nullptr;
+    Chart::Ports() = previousPorts_;
+    SetDialogs(std::move(previousDialogs_));
+    ChartWindowTest::TearDown();
+  }
+  // The period pop-up as the user opens it and picks an item (2 day, 3 week, 4 month).
+  static void PickPeriod(Chart& c, int index) {
+    MenuItem* holder = c.form().FindMenu("MnuPUTimePeriod");
+    ASSERT_NE(holder, nullptr);
+    holder->SetVisible(true);
+    if (holder->onClick) holder->onClick();
+    c.form().FindMenu("MnuTimePeriod", index)->Click();
+    holder->SetVisible(false);
+  }
+  std::string Period(Chart& c) { return c.core().ppv[PPVTimePeriod].Text(); }
+
+  ScriptedDialogs* dialogs = nullptr;
+  std::map<std::string, int32_t> barsByPeriod{{"d", 300}, {"w", 62}, {"m", 20}};
+  std::vector<std::string> loaded;
+  std::function<void()> duringLoad;
+
+ private:
+  std::unique_ptr<DialogService> previousDialogs_;
+  Chart::MenuPorts previousPorts_;
+};
+
+TEST_F(ChartReloadTest, TwoQuickPeriodPicksEndOnTheLastOne) {
+  Chart* c = Open("d", 300);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  // Month is picked while the week is still loading.
+  duringLoad = [&] { PickPeriod(*c, 4); };
+  PickPeriod(*c, 3);
+  RunUntilIdle();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"w", "m"}));
+  EXPECT_EQ(Period(*c), "m");
+  EXPECT_EQ(c->core().BarCount(), 20);
+  EXPECT_TRUE(c->form().FindMenu("MnuTimePeriod", 4)->Checked());
+  EXPECT_EQ(c->PeriodButtonLetter, "M");
+  EXPECT_TRUE(dialogs->calls().empty());
+  for (auto& r : reports) ADD_FAILURE() << r;
+  // Three picks in one load: the waiting one is replaced, the last is applied.
+  loaded.clear();
+  duringLoad = [&] {
+    PickPeriod(*c, 3);
+    PickPeriod(*c, 2);
+  };
+  PickPeriod(*c, 3);
+  RunUntilIdle();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"w", "d"}));
+  EXPECT_EQ(Period(*c), "d");
+  EXPECT_EQ(c->core().BarCount(), 300);
+}
+
+TEST_F(ChartReloadTest, FileWatchReloadsWithPeriodPicksBetweenReportNothing) {
+  Chart* c = Open("d", 300);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  const std::string path = JoinPath(c->core().ppv[PPVFilePath].Text(), c->core().ppv[PPVFilename].Text());
+  const int picks[] = {3, 4, 2};
+  int last = 2;
+  for (int round = 0; round < 60; ++round) {
+    std::ofstream(path, std::ios::app) << "more bars\n";
+    if (round % 2 == 1) {
+      // A pick lands inside the watch's reload, the next watch tick inside the pick's.
+      last = picks[(round / 2) % 3];
+      duringLoad = [&, index = last] { PickPeriod(*c, index); };
+    }
+    // The watch falls due while a pane draws: it reloads inside the pane's yield.
+    c->Form_Resize();
+    bool due = false;
+    onDoEvents = [&] {
+      if (due || !IsOpenChart(c) || c->stageLog.empty() || c->stageLog.back().rfind("Pane", 0) != 0) return;
+      due = true;
+      clock->Stall(30001);
+    };
+    RunUntil([&] { return due && !c->ChartBusy(); });
+    onDoEvents = nullptr;
+  }
+  RunUntilIdle();
+  EXPECT_GE(loaded.size(), 60u + 30u);  // every watch tick reloaded, and every pick
+  EXPECT_EQ(Period(*c), std::string(last == 2 ? "d" : last == 3 ? "w" : "m"));
+  EXPECT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
+  EXPECT_FALSE(c->ChartBusy());
+  EXPECT_TRUE(dialogs->calls().empty());
   for (auto& r : reports) ADD_FAILURE() << r;
 }
 

@@ -164,6 +164,22 @@ TEST_F(SelectDataTest, SpikeFilterSmoothsSingleBarSpikesOnly) {
   EXPECT_EQ(s.C[601], (1000000 + 100 * 601 + 100000) / 100);
 }
 
+TEST_F(SelectDataTest, ASingleBarHasNoSpikeThresholdAndKeepsItsPrices) {
+  // One bar, loaded up to a later end date: the threshold's mean over no differences would
+  // be 0 / 0.
+  PPV p = MakeRequest("MS");
+  p[PPVEndDate] = Variant::Date(DateSerial(2020, 2, 1));
+  PriceSeries s = MakeSeries({{DateSerial(2020, 1, 6), 100000, 100500, 99500, 100100, 1000}});
+  SelectData(p, s);
+  for (const auto& r : reports) ADD_FAILURE() << r.where << " " << r.number;
+  for (const auto& m : messages) ADD_FAILURE() << m.prompt;
+  ASSERT_EQ(s.BarCount(), 1);
+  EXPECT_EQ(s.C[1], 1001);
+  EXPECT_EQ(s.H[1], 1005);
+  EXPECT_EQ(s.L[1], 995);
+  EXPECT_EQ(s.D[1], DateSerial(2020, 1, 6));
+}
+
 TEST_F(SelectDataTest, VolumesBroughtIntoRange) {
   std::vector<RawBar> bars = TenDays();
   bars[4].v = 30000000;

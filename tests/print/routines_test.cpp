@@ -5,6 +5,7 @@
 
 #include "common/vb.h"
 #include "common/price_text.h"
+#include "print/chart_page.h"
 #include "print/printer_routines.h"
 #include "print_fixture.h"
 
@@ -150,6 +151,21 @@ TEST_F(RoutinesTest, BalanceLinesStartAndEndByTheirShift) {
   }
   // Only the short line: bars 9 to 13 (the chart's last bar plus its shift of 3).
   EXPECT_EQ(xs, (std::vector<double>{10, 11, 12, 13}));
+}
+
+TEST_F(RoutinesTest, GatorBandWithAnAbsurdRightMarginEndsAtItsLastValue) {
+  SampleChart c = MakeSampleChart(120);
+  c.SetZoom(61, 120);
+  c.ppv[PPVRightMargin] = 1e12;  // far beyond any bar number
+  Globals::ColorPrinting = true;
+  BandPage b(c, c.IWYMax[IWGator] + 1, c.IWYMin[IWGator] - 1);
+  PrintPaneSeries(b.ctx, IWGator);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  double right = 0;
+  for (const auto& r : Ops(b.surface, "Line"))
+    if (r.user[0] == r.user[2] && r.user[3] == 0) right = std::max(right, r.user[0]);  // histogram bars
+  // The upper histogram runs 5 bars into the margin, as with a margin of 5 or more.
+  EXPECT_EQ(right, 125);
 }
 
 TEST_F(RoutinesTest, MarkSizeSearchEndsOnAnyDevice) {
