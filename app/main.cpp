@@ -3,6 +3,7 @@
 #include "chart/chart_window.h"
 #include "chart/fixture_chart.h"
 #include "chart/shell_link.h"
+#include "data/pelloran_process.h"
 #include "data/window/ascii_define_window.h"
 #include "platform_gaps.h"
 #include "selection/window/batch_runs.h"
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     vantaro::ShowNextFavorite(&vantaro::shell::MainFrame::Main().form(), left, top, width, height);
   };
   vantaro::InstallDataWindows();
+  vantaro::InstallReaderProgram([](const std::string& text) {
+    if (auto* m = vantaro::shell::MainFrame::IfLoaded()) {
+      m->statusBar().SetPanelText(2, text);
+      m->statusBar().Refresh();
+    }
+  });
   vantaro::InstallChartsInShell(vantaro::FixtureOption(argc, argv));
   return vantaro::shell::RunShell(argc, argv);
 }

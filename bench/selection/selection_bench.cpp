@@ -1,5 +1,5 @@
 // The largest lists the Open window keeps: a favourites folder of 10,002 lines put first,
-// read back and sorted by a date column.
+// 10,000 rows added to it at once, read back and sorted by a date column.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -48,6 +48,27 @@ void BM_PutListLineFirstFullFolder(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_PutListLineFirstFullFolder)->Unit(benchmark::kMillisecond);
+
+// "Add to Favorites" of 10,000 highlighted rows into a full folder: formatted, put first in
+// turn and written once. The goal is under 0.2 s.
+void BM_AddTenThousandRowsToAFullFolder(benchmark::State& state) {
+  const std::string file = FolderFile();
+  std::vector<GridRow> old;
+  for (int i = 0; i < kFavoritesReadLimit + 1; ++i) old.push_back(Row(i));
+  std::vector<GridRow> added;
+  for (int i = 0; i < 10000; ++i) added.push_back(Row(5000 + i));  // half of them already there
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteListFile(file, old);
+    state.ResumeTiming();
+    std::vector<std::string> lines;
+    lines.reserve(added.size());
+    for (const auto& r : added) lines.push_back(FormatListLine(r));
+    benchmark::DoNotOptimize(PutListLinesFirst(file, lines, kFavoritesReadLimit));
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_AddTenThousandRowsToAFullFolder)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndSortFullFolder(benchmark::State& state) {
   std::vector<std::string> lines;

@@ -210,6 +210,11 @@ void Chart::draw_fibo() {
   if (core_.IWRedraw.size() > 1) core_.IWRedraw[1] = true;
 }
 
+void Chart::DrawNewFiboSet() {
+  Use use(*this);  // the refusal's message lets events run
+  renderer_->DrawFibonacci(RenderInputs(), *paneHost_, FiboCaller::NewSet);
+}
+
 void Chart::Launch_UpdateBrokerWindow(int32_t x) { toolWindows_->Launch_UpdateBrokerWindow(x); }
 
 std::string Chart::GetCurrentBrokerWindow() { return toolWindows_->GetCurrentBrokerWindow(); }

@@ -84,7 +84,10 @@ void LoadDIR(std::string& folder, FileList& fileList) {
     const auto omg = FindNoCase(folder, "master.omg");
     if (omg && FileExists(*omg)) {
       TSOption::FormLoad();
-      if (ODMVersion == 0 || ODMVersion == 1) TSOption::ShowModal();
+      if (ODMVersion == 0 || ODMVersion == 1) {
+        LoadUi().ResetScreenPointer();
+        TSOption::ShowModal();
+      }
       if (ODMVersion == 35 && ExistOD35(folder)) scan.Run(5);
       else if (ODMVersion == 40 && ExistOD40(folder)) scan.Run(6);
     }

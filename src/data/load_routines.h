@@ -23,6 +23,8 @@ class LoadWindowHooks {
   virtual void SetProgressValue(int32_t) {}
   virtual void SetStatusPanel(int /*panel*/, const std::string& /*text*/) {}
   virtual void RefreshStatus() {}
+  // The screen's mouse pointer back to the default arrow (before a question to the user).
+  virtual void ResetScreenPointer() {}
   // The folder list's current path (LoadWindow.Dir1.Path).
   virtual std::string FolderListPath() { return {}; }
   // Shows the dialog TSOption modally; returns 35 or 40 on OK, 0 on Cancel.

@@ -30,4 +30,22 @@ void PelloranProcess::Start(const std::vector<std::string>& args) {
 
 bool PelloranProcess::WindowPresent() { return pid_ && !ProcessFinished(*pid_); }
 
+namespace {
+
+class InstalledReader : public PelloranProcess {
+ public:
+  void SetFrameStatus(const std::string& text) override {
+    if (frameStatus) frameStatus(text);
+  }
+  std::function<void(const std::string&)> frameStatus;
+};
+
+}  // namespace
+
+void InstallReaderProgram(std::function<void(const std::string& text)> frameStatus) {
+  static InstalledReader reader;
+  reader.frameStatus = std::move(frameStatus);
+  SetReaderProgram(&reader);
+}
+
 }  // namespace vantaro

@@ -3,6 +3,7 @@
 // its argument list through the platform's process start (never a shell), in the program's
 // folder. It counts as showing its window while the process runs. Install it with
 // SetReaderProgram where such a program can exist.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,5 +27,10 @@ class PelloranProcess : public ReaderProgramPort {
   std::optional<int> pid_;
   std::vector<std::string> lastArgs_;
 };
+
+// Installs "Pelloran.exe" of the program's folder as the loaders' reader program (the
+// program calls it once at start-up). `frameStatus` writes and paints panel 2 of the frame's
+// status bar, where the list builder shows its waiting.
+void InstallReaderProgram(std::function<void(const std::string& text)> frameStatus);
 
 }  // namespace vantaro

@@ -136,7 +136,8 @@ bool FavoritesFolders::DeleteSelected() {
 int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
   EnsureSelected();
   const std::string file = SelectedListFile();
-  int added = 0;
+  // Each row goes first in turn, as one by one; the folder file is written once.
+  std::vector<std::string> lines;
   for (int r = 1; r <= grid.RowCount(); ++r) {
     if (!grid.TakeSelection(r)) continue;
     if (!ListLineCanHold(grid.Row(r))) {
@@ -144,12 +145,13 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
              "Warning:");
       continue;
     }
-    if (!PutListLineFirst(file, FormatListLine(grid.Row(r)), kFavoritesReadLimit)) {
-      ReportUnexpectedError("LoadWindow: OpenTB_Click", kErrPathFileAccess);
-      return added;
-    }
-    ++added;
+    lines.push_back(FormatListLine(grid.Row(r)));
   }
+  if (!PutListLinesFirst(file, lines, kFavoritesReadLimit)) {
+    ReportUnexpectedError("LoadWindow: OpenTB_Click", kErrPathFileAccess);
+    return 0;
+  }
+  const int added = static_cast<int>(lines.size());
   MsgBox("Selected files have been added to your favorites list: " + SelectedName(), vbOKOnly, "Files Added");
   return added;
 }

@@ -1,7 +1,10 @@
 #include "selection/list_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include "common/files.h"
 #include "common/services.h"
@@ -192,6 +195,118 @@ bool PutListLineFirst(const std::string& listFile, const std::string& line, int 
     out.emplace_back(l);
   }
   return WriteFileAtomic(listFile, ListFileText(out));
+}
+
+namespace {
+
+// One put-first step on the lines of a file (as read back from its text).
+std::vector<std::string> PutFirstStep(std::string_view text, const std::string& line, int readLimit) {
+  std::vector<std::string> out{line};
+  int read = 0;
+  for (std::string_view l : SplitLines(WithoutBom(text))) {
+    if (read >= readLimit) break;
+    ++read;
+    if (Trim(l).empty() || IEquals(l, line)) continue;
+    out.emplace_back(l);
+  }
+  return out;
+}
+
+// A line that reads back as itself when written as a line of the file, and is never dropped
+// as blank: the steps after the first then work on the lines alone.
+bool PlainLine(const std::string& line) {
+  if (Trim(line).empty()) return false;
+  if (line.size() >= 3 && WithoutBom(line).size() != line.size()) return false;
+  for (char c : line)
+    if (IsLineEnd(c)) return false;
+  return true;
+}
+
+std::string CaseKey(std::string_view s) {
+  std::string k(s);
+  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return k;
+}
+
+}  // namespace
+
+std::vector<std::string> ListLinesPutFirst(std::string_view oldText, const std::vector<std::string>& lines,
+                                           int readLimit) {
+  if (lines.empty()) {
+    std::vector<std::string> same;
+    for (std::string_view l : SplitLines(WithoutBom(oldText))) same.emplace_back(l);
+    return same;
+  }
+  std::vector<std::string> first = PutFirstStep(oldText, lines[0], readLimit);
+  const bool plain = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return PlainLine(l); });
+  if (!plain) {
+    // A line with a line break or a byte-order mark reads back otherwise: step by step.
+    for (size_t i = 1; i < lines.size(); ++i) first = PutFirstStep(ListFileText(first), lines[i], readLimit);
+    return first;
+  }
+  // From the second step on every line of the file is plain and none is blank: a step keeps
+  // the first readLimit lines, drops the copies of the new line and puts it first. A linked
+  // list with the lines' positions by letter-case key does each step in constant time.
+  struct Node {
+    std::string text;
+    int prev = -1, next = -1;
+    bool alive = true;
+  };
+  std::vector<Node> nodes;
+  nodes.reserve(first.size() + lines.size());
+  std::unordered_map<std::string, std::vector<int>> byKey;
+  int head = -1, tail = -1, size = 0;
+  auto pushBack = [&](std::string text) {
+    const int id = static_cast<int>(nodes.size());
+    byKey[CaseKey(text)].push_back(id);
+    nodes.push_back({std::move(text), tail, -1, true});
+    if (tail >= 0) nodes[static_cast<size_t>(tail)].next = id;
+    else head = id;
+    tail = id;
+    ++size;
+  };
+  auto unlink = [&](int id) {
+    Node& n = nodes[static_cast<size_t>(id)];
+    n.alive = false;
+    if (n.prev >= 0) nodes[static_cast<size_t>(n.prev)].next = n.next;
+    else head = n.next;
+    if (n.next >= 0) nodes[static_cast<size_t>(n.next)].prev = n.prev;
+    else tail = n.prev;
+    --size;
+  };
+  for (auto& l : first) pushBack(std::move(l));
+  const int keep = std::max(readLimit, 0);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    while (size > keep) unlink(tail);
+    std::vector<int>& same = byKey[CaseKey(lines[i])];
+    for (int id : same)
+      if (nodes[static_cast<size_t>(id)].alive) unlink(id);
+    same.clear();
+    const int id = static_cast<int>(nodes.size());
+    same.push_back(id);
+    nodes.push_back({lines[i], -1, head, true});
+    if (head >= 0) nodes[static_cast<size_t>(head)].prev = id;
+    else tail = id;
+    head = id;
+    ++size;
+  }
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(size));
+  for (int id = head; id >= 0; id = nodes[static_cast<size_t>(id)].next) out.push_back(std::move(nodes[static_cast<size_t>(id)].text));
+  return out;
+}
+
+bool PutListLinesFirst(const std::string& listFile, const std::vector<std::string>& lines, int readLimit) {
+  if (lines.empty()) return true;
+  std::string old;
+  const PathKind kind = KindOfPath(listFile);
+  if (kind == PathKind::Other) return false;
+  if (kind == PathKind::Regular) {
+    auto text = ReadFileText(listFile, kMaxListFileBytes);
+    if (!text) return false;  // never replace a list that could not be read
+    old = std::move(*text);
+  }
+  return WriteFileAtomic(listFile, ListFileText(ListLinesPutFirst(old, lines, readLimit)));
 }
 
 bool PutRecentListLineFirst(const std::string& line) {

@@ -80,6 +80,14 @@ std::string ListFileText(const std::vector<std::string>& lines);
 // cannot be read or the new one cannot be written.
 bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit);
 
+// The lines of the list file after PutListLineFirst of each of `lines` in turn on a file
+// holding `oldText`, worked out in one pass (the same lines as the one-by-one updates).
+std::vector<std::string> ListLinesPutFirst(std::string_view oldText, const std::vector<std::string>& lines,
+                                           int readLimit);
+// PutListLineFirst of each of `lines` in turn, with a single write of the file. Nothing to
+// put leaves the file as it is.
+bool PutListLinesFirst(const std::string& listFile, const std::vector<std::string>& lines, int readLimit);
+
 // The put-first update of "RL.txt" in the program folder with its limit of 201 lines read.
 // A failure is told once until an update succeeds again.
 bool PutRecentListLineFirst(const std::string& line);

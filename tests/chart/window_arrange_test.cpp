@@ -269,5 +269,20 @@ TEST_F(ChartFrameTest, OnePlusKeyPressOpensNextFavoriteOnceEvenAfterItsModalWind
   Chart::showNextFavorite = nullptr;
 }
 
+TEST_F(ChartFrameTest, ARadarDragEndedOverAPaneLetsTheRadarBoxBeDrawnAgain) {
+  Chart* c = Open("d", 300, 100);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  PictureBox& radar = c->Radar();
+  ASSERT_TRUE(radar.Visible());
+  radar.SendMouseDown(vbLeftButton, 0, 50, radar.ScaleTop());
+  ASSERT_TRUE(c->RadarDragging);
+  // The button comes up over the price pane, not over the radar.
+  PictureBox& pane = c->InnerWindow(1);
+  pane.SendMouseUp(vbLeftButton, 0, 250, pane.ScaleTop() + pane.ScaleHeight() / 2);
+  EXPECT_FALSE(c->RadarDragging);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 }  // namespace
 }  // namespace vantaro

@@ -1,6 +1,7 @@
 // A stand-in for the reader program, run by the tests in the program's folder: it answers a
 // list run with the lines of "master.src" and a price run with the lines of "<symbol>.src"
 // from the database folder, reporting through "Pelloran.ini" as the real one does.
+// A test tool only: the product never ships it.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
   WriteAtomic("args.txt", all);
   WriteIni("0", "", "");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A database folder holding "nocount" makes a run that finishes without its entry count.
+  if (std::ifstream(folder + "/nocount").good()) {
+    WriteIni("Finished", "", "");
+    return 0;
+  }
   std::ifstream in(folder + "/" + (list ? std::string("master.src") : symbol + ".src"), std::ios::binary);
   std::stringstream body;
   body << in.rdbuf();

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFrame>
 #include <QWidget>
 #include <memory>
 
@@ -238,6 +240,48 @@ TEST(PictureBox, PaintRunsOnlyWhenContentIsLost) {
   pane.Refresh();
   pane.Move(0, 0, 600, 300);
   EXPECT_EQ(paints, base + 2);  // a persistent image needs no Paint
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(PictureBox, ALongDrawingShowsAtIntervalsAndItsEndIsShown) {
+  Form f("Chart");
+  f.Show();
+  auto& pane = f.Add<PictureBox>(nullptr, "InnerWindow", 1);
+  pane.Move(0, 0, 600, 300);  // 40 x 20 pixels
+  pane.SetScaleMode(vbPixels);
+  pane.SetAutoRedraw(true);
+  Pump();
+  auto frames = static_cast<QWidget*>(f.TopWidget())->findChildren<QFrame*>();
+  ASSERT_EQ(frames.size(), 1);
+  PaintCounter counter;
+  frames[0]->installEventFilter(&counter);
+  // A drawing that lets events run after every step, as the pane renderer does.
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 2000; ++i) {
+    pane.Line(0, i % 20, 40, i % 20, i % 2 ? vbBlue : vbGreen);
+    QApplication::processEvents();
+  }
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_LE(counter.paints, 2 + elapsed / 40) << elapsed << " ms";
+  // The last drawing reaches the screen by itself once its interval has passed.
+  pane.Line(0, 0, 40, 0, vbRed);
+  const int before = counter.paints;
+  clock.restart();
+  while (clock.elapsed() < 150) QApplication::processEvents();
+  EXPECT_GE(counter.paints, before + 1);
+  EXPECT_EQ(pane.ScreenImage().at(3, 0), vbRed);
 }
 
 TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {

@@ -173,6 +173,46 @@ TEST_F(PutFirst, AFailedWriteKeepsTheOldList) {
   }
 }
 
+// Putting many lines first with one write gives the very bytes of putting them first one by
+// one, on random and hostile files: copies in other letter case, blank lines, lines over the
+// read limit, byte-order marks and line breaks inside the lines put first.
+TEST_F(PutFirst, ManyLinesAtOnceGiveTheFileOfOneByOne) {
+  const std::string pieces[] = {"a", "A", "b", "B ", " ", "", "\t", "\xEF\xBB\xBFa", "a\rb", "c\n", "\r\n", "d", "e"};
+  const std::string breaks[] = {"\r\n", "\n", "\r"};
+  uint32_t seed = 17;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto word = [&](bool hostile) {
+    std::string w;
+    const uint32_t parts = 1 + next(3);
+    for (uint32_t p = 0; p < parts; ++p) w += hostile ? pieces[next(13)] : pieces[next(4)];
+    return w;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const bool hostile = round % 3 == 0;
+    std::string old = round % 7 == 0 ? "\xEF\xBB\xBF" : "";
+    const uint32_t oldLines = next(12);
+    for (uint32_t i = 0; i < oldLines; ++i) old += word(true) + breaks[next(3)];
+    if (next(4) == 0) old += word(true);  // no final line end
+    std::vector<std::string> lines;
+    const uint32_t count = 1 + next(10);
+    for (uint32_t i = 0; i < count; ++i) lines.push_back(hostile ? word(true) : Line14(word(false)));
+    const int limit = static_cast<int>(next(8)) - 1;
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(WriteFileAtomic(Path("one.txt"), old));
+    ASSERT_TRUE(WriteFileAtomic(Path("all.txt"), old));
+    for (const auto& l : lines) ASSERT_TRUE(PutListLineFirst(Path("one.txt"), l, limit));
+    ASSERT_TRUE(PutListLinesFirst(Path("all.txt"), lines, limit));
+    ASSERT_EQ(*ReadFileText(Path("all.txt")), *ReadFileText(Path("one.txt")));
+  }
+  // Nothing to put writes nothing.
+  ASSERT_TRUE(WriteFileAtomic(Path("all.txt"), "x"));
+  ASSERT_TRUE(PutListLinesFirst(Path("all.txt"), {}, kFavoritesReadLimit));
+  EXPECT_EQ(*ReadFileText(Path("all.txt")), "x");
+}
+
 class RemoveRows : public vantaro::testing::SelectionTest {};
 
 TEST_F(RemoveRows, RewritesTheRemainingRowsInGridOrder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -17,6 +18,8 @@
 #include "common/settings.h"
 #include "common/vb.h"
 #include "data/load_routines.h"
+#include "data/source_table.h"
+#include "data/tc2000_object.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/more_controls.h"
@@ -221,6 +224,77 @@ TEST_F(LoadWindowTest, DoneClosesTheWindowAndEnablesTheFrame) {
   LoadWindow& w = ShowWindow();
   EXPECT_EQ(w.Dir1Path(), Path("Samples"));
   EXPECT_GE(w.Rows().RowCount(), 2);
+}
+
+// Records the text of a label each time it is painted.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == label_ && e->type() == QEvent::Paint) painted.push_back(label_->text().toStdString());
+    return false;
+  }
+  std::vector<std::string> painted;
+
+ private:
+  QLabel* label_;
+};
+
+// A folder scan lets no events run, so each builder's status text is painted on the spot.
+TEST_F(LoadWindowTest, AFolderScanPaintsEachBuildersStatusText) {
+  LoadWindow& w = ShowWindow();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* panel1 = static_cast<QWidget*>(w.form().TopWidget())->findChild<QLabel*>("Panel1");
+  ASSERT_NE(panel1, nullptr);
+  PaintWatch watch(panel1);
+  ListBox& dirs = *w.form().FindAs<ListBox>("Dir1");
+  int samples = -1;
+  for (int i = 0; i < dirs.ListCount(); ++i)
+    if (Trim(dirs.List(i)).find("Samples") != std::string::npos) samples = i;
+  ASSERT_GE(samples, 0);
+  dirs.SetListIndex(samples);
+  dirs.SendDblClick();
+  // CSI's text is replaced by MetaStock's within the same scan: seen only if painted at once.
+  EXPECT_NE(std::find(watch.painted.begin(), watch.painted.end(), " Loading CSI File List"), watch.painted.end());
+  EXPECT_NE(std::find(watch.painted.begin(), watch.painted.end(), " Loading Metastock File List"), watch.painted.end());
+}
+
+// The TeleChart 2000 version 4 object is asked for at every opening until it is found; on
+// this platform there is none, which is said once.
+TEST_F(LoadWindowTest, TheTeleChartObjectIsLookedForAgainUntilFound) {
+  LoadRoutines::TC2000Available = false;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    ShowWindow();
+    Button("BtnExit").SendClick();
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(LoadRoutines::TC2000Available);
+  // Said at most once a run (an earlier opening of this run may have said it already).
+  EXPECT_EQ(said.find("TeleChart 2000 version 4 is not available"), said.rfind("TeleChart 2000 version 4 is not available"));
+  // Where an object can be created, the next opening finds it and the search stops.
+  class NoSymbols : public TC2000ObjectPort {
+   public:
+    void GetSymbols(std::vector<std::string>&, std::vector<int32_t>&) override {}
+    std::string CompanyName(int32_t&) override { return {}; }
+    int32_t Category(int32_t&) override { return 1; }
+    void GetPrices(int32_t, std::vector<float>&, std::vector<float>&, std::vector<float>&, std::vector<float>&,
+                   std::vector<int32_t>&, std::vector<int32_t>&, int32_t) override {}
+  };
+  int asked = 0;
+  SetTC2000ObjectFactory([&](const std::string& id) -> std::unique_ptr<TC2000ObjectPort> {
+    ++asked;
+    return id == kTC2000ProgId ? std::make_unique<NoSymbols>() : nullptr;
+  });
+  for (int i = 0; i < 2; ++i) {
+    ShowWindow();
+    Button("BtnExit").SendClick();
+  }
+  SetTC2000ObjectFactory({});
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(LoadRoutines::TC2000Available);
+  LoadRoutines::TC2000Available = false;
+  LoadRoutines::ResetTC2000ObjectForTests();
 }
 
 // The frame stays disabled while the Open window is up; a click on it (which the window

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
@@ -123,7 +124,13 @@ TC2000ObjectPort* TC2000Object() { return Object().get(); }
 
 bool CreateTC2000Object() {
   try {
-    if (!Factory()) return false;
+    if (!Factory()) {
+      // No automation object can exist on this platform: said once a run, not at each retry.
+      static bool said = false;
+      if (!said) std::fprintf(stderr, "TeleChart 2000 version 4 is not available on this system.\n");
+      said = true;
+      return false;
+    }
     auto created = Factory()(kTC2000ProgId);
     if (!created) return false;
     Object() = std::move(created);

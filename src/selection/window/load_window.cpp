@@ -15,6 +15,8 @@
 #include "common/vb_error.h"
 #include "data/ascii_layouts.h"
 #include "data/load_routines.h"
+#include "data/source_table.h"
+#include "data/tc2000_object.h"
 #include "data/ts_option.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -50,7 +52,10 @@ class WindowHooks : public LoadWindowHooks {
   void SetStatusPanel(int panel, const std::string& text) override {
     if (auto* w = LoadWindow::IfCreated()) w->SetStatusPanel(panel, text);
   }
-  void RefreshStatus() override {}
+  void RefreshStatus() override {
+    if (auto* w = LoadWindow::IfCreated()) w->RefreshStatusBar();
+  }
+  void ResetScreenPointer() override { SetScreenMousePointer(vbDefault); }
   std::string FolderListPath() override {
     auto* w = LoadWindow::IfCreated();
     return w ? w->Dir1Path() : std::string();
@@ -419,6 +424,8 @@ void LoadWindow::Form_Load() {
     loadPeriods_->SetText(saved.loadPeriods);
     displayPeriods_->SetText(saved.displayPeriods);
     check1_->SetValue(saved.displayChecked ? 1 : 0);
+    // The TeleChart 2000 version 4 object is looked for again at every opening until found.
+    if (!LoadRoutines::TC2000Available && LoadRoutines::CreateTC2000Object()) LoadRoutines::TC2000Available = true;
     calendar_[0]->SetValue(saved.startDate);
     calendar_[1]->SetValue(saved.endDate);
     CalendarChanged();
@@ -718,6 +725,8 @@ void LoadWindow::SetProgressValue(int32_t value) {
   } catch (const VbError&) {
   }
 }
+void LoadWindow::RefreshStatusBar() { status_->Refresh(); }
+
 void LoadWindow::SetStatusPanel(int panel, const std::string& text) {
   try {
     status_->SetPanelText(panel, text);

@@ -110,6 +110,8 @@ class LoadWindow {
   void SetProgressMax(int32_t max);
   void SetProgressValue(int32_t value);
   void SetStatusPanel(int panel, const std::string& text);
+  // Paints the status bar now (a scan runs without letting events run in between).
+  void RefreshStatusBar();
 
   // Added for the batch runs (batch_runs.cpp): one row opened as "&Open" opens it, and the
   // runs' access to the grid, the locked controls and the exit button. Returns the chart
