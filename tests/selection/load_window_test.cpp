@@ -445,6 +445,43 @@ TEST_F(LoadWindowTest, FavouritesFolderIsMadeFilledAndShown) {
   EXPECT_EQ(opened_[0].security, std::max(name1, name2));
 }
 
+// "Define ASCII" runs the set-up again, which reads "Favor.txt": a folder made in this
+// session is kept, written first, and kept in the box even when it cannot be written.
+TEST_F(LoadWindowTest, DefineAsciiKeepsTheFavouritesFoldersMadeThisSession) {
+  LoadWindowNeighbours().showASCIIDefine = [] {};  // the editor, closed at once
+  for (bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "written" : "cannot be written");
+    LoadWindow& w = ShowWindow();
+    const std::string name = writable ? "Metals" : "Grains";
+    SetModalHook([&](Form& dialog) {
+      dialog.FindAs<TextBox>("txtEntry")->SetText(name);
+      dialog.FindAs<CommandButton>("Command2")->SendClick();
+    });
+    w.form().FindAs<PictureBox>("OpenTB", 5)->SendClick();
+    SetModalHook({});
+    const int folders = w.Favorites().Count();
+    const std::string blocker = Path("Favor.txt") + ".tmp" + std::to_string(::getpid());
+    if (!writable) fs::create_directories(blocker);
+    Button("cmdDefineASCII").SendClick();
+    EXPECT_EQ(w.Favorites().Count(), folders);
+    ASSERT_NE(w.Favorites().Selected(), nullptr);
+    EXPECT_EQ(w.Favorites().Selected()->name, name);
+    auto* box = w.form().FindAs<ComboBox>("CMOFavorites");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->ListCount(), folders);
+    EXPECT_EQ(box->Text(), name);
+    if (writable) {
+      EXPECT_EQ(Lines("Favor.txt").back(), "1,\"Metals\"\r");
+      EXPECT_TRUE(reports_.empty());
+    } else {
+      EXPECT_FALSE(reports_.empty());
+      fs::remove(blocker);
+    }
+    Button("BtnExit").SendClick();
+  }
+  EXPECT_EQ(Lines("Favor.txt"), (std::vector<std::string>{"0,\"Favorites\"\r", "1,\"Metals\"\r", "2,\"Grains\"\r"}));
+}
+
 TEST_F(LoadWindowTest, RecentListShowsTheLastOpenedFirst) {
   LoadWindow& w = ShowWindow();
   ClickRow(2);
