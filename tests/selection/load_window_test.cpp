@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -515,6 +516,29 @@ TEST_F(LoadWindowTest, SubFolderSearchListsEveryFolderBelowAndReturnsToTheFolder
   w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
   EXPECT_EQ(w.form().Caption(), "Open");
   EXPECT_EQ(Globals::LoadListState, kListFolder);
+}
+
+// Sub-folders that cannot be read (here: gone by the time the search reaches them) give
+// one report for the whole search, and the rest of the tree is still searched.
+TEST_F(LoadWindowTest, UnreadableSubFoldersGiveOneReportForTheSearch) {
+  for (const char* sub : {"a/gone", "b/gone", "c/gone", "d/deep"}) fs::create_directories(dir_ / "tree" / sub);
+  for (const char* name : {"MASTER", "F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT", "F5.DAT", "F5.DOP"})
+    fs::copy_file(dir_ / "Samples" / name, dir_ / "tree" / "d" / "deep" / name);
+  LoadWindow& w = ShowWindow();
+  w.SetDir1Path(Path("tree"));
+  // Each "gone" goes once its folder's level has listed it: the second pause while the search
+  // stands in that folder (the first ends the folder's own listing).
+  std::map<std::string, int> pauses;
+  AppServices().doEvents = [&] {
+    for (const char* sub : {"a", "b", "c"})
+      if (w.Dir1Path() == Path(std::string("tree/") + sub) && ++pauses[sub] == 2)
+        fs::remove_all(dir_ / "tree" / sub / "gone");
+  };
+  w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
+  AppServices().doEvents = [] {};
+  EXPECT_EQ(reports_.size(), 1u);
+  ASSERT_GE(w.Rows().RowCount(), 1);
+  for (const auto& row : w.Rows().rows()) EXPECT_EQ(row[kColFilePath], Path("tree/d/deep") + "/");
 }
 
 TEST_F(LoadWindowTest, PopUpMenuSwitchesRetrieveDateRangeAndSavesIt) {
