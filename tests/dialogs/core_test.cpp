@@ -256,6 +256,13 @@ TEST(ChartProps, DefaultKeysOfEveryTab) {
   EXPECT_EQ(general[3].second, "12");  // the number of the margin text
   EXPECT_EQ(general[4].second, "2");
   EXPECT_EQ(ChartDefaults(2, s)[4].second, "8.25");
+  // A failed load leaves no format ticked: that is never written as the default format.
+  for (int none : {0, 4}) {
+    ChartState failed = s;
+    failed.mainFormat = none;
+    EXPECT_EQ(KeyNames(ChartDefaults(0, failed)),
+              (std::vector<std::string>{"ShowTitleBars", "ShowSplitters", "ShowRadar", "RightMargin"}));
+  }
   const Keys grid = ChartDefaults(3, s);
   EXPECT_EQ(grid[2].second, grid[3].second);
   // Every key is one the chart reads back (keys match without regard to case).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "../common/full_disk.h"
 
 #include <map>
@@ -141,6 +144,33 @@ TEST(LoadRequest, RowAndOptionMapping) {
   FillLoadRequest(r, o, today, p);
   EXPECT_EQ(p[PPVRL], Variant(0));
   EXPECT_EQ(p[PPVNumberofPeriods], Variant(0));
+}
+
+class ExactNames : public vantaro::testing::SelectionTest {};
+
+// A blank at either end of a file or folder name is kept when such a file is there, so the
+// file listed is the file loaded; a cell padded by an older list is still trimmed.
+TEST_F(ExactNames, BlanksAtTheEndsOfNamesAreKeptWhenTheFileHasThem) {
+  std::filesystem::create_directories(Path(" data "));
+  std::ofstream(Path(" data ") + "/ lead.txt") << "x";
+  const struct {
+    const char* folder;
+    const char* file;
+    std::string wantFolder, wantFile;
+  } cases[] = {
+      {" data ", " lead.txt", Path(" data "), " lead.txt"},
+      {" data ", " lead.txt ", Path(" data "), "lead.txt"},
+      {"  /nowhere/ ", " F1.DAT", "/nowhere/", "F1.DAT"},
+  };
+  for (const auto& c : cases) {
+    GridRow r = SampleRow("MS");
+    r[kColFilePath] = std::string(c.folder) == " data " ? Path(" data ") : c.folder;
+    r[kColFilename] = c.file;
+    PPV p;
+    FillLoadRequest(r, LoadOptions{}, 45000, p);
+    EXPECT_EQ(p[PPVFilePath].Text(), c.wantFolder) << c.file;
+    EXPECT_EQ(p[PPVFilename].Text(), c.wantFile) << c.file;
+  }
 }
 
 class DateRange : public vantaro::testing::SelectionTest {};

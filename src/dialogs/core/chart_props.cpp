@@ -159,7 +159,8 @@ std::vector<std::pair<std::string, std::string>> ChartDefaults(int tab, const Ch
       add("ShowSplitters", n(s.showSplitters));
       add("ShowRadar", n(s.showRadar));
       add("RightMargin", FormatNumber(TextNumber(s.marginText)));
-      add("PPVMainFormat", n(s.mainFormat));
+      // No format button is ticked only after a failed load: no default is made of that.
+      if (s.mainFormat >= 1 && s.mainFormat <= 3) add("PPVMainFormat", n(s.mainFormat));
       break;
     case 1:
       add("GeneralBackColor", n(s.backColour));
