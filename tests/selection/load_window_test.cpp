@@ -365,8 +365,12 @@ TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
   for (int row = 1; row <= 3; ++row) {
     const GridRow& r = w.Rows().Row(row);
     const std::string name = Trim(r[kColSecurity]);
-    if (name == "ALPHA") EXPECT_EQ(r[kColStartDate], "15-Jan-2001");
-    if (name == "BROKEN") EXPECT_EQ(r[kColStartDate], "");
+    if (name == "ALPHA") {
+      EXPECT_EQ(r[kColStartDate], "15-Jan-2001");
+    }
+    if (name == "BROKEN") {
+      EXPECT_EQ(r[kColStartDate], "");
+    }
     if (name == "CUT") cutRow = row;
   }
   ASSERT_NE(cutRow, 0);
