@@ -128,6 +128,7 @@ void BM_ZoomEndOneBarOn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoomEndOneBarOn)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomEndOneBarOn)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The heap one chart's engine keeps after its first calculation, per bar (the bars included),
 // and the highest heap use on the way.

@@ -36,7 +36,6 @@ struct ChartEnvironment {
   std::function<void(int panel, const std::string& text)> setStatusPanel;
   // "Preparing Chart for ..." in panel 1 of the Open window's status bar.
   std::function<void(const std::string& text)> setOpenWindowStatus;
-  std::string iconPath;
   // Runs when a chart window has just been made, before its data is copied (tests turn on
   // the stage log here).
   std::function<void(class Chart&)> onCreated;
@@ -241,14 +240,10 @@ class Chart : public ChartHost {
   float FedDataWindowValue() const;
   int32_t FedBrokerBar() const;
   // Hooks of the neighbours: reading back a frame status panel (else the frame's own status
-  // bar), showing the "Next Favorite" window at a place (modal), and the Fibonacci entry.
+  // bar) and showing the "Next Favorite" window at a place (modal).
   static inline std::function<std::string(int panel)> getStatusPanel;
   static inline std::function<void(Chart& chart, double left, double top, double width, double height)>
       showNextFavorite;
-  std::function<bool()> fiboPointAwaited;
-  std::function<void(int index, double x, double y)> fiboPointReleased;
-  // Step 10 of a pane mouse move: the Fibonacci prompt's point label.
-  std::function<void(int index, double x, double y)> fiboPromptMove;
   int32_t CurrentBTBar = -2, CurrentBTArrow = -2, BTBarButton = 0;
   double ZoomBoxX1 = 0, ZoomBoxY1 = 0, ZoomBoxX2 = 0, ZoomBoxY2 = 0;
   bool ZoomBoxStarting = false, HorzDragging = false, VertDragging = false, DragModifier = false;
@@ -330,6 +325,8 @@ class Chart : public ChartHost {
   // left release (true when the release took a point and the handler ends).
   void FiboPromptMove(double x);
   bool FiboTakePoint(double x);
+  // A Fibonacci point is awaited (in any chart): left presses and drags do nothing.
+  static bool FiboPointAwaited();
   // The engine's tick size and wave marks as the chart sees them.
   int32_t Ticksize() const;
   int32_t ElliottBegBar() const;
@@ -339,6 +336,8 @@ class Chart : public ChartHost {
 
  private:
   void BuildChartMenus();
+  // The set just entered on the price pane now; a set it cannot draw is refused there.
+  void DrawNewFiboSet();
   bool ReloadCore(const reload::WindowDates& window);
   // A reload asked for while another one runs (its loader and messages let events run) is
   // queued, and the queue is worked through when the running one ends: the user's last

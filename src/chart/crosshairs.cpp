@@ -126,7 +126,7 @@ void Chart::DrawCrossHairs(double x, double y) {
 void Chart::InnerWindow_MouseMove(int index, int button, int shift, double x, double y) {
   try {
     core_.MouseIW = index;
-    if (button == 1 && fiboPointAwaited && fiboPointAwaited()) return;
+    if (button == 1 && FiboPointAwaited()) return;
     if (index == 0) y = 0;
     int pointer = index >= 1 && (Globals::ZoomBoxMode || Globals::CrossHairsMode) ? vbCrosshair : vbArrow;
     ClearButtonBorder();
@@ -172,7 +172,7 @@ void Chart::InnerWindow_MouseMove(int index, int button, int shift, double x, do
       Launch_UpdateBrokerWindow(f.bar);
     }
 
-    if (fiboPromptMove) fiboPromptMove(index, x, y);
+    FiboPromptMove(x);
     pointer = DragSteps(index, button, shift, x, y, pointer);
     inner_.at(static_cast<size_t>(index))->SetMousePointer(pointer);
   } catch (...) {

@@ -131,6 +131,11 @@ void Chart::FiboPromptMove(double x) {
   }
 }
 
+bool Chart::FiboPointAwaited() {
+  const FiboSets& s = FiboGlobals();
+  return s.FiboEnteringPoint1 || s.FiboEnteringPoint2;
+}
+
 bool Chart::FiboTakePoint(double x) {
   FiboSets& s = FiboGlobals();
   const auto slot = static_cast<size_t>(std::max(0, std::min(s.FiboCount, 11)));
@@ -144,6 +149,9 @@ bool Chart::FiboTakePoint(double x) {
     s.FiboPoint2[slot] = FiboBarOfClick(x);
     s.FiboEnteringPoint2 = false;
     UnloadEnterPoints();
+    // Drawn at once on the price pane, which also refuses a set it cannot draw; the pane's
+    // next drawing keeps it.
+    DrawNewFiboSet();
     draw_fibo();
     return true;
   }

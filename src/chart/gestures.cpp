@@ -46,7 +46,7 @@ float Chart::PaneYMin(int index) const {
 
 void Chart::InnerWindow_MouseDown(int index, int button, int shift, double x, double y) {
   try {
-    if (button == 1 && fiboPointAwaited && fiboPointAwaited()) return;
+    if (button == 1 && FiboPointAwaited()) return;
     PictureBox& pane = *inner_.at(static_cast<size_t>(index));
     const PPV& ppv = core_.ppv;
     const double z1 = ppv[PPVZoomStart].Number(), z2 = ppv[PPVZoomEnd].Number();
@@ -199,16 +199,14 @@ int Chart::DragSteps(int index, int button, int, double x, double y, int pointer
   return pointer;
 }
 
-void Chart::InnerWindow_MouseUp(int index, int button, int, double x, double y) {
+void Chart::InnerWindow_MouseUp(int index, int button, int, double x, double) {
   try {
     PictureBox& pane = *inner_.at(static_cast<size_t>(index));
+    RadarDragging = false;
     VertDragging = false;
     HorzDragging = false;
     pane.SetMousePointer(vbDefault);
-    if (button == 1 && fiboPointAwaited && fiboPointAwaited()) {
-      if (fiboPointReleased) fiboPointReleased(index, x, y);
-      return;
-    }
+    if (button == 1 && FiboTakePoint(x)) return;
     if (button == 1 && Globals::ZoomBoxMode) {
       // The outline lives on the pane the box was started on (it keeps the mouse).
       PictureBox* boxPane = zoomBoxPane_ >= 1 ? inner_.at(static_cast<size_t>(zoomBoxPane_)) : nullptr;

@@ -422,8 +422,23 @@ void SumBlockDouble(const double* mz, int32_t i0, int32_t q, float* s) {
   }
 }
 
-// From this many terms a window on, summing by binades is faster than adding every term.
-constexpr int32_t kBinadeSumsFrom = 96;
+// Whether summing by binades beats adding every term, from rough costs in nanoseconds: a
+// table pass per binade over the terms plus a few lookups per bar and binade, against one
+// add per term (side by side in single precision when every median is an exact single).
+bool PreferBinades(int32_t bars, int32_t q, bool singles) {
+  const double binades = 60.0 * (static_cast<double>(bars) + q) + 400.0 * bars;
+  const double literal = static_cast<double>(bars) * q * (singles ? 0.1 : 0.4);
+  return q >= 64 && binades < literal;
+}
+
+// Whether every median lo..to (a failed one counting 0) is an exact single.
+bool SingleMedians(const std::vector<double>& m, const std::vector<uint8_t>& mOk, int32_t lo, int32_t to) {
+  for (int32_t j = lo; j <= to; ++j) {
+    const double v = mOk[j] ? m[j] : 0.0;
+    if (static_cast<double>(static_cast<float>(v)) != v) return false;
+  }
+  return true;
+}
 
 // The window sums by binades over the medians (a failed median adds 0); false when the
 // medians are outside what they model.
@@ -452,7 +467,7 @@ void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mO
     if (mOk[i - q]) s = static_cast<float>(static_cast<double>(s) + frac * m[i - q]);
     out[i] = static_cast<float>(static_cast<double>(s) / p);
   };
-  if (q >= kBinadeSumsFrom) {
+  if (q >= 64 && PreferBinades(to - from + 1, q, SingleMedians(m, mOk, from - q, to))) {
     std::vector<float> sums(static_cast<size_t>(to - from) + 1);
     if (BinadeSums(m, mOk, from, to, {q}, {sums.data()})) {
       for (int32_t i = from; i <= to; ++i) finish(i, sums[static_cast<size_t>(i - from)]);
@@ -507,7 +522,7 @@ void FractionalMeanPair(const std::vector<double>& m, const std::vector<uint8_t>
   const int32_t lo = fromSlow - q;
   std::vector<float> sums, snaps;
   bool summed = false;
-  if (joint && q >= kBinadeSumsFrom) {
+  if (joint && q >= 64 && PreferBinades(to - fromSlow + 1, q, SingleMedians(m, mOk, lo, to))) {
     sums.resize(static_cast<size_t>(to - fromSlow) + 1);
     snaps.resize(sums.size());
     summed = BinadeSums(m, mOk, fromSlow, to, {qFast, q}, {snaps.data(), sums.data()});

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <cmath>
 
 #include "common/vb_error.h"
@@ -70,15 +72,39 @@ class PictureWidget : public QFrame {
   QImage* screen_;
 };
 
+// Drawing into the persistent image shows on screen at most this often: a long drawing
+// that yields every few steps would otherwise copy and repaint the whole image each time.
+constexpr int kScreenIntervalMs = 40;
+
 struct PictureBox::Box {
   QImage screen;
   PictureWidget* widget = nullptr;
   bool persistentUsed = false;
+  // The screen's next showing of new drawings, and the time since the last one.
+  QTimer showTimer;
+  QElapsedTimer sinceShown;
+
+  // Asks for a repaint now, or when the interval since the last one has passed.
+  void ShowDrawing() {
+    if (showTimer.isActive()) return;
+    const qint64 since = sinceShown.isValid() ? sinceShown.elapsed() : kScreenIntervalMs;
+    if (since >= kScreenIntervalMs) {
+      widget->update();
+      sinceShown.start();
+    } else {
+      showTimer.start(static_cast<int>(kScreenIntervalMs - since));
+    }
+  }
 };
 
 PictureBox::PictureBox(Control* container, std::string name, int index)
     : Control(container, std::move(name), index), RasterSurface(0, 0), box_(std::make_unique<Box>()) {
   box_->widget = new PictureWidget(this, &box_->screen);
+  box_->showTimer.setSingleShot(true);
+  QObject::connect(&box_->showTimer, &QTimer::timeout, box_->widget, [b = box_.get()] {
+    b->widget->update();
+    b->sinceShown.start();
+  });
   box_->screen = RasterSurface::impl().image;
   RasterSurface::impl().target = &box_->screen;
   AttachWidget(box_->widget);
@@ -143,10 +169,11 @@ void PictureBox::BeforeDraw() {
   if (autoRedraw_) {
     box_->persistentUsed = true;
     screenStale_ = true;
+    box_->ShowDrawing();
   } else {
     SyncScreen();
+    box_->widget->update();
   }
-  box_->widget->update();
 }
 
 void PictureBox::DevClear(OleColor rgb) {

@@ -975,6 +975,9 @@ void Form::SetWindowState(int state) {
 void Form::SetIcon(const std::string& path) {
   if (impl().widget) impl().widget->setWindowIcon(QIcon(QString::fromStdString(path)));
 }
+void Form::SetIconOf(const Form& other) {
+  if (impl().widget && other.impl().widget) impl().widget->setWindowIcon(other.impl().widget->windowIcon());
+}
 void Form::SetBorderStyle(int style) {
   QWidget* w = impl().widget;
   if (!w || mdiParent_) return;
@@ -1109,6 +1112,8 @@ MdiForm::MdiForm(std::string name) : Form(std::move(name), nullptr) {
   im.bottomDocks->setSpacing(0);
   im.area = new QMdiArea(im.client);
   im.area->setBackground(ToQColor(SystemColor(COLOR_APPWORKSPACE)));
+  // The empty document area is the frame's own surface: its mouse moves are the frame's.
+  BridgeWidget(this, im.area->viewport());
   layout->addLayout(im.topDocks);
   layout->addWidget(im.area, 1);
   layout->addLayout(im.bottomDocks);

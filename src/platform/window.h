@@ -214,6 +214,8 @@ class Form : public Control {
   void SetWindowState(int state);
   bool KeyPreview = false;
   void SetIcon(const std::string& path);
+  // Shows the icon another form shows (a document window takes its frame's).
+  void SetIconOf(const Form& other);
   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window, 5 sizable tool window.
   void SetBorderStyle(int style);
   // Inner size in twips.

@@ -127,7 +127,9 @@ BatchRunResult RunBatchPrint(GridModel& grid, const LoadOptions& options, bool s
       if (grid.TakeSelection(row)) {
         hooks.ShowSelectionCell(row);
         // Only a chart this opening made is printed and closed; a failed load leaves others be.
-        if (hooks.LoadRow(grid.Row(row), request, series)) {
+        // The row is copied: the load lets events run, and the grid may be listed anew.
+        const GridRow picked = grid.Row(row);
+        if (hooks.LoadRow(picked, request, series)) {
           const bool printed = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); }) : Try([&] { hooks.Sys_PrintDLG(); });
           if (printed) {
             firstPrintDone = true;
@@ -196,7 +198,8 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
       if (row > grid.RowCount()) return;
       if (grid.TakeSelection(row)) {
         hooks.ShowSelectionCell(row);
-        if (hooks.LoadRow(grid.Row(row), request, series)) {
+        const GridRow picked = grid.Row(row);  // a copy, as in the print run
+        if (hooks.LoadRow(picked, request, series)) {
           bool ready = true;
           if (!brokerOpened) {
             ready = Try([&] { hooks.Launch_InitBrokerWindow(); });

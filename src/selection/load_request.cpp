@@ -202,10 +202,12 @@ OpenRunResult OpenHighlightedRows(GridModel& grid, const LoadOptions& options, b
   try {
     const int rows = grid.RowCount();
     for (int r = 1; r <= rows; ++r) {
-      if (!grid.TakeSelection(r)) continue;
+      // Loads let events run: the grid may be listed anew between two rows.
+      if (r > grid.RowCount() || !grid.TakeSelection(r)) continue;
       result.anyHighlighted = true;
       ++result.rowsTried;
-      LoadCurrentFile(grid.Row(r), options, request, series, hooks);
+      const GridRow picked = grid.Row(r);
+      LoadCurrentFile(picked, options, request, series, hooks);
       if (LoadRoutines::LoadAbort) break;
     }
   } catch (const VbError& e) {

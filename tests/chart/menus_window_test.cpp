@@ -14,6 +14,7 @@
 #include "chart/core/security_settings.h"
 #include "chart/fibo_entry.h"
 #include "common/files.h"
+#include "common/services.h"
 #include "common/vb.h"
 #include "platform/dialogs.h"
 #include "shell/core/shell_globals.h"
@@ -38,6 +39,10 @@ class ChartMenusTest : public ChartWindowTest {
     auto d = std::make_unique<ScriptedDialogs>();
     dialogs = d.get();
     previousDialogs_ = SetDialogs(std::move(d));
+    // The program's messages go to the dialogs, as the program's services send them.
+    AppServices().msgBox = [](const std::string& prompt, int style, const std::string& title) {
+      return Dialogs().MsgBox(prompt, style, title);
+    };
     previousPorts_ = Chart::Ports();
     Chart::Ports() = Chart::MenuPorts{};
     Chart::Ports().reloadLoader = [this](PPV& ppv, PriceSeries& bars) {
@@ -54,6 +59,7 @@ class ChartMenusTest : public ChartWindowTest {
   void TearDown() override {
     UnloadEnterPoints();
     Chart::Ports() = previousPorts_;  // the chart's own commands stay for the tests after these
+    AppServices().msgBox = nullptr;
     SetDialogs(std::move(previousDialogs_));
     ChartWindowTest::TearDown();
   }
@@ -507,48 +513,92 @@ TEST_F(ChartMenusTest, FibonacciSetsAreEnteredAbortedLimitedAndCleared) {
   Chart* c = OpenIdle("d", 300);
   ASSERT_NE(c, nullptr);
   FiboSets& s = FiboGlobals();
-  Item(*c, "mnuFiboSet").SetVisible(true);
-  c->mnuFiboSet_Click();
+  // The commands sit in a menu the chart keeps hidden; shown, it is the way in.
+  EXPECT_FALSE(Item(*c, "mnuToolsfibo").Visible());
+  Item(*c, "mnuFiboSet").Click();
+  EXPECT_EQ(s.FiboCount, 0);  // hidden: nothing happens
+  Item(*c, "mnuToolsfibo").SetVisible(true);
+  Item(*c, "mnuFiboSet").Click();
   EXPECT_EQ(s.FiboCount, 1);
   ASSERT_NE(EnterPointsWindow(), nullptr);
   EXPECT_EQ(EnterPointsWindow()->Caption(), "Fibonacci Points");
-  c->FiboPromptMove(12.5);
-  EXPECT_TRUE(c->FiboTakePoint(12.5));
+  const auto label = [](const char* name) { return EnterPointsWindow()->FindAs<Label>(name)->Caption(); };
+
+  // The points go through the pane's own mouse events: the label follows the moves, a left
+  // drag neither scrolls nor rescales, the release takes the point.
+  PictureBox& pane = c->InnerWindow(1);
+  const double y = pane.ScaleTop() + pane.ScaleHeight() / 2;
+  const double zoomStart = c->core().ppv[PPVZoomStart].Number(), yMax = c->core().IWYMax[1];
+  pane.SendMouseMove(0, 0, 12.5, y);
+  EXPECT_EQ(label("point1"), "Point 1: 12");
+  pane.SendMouseDown(vbLeftButton, 0, 12.5, y);
+  pane.SendMouseMove(vbLeftButton, 0, 60, y + pane.ScaleHeight() / 4);
+  pane.SendMouseUp(vbLeftButton, 0, 12.5, y);
   EXPECT_EQ(s.FiboPoint1[1], 12);
   EXPECT_TRUE(s.FiboEnteringPoint2);
-  EXPECT_TRUE(c->FiboTakePoint(40.51));
+  EXPECT_EQ(c->core().ppv[PPVZoomStart].Number(), zoomStart);
+  EXPECT_EQ(c->core().IWYMax[1], yMax);
+  pane.SendMouseMove(0, 0, 40.51, y);
+  EXPECT_EQ(label("point2"), "Point 2: 41");
+  pane.SendMouseUp(vbRightButton, 0, 40.51, y);  // a right release takes no point
+  EXPECT_TRUE(s.FiboEnteringPoint2);
+  pane.SendMouseDown(vbLeftButton, 0, 40.51, y);
+  pane.SendMouseUp(vbLeftButton, 0, 40.51, y);
   EXPECT_EQ(s.FiboPoint2[1], 41);
   EXPECT_EQ(EnterPointsWindow(), nullptr);
-  EXPECT_FALSE(c->FiboTakePoint(50));  // no point awaited
   EXPECT_TRUE(c->core().IWRedraw[1]);
+  RunUntilIdle();
+  EXPECT_TRUE(MsgBoxes().empty());
+  // With no point awaited a left drag scrolls again.
+  pane.SendMouseDown(vbLeftButton, 0, 200, y);
+  pane.SendMouseMove(vbLeftButton, 0, 150, y);
+  pane.SendMouseUp(vbLeftButton, 0, 150, y);
+  EXPECT_EQ(s.FiboCount, 1);
+  RunUntilIdle();
+
+  // A second point past the last bar (in the right margin, here on the date strip) is
+  // refused as the price pane draws the set: the message, and the slot given back.
+  Item(*c, "mnuFiboSet").Click();
+  ASSERT_EQ(s.FiboCount, 2);
+  PictureBox& strip = c->InnerWindow(0);
+  const double end = c->core().ppv[PPVZoomEnd].Number() + c->core().ppv[PPVRightMargin].Number();
+  strip.SendMouseDown(vbLeftButton, 0, 100, 1);
+  strip.SendMouseUp(vbLeftButton, 0, 100, 1);
+  strip.SendMouseDown(vbLeftButton, 0, end - 0.4, 1);
+  strip.SendMouseUp(vbLeftButton, 0, end - 0.4, 1);
+  ASSERT_GT(s.FiboPoint2[2], c->core().BarCount());
+  RunUntilIdle();
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Invaild Numbers: Invaild Selection - Please choose again."}));
+  EXPECT_EQ(s.FiboCount, 1);
 
   // Abort while a point is awaited: the slot is given back.
-  c->mnuFiboSet_Click();
+  Item(*c, "mnuFiboSet").Click();
   EXPECT_EQ(s.FiboCount, 2);
-  EnterPoints_cmdAbort_Click();
+  EnterPointsWindow()->FindAs<CommandButton>("cmdAbort")->SendClick();
   EXPECT_EQ(s.FiboCount, 1);
   EXPECT_FALSE(s.FiboEnteringPoint1);
   EXPECT_EQ(EnterPointsWindow(), nullptr);
 
   // Ten sets at most.
   s.FiboCount = 10;
-  c->mnuFiboSet_Click();
+  Item(*c, "mnuFiboSet").Click();
   EXPECT_EQ(s.FiboCount, 10);
-  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Limit!: Limit of 10 Fibonacci sets."}));
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Invaild Numbers: Invaild Selection - Please choose again.",
+                                                  "Limit!: Limit of 10 Fibonacci sets."}));
   s.FiboCount = 9;
-  c->mnuFiboSet_Click();
+  Item(*c, "mnuFiboSet").Click();
   EXPECT_EQ(s.FiboCount, 10);
 
   // Clear: every set gone, the prompt of a set under entry closed.
   RunUntilIdle();
-  c->mnuFiboClear_Click();
+  Item(*c, "mnuFiboClear").Click();
   EXPECT_EQ(s.FiboCount, 0);
   EXPECT_EQ(s.FiboPoint1[1], 0);
   EXPECT_FALSE(s.FiboEnteringPoint1);
   EXPECT_EQ(EnterPointsWindow(), nullptr);
   EXPECT_TRUE(c->ChartBusy());
   RunUntilIdle();
-  c->mnuFiboClear_Click();  // nothing to clear: no redraw
+  Item(*c, "mnuFiboClear").Click();  // nothing to clear: no redraw
   EXPECT_FALSE(c->ChartBusy());
   EnterPoints_cmdAbort_Click();  // never below 0
   EXPECT_EQ(s.FiboCount, 0);

@@ -442,6 +442,17 @@ TEST(FixtureChart, SpecsAndSeries) {
   EXPECT_EQ(wanted[1].period, "n");
   EXPECT_EQ(wanted[2].count, 2);  // at least two bars make a chart
   EXPECT_EQ(wanted[3].count, 300);
+  // A full-size chart of a million bars; longer periods as many as the calendar holds.
+  const auto big = ParseFixtureSpecs("n:1000000:900000,d:5000000,yyyy:5000,w:999999");
+  ASSERT_EQ(big.size(), 4u);
+  EXPECT_EQ(big[0].count, 1000000);
+  EXPECT_EQ(big[0].shown, 900000);
+  EXPECT_EQ(big[1].count, 1000000);
+  const PriceSeries years = MakeFixtureSeries("yyyy", big[2].count), weeks = MakeFixtureSeries("w", big[3].count);
+  EXPECT_EQ(years.BarCount(), big[2].count);
+  EXPECT_EQ(weeks.BarCount(), big[3].count);
+  EXPECT_LT(years.D[years.BarCount() - 1], years.D[years.BarCount()]);
+  EXPECT_LT(weeks.D[weeks.BarCount() - 1], weeks.D[weeks.BarCount()]);
   const char* argv[] = {"vantaro", "--open-fixture", "w:50"};
   EXPECT_EQ(FixtureOption(3, const_cast<char**>(argv)).value_or(""), "w:50");
   // Dates rise bar by bar and fall on the period's calendar.

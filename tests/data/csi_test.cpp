@@ -150,6 +150,28 @@ TEST_F(CsiTest, HighBitsVolumesAndDates) {
   EXPECT_EQ(s.V[1], 70005);
 }
 
+TEST_F(CsiTest, DateNumbersOfEveryLength) {
+  // Five and six digits by the two-digit-year rule; seven carry their century and are read
+  // whole, not cut to six (1120315 cut would be month 20 of 2011).
+  struct Case {
+    float number;
+    double date;
+  } cases[] = {{10115, DateSerial(2001, 1, 15)}, {991231, DateSerial(1999, 12, 31)},
+               {1000103, DateSerial(2000, 1, 3)}, {1120315, DateSerial(2012, 3, 15)}};
+  std::vector<RawRecord> records;
+  for (const auto& c : cases) {
+    RawRecord r;
+    r.date = c.number;
+    r.o = r.h = r.l = r.c = 100;
+    records.push_back(r);
+  }
+  WriteDta(Dta(records));
+  PPV ppv = Request("0");
+  const PriceSeries s = Load(ppv);
+  ASSERT_EQ(s.BarCount(), 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.D[i], cases[i - 1].date) << cases[i - 1].number;
+}
+
 TEST_F(CsiTest, PassedOverRecordsMakeNoBar) {
   auto skipped = Flat(100105, 500);
   skipped.flag = 9;

@@ -146,16 +146,18 @@ TEST_F(Od35Test, RecordKindsAndTheHeadersLastDate) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
-TEST_F(Od35Test, PricesOutsideTheRangeBecomeZero) {
+TEST_F(Od35Test, PricesOutsideTheRangeBecomeZeroAndNegativePricesStay) {
   std::vector<Bar> bars = {Flat(MakeDate(1998, 1, 5), 10), Flat(MakeDate(1998, 1, 6), 10),
                            Flat(MakeDate(1998, 1, 7), 10), Flat(MakeDate(1998, 1, 8), 10)};
   bars[1].open = 0;
-  bars[2].open = -5;
+  bars[2].open = -5;  // a back-adjusted price below zero
   bars[3].open = 200000000;
   const PriceSeries s = Load({7, "X", "X", 0, 0, bars});
   ASSERT_EQ(s.BarCount(), 4);
   EXPECT_EQ(s.O[1], 100000);
-  for (int i = 2; i <= 4; ++i) EXPECT_EQ(s.O[i], 0) << i;
+  EXPECT_EQ(s.O[2], 0);
+  EXPECT_EQ(s.O[3], -50000);
+  EXPECT_EQ(s.O[4], 0);
 }
 
 TEST_F(Od35Test, PricesTooLargeForTheScaleRefuseTheFileInsteadOfLoadingWrongPrices) {

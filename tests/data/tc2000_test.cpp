@@ -177,6 +177,27 @@ TEST_F(Tc2000Test, PriceFieldsOutOfRangeAndShortRecords) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
+TEST_F(Tc2000Test, DatesAcross2000AndPricesBelowZero) {
+  // Dates from 2000 on are stored with their century digit (2000-01-03 is 1000103), and the
+  // whole number is the date: cut to six digits it would be month 1 of 2010, day 0.
+  std::vector<Bar> bars = Daily(120, MakeDate(1999, 10, 1));
+  bars[50].low = -2.5;
+  bars[51].close = -0.75;
+  fixtures::WriteTc2000Folder(dir.path(), {{"XY", "X", false, 6, bars}});
+  const PriceSeries s = Load(Request("XY"));
+  ASSERT_EQ(s.BarCount(), 120);
+  for (int i = 1; i <= 120; ++i) ASSERT_EQ(s.D[i], bars[static_cast<size_t>(i - 1)].date) << i;
+  EXPECT_EQ(s.L[51], -25000);
+  EXPECT_EQ(s.C[52], -7500);
+  LoadRoutines::RetrieveDateRange = true;
+  int32_t count = 0;
+  const FileList list = List(count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(list.Row(1)[5], FormatDateDMY(bars.front().date));
+  EXPECT_EQ(list.Row(1)[6], FormatDateDMY(bars.back().date));
+  LoadRoutines::RetrieveDateRange = false;
+}
+
 TEST_F(Tc2000Test, FailuresReportAndComeBackEmpty) {
   struct Case {
     const char* what;

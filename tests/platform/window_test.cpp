@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFrame>
 #include <QWidget>
 #include <memory>
 
@@ -240,6 +242,48 @@ TEST(PictureBox, PaintRunsOnlyWhenContentIsLost) {
   EXPECT_EQ(paints, base + 2);  // a persistent image needs no Paint
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(PictureBox, ALongDrawingShowsAtIntervalsAndItsEndIsShown) {
+  Form f("Chart");
+  f.Show();
+  auto& pane = f.Add<PictureBox>(nullptr, "InnerWindow", 1);
+  pane.Move(0, 0, 600, 300);  // 40 x 20 pixels
+  pane.SetScaleMode(vbPixels);
+  pane.SetAutoRedraw(true);
+  Pump();
+  auto frames = static_cast<QWidget*>(f.TopWidget())->findChildren<QFrame*>();
+  ASSERT_EQ(frames.size(), 1);
+  PaintCounter counter;
+  frames[0]->installEventFilter(&counter);
+  // A drawing that lets events run after every step, as the pane renderer does.
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 2000; ++i) {
+    pane.Line(0, i % 20, 40, i % 20, i % 2 ? vbBlue : vbGreen);
+    QApplication::processEvents();
+  }
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_LE(counter.paints, 2 + elapsed / 40) << elapsed << " ms";
+  // The last drawing reaches the screen by itself once its interval has passed.
+  pane.Line(0, 0, 40, 0, vbRed);
+  const int before = counter.paints;
+  clock.restart();
+  while (clock.elapsed() < 150) QApplication::processEvents();
+  EXPECT_GE(counter.paints, before + 1);
+  EXPECT_EQ(pane.ScreenImage().at(3, 0), vbRed);
+}
+
 TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {
   Form f("DataWindow");
   auto& box = f.Add<PictureBox>(nullptr, "DWBackGround");
@@ -334,6 +378,36 @@ TEST(QtServices, TimersTickInRealTime) {
   clock.restart();
   while (clock.elapsed() < 30) DoEvents();
   EXPECT_EQ(n, stopped);
+  SetTimerEngine(nullptr);
+  SetDialogs(nullptr);
+  AppServices().msgBox = nullptr;
+  AppServices().doEvents = nullptr;
+}
+
+// A modal window asked for by a handler that runs inside a drawing's yield opens only when
+// the yield is over, so the drawing is not held half done; outside a yield it opens at once.
+TEST(QtServices, ActionsAskedForInsideAYieldRunOnceTheYieldIsOver) {
+  InstallQtServices();
+  std::vector<std::string> order;
+  RunOutsideYields([&] { order.push_back("at once"); });
+  EXPECT_EQ(order, std::vector<std::string>{"at once"});
+  order.clear();
+  bool drawn = false;
+  Timer t("SplashTimer", 5);
+  t.onTimer = [&] {
+    t.SetInterval(0);
+    EXPECT_TRUE(InYield());
+    RunOutsideYields([&] { order.push_back(drawn ? "after the drawing" : "inside the drawing"); });
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 80) DoEvents();  // a drawing that yields as it goes
+  drawn = true;
+  EXPECT_TRUE(order.empty());
+  clock.restart();
+  while (order.empty() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_EQ(order, std::vector<std::string>{"after the drawing"});
+  EXPECT_FALSE(InYield());
   SetTimerEngine(nullptr);
   SetDialogs(nullptr);
   AppServices().msgBox = nullptr;

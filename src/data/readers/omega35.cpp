@@ -72,13 +72,14 @@ class Od35Load {
   const Progress& progress_;
 };
 
-// x x 10000 to the nearest whole number. A price too large for that is refused rather than
-// divided down: a tenth of every later price would be charted as the price.
+// x x 10000 to the nearest whole number; negative prices (back-adjusted futures) are prices
+// too. A price too large for that is refused rather than divided down: a tenth of every later
+// price would be charted as the price.
 int32_t Price(float stored) {
   const double x = static_cast<double>(stored);
-  if (std::isnan(x) || x < static_cast<double>(1e-8f) || x > 100000000.0) return 0;
+  if (std::isnan(x) || std::fabs(x) < static_cast<double>(1e-8f) || std::fabs(x) > 100000000.0) return 0;
   const double v = x * 10000.0;
-  if (!(v < 2147483647.5)) throw PriceTooLarge{};
+  if (!(v < 2147483647.5 && v > -2147483648.5)) throw PriceTooLarge{};
   return CLng(v);
 }
 
@@ -213,7 +214,7 @@ void LoadFileOD35(PPV& ppv, PriceSeries& s, int16_t showProgress) {
     } catch (const PriceTooLarge&) {
       s.Clear();
       progress.Reset();
-      MsgBox(ppv[PPVFilename].Text() + " holds prices of 214,748.36 or more, which cannot be charted.", vbOKOnly,
+      MsgBox(ppv[PPVFilename].Text() + " holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.", vbOKOnly,
              "Load Error");
     }
   });
