@@ -581,6 +581,14 @@ void Control::SetMousePointer(int pointer) {
   if (pointer == vbDefault) impl_->widget->unsetCursor();
   else impl_->widget->setCursor(CursorOf(pointer));
 }
+double Control::ContentWidth() const {
+  const QWidget* w = impl_->widget;
+  return w ? w->sizeHint().width() * double(kTwipsPerPixel) : 0;
+}
+void Control::FitToContent() {
+  const double need = ContentWidth();
+  if (Width() < need) Move(Left(), Top(), need, Height());
+}
 std::string Control::ToolTipText() const { return impl_->widget ? FromQ(impl_->widget->toolTip()) : ""; }
 void Control::SetToolTipText(const std::string& text) {
   if (impl_->widget) impl_->widget->setToolTip(ToQ(text));

@@ -82,6 +82,11 @@ class Control {
   void SetMousePointer(int pointer);
   std::string ToolTipText() const;
   void SetToolTipText(const std::string& text);
+  // The width in twips the control needs to show its caption or items whole in its own font
+  // (with the mark of an option button or check box, the arrow of a drop-down list).
+  double ContentWidth() const;
+  // Widens the control, its left edge kept, when its caption or items would be cut.
+  void FitToContent();
   std::string Tag;
   void SetFocus();
   bool HasFocus() const;
