@@ -36,7 +36,6 @@ struct ChartEnvironment {
   std::function<void(int panel, const std::string& text)> setStatusPanel;
   // "Preparing Chart for ..." in panel 1 of the Open window's status bar.
   std::function<void(const std::string& text)> setOpenWindowStatus;
-  std::string iconPath;
   // Runs when a chart window has just been made, before its data is copied (tests turn on
   // the stage log here).
   std::function<void(class Chart&)> onCreated;

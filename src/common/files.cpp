@@ -293,13 +293,9 @@ bool WriteFileAtomic(std::string_view path, std::string_view contents, unsigned 
   struct stat ls {};
   if (::lstat(target.c_str(), &ls) == 0) {
     if (S_ISLNK(ls.st_mode)) {
-      // The user's link stays a link: the file it leads to is the one rewritten.
-      if (KindOfPath(target) != PathKind::Regular) return false;
-      char* real = ::realpath(target.c_str(), nullptr);
-      if (!real) return false;
-      target = real;
-      std::free(real);
-      if (::stat(target.c_str(), &ls) != 0) return false;
+      // Nothing is ever written through a link: one that leads to a regular file is replaced
+      // by the new file, as the rename does; one that leads nowhere is refused.
+      if (KindOfPath(target) != PathKind::Regular || ::stat(target.c_str(), &ls) != 0) return false;
     }
     if (!S_ISREG(ls.st_mode)) return false;
     mode = ls.st_mode & 07777;

@@ -72,8 +72,9 @@ PathKind KindOfPath(std::string_view path);
 // Replaces a file safely: the text goes to a temporary file beside it, created exclusively
 // and never through a link, synced, given the old file's permissions and renamed over it;
 // then the folder is synced. A failure at any step leaves the old file as it was. Temporary
-// files of this name left by a killed run are removed first. A link at `path` that leads to
-// a regular file rewrites that file; anything else that is not a regular file is refused.
+// files of this name left by a killed run are removed first. Nothing is written through a
+// link: a link at `path` to a regular file is replaced by the new file; anything else that is
+// not a regular file (a FIFO, folder, broken link) is refused.
 // `newMode` is the permission of a file that did not exist (the umask applies).
 bool WriteFileAtomic(std::string_view path, std::string_view contents, unsigned newMode = 0666);
 

@@ -118,9 +118,15 @@ QString ProgramTitle(const std::string& title) { return title.empty() ? QString(
 QString QtFilter(const std::string& filter) {
   QStringList out;
   for (const auto& [desc, pattern] : ParseFileFilter(filter)) {
-    QString p = ToQ(pattern);
-    p.replace(';', ' ');
-    out << ToQ(desc) + " (" + p + ")";
+    // File names here tell letter case apart: "*.CSV" lists "data.csv" too.
+    QStringList patterns;
+    for (const QString& one : ToQ(pattern).split(';', Qt::SkipEmptyParts)) {
+      patterns << one;
+      if (one.toLower() != one) patterns << one.toLower();
+      if (one.toUpper() != one) patterns << one.toUpper();
+    }
+    patterns.removeDuplicates();
+    out << ToQ(desc) + " (" + patterns.join(' ') + ")";
   }
   return out.join(";;");
 }

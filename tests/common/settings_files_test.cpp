@@ -136,7 +136,7 @@ TEST(Files, RewriteNeverWritesThroughAPlantedLink) {
 }
 
 // Temporary files of a killed run go; those of a live process stay; the old file's
-// permissions survive a rewrite; a user's link to a list stays a link.
+// permissions survive a rewrite; nothing is written through a link.
 TEST(Files, RewriteKeepsPermissionsAndCleansUp) {
   FilesDir dir("rewrite");
   std::ofstream(dir / "Favor.txt") << "0,\"Favorites\"\r\n";
@@ -154,12 +154,14 @@ TEST(Files, RewriteKeepsPermissionsAndCleansUp) {
   EXPECT_EQ(std::filesystem::status(dir / "Favor.txt").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
 
-  std::filesystem::create_directory(dir / "real");
-  std::ofstream(dir / "real/RL.txt") << "old";
-  std::filesystem::create_symlink(dir / "real/RL.txt", dir / "RL.txt");
+  // A link to a file elsewhere is replaced, never written through.
+  FilesDir outside("rewrite_outside");
+  std::ofstream(outside / "RL.txt") << "old";
+  std::filesystem::create_symlink(outside / "RL.txt", dir / "RL.txt");
   ASSERT_TRUE(WriteFileAtomic(dir / "RL.txt", "new"));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "RL.txt"));
-  EXPECT_EQ(ReadFileText(dir / "real/RL.txt").value(), "new");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "RL.txt"));
+  EXPECT_EQ(ReadFileText(dir / "RL.txt").value(), "new");
+  EXPECT_EQ(ReadFileText(outside / "RL.txt").value(), "old");
 }
 
 // Failures root cannot override: the folder is a regular file, the name is too long.
