@@ -319,8 +319,6 @@ void Chart::TimerBroker_Timer() {
 }
 
 int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*engine_, a); }
-// The calls are printed inside the page, on its price band (print::Sys_ZQ_Printer_Calls).
-void Chart::Sys_ZQ_Printer_Calls() {}
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
 void Chart::LoadOver() { LoadOver(core_.ppv); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
@@ -650,34 +648,6 @@ void Chart::DrawDates() {
   } catch (...) {
     strip.SetVisible(wasVisible);
     axis_.ReportStripError(detail::CurrentError().number);
-  }
-}
-
-void Chart::DrawVerticalGrid(int32_t iwNumber, std::span<const int32_t> bars) {
-  try {
-    const PPV& ppv = core_.ppv;
-    if (iwNumber == 0) {
-      axis_.Grid().Store(bars, ppv);
-      return;
-    }
-    if (!dateaxis::VerticalGridOn(ppv)) return;
-    if (iwNumber < 1 || iwNumber >= static_cast<int32_t>(inner_.size())) return;
-    // A copy: a scroll handled in the yield below redraws the strip and replaces the list.
-    const auto stored = axis_.Grid().BarsToDraw(ppv);
-    const std::vector<int32_t> list(stored.begin(), stored.end());
-    if (list.empty()) return;
-    DoEvents();
-    PictureBox& pane = *inner_[static_cast<size_t>(iwNumber)];
-    pane.SetForeColor(ColorOf(ppv[PPVColorVerticalGrid]));
-    pane.SetDrawWidth(1);
-    pane.SetDrawMode(vbCopyPen);
-    pane.SetDrawStyle(vbDot);
-    const double top = pane.ScaleTop(), bottom = pane.ScaleTop() + pane.ScaleHeight();
-    for (int32_t x : list) pane.Line(x, top, x, bottom);
-    pane.SetDrawStyle(vbSolid);
-    DoEvents();
-  } catch (...) {
-    // Ends silently, as the grid always has.
   }
 }
 

@@ -88,11 +88,7 @@ class Chart : public ChartHost {
   void CHTBackGround_MouseMove(int button, int shift, double x, double y);
   void DrawDates() override;
   void TimerBroker_Timer();
-  // Pane 0 stores `bars` (a list with its count in element 0) as the grid list; panes 1..6
-  // draw the stored list as dotted lines across the pane's scale.
-  void DrawVerticalGrid(int32_t iwNumber, std::span<const int32_t> bars = {});
   int32_t Sys_ZQ_GreenRed(int32_t a) const;
-  void Sys_ZQ_Printer_Calls();
   bool ChartBusy() const;
   void LoadOver();
   int32_t GetChartID() const;

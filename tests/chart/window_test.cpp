@@ -396,28 +396,31 @@ TEST_F(ChartWindowTest, StripErrorIsReportedOnceAndDoesNotStopTheRedraw) {
   EXPECT_FALSE(c->ChartBusy());
 }
 
-TEST_F(ChartWindowTest, VerticalGridIsStoredByTheStripAndDrawnDottedInAPane) {
+TEST_F(ChartWindowTest, VerticalGridOfTheDateStripIsDrawnDottedAcrossThePanes) {
   Chart* c = Open("d", 200);
   ASSERT_NE(c, nullptr);
-  const std::vector<int32_t> list{2, 150, 190};  // element 0 is the count
-  c->DrawVerticalGrid(0, list);
-  EXPECT_EQ(std::vector<int32_t>(c->dateAxis().Grid().Stored().Bars().begin(),
-                                 c->dateAxis().Grid().Stored().Bars().end()),
-            (std::vector<int32_t>{150, 190}));
+  // The date strip hands its grid bars over as it draws; the panes draw them as they draw.
+  c->core().ppv[PPVShowVerticalGrid] = "1";
+  c->core().ppv[PPVColorVerticalGrid] = std::to_string(vbRed);
+  c->Form_Resize();
+  RunUntilIdle();
+  const auto stored = c->dateAxis().Grid().BarsToDraw(c->core().ppv);
+  ASSERT_FALSE(stored.empty());
   PictureBox& pane = c->InnerWindow(3);
-  pane.SetBackColor(vbWhite);
-  c->DrawVerticalGrid(3);
   const Picture img = pane.Image();
-  const OleColor grid = static_cast<OleColor>(c->core().ppv[PPVColorVerticalGrid].Long());
-  const int x = static_cast<int>(std::lround(pane.ToDeviceX(150)));
+  const int x = static_cast<int>(std::lround(pane.ToDeviceX(stored.front())));
   int dots = 0, gaps = 0;
-  for (int y = 0; y < img.height; ++y) (img.at(x, y) == grid ? dots : gaps)++;
+  for (int y = 0; y < img.height; ++y) (img.at(x, y) == vbRed ? dots : gaps)++;
   EXPECT_GT(dots, img.height / 4);
   EXPECT_GT(gaps, img.height / 4);  // dotted, not solid
-  // With the grid switched off the stored list stays and nothing is drawn.
+  // Switched off, the next drawing leaves the line out.
   c->core().ppv[PPVShowVerticalGrid] = "0";
-  c->DrawVerticalGrid(0, std::vector<int32_t>{1, 10});
-  EXPECT_EQ(c->dateAxis().Grid().Stored().Count(), 2);
+  c->Form_Resize();
+  RunUntilIdle();
+  const Picture plain = pane.Image();
+  int left = 0;
+  for (int y = 0; y < plain.height; ++y) left += plain.at(x, y) == vbRed;
+  EXPECT_EQ(left, 0);
 }
 
 TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {

@@ -5,18 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "common/drives.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb_error.h"
 #include "data/ascii_define.h"
+#include "data/source_table.h"
 #include "data/tc2000_object.h"
 #include "platform/controls.h"
 #include "platform/more_controls.h"
 #include "platform/window.h"
-#include "data/source_table.h"
-#include "selection/drives.h"
-#include "selection/window/load_window.h"
-#include "shell/core/neighbours.h"
 
 namespace vantaro {
 
@@ -383,16 +381,6 @@ bool ShowTC2000Notice(Form* owner) {
 
 void ShowASCIIDefine(Form* owner) { ASCIIDefineWindow(owner).Run(); }
 
-void InstallDataWindows() {
-  SetTC2000Notice([] { return ShowTC2000Notice(); });
-  LoadWindowNeighbours().showASCIIDefine = [] {
-    LoadWindow* w = LoadWindow::IfCreated();
-    ShowASCIIDefine(w && w->Shown() ? &w->form() : nullptr);
-  };
-  auto& n = shell::AppNeighbours();
-  n.createTC2000Object = [] { return LoadRoutines::CreateTC2000Object(); };
-  n.tc2000Available = [] { return LoadRoutines::TC2000Available; };
-  n.setTC2000Available = [](bool on) { LoadRoutines::TC2000Available = on; };
-}
+void InstallDataWindows() { SetTC2000Notice([] { return ShowTC2000Notice(); }); }
 
 }  // namespace vantaro

@@ -20,7 +20,7 @@
 #include "data/ts_option.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "selection/drives.h"
+#include "common/drives.h"
 #include "selection/window/small_dialogs.h"
 
 namespace vantaro {

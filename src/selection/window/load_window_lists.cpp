@@ -12,7 +12,7 @@
 #include "common/vb_error.h"
 #include "data/load_routines.h"
 #include "platform/system.h"
-#include "selection/drives.h"
+#include "common/drives.h"
 #include "selection/window/load_window.h"
 #include "selection/window/small_dialogs.h"
 
