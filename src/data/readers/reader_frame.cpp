@@ -1,6 +1,7 @@
 #include "data/readers/reader_frame.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -95,6 +96,20 @@ bool ByteFile::ReadZeroPadded(int64_t offset, uint8_t* dst, size_t n) {
   const size_t held = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
   std::memset(dst + held, 0, n - held);
   return Read(offset, dst, held);
+}
+
+int64_t ByteFile::NextData(int64_t offset) {
+  if (!file_ || offset < 0) return offset;
+  if (offset >= length_) return length_;
+  const int fd = ::fileno(file_);
+  // The stream keeps its own idea of the position: it is put back after the question.
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return offset;
+  const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+  const int err = errno;
+  ::lseek(fd, at, SEEK_SET);
+  if (data < 0) return err == ENXIO ? length_ : offset;
+  return std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(data), offset), length_);
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {
