@@ -282,9 +282,11 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
       LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(r + d, INT32_MAX)));
       if (AllZero(rec, 0, kHeaderBytes)) {
         // An empty record names no security; a long run of them (a damaged or sparse file)
-        // must not fill the memory with empty rows.
+        // must not fill the memory with empty rows, and a hole of a sparse file is passed
+        // at once: every record wholly inside it is empty.
         --r;
         ++d;
+        d = std::max(d, index.NextData(128 * (r + d)) / 128 - r);
         continue;
       }
       const std::string symbol = BeforeZero(rec, 0, 8);

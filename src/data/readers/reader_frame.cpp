@@ -104,6 +104,20 @@ bool ByteFile::ReadZeroPadded(int64_t offset, uint8_t* dst, size_t n) {
   return Read(offset, dst, held);
 }
 
+int64_t ByteFile::NextData(int64_t offset) {
+  if (!file_ || offset < 0) return offset;
+  if (offset >= length_) return length_;
+  const int fd = ::fileno(file_);
+  // The stream keeps its own idea of the position: it is put back after the question.
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return offset;
+  const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+  const int err = errno;
+  ::lseek(fd, at, SEEK_SET);
+  if (data < 0) return err == ENXIO ? length_ : offset;
+  return std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(data), offset), length_);
+}
+
 std::string PathInFolder(const std::string& folder, const std::string& name) {
   if (auto found = FindNoCase(folder, name)) return *found;
   return folder + name;
