@@ -4,6 +4,8 @@
 #include "chart/fixture_chart.h"
 #include "chart/shell_link.h"
 #include "data/pelloran_process.h"
+#include "data/source_table.h"
+#include "data/tc2000_object.h"
 #include "data/window/ascii_define_window.h"
 #include "platform_gaps.h"
 #include "selection/window/batch_runs.h"
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
     vantaro::ShowNextFavorite(&vantaro::shell::MainFrame::Main().form(), left, top, width, height);
   };
   vantaro::InstallDataWindows();
+  vantaro::LoadWindowNeighbours().showASCIIDefine = [] {
+    vantaro::LoadWindow* w = vantaro::LoadWindow::IfCreated();
+    vantaro::ShowASCIIDefine(w && w->Shown() ? &w->form() : nullptr);
+  };
+  n.createTC2000Object = [] { return vantaro::LoadRoutines::CreateTC2000Object(); };
+  n.tc2000Available = [] { return vantaro::LoadRoutines::TC2000Available; };
+  n.setTC2000Available = [](bool on) { vantaro::LoadRoutines::TC2000Available = on; };
   vantaro::InstallReaderProgram([](const std::string& text) {
     if (auto* m = vantaro::shell::MainFrame::IfLoaded()) {
       m->statusBar().SetPanelText(2, text);

@@ -118,7 +118,7 @@ void Chart::Log(const std::string& stage) {
 
 void Chart::BuildControls() {
   form_.KeyPreview = true;
-  if (!ChartEnv().iconPath.empty()) form_.SetIcon(ChartEnv().iconPath);
+  form_.SetIconOf(frame_);  // the program's icon, as the frame shows it
   background_ = &form_.Add<PictureBox>(nullptr, "CHTBackGround");
   background_->SetScaleMode(vbPixels);
   background_->SetAutoRedraw(false);  // no backing image: each repaint asks for the borders again
@@ -307,7 +307,7 @@ void Chart::MnuCloseAll_Click() {
 
 void Chart::mnuPrint_Click() {
   Use use(*this);
-  print::mnuPrint_Click(PrintHost(), &frame_);
+  chartwin::PrintAndTellWhere([this] { print::mnuPrint_Click(PrintHost(), &frame_); });
 }
 
 void Chart::TimerBroker_Timer() {
@@ -319,8 +319,6 @@ void Chart::TimerBroker_Timer() {
 }
 
 int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*engine_, a); }
-// The calls are printed inside the page, on its price band (print::Sys_ZQ_Printer_Calls).
-void Chart::Sys_ZQ_Printer_Calls() {}
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
 void Chart::LoadOver() { LoadOver(core_.ppv); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
@@ -331,12 +329,13 @@ std::string Chart::BarStatusText(int32_t bar) const {
   const auto i = static_cast<size_t>(bar);
   const PPV& p = core_.ppv;
   std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
+  // The summary of a batch run has one line a day: the date alone, in any letter case.
+  if (IEquals(Trim(p[PPVSecurity].Text()), "Portfolio Summary")) return text;
   const std::string period = LCase(p[PPVTimePeriod].Text());
   if (period == "n" || period == "h") {
     text += ' ';
     text += FormatDate(s.D[i], "hh:nn");
   }
-  if (Trim(p[PPVSecurity].Text()) == "Portfolio Summary") return text;
   text += " ";
   text += " O:" + Globals::FormatNonDecimal(p, s.O[i]);
   text += " H:" + Globals::FormatNonDecimal(p, s.H[i]);
@@ -631,7 +630,10 @@ void Chart::DrawDates() {
     strip.SetDrawMode(vbCopyPen);
     strip.SetFontTransparent(true);
     for (const auto& t : plan.ticks) strip.Line(t.x1, t.y1, t.x2, t.y2, fore);
-    for (const auto& l : plan.lines) strip.Line(l.x1, l.y1, l.x2, l.y2, fore);
+    // The top line and the row separators run to the strip's right edge, over the room the
+    // panes keep for the signal ladder too.
+    const double rightEdge = ss.left + ss.width;
+    for (const auto& l : plan.lines) strip.Line(l.x1, l.y1, std::max<double>(l.x2, rightEdge), l.y2, fore);
     for (const auto& label : plan.labels) {
       strip.SetCurrentX(label.x);
       strip.SetCurrentY(label.y);
@@ -646,34 +648,6 @@ void Chart::DrawDates() {
   } catch (...) {
     strip.SetVisible(wasVisible);
     axis_.ReportStripError(detail::CurrentError().number);
-  }
-}
-
-void Chart::DrawVerticalGrid(int32_t iwNumber, std::span<const int32_t> bars) {
-  try {
-    const PPV& ppv = core_.ppv;
-    if (iwNumber == 0) {
-      axis_.Grid().Store(bars, ppv);
-      return;
-    }
-    if (!dateaxis::VerticalGridOn(ppv)) return;
-    if (iwNumber < 1 || iwNumber >= static_cast<int32_t>(inner_.size())) return;
-    // A copy: a scroll handled in the yield below redraws the strip and replaces the list.
-    const auto stored = axis_.Grid().BarsToDraw(ppv);
-    const std::vector<int32_t> list(stored.begin(), stored.end());
-    if (list.empty()) return;
-    DoEvents();
-    PictureBox& pane = *inner_[static_cast<size_t>(iwNumber)];
-    pane.SetForeColor(ColorOf(ppv[PPVColorVerticalGrid]));
-    pane.SetDrawWidth(1);
-    pane.SetDrawMode(vbCopyPen);
-    pane.SetDrawStyle(vbDot);
-    const double top = pane.ScaleTop(), bottom = pane.ScaleTop() + pane.ScaleHeight();
-    for (int32_t x : list) pane.Line(x, top, x, bottom);
-    pane.SetDrawStyle(vbSolid);
-    DoEvents();
-  } catch (...) {
-    // Ends silently, as the grid always has.
   }
 }
 

@@ -36,7 +36,6 @@ struct ChartEnvironment {
   std::function<void(int panel, const std::string& text)> setStatusPanel;
   // "Preparing Chart for ..." in panel 1 of the Open window's status bar.
   std::function<void(const std::string& text)> setOpenWindowStatus;
-  std::string iconPath;
   // Runs when a chart window has just been made, before its data is copied (tests turn on
   // the stage log here).
   std::function<void(class Chart&)> onCreated;
@@ -89,11 +88,7 @@ class Chart : public ChartHost {
   void CHTBackGround_MouseMove(int button, int shift, double x, double y);
   void DrawDates() override;
   void TimerBroker_Timer();
-  // Pane 0 stores `bars` (a list with its count in element 0) as the grid list; panes 1..6
-  // draw the stored list as dotted lines across the pane's scale.
-  void DrawVerticalGrid(int32_t iwNumber, std::span<const int32_t> bars = {});
   int32_t Sys_ZQ_GreenRed(int32_t a) const;
-  void Sys_ZQ_Printer_Calls();
   bool ChartBusy() const;
   void LoadOver();
   int32_t GetChartID() const;

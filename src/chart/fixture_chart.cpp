@@ -72,6 +72,16 @@ std::vector<double> FixtureDates(const std::string& period, int32_t count) {
   return d;
 }
 
+// A full-size chart has a million bars; longer periods stop where the calendar ends (the
+// year 9999, counted from the fixture's first year).
+double MostFixtureBars(const std::string& period) {
+  if (period == "yyyy") return 1900;
+  if (period == "q") return 4 * (9999 - 1960);
+  if (period == "m") return 12 * (9999 - 1985);
+  if (period == "w") return 52 * (9999 - 2000);
+  return 1000000;
+}
+
 }  // namespace
 
 std::vector<FixtureSpec> ParseFixtureSpecs(const std::string& text) {
@@ -81,8 +91,9 @@ std::vector<FixtureSpec> ParseFixtureSpecs(const std::string& text) {
     if (f.empty() || !KnownPeriod(LCase(Trim(f[0])))) continue;
     FixtureSpec s;
     s.period = LCase(Trim(f[0]));
-    if (f.size() > 1) s.count = static_cast<int32_t>(std::clamp(Val(f[1]), 2.0, 100000.0));
-    if (f.size() > 2) s.shown = static_cast<int32_t>(std::clamp(Val(f[2]), 0.0, 100000.0));
+    const double most = MostFixtureBars(s.period);
+    if (f.size() > 1) s.count = static_cast<int32_t>(std::clamp(Val(f[1]), 2.0, most));
+    if (f.size() > 2) s.shown = static_cast<int32_t>(std::clamp(Val(f[2]), 0.0, most));
     out.push_back(s);
   }
   return out;

@@ -251,16 +251,9 @@ void Chart::BuildChartMenus() {
     });
 
   MenuItem& pu = form_.AddMenu("MNUPUChart", "PUchart");
-  pu.onClick = Guarded([](Chart& c) {
-    // As the pop-up opens: the pane items by the number of visible panes, the broker items
-    // while the broker window is open.
-    const int32_t visible = c.core_.panes.countVisibleIW();
-    c.form_.FindMenu("MnuHIW")->SetEnabled(visible != 1);
-    c.form_.FindMenu("MnuMiw")->SetEnabled(visible != 1);
-    c.form_.FindMenu("MnuNormalize")->SetEnabled(visible == 1);
-    for (const char* name : {"MnuBIWCopy", "MnuBIWPrint", "MnuBIWFont"})
-      c.form_.FindMenu(name)->SetEnabled(Globals::BrokerWindowOpen);
-  });
+  // As the pop-up opens: the pane items by the number of visible panes, the broker items
+  // while the broker window is open.
+  pu.onClick = Guarded([](Chart& c) { c.MNUPUChart_Click(); });
   on(pu.Add("MNUPUChartList", "&Chart Properties..."), [](Chart& c) {
     detail::Trapped("Chart: MNUPUChartList_Click", [&] {
       if (Ports().showChartProperties) Ports().showChartProperties(c, -1);

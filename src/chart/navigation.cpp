@@ -114,6 +114,8 @@ void Chart::BuildNavigation() {
   }
   btBar_[6] = &MakeButton(form_, right, "BTBar", 6, kFirstButtonLeft + 6 * kButtonPitch, 12, 11, kBarTips[6]);
   btBar_[6]->SetVisible(false);
+  // The bar ends a little after its last shown button, the folder.
+  right->SetWidth(std::floor(btBar_[5]->Left() + 1.2 * btBar_[5]->Width() + 0.5));
   for (int i = 0; i <= 6; ++i) {
     PictureBox& b = *btBar_[static_cast<size_t>(i)];
     b.onMouseDown = [this, i](const MouseArgs& a) {

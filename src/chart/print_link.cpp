@@ -1,6 +1,10 @@
 #include "chart/print_link.h"
 
 #include "chart/chart_window.h"
+#include "common/files.h"
+#include "common/services.h"
+#include "common/vb.h"
+#include "print/program_printer.h"
 #include "render/pane_inputs.h"
 
 namespace vantaro {
@@ -19,9 +23,25 @@ print::PrintView PrintViewOf(Chart& chart) {
   return v;
 }
 
+void PrintAndTellWhere(const std::function<void()>& print) {
+  auto* printer = dynamic_cast<print::ProgramPrinter*>(print::Printer());
+  const int before = printer ? printer->EndedDocuments() : 0;
+  print();
+  if (!printer || printer->EndedDocuments() == before || !IEquals(printer->CurrentDevice(), kPdfPrinterName)) return;
+  const std::string& file = printer->LastOutputFile();
+  bool written = false;
+  try {
+    written = !file.empty() && FileExists(file) && FileLen(file) > 0;
+  } catch (...) {
+  }
+  if (written) MsgBox("The chart was printed to the file " + file + ".", vbInformation, kPdfPrinterName);
+  else MsgBox("The PDF file " + file + " could not be written.", vbExclamation, kPdfPrinterName);
+}
+
 void ChartPrintHost::Launch_NewZoomSelection() { chart_.Launch_NewZoomSelection(); }
 void ChartPrintHost::Form_Resize() { chart_.Form_Resize(); }
-bool ChartPrintHost::RedrawRadar() const { return chart_.core().RedrawRadar && !chart_.core().IsMinimised(); }
+// A minimised chart does not draw: its page waits until the window is restored.
+bool ChartPrintHost::RedrawRadar() const { return chart_.core().RedrawRadar; }
 bool ChartPrintHost::Closed() const { return chart_.Closed(); }
 void ChartPrintHost::SetMousePointer(int pointer) { chart_.form().SetMousePointer(pointer); }
 

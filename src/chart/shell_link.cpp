@@ -7,6 +7,7 @@
 #include "chart/core/chart_counters.h"
 #include "chart/dialogs_link.h"
 #include "chart/fixture_chart.h"
+#include "chart/print_link.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb_error.h"
@@ -35,7 +36,7 @@ class ActiveChartPort : public shell::ChartPort {
     if (Chart* c = ActiveChart()) c->Launch_InitBrokerWindow();
   }
   void Sys_ZQ_Print() override {
-    if (Chart* c = ActiveChart()) c->Sys_ZQ_Print();
+    if (Chart* c = ActiveChart()) chartwin::PrintAndTellWhere([c] { c->Sys_ZQ_Print(); });
   }
   bool ChartBusy() override {
     Chart* c = ActiveChart();

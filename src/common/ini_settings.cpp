@@ -163,8 +163,8 @@ void IniSettingsStore::Write() {
 }
 
 void IniSettingsStore::SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
-  // Saving what is already there costs no disk write.
-  if (const Section* s = FindSection(section))
+  // Saving what is already there costs no disk write, once the file holds what memory holds.
+  if (const Section* s = lastWriteOk_ && !unreadable_ ? FindSection(section) : nullptr)
     for (const auto& [k, v] : s->entries)
       if (IEquals(k, key) && v == value) return;
   MemorySettingsStore::SaveSetting(section, key, value);

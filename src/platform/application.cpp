@@ -12,10 +12,13 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <vector>
 
 #include "common/app_folder.h"
 #include "common/ini_settings.h"
@@ -27,6 +30,7 @@
 #include "platform/qt_bridge.h"
 #include "platform/widgets_p.h"
 #include "platform/timer.h"
+#include "platform/handler_trap.h"
 
 #ifndef VANTARO_SOURCE_SHARE
 #define VANTARO_SOURCE_SHARE ""
@@ -35,6 +39,39 @@
 namespace vantaro {
 
 namespace {
+
+// How many yields (DoEvents) are letting events run, one inside the other.
+int gYieldDepth = 0;
+
+// Actions waiting for the program to be back in its own event loop.
+struct OutsideYields {
+  std::vector<std::function<void()>> waiting;
+  QPointer<QTimer> timer;  // goes with the application object
+
+  void Arm(int ms) {
+    if (!timer) {
+      timer = new QTimer(QCoreApplication::instance());
+      timer->setSingleShot(true);
+      QObject::connect(timer, &QTimer::timeout, [this] { RunWaiting(); });
+    }
+    timer->start(ms);
+  }
+  void RunWaiting() {
+    // Still inside a yield (its events run this timer too): look again a little later.
+    if (gYieldDepth > 0) {
+      Arm(10);
+      return;
+    }
+    std::vector<std::function<void()>> now;
+    now.swap(waiting);
+    for (auto& action : now) RunHandler([] { return std::string("Main: RunOutsideYields"); }, action);
+  }
+};
+
+OutsideYields& Waiting() {
+  static OutsideYields w;
+  return w;
+}
 
 class QtTimerEngine : public TimerEngine {
  public:
@@ -62,7 +99,13 @@ class QtTimerEngine : public TimerEngine {
     }
     SetArmed(t, nullptr);
   }
-  void DoEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  void DoEvents() override {
+    struct Depth {
+      Depth() { ++gYieldDepth; }
+      ~Depth() { --gYieldDepth; }
+    } depth;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   double NowMs() const override { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
 
  private:
@@ -75,9 +118,15 @@ QString ProgramTitle(const std::string& title) { return title.empty() ? QString(
 QString QtFilter(const std::string& filter) {
   QStringList out;
   for (const auto& [desc, pattern] : ParseFileFilter(filter)) {
-    QString p = ToQ(pattern);
-    p.replace(';', ' ');
-    out << ToQ(desc) + " (" + p + ")";
+    // File names here tell letter case apart: "*.CSV" lists "data.csv" too.
+    QStringList patterns;
+    for (const QString& one : ToQ(pattern).split(';', Qt::SkipEmptyParts)) {
+      patterns << one;
+      if (one.toLower() != one) patterns << one.toLower();
+      if (one.toUpper() != one) patterns << one.toUpper();
+    }
+    patterns.removeDuplicates();
+    out << ToQ(desc) + " (" + patterns.join(' ') + ")";
   }
   return out.join(";;");
 }
@@ -215,6 +264,18 @@ class QtDialogs : public DialogService {
 }  // namespace
 
 std::unique_ptr<DialogService> MakeQtDialogs() { return std::make_unique<QtDialogs>(); }
+
+bool InYield() { return gYieldDepth > 0; }
+
+void RunOutsideYields(std::function<void()> action) {
+  if (!action) return;
+  if (gYieldDepth == 0 || !QCoreApplication::instance()) {
+    action();
+    return;
+  }
+  Waiting().waiting.push_back(std::move(action));
+  Waiting().Arm(0);
+}
 
 void InstallQtServices() {
   SetTimerEngine(std::make_unique<QtTimerEngine>());

@@ -2,6 +2,7 @@
 // Starting the platform layer: the toolkit's application object, the program's folder,
 // the settings file, Qt's timers, event pump and dialogs, and the AppServices hooks
 // (message box, DoEvents, AppPath). The shell installs its own error reporter.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,13 @@ class Application {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Is a yield (DoEvents) letting events run just now?
+bool InYield();
+// Runs `action` now, or, when it is asked for inside a yield, as soon as the program is back
+// in its own event loop: a modal window opened inside a yield would hold the drawing (or load)
+// that yielded, half done, until the window closed.
+void RunOutsideYields(std::function<void()> action);
 
 // Installs only Qt's timer engine, event pump and dialogs plus the msgBox and doEvents
 // hooks (Application::Start does this too); for tests that build real windows.

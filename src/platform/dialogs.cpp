@@ -41,6 +41,8 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
     }
   }
   if (!filter.empty()) parts.push_back(cur);
+  // A lone pattern ("*.CSV") is its own description: the dialog still offers it.
+  if (parts.size() == 1 && parts[0].find_first_of("*?") != std::string::npos) return {{parts[0], parts[0]}};
   std::vector<std::pair<std::string, std::string>> out;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) out.emplace_back(parts[i], parts[i + 1]);
   return out;

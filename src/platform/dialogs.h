@@ -102,7 +102,8 @@ class ScriptedDialogs : public DialogService {
 
 // The first button of a message-box style (vbOK for vbOKOnly, vbYes for vbYesNo, ...).
 int FirstButtonOf(int style);
-// The filter pairs of a classic filter text: description and pattern list.
+// The filter pairs of a classic filter text: description and pattern list. A text that is one
+// pattern alone ("*.CSV") gives that pattern as description and pattern.
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter);
 
 }  // namespace vantaro

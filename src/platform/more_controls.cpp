@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -341,9 +342,38 @@ QDate ToQDate(double date) {
 }
 }  // namespace
 
+namespace {
+
+// The day names in the header as wide as the columns allow: the short names where they fit
+// in this platform's font, else single letters (never names cut to "...").
+class DayNamesFit : public QObject {
+ public:
+  explicit DayNamesFit(QCalendarWidget* c) : QObject(c), c_(c) { c->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == c_ && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange || e->type() == QEvent::Show)) Fit();
+    return false;
+  }
+  void Fit() {
+    const QFontMetrics fm(c_->font());
+    int widest = 0;
+    for (int d = 1; d <= 7; ++d) widest = std::max(widest, fm.horizontalAdvance(c_->locale().dayName(d, QLocale::ShortFormat)));
+    const int columns = c_->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 7 : 8;
+    // A cell keeps a few pixels of margin on each side of its text.
+    const int room = (c_->width() - 4) / columns - 2 * fm.averageCharWidth();
+    const auto format = widest <= room ? QCalendarWidget::ShortDayNames : QCalendarWidget::SingleLetterDayNames;
+    if (c_->horizontalHeaderFormat() != format) c_->setHorizontalHeaderFormat(format);
+  }
+
+ private:
+  QCalendarWidget* c_;
+};
+
+}  // namespace
+
 Calendar::Calendar(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
   auto* c = new QCalendarWidget();
   c->setGridVisible(true);
+  new DayNamesFit(c);
   QObject::connect(c, &QCalendarWidget::selectionChanged, [this] {
     if (onAfterUpdate) Handle(*this, "AfterUpdate", [&] { onAfterUpdate(); });
   });

@@ -581,6 +581,14 @@ void Control::SetMousePointer(int pointer) {
   if (pointer == vbDefault) impl_->widget->unsetCursor();
   else impl_->widget->setCursor(CursorOf(pointer));
 }
+double Control::ContentWidth() const {
+  const QWidget* w = impl_->widget;
+  return w ? w->sizeHint().width() * double(kTwipsPerPixel) : 0;
+}
+void Control::FitToContent() {
+  const double need = ContentWidth();
+  if (Width() < need) Move(Left(), Top(), need, Height());
+}
 std::string Control::ToolTipText() const { return impl_->widget ? FromQ(impl_->widget->toolTip()) : ""; }
 void Control::SetToolTipText(const std::string& text) {
   if (impl_->widget) impl_->widget->setToolTip(ToQ(text));
@@ -975,6 +983,9 @@ void Form::SetWindowState(int state) {
 void Form::SetIcon(const std::string& path) {
   if (impl().widget) impl().widget->setWindowIcon(QIcon(QString::fromStdString(path)));
 }
+void Form::SetIconOf(const Form& other) {
+  if (impl().widget && other.impl().widget) impl().widget->setWindowIcon(other.impl().widget->windowIcon());
+}
 void Form::SetBorderStyle(int style) {
   QWidget* w = impl().widget;
   if (!w || mdiParent_) return;
@@ -1109,6 +1120,8 @@ MdiForm::MdiForm(std::string name) : Form(std::move(name), nullptr) {
   im.bottomDocks->setSpacing(0);
   im.area = new QMdiArea(im.client);
   im.area->setBackground(ToQColor(SystemColor(COLOR_APPWORKSPACE)));
+  // The empty document area is the frame's own surface: its mouse moves are the frame's.
+  BridgeWidget(this, im.area->viewport());
   layout->addLayout(im.topDocks);
   layout->addWidget(im.area, 1);
   layout->addLayout(im.bottomDocks);

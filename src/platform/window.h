@@ -82,6 +82,11 @@ class Control {
   void SetMousePointer(int pointer);
   std::string ToolTipText() const;
   void SetToolTipText(const std::string& text);
+  // The width in twips the control needs to show its caption or items whole in its own font
+  // (with the mark of an option button or check box, the arrow of a drop-down list).
+  double ContentWidth() const;
+  // Widens the control, its left edge kept, when its caption or items would be cut.
+  void FitToContent();
   std::string Tag;
   void SetFocus();
   bool HasFocus() const;
@@ -214,6 +219,8 @@ class Form : public Control {
   void SetWindowState(int state);
   bool KeyPreview = false;
   void SetIcon(const std::string& path);
+  // Shows the icon another form shows (a document window takes its frame's).
+  void SetIconOf(const Form& other);
   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window, 5 sizable tool window.
   void SetBorderStyle(int style);
   // Inner size in twips.

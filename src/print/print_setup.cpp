@@ -93,6 +93,9 @@ PrintSetup::PrintSetup(Form* owner) : owner_(owner) {
   check1_ = &form_.Add<CheckBox>(nullptr, "Check1");
   check1_->SetCaption("Print In Color");
   check1_->Move(120, 1440, 1335, 255);
+  // This platform's font is wider than the one the sizes were drawn for: no caption is cut.
+  for (Control* c : {static_cast<Control*>(option1_), static_cast<Control*>(option2_), static_cast<Control*>(check1_)})
+    c->FitToContent();
   print_ = &form_.Add<CommandButton>(nullptr, "Print");
   print_->SetCaption("&Print");
   print_->Move(120, 1800, 975, 375);

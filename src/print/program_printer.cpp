@@ -32,6 +32,7 @@ void ProgramPrinter::EndDoc() {
   if (!page_) return;
   page_->EndDoc();
   page_.reset();
+  ++ended_;
 }
 
 void ProgramPrinter::KillDoc() {

@@ -28,8 +28,11 @@ class ProgramPrinter : public PrintDevice {
   std::string pdfPath;
   // The file the last document of the PDF printer went to.
   const std::string& LastOutputFile() const { return lastFile_; }
+  // Documents ended (sent to the printer or written) so far.
+  int EndedDocuments() const { return ended_; }
 
  private:
+  int ended_ = 0;
   std::unique_ptr<PrinterSurface> page_;
   std::string lastFile_;
 };

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/core/chart_host.h"
 #include "render/fibonacci_lines.h"
+#include "render/pane_draw_result.h"
 #include "render/pane_inputs.h"
 #include "render/scales.h"
 

@@ -40,6 +40,7 @@ class Walk {
     if (folder.empty() || folder.back() != kPathSeparator) folder.push_back(kPathSeparator);
     FolderId id;
     if (!IdOf(folder, id) || !visited_.insert(id).second || depth > kMaxDepth) return;
+    std::string at = folder;
     try {
       std::vector<std::string> subFolders;
       std::error_code ec;
@@ -58,14 +59,14 @@ class Walk {
       for (const auto& name : subFolders) {
         if (control_.abort == 1) return;
         const std::string sub = folder + name;
+        at = sub;
         hooks_.FolderFound(sub);
         Level(sub, depth + 1);
         hooks_.DoEvents();
       }
     } catch (const VbError& e) {
       const int n = e.number();
-      if (n != kErrFileNotFound && n != kErrInvalidCall && n != kErrOverflow)
-        ReportUnexpectedError("LoadWindow: GetAllFiles", n);
+      if (n != kErrFileNotFound && n != kErrInvalidCall && n != kErrOverflow) hooks_.FolderFailed(at, n);
     }
   }
 
@@ -76,6 +77,10 @@ class Walk {
 };
 
 }  // namespace
+
+void FolderSearchHooks::FolderFailed(const std::string&, int number) {
+  ReportUnexpectedError("LoadWindow: GetAllFiles", number);
+}
 
 void GetAllFiles(const std::string& folder, SearchControl& control, FolderSearchHooks& hooks) {
   Walk(control, hooks).Level(folder, 0);

@@ -25,6 +25,8 @@ class FolderSearchHooks {
   // the search: silently for errors 53, 5 and 6, reported as "LoadWindow: GetAllFiles"
   // otherwise; the level above goes on.
   virtual void FolderFound(const std::string& subFolder) = 0;
+  // The report of a level that ended on error `number` at `folder`; by default at once.
+  virtual void FolderFailed(const std::string& folder, int number);
 };
 
 // GetAllFiles. Sub-folders of one level are taken in name order without regard to case.

@@ -341,9 +341,13 @@ bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows) {
 RemoveResult RemoveHighlightedRows(GridModel& grid, const std::string& listFile) {
   const std::vector<int> highlighted = grid.TakeHighlightedRows();
   if (grid.RowCount() == 0 || static_cast<int>(highlighted.size()) == grid.RowCount()) {
-    std::error_code ec;
-    std::filesystem::remove(listFile, ec);  // a file already gone is no failure here
     grid.Clear();
+    // A file that stays would bring the rows back at the next listing. A file already gone is
+    // no failure; a folder, FIFO or broken link at the list's name is not ours to remove.
+    const PathKind kind = KindOfPath(listFile);
+    std::error_code ec;
+    if (kind == PathKind::Other || (kind == PathKind::Regular && !std::filesystem::remove(listFile, ec)))
+      return {RemoveOutcome::WriteFailed, 0};
     return {RemoveOutcome::ListDeleted, 0};
   }
   for (auto it = highlighted.rbegin(); it != highlighted.rend(); ++it) grid.RemoveRow(*it);

@@ -102,7 +102,7 @@ bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows);
 enum class RemoveOutcome {
   ListDeleted,  // every row (or no row) was highlighted: the file is deleted, list the folder
   Rewritten,    // the file now holds the remaining rows
-  WriteFailed,  // the rows are gone from the grid, the file keeps its old lines
+  WriteFailed,  // the rows are gone from the grid, the file (or what stands at its name) stays
 };
 struct RemoveResult {
   RemoveOutcome outcome;

@@ -118,21 +118,4 @@ ListKeyAction NextFavoriteListKey(int keyCode, int shift, bool listBusy) {
   return ListKeyAction::None;
 }
 
-std::optional<int> SteppedFavoriteListIndex(const std::string& saved, int keyCode) {
-  const double v = RoundHalfEven(ValOrZero(saved.empty() ? "-1" : saved));
-  // A stored number beyond any list counts as the end of the list.
-  const int current = v > 1e6 ? 1000000 : (v < -1 ? -1 : static_cast<int>(v));
-  if (keyCode == 189 || keyCode == 109) return std::max(0, current - 1);
-  if (keyCode == 187 || keyCode == 107) return current + 1;
-  return std::nullopt;
-}
-
-WindowCorner NextFavoritePlacement(double chartRight, double chartBottom, double width, double height) {
-  WindowCorner c;
-  c.left = chartRight - width;
-  c.top = chartBottom - height + 980;
-  if (c.top < 0) c.top = 0;
-  return c;
-}
-
 }  // namespace vantaro

@@ -54,16 +54,4 @@ MoveOutcome SortFolderEntries(const std::string& folderFile, std::vector<std::st
 enum class ListKeyAction { None, Swallow, SelectUp, SelectDown, MoveUp, MoveDown };
 ListKeyAction NextFavoriteListKey(int keyCode, int shift, bool listBusy);
 
-// What the chart's "-" and "+" keys store as "File" "FavoriteListIndex" before showing the
-// window: one back (not below 0) for 189/109, one on (no upper limit) for 187/107; nullopt
-// for any other key.
-std::optional<int> SteppedFavoriteListIndex(const std::string& saved, int keyCode);
-
-// PlaceNextFavoriteWindow's top-left corner (twips): the right edge on the chart's right
-// edge, the top at the chart's bottom less the window's height plus 980, never above 0.
-struct WindowCorner {
-  double left = 0, top = 0;
-};
-WindowCorner NextFavoritePlacement(double chartRight, double chartBottom, double width, double height);
-
 }  // namespace vantaro

@@ -1,5 +1,6 @@
 #include "shell/shell_ports.h"
 
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "shell/core/guided_tour.h"
 #include "shell/core/help_commands.h"
@@ -47,7 +48,9 @@ GuidedTour& Tour() {
 void InstallShellPorts() {
   InstallHelpViewer();
   auto& n = AppNeighbours();
-  n.showTipWindow = [] { ShowTipWindow(); };
+  // The tip window is modal: opened inside a chart's drawing yield it waits for the yield to
+  // end, so the chart goes on drawing behind it.
+  n.showTipWindow = [] { RunOutsideYields(ShowTipWindow); };
   n.showAbout = [] { ShowAboutBox(); };
   n.helpUsing = [] { MMnuUsingHelp_Click(); };
   n.helpContents = [] { MMnuContents_Click(); };

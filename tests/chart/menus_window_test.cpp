@@ -190,7 +190,18 @@ TEST_F(ChartMenusTest, PaneMenuEnablesItsItemsAsItOpens) {
   ASSERT_NE(c, nullptr);
   std::vector<std::string> commands;
   Chart::Ports().paneCommand = [&](Chart&, const std::string& command) { commands.push_back(command); };
-  Pop(*c, "MNUPUChart", "");
+  // A right press over the bars of a pane opens it, running its open handler as it opens.
+  std::vector<std::string> popped;
+  SetPopupMenuHook([&](MenuItem& menu) {
+    popped.push_back(menu.Name());
+    menu.RunClick();
+  });
+  PictureBox& pane = c->InnerWindow(2);
+  const double z = c->core().ppv[PPVZoomStart].Number() + 5;
+  Item(*c, "MnuHIW").SetEnabled(false);
+  pane.SendMouseDown(vbRightButton, 0, z, pane.ScaleTop() + pane.ScaleHeight() / 2);
+  SetPopupMenuHook(nullptr);
+  EXPECT_EQ(popped, (std::vector<std::string>{"MNUPUChart"}));
   EXPECT_TRUE(Item(*c, "MnuHIW").Enabled());
   EXPECT_TRUE(Item(*c, "MnuMiw").Enabled());
   EXPECT_FALSE(Item(*c, "MnuNormalize").Enabled());

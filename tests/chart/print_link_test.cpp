@@ -11,6 +11,7 @@
 #include "chart/chart_registry.h"
 #include "chart/print_link.h"
 #include "chart/shell_link.h"
+#include "common/services.h"
 #include "common/settings.h"
 #include "platform/pixel_surface.h"
 #include "platform/printer.h"
@@ -192,6 +193,29 @@ TEST_F(ToolBarPrintTest, PrintButtonPrintsTheActiveChartOnTheSavedPrinter) {
   EXPECT_TRUE(printer->HasText(chart->core().ppv[PPVSecurity].Text() + ":"));
 }
 
+TEST_F(ToolBarPrintTest, PrintButtonOnThePdfPrinterSaysWhereTheFileWent) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  print::ProgramPrinter& pdf = print::InstallProgramPrinter();
+  std::vector<std::string> messages;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string& title) {
+    messages.push_back(title + ": " + prompt);
+    return vbOK;
+  };
+  store->SaveSetting("Printer", "Device", kPdfPrinterName);
+  bar.Press(2);
+  AppServices().msgBox = nullptr;
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  const std::string file = pdf.LastOutputFile();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Vantaro PDF: The chart was printed to the file " + file + "."}));
+  // Another printer says nothing.
+  messages.clear();
+  print::SetPrinter(std::make_unique<RecordingPrinter>());
+  bar.Press(2);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ToolBarPrintTest, PrintButtonWithoutAChartPrintsNothing) {
   bar.Press(2);
   EXPECT_TRUE(reports.empty()) << reports.front();
@@ -280,24 +304,47 @@ TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
   Globals::ColorPrinting = false;
 }
 
-TEST_F(ChartPrintTest, MinimisedChartPrintsAsLastDrawnWithoutWaiting) {
+TEST_F(ChartPrintTest, MinimisedChartWaitsToPrintUntilItIsRestored) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  RunUntilIdle();
+  chart->form().SetWindowState(vbMinimized);
+  ASSERT_TRUE(chart->core().IsMinimised());
+  doEventsCalls = 0;
+  int endedWhileMinimised = -1;
+  // The program stays responsive meanwhile; the user restores the window after a while.
+  onDoEvents = [&] {
+    if (doEventsCalls != 300) return;
+    endedWhileMinimised = printer->ended;
+    chart->form().SetWindowState(vbNormal);
+  };
+  chart->Sys_ZQ_Print();
+  onDoEvents = nullptr;
+  EXPECT_EQ(endedWhileMinimised, 0);
+  EXPECT_GE(doEventsCalls, 300);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(printer->ended, 1);
+  // The page was drawn from the restored window's fresh drawing.
+  EXPECT_TRUE(printer->HasText(chart->core().ppv[PPVSecurity].Text() + ":"));
+  EXPECT_FALSE(chart->core().RedrawRadar);
+}
+
+TEST_F(ChartPrintTest, MinimisedChartClosedWhileItsPrintWaitsPrintsNothing) {
   Chart* chart = Open("d", 300);
   ASSERT_NE(chart, nullptr);
   chart->SetWindowState(WindowState::Minimised);
-  ASSERT_TRUE(chart->core().IsMinimised());
   doEventsCalls = 0;
-  // A wait that never ends would hang the test: the chart goes, and nothing is printed.
   bool gone = false;
   onDoEvents = [&] {
-    if (gone || doEventsCalls < 5000) return;
+    if (gone || doEventsCalls < 200) return;
     gone = true;
     chart->ForceUnload();
   };
   chart->Sys_ZQ_Print();
   onDoEvents = nullptr;
   EXPECT_TRUE(reports.empty()) << reports.front();
-  EXPECT_EQ(printer->ended, 1);
-  EXPECT_LT(doEventsCalls, 100);
+  EXPECT_EQ(printer->docs, 0);
+  EXPECT_EQ(printer->ended, 0);
 }
 
 }  // namespace

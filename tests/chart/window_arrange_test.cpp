@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <cmath>
 #include <QWidget>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/vb.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -282,6 +286,82 @@ TEST_F(ChartFrameTest, ARadarDragEndedOverAPaneLetsTheRadarBoxBeDrawnAgain) {
   pane.SendMouseUp(vbLeftButton, 0, 250, pane.ScaleTop() + pane.ScaleHeight() / 2);
   EXPECT_FALSE(c->RadarDragging);
   EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartFrameTest, ChartWindowsShowTheFramesIcon) {
+  QPixmap art(16, 16);
+  art.fill(Qt::darkGreen);
+  const std::string icon = tempFolder + "/VQ.png";
+  ASSERT_TRUE(art.save(QString::fromStdString(icon)));
+  frame->SetIcon(icon);
+  Chart* c = Open("d", 120);
+  ASSERT_NE(c, nullptr);
+  const auto* chartWindow = static_cast<QWidget*>(c->form().TopWidget());
+  const auto* frameWindow = static_cast<QWidget*>(frame->TopWidget());
+  EXPECT_EQ(chartWindow->windowIcon().cacheKey(), frameWindow->windowIcon().cacheKey());
+  const QImage shown = chartWindow->windowIcon().pixmap(16, 16).toImage();
+  EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::darkGreen));
+}
+
+TEST_F(ChartFrameTest, BottomRightToolBarEndsAfterItsLastShownButton) {
+  Chart* c = Open("d", 300);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  Control* bar = c->form().Find("BottomToolbarRight");
+  ASSERT_NE(bar, nullptr);
+  PictureBox& folder = c->BTBar(5);
+  EXPECT_EQ(bar->Width(), std::floor(folder.Left() + 1.2 * folder.Width() + 0.5));
+  EXPECT_FALSE(c->BTBar(6).Visible());
+  // The bar stands at the background's right edge, the radar up to it.
+  EXPECT_LT(c->Radar().Left() + c->Radar().Width(), bar->Left());
+  // The left bar takes the same width and holds its six arrows.
+  Control* left = c->form().Find("BottomToolBarLeft");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->Width(), bar->Width());
+  EXPECT_LE(c->BTArrow(6).Left() + c->BTArrow(6).Width(), left->Width());
+}
+
+TEST_F(ChartFrameTest, BarReadOutOfAPortfolioSummaryIsTheDateAloneInAnyCase) {
+  struct Case {
+    const char* security;
+    const char* period;
+    bool dateAlone;
+  } cases[] = {{"Portfolio Summary", "d", true}, {"PORTFOLIO summary", "h", true},
+               {"Fixture", "h", false}, {"Fixture", "d", false}};
+  for (const Case& k : cases) {
+    Chart* c = Open(k.period, 120);
+    ASSERT_NE(c, nullptr);
+    RunUntilIdle();
+    c->core().ppv[PPVSecurity] = k.security;
+    PictureBox& pane = c->InnerWindow(1);
+    panel3.clear();
+    pane.SendMouseMove(0, 0, 100, pane.ScaleTop() + pane.ScaleHeight() / 2);
+    ASSERT_FALSE(panel3.empty()) << k.security;
+    const double d = c->core().series.D[100];
+    std::string expected = FormatDate(d, "dd-mmm-yyyy");
+    if (!k.dateAlone) {
+      if (std::string(k.period) == "h") expected += " " + FormatDate(d, "hh:nn");
+      expected += "  O:";
+    }
+    EXPECT_EQ(panel3.back().substr(0, expected.size()), expected) << k.security << " " << k.period;
+    if (k.dateAlone) {
+      EXPECT_EQ(panel3.back(), expected);
+    }
+    CloseByCloseBox(c);
+  }
+}
+
+TEST_F(ChartFrameTest, DateStripTopLineRunsToTheStripsRightEdge) {
+  Chart* c = Open("d", 300);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  PictureBox& strip = c->InnerWindow(0);
+  const Picture image = strip.Image();
+  ASSERT_GT(image.width, 10);
+  const OleColor fore = static_cast<OleColor>(c->core().ppv[PPVDateForeColor].Long()) & 0xFFFFFFu;
+  // Over the room the panes keep right of the bars for the signal ladder as well.
+  for (int x : {image.width / 2, image.width - 3, image.width - 1})
+    EXPECT_EQ(image.at(x, 0) & 0xFFFFFFu, fore) << x << " of " << image.width;
 }
 
 }  // namespace

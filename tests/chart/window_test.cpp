@@ -396,28 +396,31 @@ TEST_F(ChartWindowTest, StripErrorIsReportedOnceAndDoesNotStopTheRedraw) {
   EXPECT_FALSE(c->ChartBusy());
 }
 
-TEST_F(ChartWindowTest, VerticalGridIsStoredByTheStripAndDrawnDottedInAPane) {
+TEST_F(ChartWindowTest, VerticalGridOfTheDateStripIsDrawnDottedAcrossThePanes) {
   Chart* c = Open("d", 200);
   ASSERT_NE(c, nullptr);
-  const std::vector<int32_t> list{2, 150, 190};  // element 0 is the count
-  c->DrawVerticalGrid(0, list);
-  EXPECT_EQ(std::vector<int32_t>(c->dateAxis().Grid().Stored().Bars().begin(),
-                                 c->dateAxis().Grid().Stored().Bars().end()),
-            (std::vector<int32_t>{150, 190}));
+  // The date strip hands its grid bars over as it draws; the panes draw them as they draw.
+  c->core().ppv[PPVShowVerticalGrid] = "1";
+  c->core().ppv[PPVColorVerticalGrid] = std::to_string(vbRed);
+  c->Form_Resize();
+  RunUntilIdle();
+  const auto stored = c->dateAxis().Grid().BarsToDraw(c->core().ppv);
+  ASSERT_FALSE(stored.empty());
   PictureBox& pane = c->InnerWindow(3);
-  pane.SetBackColor(vbWhite);
-  c->DrawVerticalGrid(3);
   const Picture img = pane.Image();
-  const OleColor grid = static_cast<OleColor>(c->core().ppv[PPVColorVerticalGrid].Long());
-  const int x = static_cast<int>(std::lround(pane.ToDeviceX(150)));
+  const int x = static_cast<int>(std::lround(pane.ToDeviceX(stored.front())));
   int dots = 0, gaps = 0;
-  for (int y = 0; y < img.height; ++y) (img.at(x, y) == grid ? dots : gaps)++;
+  for (int y = 0; y < img.height; ++y) (img.at(x, y) == vbRed ? dots : gaps)++;
   EXPECT_GT(dots, img.height / 4);
   EXPECT_GT(gaps, img.height / 4);  // dotted, not solid
-  // With the grid switched off the stored list stays and nothing is drawn.
+  // Switched off, the next drawing leaves the line out.
   c->core().ppv[PPVShowVerticalGrid] = "0";
-  c->DrawVerticalGrid(0, std::vector<int32_t>{1, 10});
-  EXPECT_EQ(c->dateAxis().Grid().Stored().Count(), 2);
+  c->Form_Resize();
+  RunUntilIdle();
+  const Picture plain = pane.Image();
+  int left = 0;
+  for (int y = 0; y < plain.height; ++y) left += plain.at(x, y) == vbRed;
+  EXPECT_EQ(left, 0);
 }
 
 TEST_F(ChartWindowTest, NarrowerWindowMovesTheStripToACoarserLayout) {
@@ -442,6 +445,17 @@ TEST(FixtureChart, SpecsAndSeries) {
   EXPECT_EQ(wanted[1].period, "n");
   EXPECT_EQ(wanted[2].count, 2);  // at least two bars make a chart
   EXPECT_EQ(wanted[3].count, 300);
+  // A full-size chart of a million bars; longer periods as many as the calendar holds.
+  const auto big = ParseFixtureSpecs("n:1000000:900000,d:5000000,yyyy:5000,w:999999");
+  ASSERT_EQ(big.size(), 4u);
+  EXPECT_EQ(big[0].count, 1000000);
+  EXPECT_EQ(big[0].shown, 900000);
+  EXPECT_EQ(big[1].count, 1000000);
+  const PriceSeries years = MakeFixtureSeries("yyyy", big[2].count), weeks = MakeFixtureSeries("w", big[3].count);
+  EXPECT_EQ(years.BarCount(), big[2].count);
+  EXPECT_EQ(weeks.BarCount(), big[3].count);
+  EXPECT_LT(years.D[years.BarCount() - 1], years.D[years.BarCount()]);
+  EXPECT_LT(weeks.D[weeks.BarCount() - 1], weeks.D[weeks.BarCount()]);
   const char* argv[] = {"vantaro", "--open-fixture", "w:50"};
   EXPECT_EQ(FixtureOption(3, const_cast<char**>(argv)).value_or(""), "w:50");
   // Dates rise bar by bar and fall on the period's calendar.

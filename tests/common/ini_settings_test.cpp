@@ -231,5 +231,11 @@ TEST(IniSettings, FailedWritesAreToldOnce) {
   }
   s.SaveSetting("MainProperties", "Top", "2");
   EXPECT_EQ(notices, 1);
+  // The same value again is no success while the file still lacks it.
+  {
+    SettingsWriteCheck check;
+    s.SaveSetting("MainProperties", "Top", "2");
+    EXPECT_FALSE(check.Ok());
+  }
   SetSettingsWriteNotice(nullptr);
 }

@@ -83,6 +83,33 @@ TEST_F(DataWindowTest, EditorAddsALayoutAndSavesIt) {
   EXPECT_NE(text.find(",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\","), std::string::npos) << text;
 }
 
+// Every column box shows its longest entry ("Volume", not "Volur") and the row, the sample
+// and the buttons still fit in the window.
+TEST_F(DataWindowTest, EditorColumnBoxesShowTheirEntriesWhole) {
+  bool seen = false;
+  SetModalHook([&](Form& f) {
+    if (f.Name() != "ASCIIDefine") {
+      f.Unload();
+      return;
+    }
+    seen = true;
+    for (int k = 0; k < 10; ++k) {
+      auto* box = f.FindAs<ComboBox>("ComboOrder", k);
+      if (!box) break;
+      EXPECT_GE(box->Width(), box->ContentWidth()) << k;
+      EXPECT_LE(box->Left() + box->Width(), box->Container()->Width()) << k;
+    }
+    for (const char* name : {"cmdClose", "cmdCancel", "FrameSample"}) {
+      Control* c = f.Find(name);
+      ASSERT_NE(c, nullptr) << name;
+      EXPECT_LE(c->Left() + c->Width(), f.ScaleWidth()) << name;
+    }
+    f.FindAs<CommandButton>("cmdCancel")->SendClick();
+  });
+  ShowASCIIDefine();
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(DataWindowTest, EditorCancelKeepsTheFile) {
   std::ofstream(app.File("ASCIIDef.txt"), std::ios::binary)
       << "\"txt\",\"/\",\"/tmp\",\"0\",\"1\",\"6\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"0\",\"0\"\r\n";

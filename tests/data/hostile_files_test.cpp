@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "common/files.h"
 #include "common/vb.h"
 #include "data/load_routines.h"
+#include "data/readers/reader_frame.h"
 #include "fixtures.h"
 #include "source_fixtures.h"
 #include "test_support.h"
@@ -135,7 +137,7 @@ TEST_F(HostileFiles, ListsGrowByTheRecordsThatNameASecurity) {
     // Zeros between the real records and one more at the end, as a damaged disk leaves them.
     const std::string path = dir.File(name);
     auto head = *ReadFileBytes(path);
-    std::filesystem::resize_file(path, uintmax_t{256} << 20);
+    std::filesystem::resize_file(path, k2GiB);
     std::FILE* f = std::fopen(path.c_str(), "ab");
     std::fwrite(head.data(), 1, head.size(), f);
     std::fclose(f);
@@ -149,6 +151,74 @@ TEST_F(HostileFiles, ListsGrowByTheRecordsThatNameASecurity) {
   folder = dir.path();
   LoadRoutines::GetDirOD35(folder, list, count);
   EXPECT_EQ(count, 2);
+  EXPECT_TRUE(rec.errors.empty());
+}
+
+// Passing the holes of a sparse file at once lists exactly what reading every record lists:
+// the same bytes written out in full give the same rows, wherever the records after a hole
+// fall against the disk's blocks.
+TEST_F(HostileFiles, SparseHolesListAsTheirZerosDo) {
+  fixtures::AiqSecurity a;
+  a.symbol = "IBM";
+  a.name = "IBM";
+  a.bars = AiqDays(3);
+  fixtures::AiqSecurity b = a;
+  b.symbol = "MSFT";
+  fixtures::Od35Security o1;
+  o1.fileNumber = 1;
+  o1.name = o1.symbol = "IBM";
+  o1.bars = Days(3);
+  vantaro::testing::TempFolder sparse, dense;
+  for (const auto* d : {&sparse, &dense}) {
+    fixtures::WriteAiqFolder(d->path(), {a, b});
+    fixtures::WriteOd35Folder(d->path(), {o1});
+  }
+  std::map<std::string, std::vector<uint8_t>> heads;
+  for (const char* name : {"TicList.Dat", "Master.Omg"}) heads[name] = *ReadFileBytes(dense.File(name));
+  const int64_t kMiB = int64_t{1} << 20;
+  for (const int64_t hole : {kMiB, kMiB + 147 * 7 + 50, kMiB + 4096 - 20, 3 * kMiB + 1, kMiB / 8 * 9}) {
+    SCOPED_TRACE(hole);
+    for (const char* name : {"TicList.Dat", "Master.Omg"}) {
+      const std::vector<uint8_t>& head = heads[name];
+      // Sparse: the records, a hole, the records again; dense: the same bytes, zeros written.
+      fixtures::WriteBytes(sparse.File(name), head);
+      std::filesystem::resize_file(sparse.File(name), static_cast<uintmax_t>(hole));
+      std::FILE* f = std::fopen(sparse.File(name).c_str(), "ab");
+      std::fwrite(head.data(), 1, head.size(), f);
+      std::fclose(f);
+      std::vector<uint8_t> full(head);
+      full.resize(static_cast<size_t>(hole));
+      full.insert(full.end(), head.begin(), head.end());
+      fixtures::WriteBytes(dense.File(name), full);
+      ASSERT_EQ(*ReadFileBytes(sparse.File(name)), full);
+
+      // Before the offset it names, every byte is zero.
+      readers::ByteFile file;
+      file.Open(sparse.File(name));
+      for (int64_t at : {int64_t{0}, static_cast<int64_t>(head.size()), int64_t{4096}, hole / 2, hole - 1, hole,
+                         static_cast<int64_t>(full.size()) - 1}) {
+        const int64_t next = file.NextData(at);
+        ASSERT_GE(next, at);
+        ASSERT_LE(next, static_cast<int64_t>(full.size()));
+        for (int64_t i = at; i < next; ++i) ASSERT_EQ(full[static_cast<size_t>(i)], 0) << at << " " << i;
+      }
+    }
+    for (const bool dates : {false, true}) {
+      LoadRoutines::RetrieveDateRange = dates;
+      auto list = [&](auto getDir, const vantaro::testing::TempFolder& d) {
+        FileList out;
+        int32_t count = 0;
+        std::string folder = d.path();
+        getDir(folder, out, count);
+        for (auto& row : out.rows()) row[7].clear();  // the folder differs
+        return std::make_pair(count, out.rows());
+      };
+      EXPECT_EQ(list(LoadRoutines::GetDirAIQ, sparse), list(LoadRoutines::GetDirAIQ, dense));
+      EXPECT_EQ(list(LoadRoutines::GetDirOD35, sparse), list(LoadRoutines::GetDirOD35, dense));
+      EXPECT_GE(list(LoadRoutines::GetDirAIQ, sparse).first, 2);
+    }
+    LoadRoutines::RetrieveDateRange = false;
+  }
   EXPECT_TRUE(rec.errors.empty());
 }
 

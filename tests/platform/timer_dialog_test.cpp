@@ -127,6 +127,10 @@ TEST(ScriptedDialogs, FilterTextParses) {
   EXPECT_EQ(f[1].second, "*.*");
   EXPECT_TRUE(ParseFileFilter("").empty());
   EXPECT_EQ(ParseFileFilter("odd").size(), 0u);
+  // The export's "*.CSV" alone is still a filter.
+  const auto csv = ParseFileFilter("*.CSV");
+  ASSERT_EQ(csv.size(), 1u);
+  EXPECT_EQ(csv[0], (std::pair<std::string, std::string>{"*.CSV", "*.CSV"}));
 }
 
 #include <unistd.h>

@@ -384,6 +384,36 @@ TEST(QtServices, TimersTickInRealTime) {
   AppServices().doEvents = nullptr;
 }
 
+// A modal window asked for by a handler that runs inside a drawing's yield opens only when
+// the yield is over, so the drawing is not held half done; outside a yield it opens at once.
+TEST(QtServices, ActionsAskedForInsideAYieldRunOnceTheYieldIsOver) {
+  InstallQtServices();
+  std::vector<std::string> order;
+  RunOutsideYields([&] { order.push_back("at once"); });
+  EXPECT_EQ(order, std::vector<std::string>{"at once"});
+  order.clear();
+  bool drawn = false;
+  Timer t("SplashTimer", 5);
+  t.onTimer = [&] {
+    t.SetInterval(0);
+    EXPECT_TRUE(InYield());
+    RunOutsideYields([&] { order.push_back(drawn ? "after the drawing" : "inside the drawing"); });
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 80) DoEvents();  // a drawing that yields as it goes
+  drawn = true;
+  EXPECT_TRUE(order.empty());
+  clock.restart();
+  while (order.empty() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_EQ(order, std::vector<std::string>{"after the drawing"});
+  EXPECT_FALSE(InYield());
+  SetTimerEngine(nullptr);
+  SetDialogs(nullptr);
+  AppServices().msgBox = nullptr;
+  AppServices().doEvents = nullptr;
+}
+
 TEST(Window, MouseOnAControlIsNotTheFormsToo) {
   Form f("Chart");
   auto& pane = f.Add<PictureBox>(nullptr, "CHTBackGround");

@@ -43,6 +43,17 @@ TEST_F(SetupDialogTest, DefaultsWhenNothingIsSaved) {
   EXPECT_EQ(Saved("MainProperties", "ColorPrinter"), "<none>");  // box clear: nothing written
 }
 
+// The captions drawn for a narrower font ("Portra", "Landscap", "Print In Colo") are whole
+// in this platform's font, and the widened boxes stay inside the dialog.
+TEST_F(SetupDialogTest, EveryCaptionIsWhole) {
+  PrintSetup dlg;
+  for (Control* c : {static_cast<Control*>(&dlg.Option1()), static_cast<Control*>(&dlg.Option2()),
+                     static_cast<Control*>(&dlg.Check1())}) {
+    EXPECT_GE(c->Width(), c->ContentWidth()) << c->Name();
+    EXPECT_LE(c->Left() + c->Width(), dlg.form().ScaleWidth()) << c->Name();
+  }
+}
+
 TEST_F(SetupDialogTest, UnknownDeviceAndLowerCasePortrait) {
   Settings().SaveSetting("Printer", "Device", "Gone Printer");
   Settings().SaveSetting("Printer", "Orientation", "portrait");

@@ -78,7 +78,28 @@ TEST_F(NextFavoriteTest, TheChartsPlusKeyThenEnterStepsThroughTheFolder) {
     ShowNextFavorite(nullptr, 0, 0, NextFavoriteWindowWidth(), NextFavoriteWindowHeight());
     EXPECT_EQ(loaded_, std::vector<std::string>{c.loads}) << c.saved;
   }
-  EXPECT_EQ(Settings().GetSetting("CHTProperties", "NextFavoriteWindowWidth", ""), "1500");
+  // The saved default of 1500 twips was too narrow for the window's boxes: it grew to fit.
+  EXPECT_GE(ValOrZero(Settings().GetSetting("CHTProperties", "NextFavoriteWindowWidth", "")), 2724);
+}
+
+// Placed at a chart's lower right corner near the screen's edge, the window keeps its boxes
+// whole and stays on the screen.
+TEST_F(NextFavoriteTest, TheWindowFitsItsBoxesAndStaysOnTheScreen) {
+  double left = -1, top = -1, width = 0, height = 0, combo = 0, comboNeeds = 0;
+  SetModalHook([&](Form& f) {
+    left = f.Left(), top = f.Top(), width = f.Width(), height = f.Height();
+    combo = f.FindAs<ComboBox>("CMOFavorites")->Width();
+    comboNeeds = f.FindAs<ComboBox>("CMOFavorites")->ContentWidth();
+    f.Unload();
+  });
+  ShowNextFavorite(nullptr, ScreenWidth() - 600, ScreenHeight() - 900, NextFavoriteWindowWidth(), NextFavoriteWindowHeight());
+  EXPECT_GE(width, 2724);
+  EXPECT_GE(height, 2520);
+  EXPECT_GE(left, 0);
+  EXPECT_GE(top, 0);
+  EXPECT_LE(left + width, ScreenWidth());
+  EXPECT_LE(top + height, ScreenHeight());
+  EXPECT_GE(combo, comboNeeds);
 }
 
 TEST_F(NextFavoriteTest, ReloadEmptiesAnOpenBrokerWindowAndMovesRewriteTheFile) {

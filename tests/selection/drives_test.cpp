@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "selection/drives.h"
+#include "common/drives.h"
 
 namespace vantaro {
 namespace {

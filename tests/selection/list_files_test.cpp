@@ -177,7 +177,7 @@ TEST_F(PutFirst, AFailedWriteKeepsTheOldList) {
 // one, on random and hostile files: copies in other letter case, blank lines, lines over the
 // read limit, byte-order marks and line breaks inside the lines put first.
 TEST_F(PutFirst, ManyLinesAtOnceGiveTheFileOfOneByOne) {
-  const std::string pieces[] = {"a", "A", "b", "B ", " ", "", "\t", "\xEF\xBB\xBFa", "a\rb", "c\n", "\r\n", "d", "e"};
+  const std::string pieces[] = {"a", "A", "b", "B ", " ", "", "\t", "\xEF\xBB\xBF" "a", "a\rb", "c\n", "\r\n", "d", "e"};
   const std::string breaks[] = {"\r\n", "\n", "\r"};
   uint32_t seed = 17;
   auto next = [&](uint32_t n) {
@@ -245,6 +245,22 @@ TEST_F(RemoveRows, EveryRowHighlightedDeletesTheFile) {
   // Reading it again creates it empty.
   EXPECT_TRUE(ReadListFile(file).rows.empty());
   EXPECT_TRUE(FileExists(file));
+
+  // What cannot be deleted is told, never taken for a deleted list: a folder at the name
+  // stays, and so does a non-empty one.
+  const std::string fav = Path("Favor3.txt");
+  for (const bool withFile : {false, true}) {
+    std::filesystem::create_directory(fav);
+    if (withFile) {
+      ASSERT_TRUE(WriteFileAtomic(fav + "/keep", "x"));
+    }
+    GridModel g = MakeGrid({{"A", "-1"}});
+    const RemoveResult r = RemoveHighlightedRows(g, fav);
+    EXPECT_EQ(r.outcome, RemoveOutcome::WriteFailed);
+    EXPECT_EQ(g.RowCount(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(fav));
+    std::filesystem::remove_all(fav);
+  }
 }
 
 TEST_F(RemoveRows, ListFilePathFindsAFileSpelledInOtherCase) {

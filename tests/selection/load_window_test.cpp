@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -364,8 +365,12 @@ TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
   for (int row = 1; row <= 3; ++row) {
     const GridRow& r = w.Rows().Row(row);
     const std::string name = Trim(r[kColSecurity]);
-    if (name == "ALPHA") EXPECT_EQ(r[kColStartDate], "15-Jan-2001");
-    if (name == "BROKEN") EXPECT_EQ(r[kColStartDate], "");
+    if (name == "ALPHA") {
+      EXPECT_EQ(r[kColStartDate], "15-Jan-2001");
+    }
+    if (name == "BROKEN") {
+      EXPECT_EQ(r[kColStartDate], "");
+    }
     if (name == "CUT") cutRow = row;
   }
   ASSERT_NE(cutRow, 0);
@@ -445,6 +450,43 @@ TEST_F(LoadWindowTest, FavouritesFolderIsMadeFilledAndShown) {
   EXPECT_EQ(opened_[0].security, std::max(name1, name2));
 }
 
+// "Define ASCII" runs the set-up again, which reads "Favor.txt": a folder made in this
+// session is kept, written first, and kept in the box even when it cannot be written.
+TEST_F(LoadWindowTest, DefineAsciiKeepsTheFavouritesFoldersMadeThisSession) {
+  LoadWindowNeighbours().showASCIIDefine = [] {};  // the editor, closed at once
+  for (bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "written" : "cannot be written");
+    LoadWindow& w = ShowWindow();
+    const std::string name = writable ? "Metals" : "Grains";
+    SetModalHook([&](Form& dialog) {
+      dialog.FindAs<TextBox>("txtEntry")->SetText(name);
+      dialog.FindAs<CommandButton>("Command2")->SendClick();
+    });
+    w.form().FindAs<PictureBox>("OpenTB", 5)->SendClick();
+    SetModalHook({});
+    const int folders = w.Favorites().Count();
+    const std::string blocker = Path("Favor.txt") + ".tmp" + std::to_string(::getpid());
+    if (!writable) fs::create_directories(blocker);
+    Button("cmdDefineASCII").SendClick();
+    EXPECT_EQ(w.Favorites().Count(), folders);
+    ASSERT_NE(w.Favorites().Selected(), nullptr);
+    EXPECT_EQ(w.Favorites().Selected()->name, name);
+    auto* box = w.form().FindAs<ComboBox>("CMOFavorites");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->ListCount(), folders);
+    EXPECT_EQ(box->Text(), name);
+    if (writable) {
+      EXPECT_EQ(Lines("Favor.txt").back(), "1,\"Metals\"\r");
+      EXPECT_TRUE(reports_.empty());
+    } else {
+      EXPECT_FALSE(reports_.empty());
+      fs::remove(blocker);
+    }
+    Button("BtnExit").SendClick();
+  }
+  EXPECT_EQ(Lines("Favor.txt"), (std::vector<std::string>{"0,\"Favorites\"\r", "1,\"Metals\"\r", "2,\"Grains\"\r"}));
+}
+
 TEST_F(LoadWindowTest, RecentListShowsTheLastOpenedFirst) {
   LoadWindow& w = ShowWindow();
   ClickRow(2);
@@ -478,6 +520,29 @@ TEST_F(LoadWindowTest, SubFolderSearchListsEveryFolderBelowAndReturnsToTheFolder
   w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
   EXPECT_EQ(w.form().Caption(), "Open");
   EXPECT_EQ(Globals::LoadListState, kListFolder);
+}
+
+// Sub-folders that cannot be read (here: gone by the time the search reaches them) give
+// one report for the whole search, and the rest of the tree is still searched.
+TEST_F(LoadWindowTest, UnreadableSubFoldersGiveOneReportForTheSearch) {
+  for (const char* sub : {"a/gone", "b/gone", "c/gone", "d/deep"}) fs::create_directories(dir_ / "tree" / sub);
+  for (const char* name : {"MASTER", "F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT", "F5.DAT", "F5.DOP"})
+    fs::copy_file(dir_ / "Samples" / name, dir_ / "tree" / "d" / "deep" / name);
+  LoadWindow& w = ShowWindow();
+  w.SetDir1Path(Path("tree"));
+  // Each "gone" goes once its folder's level has listed it: the second pause while the search
+  // stands in that folder (the first ends the folder's own listing).
+  std::map<std::string, int> pauses;
+  AppServices().doEvents = [&] {
+    for (const char* sub : {"a", "b", "c"})
+      if (w.Dir1Path() == Path(std::string("tree/") + sub) && ++pauses[sub] == 2)
+        fs::remove_all(dir_ / "tree" / sub / "gone");
+  };
+  w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
+  AppServices().doEvents = [] {};
+  EXPECT_EQ(reports_.size(), 1u);
+  ASSERT_GE(w.Rows().RowCount(), 1);
+  for (const auto& row : w.Rows().rows()) EXPECT_EQ(row[kColFilePath], Path("tree/d/deep") + "/");
 }
 
 TEST_F(LoadWindowTest, PopUpMenuSwitchesRetrieveDateRangeAndSavesIt) {

@@ -136,20 +136,5 @@ TEST_F(NextFavoriteListTest, ListKeys) {
   for (const auto& c : kCases) EXPECT_EQ(NextFavoriteListKey(c.key, c.shift, c.busy), c.action) << c.key;
 }
 
-TEST(NextFavoriteSteps, TheChartsMinusAndPlusKeys) {
-  const struct {
-    const char* saved;
-    int key;
-    std::optional<int> stored;
-  } kCases[] = {
-      {"-1", 187, 0}, {"", 107, 0}, {"4", 187, 5}, {"4", 189, 3}, {"0", 109, 0}, {"-1", 189, 0}, {"3", 65, std::nullopt},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(SteppedFavoriteListIndex(c.saved, c.key), c.stored) << c.saved << " " << c.key;
-  const WindowCorner low = NextFavoritePlacement(9000, 6000, 1500, 2000);
-  EXPECT_DOUBLE_EQ(low.left, 7500);
-  EXPECT_DOUBLE_EQ(low.top, 4980);
-  EXPECT_DOUBLE_EQ(NextFavoritePlacement(9000, 500, 1500, 2000).top, 0);
-}
-
 }  // namespace
 }  // namespace vantaro

@@ -2,6 +2,10 @@
 // the restored modes, and the error window's texts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
 #include <memory>
 
 #include "common/services.h"
@@ -13,6 +17,7 @@
 #include "shell/core/neighbours.h"
 #include "shell/main_frame.h"
 #include "shell/splash.h"
+#include "platform/widgets_p.h"
 
 namespace vantaro::shell {
 namespace {
@@ -78,6 +83,37 @@ TEST_F(WindowsTest, FrameShowsMenusToolBarAndClock) {
   // A click on button 4 latches the zoom box.
   f.Find("ToolBarButtons", 4)->SendClick();
   EXPECT_TRUE(Globals::ZoomBoxMode);
+}
+
+TEST_F(WindowsTest, HoverBorderGoesWhenTheMouseJumpsIntoTheEmptyDocumentArea) {
+  MainFrame& main = MainFrame::Main();
+  PictureBox* button = main.form().FindAs<PictureBox>("ToolBarButtons", 3);
+  ASSERT_NE(button, nullptr);
+  button->SendMouseMove(0, 0, 60, 60);
+  ASSERT_EQ(Globals::CurrentToolButton, 3);
+  // A quick move lands in the document area without crossing the tool bar's empty part.
+  auto* area = static_cast<QWidget*>(main.form().ClientWidget())->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  QWidget* viewport = area->viewport();
+  const QPointF at(40, 40);
+  QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  EXPECT_EQ(Globals::CurrentToolButton, 0);
+}
+
+TEST_F(WindowsTest, MenuSeparatorsCarryNoText) {
+  MainFrame& main = MainFrame::Main();
+  int separators = 0;
+  for (const auto& top : main.form().Menus()) {
+    QMenu* menu = top->impl().submenu;
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+      if (a->isSeparator()) {
+        ++separators;
+        EXPECT_TRUE(a->text().isEmpty()) << top->Caption();
+      }
+  }
+  EXPECT_GT(separators, 0);
 }
 
 TEST_F(WindowsTest, ErrorWindowHoldsTitleAndMessage) {

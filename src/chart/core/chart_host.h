@@ -7,14 +7,9 @@
 #include <string>
 
 #include "chart/core/chart_properties.h"
+#include "render/pane_draw_result.h"
 
 namespace vantaro {
-
-// How a pane drawing ended: finished (its flags are cleared), aborted at a check of
-// `AbortDrawing` (its flags stay, the next tick draws it again), or failed after the
-// renderer reported its own error (its flags are cleared so that it is not retried on
-// every tick).
-enum class PaneDrawResult { Finished, Aborted, Failed };
 
 class ChartHost {
  public:

@@ -282,9 +282,11 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
       LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(r + d, INT32_MAX)));
       if (AllZero(rec, 0, kHeaderBytes)) {
         // An empty record names no security; a long run of them (a damaged or sparse file)
-        // must not fill the memory with empty rows.
+        // must not fill the memory with empty rows, and a hole of a sparse file is passed
+        // at once: every record wholly inside it is empty.
         --r;
         ++d;
+        d = std::max(d, index.NextData(128 * (r + d)) / 128 - r);
         continue;
       }
       const std::string symbol = BeforeZero(rec, 0, 8);
@@ -296,7 +298,7 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
       if (RetrieveDateRange) {
         if (!names) names.emplace(folder);
         const std::string path = PriceFilePath(folder, file, &*names);
-        if (path.empty() || !FileExists(path)) {
+        if (path.empty() || !names->FindFile(file)) {
           // No price file: the record makes no row and the next one takes its place.
           --r;
           ++d;

@@ -165,7 +165,12 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
     for (int64_t n = 1; n <= records; ++n) {
       LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)));
       if (!master.Read((n - 1) * kMasterRecord, buf, sizeof buf)) RaiseError(kErrInputPastEnd);
-      if (AllZero(rec, 0, sizeof buf)) continue;  // an empty record names no security
+      if (AllZero(rec, 0, sizeof buf)) {
+        // An empty record names no security; the records wholly inside a hole of a sparse
+        // file are empty too and passed at once.
+        n = std::max(n, master.NextData(n * kMasterRecord) / kMasterRecord);
+        continue;
+      }
       FileListRow* row = nullptr;
       for (int attempt = 0; attempt < 2; ++attempt) {
         try {

@@ -1,6 +1,8 @@
 #include "data/readers/reader_frame.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,11 +51,16 @@ constexpr size_t kWindowBytes = 64 * 1024;
 
 void ByteFile::Open(const std::string& path) {
   Close();
+  // Opened first and then asked about, so that a listing of thousands of files looks each
+  // name up once; without blocking, so that a FIFO is refused instead of waited for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseError(errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrPathFileAccess);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) RaiseError(errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrPathFileAccess);
-  if (!S_ISREG(st.st_mode)) RaiseError(kErrPathFileAccess);
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) RaiseError(kErrPathFileAccess);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0 ||
+      !(file_ = ::fdopen(fd, "rb"))) {
+    ::close(fd);
+    RaiseError(kErrPathFileAccess);
+  }
   length_ = static_cast<int64_t>(st.st_size);
   windowStart_ = 0;
   windowLength_ = 0;
@@ -95,6 +102,20 @@ bool ByteFile::ReadZeroPadded(int64_t offset, uint8_t* dst, size_t n) {
   const size_t held = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
   std::memset(dst + held, 0, n - held);
   return Read(offset, dst, held);
+}
+
+int64_t ByteFile::NextData(int64_t offset) {
+  if (!file_ || offset < 0) return offset;
+  if (offset >= length_) return length_;
+  const int fd = ::fileno(file_);
+  // The stream keeps its own idea of the position: it is put back after the question.
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return offset;
+  const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+  const int err = errno;
+  ::lseek(fd, at, SEEK_SET);
+  if (data < 0) return err == ENXIO ? length_ : offset;
+  return std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(data), offset), length_);
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {

@@ -42,6 +42,10 @@ class ByteFile {
   // As Read, but bytes past the end of the file read as zeros (a fixed-record read past the
   // end of the file does that); false only when not one byte was in the file.
   bool ReadZeroPadded(int64_t offset, uint8_t* dst, size_t n);
+  // The first offset at or after `offset` that may hold data: every byte before it is a hole
+  // of a sparse file and reads as zero. The file's length when only holes follow; `offset`
+  // itself when the file system cannot tell.
+  int64_t NextData(int64_t offset);
 
  private:
   std::FILE* file_ = nullptr;

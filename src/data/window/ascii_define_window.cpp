@@ -1,21 +1,20 @@
 #include "data/window/ascii_define_window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "common/drives.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb_error.h"
 #include "data/ascii_define.h"
+#include "data/source_table.h"
 #include "data/tc2000_object.h"
 #include "platform/controls.h"
 #include "platform/more_controls.h"
 #include "platform/window.h"
-#include "data/source_table.h"
-#include "selection/drives.h"
-#include "selection/window/load_window.h"
-#include "shell/core/neighbours.h"
 
 namespace vantaro {
 
@@ -212,6 +211,28 @@ class ASCIIDefineWindow {
     cancel.Move(8160, 6900, 1200, 375);
     cancel.SetCancel(true);
     cancel.onClick = [this] { f_.Unload(); };
+    FitColumnBoxes(cols, close, cancel);
+  }
+
+  // The column boxes were drawn for a narrower font: widened to their longest entry
+  // ("Volume"), the row, the sample frame, the buttons and the window grow by what they need.
+  void FitColumnBoxes(Frame& cols, CommandButton& close, CommandButton& cancel) {
+    constexpr double kBox = 840, kGap = 75;
+    double need = kBox;
+    for (ComboBox* c : order_) need = std::max(need, c->ContentWidth());
+    if (need <= kBox) return;
+    const double step = need + kGap;
+    for (int k = 0; k < ASCIIDefine::kColumns; ++k) {
+      order_[static_cast<size_t>(k)]->Move(60 + k * step, 200, need, 315);
+      if (Control* comma = f_.Find("lblComma", k)) comma->Move(60 + k * step + need, 240, kGap, 255);
+    }
+    const double extra = 60 + ASCIIDefine::kColumns * step - kGap + 60 - cols.Width();
+    if (extra <= 0) return;
+    cols.Move(cols.Left(), cols.Top(), cols.Width() + extra, cols.Height());
+    sample_->Move(sample_->Left(), sample_->Top(), sample_->Width() + extra, sample_->Height());
+    text_->Move(text_->Left(), text_->Top(), text_->Width() + extra, text_->Height());
+    for (CommandButton* b : {&close, &cancel}) b->Move(b->Left() + extra, b->Top(), b->Width(), b->Height());
+    Centre(f_, f_.Width() + extra, f_.Height());
   }
 
   // The controls as the user left them.
@@ -360,16 +381,6 @@ bool ShowTC2000Notice(Form* owner) {
 
 void ShowASCIIDefine(Form* owner) { ASCIIDefineWindow(owner).Run(); }
 
-void InstallDataWindows() {
-  SetTC2000Notice([] { return ShowTC2000Notice(); });
-  LoadWindowNeighbours().showASCIIDefine = [] {
-    LoadWindow* w = LoadWindow::IfCreated();
-    ShowASCIIDefine(w && w->Shown() ? &w->form() : nullptr);
-  };
-  auto& n = shell::AppNeighbours();
-  n.createTC2000Object = [] { return LoadRoutines::CreateTC2000Object(); };
-  n.tc2000Available = [] { return LoadRoutines::TC2000Available; };
-  n.setTC2000Available = [](bool on) { LoadRoutines::TC2000Available = on; };
-}
+void InstallDataWindows() { SetTC2000Notice([] { return ShowTC2000Notice(); }); }
 
 }  // namespace vantaro

@@ -20,8 +20,8 @@ void ShowASCIIDefine(Form* owner = nullptr);
 std::string ShowInputForm(Form* owner = nullptr);
 // Shows the notice TC2000 modally; true when "Do not display this message again" was ticked.
 bool ShowTC2000Notice(Form* owner = nullptr);
-// Installs the TeleChart notice for the list builder, the editor as the Open window's
-// "Define ASCII" command, and the TeleChart object's creation and flag as the shell's ports.
+// Installs the TeleChart notice for the list builder. The program hands the editor to the
+// Open window's "Define ASCII" command itself: the windows above reach down to this one.
 void InstallDataWindows();
 
 }  // namespace vantaro

@@ -20,7 +20,7 @@
 #include "data/ts_option.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "selection/drives.h"
+#include "common/drives.h"
 #include "selection/window/small_dialogs.h"
 
 namespace vantaro {
@@ -606,7 +606,23 @@ void LoadWindow::Form_Unload() {
 void LoadWindow::cmdDefineASCII_Click() {
   if (!LoadWindowNeighbours().showASCIIDefine) return;
   LoadWindowNeighbours().showASCIIDefine();
+  // The set-up reads "Favor.txt" again: the folders made, renamed or deleted since the window
+  // opened are written first, as closing would; when that fails they stay as they are shown.
+  const FavoritesFolders shown = favorites_;
+  const FoldersSaveOutcome saved = favorites_.Save(ListFilePath(kFavoritesFoldersFile));
+  const bool written = saved == FoldersSaveOutcome::Saved || saved == FoldersSaveOutcome::SavedBesideDamaged;
+  if (written) {
+    try {
+      Settings().SaveSetting("File", "Favorite", std::to_string(std::max(favorites_.SelectedIndex(), 0)));
+    } catch (const std::exception&) {
+    }
+  }
   Form_Load();
+  if (!written) {
+    favorites_ = shown;
+    SyncFavoritesBox();
+    SetFavoriteTips();
+  }
   grid_->SetFocus();
 }
 

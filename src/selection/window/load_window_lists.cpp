@@ -12,7 +12,7 @@
 #include "common/vb_error.h"
 #include "data/load_routines.h"
 #include "platform/system.h"
-#include "selection/drives.h"
+#include "common/drives.h"
 #include "selection/window/load_window.h"
 #include "selection/window/small_dialogs.h"
 
@@ -465,14 +465,47 @@ class LoadWindow::SearchRun : public FolderSearchHooks {
     w_.grid_->Refresh();
     vantaro::DoEvents();
   }
+  // Folders that cannot be read are gathered: the search reports them once, at its end.
+  void FolderFailed(const std::string& folder, int number) override { Failed(folder, number, false); }
+  void Failed(const std::string& folder, int number, bool pathRead) {
+    if (failures_++ == 0) first_ = {folder, number, pathRead};
+  }
+  void ReportOnce() const {
+    if (failures_ == 0) return;
+    if (first_.pathRead && failures_ == 1) {
+      ShowPathReadError(first_.folder);
+      return;
+    }
+    std::string text = ErrorDescription(first_.number) + ": " + first_.folder;
+    if (failures_ > 1) text += " and " + std::to_string(failures_ - 1) + " more folder(s) could not be searched";
+    ReportUnexpectedError("LoadWindow: GetAllFiles", first_.number, text);
+  }
 
  private:
+  struct Failure {
+    std::string folder;
+    int number = 0;
+    bool pathRead = false;
+  };
   LoadWindow& w_;
+  int failures_ = 0;
+  Failure first_;
 };
 
 void LoadWindow::RunSearch(const std::string& folder) {
   SearchRun hooks(*this);
-  GetAllFiles(folder, LoadRoutines::Search, hooks);
+  // The folder notices of the list builders are gathered too, while the search runs.
+  auto& services = AppServices();
+  const auto showPathReadError = services.showPathReadError;
+  services.showPathReadError = [&hooks](const std::string& f) { hooks.Failed(f, kErrPathFileAccess, true); };
+  try {
+    GetAllFiles(folder, LoadRoutines::Search, hooks);
+  } catch (...) {
+    AppServices().showPathReadError = showPathReadError;
+    throw;
+  }
+  AppServices().showPathReadError = showPathReadError;
+  hooks.ReportOnce();
 }
 
 void LoadWindow::StartSearch() {

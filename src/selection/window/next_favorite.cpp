@@ -1,5 +1,7 @@
 #include "selection/window/next_favorite.h"
 
+#include <algorithm>
+
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
 #include "common/files.h"
@@ -300,6 +302,12 @@ void NextFavorite::SetPointer(int pointer) { form_->SetMousePointer(pointer); }
 void ShowNextFavorite(Form* owner, double left, double top, double width, double height) {
   NextFavorite w;
   Form& f = w.form();
+  // The saved size (by default 1500 by 2000 twips) is too small for this platform's font: the
+  // window is at least its design size, and it stays on the screen below the chart's corner.
+  width = std::max(width, kDesignWidth);
+  height = std::max(height, kDesignHeight);
+  left = std::max(0.0, std::min(left, ScreenWidth() - width));
+  top = std::max(0.0, std::min(top, ScreenHeight() - height));
   f.Move(left, top, width, height);
   if (owner) f.SetOwner(owner);
   w.Form_Load();

@@ -1,6 +1,6 @@
 #pragma once
-// The "drives" of the Open window's drive list on a system without drive letters: the
-// file-system root, the user's home folder and the mount points of real file systems, in
+// The "drives" of the folder windows' drive lists (the Open window, the text-layout editor) on
+// a system without drive letters: the file-system root, the user's home folder and the mount points of real file systems, in
 // that order, each once.
 #include <string>
 #include <string_view>

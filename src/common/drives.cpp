@@ -1,4 +1,4 @@
-#include "selection/drives.h"
+#include "common/drives.h"
 
 #include <algorithm>
 #include <cstdlib>
