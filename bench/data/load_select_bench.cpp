@@ -2,7 +2,9 @@
 // million daily bars.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "common/services.h"
@@ -89,7 +91,7 @@ void LoadAndSelect(benchmark::State& state, const PPV& request) {
 
 // The largest MetaStock price file: its header counts 65,535 records (the header and 65,534
 // daily bars) in an unsigned 16-bit number; its dates run from 1930 past 2000 into 2109.
-void BM_MetaStockDaily_LoadSelect(benchmark::State& state) {
+const std::filesystem::path& MetaStockFolder() {
   static const std::filesystem::path dir = [] {
     auto d = BenchFolder("ms");
     fx::MsSecurity s;
@@ -100,9 +102,96 @@ void BM_MetaStockDaily_LoadSelect(benchmark::State& state) {
     fx::WriteMetaStockFolder(d.string(), {s});
     return d;
   }();
-  LoadAndSelect(state, Request("MS", dir, "F1.DAT", 7));
+  return dir;
+}
+
+void BM_MetaStockDaily_LoadSelect(benchmark::State& state) {
+  LoadAndSelect(state, Request("MS", MetaStockFolder(), "F1.DAT", 7));
 }
 BENCHMARK(BM_MetaStockDaily_LoadSelect)->Unit(benchmark::kMillisecond);
+
+// The reader alone.
+void BM_MetaStockDaily_Load(benchmark::State& state) {
+  const PPV request = Request("MS", MetaStockFolder(), "F1.DAT", 7);
+  int64_t bars = 0;
+  for (auto _ : state) {
+    PPV p = request;
+    PriceSeries s;
+    LoadRoutines::LoadFile(p, s, 0);
+    bars += s.BarCount();
+    benchmark::DoNotOptimize(s.C.data());
+  }
+  state.SetItemsProcessed(bars);
+}
+BENCHMARK(BM_MetaStockDaily_Load)->Unit(benchmark::kMillisecond);
+
+// The physical limit of loading the same file: one read of its bytes and the plainest decode
+// of each record into the six arrays (MBF bits moved into a single, CYYMMDD digits to a day
+// number by the civil-calendar formula, prices times 10000 rounded by the add of 1.5 * 2^52),
+// with none of the reader's checks.
+int64_t CivilDays(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy + 25569 - 719468;  // day 0 = 30 Dec 1899
+}
+
+void BM_MetaStockDaily_RawDecode(benchmark::State& state) {
+  const std::string path = (MetaStockFolder() / "F1.DAT").string();
+  int64_t bars = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::filesystem::file_size(path)));
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    const size_t n = got / 28 - 1;
+    PriceSeries s;
+    s.Resize(static_cast<int32_t>(n));
+    const auto mbf = [&](size_t at) {
+      const uint8_t* b = bytes.data() + at;
+      if (b[3] < 3) return 0.0f;
+      return std::bit_cast<float>(((b[2] & 0x80u) << 24) | (static_cast<uint32_t>(b[3] - 2) << 23) |
+                                  (static_cast<uint32_t>(b[2] & 0x7F) << 16) | (static_cast<uint32_t>(b[1]) << 8) | b[0]);
+    };
+    const auto round = [](double x) { return static_cast<int32_t>((x + 6755399441055744.0) - 6755399441055744.0); };
+    for (size_t r = 1; r <= n; ++r) {
+      const size_t at = r * 28;
+      const auto v = static_cast<int32_t>(mbf(at));
+      s.D[r] = static_cast<double>(CivilDays(1900 + v / 10000, (v / 100) % 100, v % 100));
+      s.O[r] = round(static_cast<double>(mbf(at + 4)) * 10000.0);
+      s.H[r] = round(static_cast<double>(mbf(at + 8)) * 10000.0);
+      s.L[r] = round(static_cast<double>(mbf(at + 12)) * 10000.0);
+      s.C[r] = round(static_cast<double>(mbf(at + 16)) * 10000.0);
+      s.V[r] = round(static_cast<double>(mbf(at + 20)));
+    }
+    bars += static_cast<int64_t>(n);
+    benchmark::DoNotOptimize(s.C.data());
+  }
+  state.SetItemsProcessed(bars);
+}
+BENCHMARK(BM_MetaStockDaily_RawDecode)->Unit(benchmark::kMillisecond);
+
+// SelectData alone on the bars that file gives.
+void BM_MetaStockDaily_Select(benchmark::State& state) {
+  static const PriceSeries raw = [] {
+    PPV p = Request("MS", MetaStockFolder(), "F1.DAT", 7);
+    PriceSeries s;
+    LoadRoutines::LoadFile(p, s, 0);
+    return s;
+  }();
+  const PPV request = Request("MS", MetaStockFolder(), "F1.DAT", 7);
+  for (auto _ : state) {
+    state.PauseTiming();
+    PriceSeries s = raw;
+    PPV p = request;
+    state.ResumeTiming();
+    LoadRoutines::SelectData(p, s);
+    benchmark::DoNotOptimize(s.C.data());
+  }
+  state.SetItemsProcessed(state.iterations() * raw.BarCount());
+}
+BENCHMARK(BM_MetaStockDaily_Select)->Unit(benchmark::kMillisecond);
 
 // 100,000 CSI records: three a calendar day, since its two-digit-year dates span one century.
 void BM_CSI_LoadSelect(benchmark::State& state) {

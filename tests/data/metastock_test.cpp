@@ -544,16 +544,19 @@ TEST_F(MetaStockTest, ProgressAndAbort) {
     const PriceSeries s = Load(ppv, 1);
     EXPECT_EQ(s.BarCount(), 50);
     EXPECT_EQ(rec.progressMax, std::vector<int32_t>{50});
-    EXPECT_EQ(rec.progressValues.back(), 0);
-    EXPECT_EQ(rec.progressValues[rec.progressValues.size() - 2], 50);
+    EXPECT_EQ(rec.progressValues, (std::vector<int32_t>{0, 1, 50, 0}));
   }
-  rec.abortAfterEvents = rec.events + 10;
+  // The bar moves and the events run every 1024 records and at the last: the abort, asked for
+  // in the second round of events, stops the load at record 1025.
+  Write({Security(fixtures::MsFixedOrder(7), DailyBars(3000))});
+  rec.events = 0;
+  rec.abortAfterEvents = 2;
   rec.progressValues.clear();
   PPV ppv = Request(7);
   const PriceSeries s = Load(ppv, 1);
   EXPECT_EQ(s.UBoundC(), 0);
   for (const auto* a : {&s.O, &s.H, &s.L, &s.C, &s.V}) EXPECT_EQ(a->size(), 1u);
-  EXPECT_EQ(rec.progressValues.back(), 10);  // left where it stood
+  EXPECT_EQ(rec.progressValues, (std::vector<int32_t>{0, 1, 1025}));  // left where it stood
   EXPECT_TRUE(rec.errors.empty());
 }
 

@@ -1,4 +1,5 @@
 // The commands list and load: the folder scan, and one row loaded as the Open window loads it.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -145,18 +146,45 @@ bool LoadRequest(PPV& request, PriceSeries& series) {
   return false;
 }
 
+namespace {
+void AppendTwo(std::string& out, int v) {
+  if (v < 0 || v > 99) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    out += buf;
+    return;
+  }
+  out += static_cast<char>('0' + v / 10);
+  out += static_cast<char>('0' + v % 10);
+}
+}  // namespace
+
+// As FormatDate with "yyyy-mm-dd hh:nn" or "yyyy-mm-dd" writes it, without reading a pattern
+// for each of a million bars.
 std::string FormatBarDate(double date, bool withTime) {
-  return FormatDate(date, withTime ? "yyyy-mm-dd hh:nn" : "yyyy-mm-dd");
+  const DateParts p = SplitDate(date);
+  std::string out = std::to_string(p.year);
+  out += '-';
+  AppendTwo(out, p.month);
+  out += '-';
+  AppendTwo(out, p.day);
+  if (withTime) {
+    out += ' ';
+    AppendTwo(out, p.hour);
+    out += ':';
+    AppendTwo(out, p.minute);
+  }
+  return out;
 }
 
 std::string FormatPrice(int32_t value, double divisor) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", divisor > 0 ? value / divisor : static_cast<double>(value));
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+  char buf[400];  // "%.6f" of any double
+  const auto r = std::to_chars(buf, buf + sizeof buf, divisor > 0 ? value / divisor : static_cast<double>(value),
+                               std::chars_format::fixed, 6);
+  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+  while (!s.empty() && s.back() == '0') s.remove_suffix(1);
+  if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+  return s == "-0" ? std::string("0") : std::string(s);
 }
 
 int CmdList(const Args& args) {
@@ -235,12 +263,26 @@ int CmdLoad(const Args& args) {
   const double divisor = request[PPVPriceDivisor].ValOf();
   bool withTime = false;
   for (int32_t i = 1; i <= s.BarCount() && !withTime; ++i) withTime = TimeOnly(s.D[i]) != 0;
+  // Written in pieces of about a megabyte, so that a long history is never held whole as text.
   std::string out = "date,open,high,low,close,volume\n";
-  for (int32_t i = 1; i <= s.BarCount(); ++i) {
-    out += FormatBarDate(s.D[i], withTime) + ',' + FormatPrice(s.O[i], divisor) + ',' + FormatPrice(s.H[i], divisor) +
-           ',' + FormatPrice(s.L[i], divisor) + ',' + FormatPrice(s.C[i], divisor) + ',' + std::to_string(s.V[i]) + '\n';
+  const auto write = [&out] {
+    const bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    out.clear();
+    return ok;
+  };
+  bool ok = true;
+  for (int32_t i = 1; i <= s.BarCount() && ok; ++i) {
+    out += FormatBarDate(s.D[i], withTime);
+    for (const auto* a : {&s.O, &s.H, &s.L, &s.C}) {
+      out += ',';
+      out += FormatPrice((*a)[static_cast<size_t>(i)], divisor);
+    }
+    out += ',';
+    out += std::to_string(s.V[i]);
+    out += '\n';
+    if (out.size() >= (1u << 20)) ok = write();
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (!ok || !write() || std::fflush(stdout) != 0) return Fail("vantaro-dump: cannot write the output");
   return 0;
 }
 

@@ -1,5 +1,7 @@
 // MetaStock: the probe, the file list from MASTER and the reader of F<n>.DAT with its
 // optional field list F<n>.DOP.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -45,16 +47,70 @@ std::string PadRight(std::string t, size_t width) {
   return t;
 }
 
+// x rounded half to even, as CLng rounds, for |x| below 2^51: adding 1.5 * 2^52 leaves no
+// fraction bits, so the add itself rounds (the default rounding mode is never changed).
+inline double RoundHalfEvenSmall(double x) {
+  constexpr double kShift = 6755399441055744.0;
+  return (x + kShift) - kShift;
+}
+
 // A price field: the number times 10000, scaled in double precision so that a stored 9999.75
 // gives 99997500 exactly; kept when its size is 1 to 2147483647, negative prices included
 // (back-adjusted futures go below zero).
 inline int32_t PriceOf(float number) {
   const double x = static_cast<double>(number) * 10000.0;
-  if ((x >= 1.0 && x <= 2147483647.0) || (x <= -1.0 && x >= -2147483647.0)) return CLng(x);
+  if ((x >= 1.0 && x <= 2147483647.0) || (x <= -1.0 && x >= -2147483647.0))
+    return static_cast<int32_t>(RoundHalfEvenSmall(x));
   return 0;
 }
 
-inline int32_t VolumeOf(float number) { return CLng(static_cast<double>(number)); }
+// A decoded MBF real is below 2^31 in size (-2^31 at most), so its rounding fits the shortcut.
+inline int32_t VolumeOf(float number) {
+  const double r = RoundHalfEvenSmall(static_cast<double>(number));
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) RaiseError(kErrOverflow);
+  return static_cast<int32_t>(r);
+}
+
+// MBFToSingle, inline for exponent bytes 3 to 159: those give a normal single of the same bits
+// moved into place; the rest (tiny, huge, zero) go through MBFToSingle.
+inline float MbfValue(const uint8_t* b) {
+  if (b[3] >= 3 && b[3] < 160)
+    return std::bit_cast<float>((static_cast<uint32_t>(b[2] & 0x80) << 24) | (static_cast<uint32_t>(b[3] - 2) << 23) |
+                                (static_cast<uint32_t>(b[2] & 0x7F) << 16) | (static_cast<uint32_t>(b[1]) << 8) | b[0]);
+  return MBFToSingle(b);
+}
+
+inline bool AllZero4(const uint8_t* b) { return (b[0] | b[1] | b[2] | b[3]) == 0; }
+
+// MBFNumberToDate of a file's dates, which run in order: a whole number of five to seven
+// digits in the month last seen is that month's first day plus its day less one, as
+// DateSerial counts any day of a month (every year these numbers give lies in its range).
+class DateCache {
+ public:
+  explicit DateCache(int32_t pivot) : pivot_(pivot) {}
+  double operator()(float number) {
+    if (number >= 10000.0f && number < 10000000.0f) {
+      const auto v = static_cast<int32_t>(number);
+      if (static_cast<float>(v) == number) {
+        const int32_t month = v / 100;
+        if (month != month_) {
+          first_ = MBFNumberToDate(static_cast<float>(month * 100 + 1), pivot_, false);
+          month_ = month;
+        }
+        return first_ + static_cast<double>(v % 100 - 1);
+      }
+    }
+    return MBFNumberToDate(number, pivot_, false);
+  }
+
+ private:
+  int32_t pivot_;
+  int32_t month_ = -1;
+  double first_ = 0;
+};
+
+// Records are read from the file this many bytes at a time (a whole daily file in one read).
+constexpr int64_t kBlockBytes = 4 << 20;
 
 // The field list beside the price file, as far as the reader needs it.
 struct FieldList {
@@ -115,7 +171,8 @@ FieldList ReadFieldList(const std::string& dopPath, int32_t& fieldCount) {
 // The price-file state of one MetaStock load.
 class MsLoad {
  public:
-  MsLoad(PPV& ppv, PriceSeries& s, const Progress& progress) : ppv_(ppv), s_(s), progress_(progress) {}
+  MsLoad(PPV& ppv, PriceSeries& s, const Progress& progress)
+      : ppv_(ppv), s_(s), progress_(progress), dates_(30) {}
   // Returns false when the load was aborted (the series is then already empty).
   bool Run();
 
@@ -125,16 +182,15 @@ class MsLoad {
   void UpdateRecordCount() {
     records_ = headerRecords_;
     if (f_ > 0) records_ = std::min<int64_t>(records_, file_.Length() / RecordBytes() - 1);
+    blockEnd_ = 0;  // the block was read at the old record size
   }
-  // The four bytes of field i (1-based) of record r.
-  void Field(int64_t r, int i, uint8_t out[4]) {
-    if (!file_.Read(r * RecordBytes() + 4 * static_cast<int64_t>(i - 1), out, 4)) RaiseError(kErrInputPastEnd);
+  // The bytes of record r, read with the records after it in one block; raises 62 when the
+  // record is not whole in the file.
+  const uint8_t* Record(int64_t r) {
+    if (r < blockFirst_ || r >= blockEnd_) ReadBlock(r);
+    return f_ == 0 ? block_.data() : block_.data() + (r - blockFirst_) * RecordBytes();
   }
-  float Number(int64_t r, int i) {
-    uint8_t b[4];
-    Field(r, i, b);
-    return MBFToSingle(b);
-  }
+  void ReadBlock(int64_t r);
   // Field 1 of record r as a date, with the field-count fallback for four zero bytes; false
   // when the restored record size puts record r past the end of the file.
   bool DateField(int64_t r, double& date);
@@ -144,11 +200,9 @@ class MsLoad {
     fields_.setAside = 0;
     UpdateRecordCount();
   }
-  // Adds the time of day in field i of record r to a date; four zero bytes add nothing.
-  void AddTime(int64_t r, int i, double& date) {
-    uint8_t b[4];
-    Field(r, i, b);
-    if (b[0] | b[1] | b[2] | b[3]) date += MBFNumberToTime(MBFToSingle(b));
+  // Adds the time of day in the field at b to a date; four zero bytes add nothing.
+  static void AddTime(const uint8_t* b, double& date) {
+    if (!AllZero4(b)) date += MBFNumberToTime(MbfValue(b));
   }
   void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
   bool DecodeFixed(int64_t r, int32_t k);
@@ -157,36 +211,54 @@ class MsLoad {
   PriceSeries& s_;
   const Progress& progress_;
   FrameRequest req_;
-  int32_t pivot_ = 30;
+  DateCache dates_;
   ByteFile file_;
   int32_t f_ = 0;
   FieldList fields_;
   int64_t headerRecords_ = 0, records_ = 0;
+  std::vector<uint8_t> block_;
+  int64_t blockFirst_ = 0, blockEnd_ = 0;
 };
 
+void MsLoad::ReadBlock(int64_t r) {
+  const int64_t size = RecordBytes();
+  if (size == 0) {
+    // No fields: "field 1 of every record" is the file's first four bytes.
+    block_.resize(4);
+    if (!file_.Read(0, block_.data(), 4)) RaiseError(kErrInputPastEnd);
+    blockFirst_ = INT64_MIN;
+    blockEnd_ = INT64_MAX;
+    return;
+  }
+  const int64_t whole = file_.Length() / size - r;  // whole records from r on
+  if (r < 0 || whole < 1) RaiseError(kErrInputPastEnd);
+  const int64_t count = std::min(whole, std::max<int64_t>(1, kBlockBytes / size));
+  block_.resize(static_cast<size_t>(count * size));
+  if (!file_.Read(r * size, block_.data(), block_.size())) RaiseError(kErrInputPastEnd);
+  blockFirst_ = r;
+  blockEnd_ = r + count;
+}
+
 bool MsLoad::DateField(int64_t r, double& date) {
-  uint8_t b[4];
-  Field(r, 1, b);
-  if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0 && fields_.setAside != 0) {
+  const uint8_t* b = Record(r);
+  if (AllZero4(b) && fields_.setAside != 0) {
     RestoreFieldCount();
     if (r > records_) return false;
-    Field(r, 1, b);
+    b = Record(r);
   }
-  date = MBFNumberToDate(MBFToSingle(b), pivot_, false);
+  date = dates_(MbfValue(b));
   return true;
 }
 
 void MsLoad::DecodeFieldList(int64_t r, int32_t k, bool& pastEnd) {
   double date = 0;
-  const int64_t base = r * RecordBytes();
-  for (int32_t i = 0; i < f_; ++i) {
-    uint8_t b[4];
-    if (!file_.Read(base + 4 * static_cast<int64_t>(i), b, 4)) RaiseError(kErrInputPastEnd);
-    const float v = MBFToSingle(b);
+  const uint8_t* b = f_ > 0 ? Record(r) : nullptr;
+  for (int32_t i = 0; i < f_; ++i, b += 4) {
+    const float v = MbfValue(b);
     switch (fields_.kinds[static_cast<size_t>(i)]) {
-      case kDate: date += MBFNumberToDate(v, pivot_, false); break;
+      case kDate: date += dates_(v); break;
       case kTime:
-        if (b[0] | b[1] | b[2] | b[3]) date += MBFNumberToTime(v);
+        if (!AllZero4(b)) date += MBFNumberToTime(v);
         break;
       case kOpen: s_.O[k] = PriceOf(v); break;
       case kHigh: s_.H[k] = PriceOf(v); break;
@@ -207,6 +279,8 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
   if (f_ < 4 || f_ > 8) return true;  // no fixed order: no field is read
   if (!DateField(r, s_.D[k])) return false;  // may restore the set-aside field count
   if (f_ < 4 || f_ > 8) return true;
+  const uint8_t* b = Record(r);
+  const auto field = [b](int i) { return MbfValue(b + 4 * (i - 1)); };
   auto& O = s_.O[k];
   auto& H = s_.H[k];
   auto& L = s_.L[k];
@@ -214,45 +288,45 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
   auto& V = s_.V[k];
   switch (f_) {
     case 4: {
-      const float close = Number(r, 3);
+      const float close = field(3);
       C = PriceOf(close);
-      V = VolumeOf(Number(r, 4));
+      V = VolumeOf(field(4));
       O = H = L = CLng(static_cast<double>(close) * 10000.0);
       break;
     }
     case 5:
-      H = PriceOf(Number(r, 2));
-      L = PriceOf(Number(r, 3));
-      C = PriceOf(Number(r, 4));
-      V = VolumeOf(Number(r, 5));
+      H = PriceOf(field(2));
+      L = PriceOf(field(3));
+      C = PriceOf(field(4));
+      V = VolumeOf(field(5));
       O = C;
       break;
     case 6:
       if (fields_.intraday) {
-        AddTime(r, 2, s_.D[k]);
-        H = PriceOf(Number(r, 3));
-        L = PriceOf(Number(r, 4));
-        C = PriceOf(Number(r, 5));
-        V = VolumeOf(Number(r, 6));
+        AddTime(b + 4, s_.D[k]);
+        H = PriceOf(field(3));
+        L = PriceOf(field(4));
+        C = PriceOf(field(5));
+        V = VolumeOf(field(6));
         O = C;
         break;
       }
       [[fallthrough]];
     case 7:
-      O = PriceOf(Number(r, 2));
-      H = PriceOf(Number(r, 3));
-      L = PriceOf(Number(r, 4));
-      C = PriceOf(Number(r, 5));
-      V = VolumeOf(Number(r, 6));
+      O = PriceOf(field(2));
+      H = PriceOf(field(3));
+      L = PriceOf(field(4));
+      C = PriceOf(field(5));
+      V = VolumeOf(field(6));
       break;
     case 8:
       // Date, time, open, high, low, close, volume, open interest: intraday bars keep their time.
-      AddTime(r, 2, s_.D[k]);
-      O = PriceOf(Number(r, 3));
-      H = PriceOf(Number(r, 4));
-      L = PriceOf(Number(r, 5));
-      C = PriceOf(Number(r, 6));
-      V = VolumeOf(Number(r, 7));
+      AddTime(b + 4, s_.D[k]);
+      O = PriceOf(field(3));
+      H = PriceOf(field(4));
+      L = PriceOf(field(5));
+      C = PriceOf(field(6));
+      V = VolumeOf(field(7));
       break;
     default: break;
   }
@@ -261,7 +335,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
 
 bool MsLoad::Run() {
   req_ = NormaliseRequest(ppv_);
-  pivot_ = YearPivot();
+  dates_ = DateCache(YearPivot());
   const std::string folder = ppv_[PPVFilePath].Text();
   const std::string name = ppv_[PPVFilename].Text();
   const std::string path = PathInFolder(folder, name);
@@ -295,7 +369,7 @@ bool MsLoad::Run() {
     for (;;) {
       if (r > records_) break;  // the file ends before the samples do
       double d = 0;
-      if (fields_.fieldListMode) d = MBFNumberToDate(Number(r, 1), pivot_, false);
+      if (fields_.fieldListMode) d = dates_(MbfValue(Record(r)));
       else if (!DateField(r, d)) break;
       progress_.Value(r);
       if (r >= records_ - 25 || d >= req_.startDate) break;
@@ -311,7 +385,10 @@ bool MsLoad::Run() {
   bool pastEnd = false;
   for (int64_t r = s; r <= records_ && !pastEnd; ++r) {
     ++k;
-    progress_.Value(r);
+    // The progress bar and the window's events (the abort among them) every so many records
+    // and at the last.
+    const bool poll = (r - s) % kPollEvery == 0 || r == records_;
+    if (poll) progress_.Value(r);
     if (fields_.fieldListMode) {
       s_.D[k] = 0;
       DecodeFieldList(r, k, pastEnd);
@@ -333,7 +410,7 @@ bool MsLoad::Run() {
     }
     if (s_.O[k] == 32767 && s_.H[k] == 32767 && s_.L[k] == 32767 && s_.C[k] == 32767) --k;  // marker bar
     if (k > 1) ZeroPriceFill(s_, k);
-    if (AbortRequested()) {
+    if ((poll || pastEnd) && AbortRequested()) {
       file_.Close();
       s_.Clear();
       return false;
