@@ -14,6 +14,7 @@
 #include "chart/core/security_settings.h"
 #include "chart/fibo_entry.h"
 #include "common/files.h"
+#include "common/ini_settings.h"
 #include "common/services.h"
 #include "common/vb.h"
 #include "platform/dialogs.h"
@@ -234,6 +235,25 @@ TEST_F(ChartMenusTest, SaveLayoutWritesTheDefaultsAndConfirms) {
   EXPECT_EQ(store->GetSetting("CHTProperties", "IWVisible003"), "0");
   Item(*c, "MnuMSLD").Click();
   EXPECT_EQ(notices, 2);
+  EXPECT_TRUE(MsgBoxes().empty());
+
+  // A settings file that cannot be written (its folder is a regular file, which binds root
+  // too): each save says so once, in place of the confirmation.
+  const std::string notAFolder = tempFolder + "/config";
+  std::ofstream(notAFolder) << "not a folder";
+  int settingsNotices = 0;
+  SetSettingsWriteNotice([&] { ++settingsNotices; });
+  auto kept = SetSettings(std::make_unique<IniSettingsStore>(notAFolder + "/Vantaro.ini"));
+  Pop(*c, "MNUPUChart", "MNUPUSaveLayout");
+  Item(*c, "MnuMSLD").Click();
+  SetSettingsWriteNotice(nullptr);
+  SetSettings(std::move(kept));
+  EXPECT_EQ(notices, 2);
+  EXPECT_EQ(settingsNotices, 0);
+  const std::string told =
+      "Warning:: The layout could not be saved as the default: the settings file cannot be written. Charts opened "
+      "later keep the old layout.";
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{told, told}));
 }
 
 TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
