@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -461,6 +462,19 @@ TEST_F(ChartMenusTest, ColourSchemeRoundTripThroughTheDialog) {
   std::filesystem::remove(JoinPath(tempFolder, "scheme.txt"));
   c->mnuColorExport_Click();
   EXPECT_FALSE(FileExists(JoinPath(tempFolder, "scheme.txt")));
+
+  // A FIFO of the scheme's name neither holds the program nor gives way to the export.
+  cancel = false;
+  const std::string fifo = JoinPath(tempFolder, "scheme.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  c->mnuColorImport_Click();
+  EXPECT_EQ(ppv[PPVZQAOIncColor].Number(), 5);
+  c->mnuColorExport_Click();
+  EXPECT_EQ(KindOfPath(fifo), PathKind::Other);
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{
+                            "Import Error: The color scheme file could not be read: scheme.txt",
+                            "Export Error: An error has occured while exporting the color scheme.  Export terminated."}));
+  std::filesystem::remove(fifo);
   RunUntilIdle();
 }
 
