@@ -257,6 +257,40 @@ TEST_F(ChartMenusTest, SaveLayoutWritesTheDefaultsAndConfirms) {
   EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{told, told}));
 }
 
+// Tools > Restore Factory Defaults claims the reset only when it reached the settings file.
+TEST_F(ChartMenusTest, FactoryResetThatCannotBeWrittenSaysSo) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  const std::string folder = tempFolder + "/config";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/Vantaro.ini";
+  std::ofstream(file) << "[File]\ny2k=30\n";
+  auto kept = SetSettings(std::make_unique<IniSettingsStore>(file));
+  int settingsNotices = 0;
+  SetSettingsWriteNotice([&] { ++settingsNotices; });
+  Item(*c, "MnuResetAll").Click();
+  EXPECT_EQ(Settings().GetSetting("File", "y2k", "<absent>"), "<absent>");
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Reset Complete: All defaults values have been reset. You will need "
+                                                  "to restart to complete this process."}));
+
+  // The same file behind a regular file where its folder should be (which binds root too).
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+  SetSettings(std::make_unique<IniSettingsStore>(file));
+  Settings().SaveSetting("File", "y2k", "30");  // in memory only: the file cannot be written
+  settingsNotices = 0;
+  Item(*c, "MnuResetAll").Click();
+  Item(*c, "MnuResetAll").Click();
+  SetSettingsWriteNotice(nullptr);
+  SetSettings(std::move(kept));
+  EXPECT_EQ(settingsNotices, 0);
+  const std::string told =
+      "Warning:: The defaults could not be reset: the settings file cannot be written. The saved settings stay as "
+      "they were and come back at the next start.";
+  const std::vector<std::string> boxes = MsgBoxes();
+  EXPECT_EQ(std::vector<std::string>(boxes.begin() + 1, boxes.end()), (std::vector<std::string>{told, told}));
+}
+
 TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   Chart* c = OpenIdle("d", 300);
   ASSERT_NE(c, nullptr);
