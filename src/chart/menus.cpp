@@ -26,8 +26,15 @@ void OnFrame(F&& f) {
   if (shell::MainFrame* m = TheFrame()) f(*m);
 }
 
-// The notice after the layout was saved as the default.
-void Confirm(MdiForm& frame) {
+// The notice after the layout was saved as the default; a save that did not reach the
+// settings file says so in its place.
+void Confirm(MdiForm& frame, const SettingsWriteCheck& written) {
+  if (!written.Ok()) {
+    Dialogs().MsgBox("The layout could not be saved as the default: the settings file cannot be written. Charts "
+                     "opened later keep the old layout.",
+                     vbOKOnly | vbExclamation, "Warning:");
+    return;
+  }
   if (Chart::Ports().confirmation) {
     Chart::Ports().confirmation();
   } else {
@@ -129,8 +136,9 @@ void Chart::BuildChartMenus() {
   on(edit.Add("MNUzqMIndicators", "Set &Indicator Properties..."), [](Chart& c) { c.ShowIndicatorPropertiesFromSettings(); });
   edit.Add("MnuEditSep1", "-");
   on(edit.Add("MnuMSLD", "&Save Layout as Default"), [](Chart& c) {
+    SettingsWriteCheck written;
     c.core_.saveCHTProperties();
-    Confirm(c.frame_);
+    Confirm(c.frame_, written);
   });
   on(edit.Add("MMnuSetTickSize", "Set &Tick Size..."), [](Chart& c) { c.MMnuSetTickSize_Click(); });
   on(edit.Add("mnuSelectTSVersion", "Set TradeStation &Data Version..."), [](Chart&) {
@@ -270,8 +278,9 @@ void Chart::BuildChartMenus() {
   on(pu.Add("MnuAI", "&Display All InnerWindows"), pane("MnuFAIW"));
   on(pu.Add("MNUPUSaveLayout", "&Save Layout as Default"), [](Chart& c) {
     detail::Trapped("Chart: MNUPUSaveLayout_Click", [&] {
+      SettingsWriteCheck written;
       c.core_.saveCHTProperties();
-      Confirm(c.frame_);
+      Confirm(c.frame_, written);
     });
   });
   pu.Add("MnuPUSep2", "-");

@@ -41,6 +41,45 @@ std::optional<std::string> FindNoCase(std::string_view folder, std::string_view 
 }
 
 namespace {
+// One reading of a folder: every name with whether it is a normal file.
+struct FolderEntry {
+  std::string name;
+  bool regular;
+};
+using FolderReading = std::vector<FolderEntry>;
+
+// The folder of the live FolderReadingsScope (without a trailing separator) and its reading,
+// once made.
+struct ScopedReading {
+  std::string folder;
+  std::optional<FolderReading> reading;
+};
+thread_local ScopedReading* gScoped = nullptr;
+
+std::string FolderKey(std::string_view folder) {
+  std::string dir = folder.empty() ? std::string(".") : std::string(folder);
+  while (dir.size() > 1 && dir.back() == kPathSeparator) dir.pop_back();
+  return dir;
+}
+
+FolderReading ReadFolder(const std::string& dir) {
+  FolderReading out;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ec2;
+    const bool regular = it->is_regular_file(ec2);
+    out.push_back({it->path().filename().string(), regular});
+  }
+  return out;
+}
+
+const FolderReading& Reading(std::string_view folder, FolderReading& scratch) {
+  const std::string dir = FolderKey(folder);
+  if (!gScoped || gScoped->folder != dir) return scratch = ReadFolder(dir);
+  if (!gScoped->reading) gScoped->reading = ReadFolder(dir);
+  return *gScoped->reading;
+}
+
 std::string Folded(std::string_view name) {
   std::string t(name);
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -48,14 +87,23 @@ std::string Folded(std::string_view name) {
 }
 }  // namespace
 
+FolderReadingsScope::FolderReadingsScope(std::string_view folder) : outermost_(gScoped == nullptr) {
+  if (outermost_) gScoped = new ScopedReading{FolderKey(folder), std::nullopt};
+}
+
+FolderReadingsScope::~FolderReadingsScope() {
+  if (!outermost_) return;
+  delete gScoped;
+  gScoped = nullptr;
+}
+
 FolderIndex::FolderIndex(std::string_view folder) : folder_(folder) {
-  std::error_code ec;
-  const std::string dir = folder.empty() ? std::string(".") : std::string(folder);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string n = it->path().filename().string();
-    auto [at, added] = folded_.try_emplace(Folded(n), n, 0);
+  FolderReading scratch;
+  for (const FolderEntry& e : Reading(folder, scratch)) {
+    auto [at, added] = folded_.try_emplace(Folded(e.name), e.name, 0);
     ++at->second.second;
-    exact_.insert(std::move(n));
+    if (e.regular) files_.insert(e.name);
+    exact_.insert(e.name);
   }
 }
 
@@ -67,6 +115,21 @@ std::optional<std::string> FolderIndex::Find(std::string_view name) const {
   const auto it = folded_.find(Folded(name));
   if (it == folded_.end()) return std::nullopt;
   return JoinPath(folder_, it->second.first);
+}
+
+std::optional<std::string> FolderIndex::FindFile(std::string_view name) const {
+  if (name.empty() || name == "." || name == ".." || name.find(kPathSeparator) != std::string_view::npos) {
+    auto found = FindNoCase(folder_, name);
+    return found && FileExists(*found) ? found : std::nullopt;
+  }
+  std::string spelled(name);
+  if (!exact_.count(spelled)) {
+    const auto it = folded_.find(Folded(name));
+    if (it == folded_.end()) return std::nullopt;
+    spelled = it->second.first;
+  }
+  if (!files_.count(spelled)) return std::nullopt;
+  return JoinPath(folder_, spelled);
 }
 
 bool FolderIndex::HasCaseTwin(std::string_view name) const {
@@ -117,14 +180,9 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 
 std::vector<std::string> ListFiles(std::string_view folder, std::string_view pattern) {
   std::vector<std::string> out;
-  std::error_code ec;
-  const std::string dir = folder.empty() ? std::string(".") : std::string(folder);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ec2;
-    if (!it->is_regular_file(ec2)) continue;
-    const std::string n = it->path().filename().string();
-    if (WildcardMatch(pattern, n)) out.push_back(n);
-  }
+  FolderReading scratch;
+  for (const FolderEntry& e : Reading(folder, scratch))
+    if (e.regular && WildcardMatch(pattern, e.name)) out.push_back(e.name);
   std::sort(out.begin(), out.end(), LessNoCase);
   return out;
 }

@@ -26,14 +26,31 @@ class FolderIndex {
   explicit FolderIndex(std::string_view folder);
   // As FindNoCase, from the names read when the index was made.
   std::optional<std::string> Find(std::string_view name) const;
+  // As Find, but only a normal file (or a link to one) counts, as FileExists says.
+  std::optional<std::string> FindFile(std::string_view name) const;
   // Does the folder hold another name equal to this one without regard to case?
   bool HasCaseTwin(std::string_view name) const;
 
  private:
   std::string folder_;
-  std::unordered_set<std::string> exact_;
+  std::unordered_set<std::string> exact_, files_;
   // Lower-case name -> the first such name in listing order, and how many there are.
   std::unordered_map<std::string, std::pair<std::string, int>> folded_;
+};
+
+// While one of these lives, ListFiles and FolderIndex read its folder from the disk once and
+// answer later requests for that folder from the reading: the folder scan asks for one
+// folder's names a dozen times (a probe a source, then the list builders). Other folders are
+// read from the disk as always. Files that change meanwhile are seen at the next scope.
+class FolderReadingsScope {
+ public:
+  explicit FolderReadingsScope(std::string_view folder);
+  ~FolderReadingsScope();
+  FolderReadingsScope(const FolderReadingsScope&) = delete;
+  FolderReadingsScope& operator=(const FolderReadingsScope&) = delete;
+
+ private:
+  bool outermost_;
 };
 
 // Does a wildcard pattern ("*", "?") match a name, without regard to case?

@@ -77,6 +77,7 @@ struct Scan {
 void LoadDIR(std::string& folder, FileList& fileList) {
   try {
     AddBackslash(folder);
+    const FolderReadingsScope readings(folder);  // the folder read once for every probe and list
     fileList.Clear();
     SourceCount.fill(0);
     Scan scan{folder};

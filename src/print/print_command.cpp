@@ -60,16 +60,14 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
     chart.Form_Resize();
     if (!device) RaiseError(kErrPrinter482);
     Globals::ApplyPrinterOrientation(*device);
+    // The page copies the screen: wait until every pane has been redrawn. A chart closed
+    // meanwhile redraws no more, so it is not printed. The document starts after the wait,
+    // as a print asked for during it (another chart's) starts and ends a document of its own.
+    while (chart.RedrawRadar() && !chart.Closed()) DoEvents();
+    if (chart.Closed()) return metrics;
     Surface& page = device->StartDoc();
     page.Print("");
     page.SetForeColor(vbBlack);
-    // The page copies the screen: wait until every pane has been redrawn. A chart closed
-    // meanwhile redraws no more, so its page is abandoned.
-    while (chart.RedrawRadar() && !chart.Closed()) DoEvents();
-    if (chart.Closed()) {
-      device->KillDoc();
-      return metrics;
-    }
     chart.SetMousePointer(kPointerHourglass);
     pointerSet = true;
     PageState state;

@@ -253,17 +253,17 @@ TEST_F(ChartPrintTest, PrintMenuShowsTheSetupDialogAndPrintsOnlyWhenConfirmed) {
 }
 
 // A chart that goes while its print waits: unloaded at once (during the redraw wait, or while
-// the set-up dialog is up), the page is abandoned and the chart deleted only once the print
+// the set-up dialog is up), nothing is printed and the chart is deleted only once the print
 // has let go of it; asked to close, it closes when its drawing (and so the page) is done.
 TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
   enum class Close { AtOnce, CloseBox, DuringDialog };
   const struct {
     const char* name;
     Close how;
-    int ended, killed;
-  } cases[] = {{"unloaded at once", Close::AtOnce, 0, 1},
-               {"asked to close", Close::CloseBox, 1, 0},
-               {"unloaded while the dialog is up", Close::DuringDialog, 0, 1}};
+    int docs, ended;
+  } cases[] = {{"unloaded at once", Close::AtOnce, 0, 0},
+               {"asked to close", Close::CloseBox, 1, 1},
+               {"unloaded while the dialog is up", Close::DuringDialog, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Chart* chart = Open("d", 300);
@@ -280,7 +280,7 @@ TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
       SetModalHook([](Form& f) { f.Unload(); });
     } else {
       onDoEvents = [&] {
-        if (closing || !printer->open) return;
+        if (closing || !chart->core().RedrawRadar) return;  // waiting for the redraw
         closing = true;
         if (c.how == Close::AtOnce)
           chart->ForceUnload();
@@ -292,9 +292,10 @@ TEST_F(ChartPrintTest, ChartClosingWhileThePrintWaitsEndsCleanly) {
     }
     EXPECT_TRUE(closing);
     EXPECT_TRUE(reports.empty()) << reports.front();
-    EXPECT_EQ(printer->docs, 1);
+    // A chart gone before its redraw ended starts no document; one closing when idle prints.
+    EXPECT_EQ(printer->docs, c.docs);
     EXPECT_EQ(printer->ended, c.ended);
-    EXPECT_EQ(printer->killed, c.killed);
+    EXPECT_EQ(printer->killed, 0);
     EXPECT_FALSE(printer->open);
     RunUntilIdle();
     EXPECT_FALSE(IsOpenChart(chart));
@@ -328,7 +329,7 @@ TEST_F(ChartPrintTest, MinimisedChartWaitsToPrintUntilItIsRestored) {
   EXPECT_FALSE(chart->core().RedrawRadar);
 }
 
-TEST_F(ChartPrintTest, MinimisedChartClosedWhileItsPrintWaitsAbandonsThePage) {
+TEST_F(ChartPrintTest, MinimisedChartClosedWhileItsPrintWaitsPrintsNothing) {
   Chart* chart = Open("d", 300);
   ASSERT_NE(chart, nullptr);
   chart->SetWindowState(WindowState::Minimised);
@@ -342,8 +343,8 @@ TEST_F(ChartPrintTest, MinimisedChartClosedWhileItsPrintWaitsAbandonsThePage) {
   chart->Sys_ZQ_Print();
   onDoEvents = nullptr;
   EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(printer->docs, 0);
   EXPECT_EQ(printer->ended, 0);
-  EXPECT_EQ(printer->killed, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "common/app_folder.h"
 #include "common/files.h"
@@ -202,6 +203,34 @@ TEST(IniSettings, UnreadableFileIsNeverOverwritten) {
   EXPECT_FALSE(fresh.unreadable());
   fresh.SaveSetting("Tips", "CurrentTip", "1");
   EXPECT_TRUE(fresh.lastWriteOk());
+}
+
+// A file its user may not read: root reads any file, so the check runs in a child that
+// has given up root first; any other user reads it as it is.
+TEST(IniSettings, FileWithoutReadPermissionIsNeverOverwritten) {
+  TempDir dir("ini_noperm");
+  fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  const std::string file = (dir.path / "Vantaro.ini").string();
+  const std::string text = "[Tips]\nCurrentTip=4\n[MainProperties]\nWidth=9000\n";
+  std::ofstream(file) << text;
+  fs::permissions(file, fs::perms::none);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    IniSettingsStore s(file);
+    if (!s.unreadable()) ::_exit(11);
+    s.SaveSetting("Tips", "CurrentTip", "1");
+    if (s.lastWriteOk()) ::_exit(12);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFileText(file).value(), text);
 }
 
 // Writes that fail for reasons no user can override (the folder is a regular file) reach

@@ -50,10 +50,14 @@ TEST(Files, AFolderIndexAnswersAsFindNoCaseDoes) {
   const auto dir = std::filesystem::temp_directory_path() / ("vantaro_index_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Sub");
   for (const char* n : {"MASTER", "F1.DAT", "upper.pro", "UPPER.PRO", "Mixed.Kvs"}) std::ofstream(dir / n) << "x";
+  std::filesystem::create_symlink("F1.DAT", dir / "Link.dat");
+  std::filesystem::create_symlink("gone", dir / "Broken.dat");
   const FolderIndex index(dir.string());
   for (const char* name : {"MASTER", "master", "F1.DAT", "f1.dat", "upper.pro", "UPPER.PRO", "Upper.Pro", "MIXED.KVS",
-                           "sub", "Sub", "absent", "Sub/../MASTER", "."}) {
+                           "sub", "Sub", "absent", "Sub/../MASTER", ".", "LINK.DAT", "broken.dat"}) {
     EXPECT_EQ(index.Find(name), FindNoCase(dir.string(), name)) << name;
+    const auto file = FindNoCase(dir.string(), name);
+    EXPECT_EQ(index.FindFile(name), file && FileExists(*file) ? file : std::nullopt) << name;
   }
   // Two names of one spelling but for case each find themselves.
   EXPECT_EQ(index.Find("upper.pro").value(), (dir / "upper.pro").string());
@@ -61,6 +65,30 @@ TEST(Files, AFolderIndexAnswersAsFindNoCaseDoes) {
   EXPECT_TRUE(index.HasCaseTwin("Upper.pro"));
   EXPECT_FALSE(index.HasCaseTwin("master"));
   std::filesystem::remove_all(dir);
+}
+
+// Within a scope the scope's folder is read once; other folders, and the folder after the
+// scope, are read from the disk.
+TEST(Files, AFolderReadingsScopeReadsItsFolderOnce) {
+  const auto base = std::filesystem::temp_directory_path() / ("vantaro_scope_" + std::to_string(::getpid()));
+  const auto dir = base / "a", other = base / "b";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(other);
+  std::ofstream(dir / "F1.DAT") << "x";
+  {
+    const FolderReadingsScope scope(dir.string() + "/");
+    EXPECT_EQ(ListFiles(dir.string(), "*.DAT"), std::vector<std::string>{"F1.DAT"});
+    std::ofstream(dir / "F2.DAT") << "x";
+    std::ofstream(other / "F3.DAT") << "x";
+    EXPECT_EQ(ListFiles(dir.string() + "/", "*.DAT"), std::vector<std::string>{"F1.DAT"});
+    EXPECT_FALSE(FolderIndex(dir.string()).FindFile("f2.dat"));
+    EXPECT_EQ(ListFiles(other.string(), "*.DAT"), std::vector<std::string>{"F3.DAT"});
+    const FolderReadingsScope inner(other.string());  // an inner scope changes nothing
+    EXPECT_EQ(ListFiles(dir.string(), "*.DAT").size(), 1u);
+  }
+  EXPECT_EQ(ListFiles(dir.string(), "*.DAT"), (std::vector<std::string>{"F1.DAT", "F2.DAT"}));
+  EXPECT_TRUE(FolderIndex(dir.string()).FindFile("f2.dat"));
+  std::filesystem::remove_all(base);
 }
 
 TEST(Files, LittleEndianReadsAreBounded) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "common/vb.h"
 #include "data/load_routines.h"
@@ -136,6 +141,37 @@ TEST_F(DecoderTest, CenturyYearWithTheDefaultPivot) {
     int32_t yy, year;
   } cases[] = {{29, 2029}, {30, 1930}, {99, 1999}, {-5, 2000}, {1998, 1998}, {0, 2000}, {100, 100}};
   for (const auto& c : cases) EXPECT_EQ(LoadRoutines::CenturyYear(c.yy), c.year) << c.yy;
+}
+
+// Only a normal file (or a link to one) opens; a FIFO is refused at once, never waited for.
+TEST(ByteFile, OpensNormalFilesOnly) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vantaro_bytefile_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Sub");
+  std::ofstream(dir / "F1.DAT") << "abc";
+  std::filesystem::create_symlink("F1.DAT", dir / "link");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    int error;  // 0: opens
+  } cases[] = {{"F1.DAT", 0}, {"link", 0}, {"absent", kErrFileNotFound}, {"F1.DAT/x", kErrFileNotFound},
+               {"Sub", kErrPathFileAccess}, {"fifo", kErrPathFileAccess}};
+  for (const Case& c : cases) {
+    readers::ByteFile f;
+    int error = 0;
+    try {
+      f.Open((dir / c.name).string());
+    } catch (const VbError& e) {
+      error = e.number();
+    }
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(f.IsOpen(), c.error == 0) << c.name;
+    if (c.error == 0) {
+      uint8_t b[3] = {};
+      EXPECT_TRUE(f.Read(0, b, 3)) << c.name;
+      EXPECT_EQ(b[2], 'c') << c.name;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(AddBackslash, AppendsTheSeparatorOnce) {

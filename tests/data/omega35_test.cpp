@@ -71,7 +71,7 @@ TEST(OmegaDateToYYMMDD, DayNumbers) {
   vantaro::testing::Recorder rec;
   EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(0), "991230");
   EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(-1), "790604");
-  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(static_cast<int16_t>(MakeDate(1998, 1, 5))), "980105");
+  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(static_cast<int16_t>(static_cast<int32_t>(MakeDate(1998, 1, 5)))), "980105");
   EXPECT_EQ(LoadRoutines::YYMMDDToDate(LoadRoutines::OmegaDateToYYMMDD(0)), MakeDate(1999, 12, 30));
   EXPECT_EQ(LoadRoutines::YYMMDDToDate(LoadRoutines::OmegaDateToYYMMDD(-1)), MakeDate(1979, 6, 4));
 }

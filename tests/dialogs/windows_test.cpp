@@ -17,6 +17,7 @@
 #include "dialogs/non_decimal_dialog.h"
 #include "fixtures.h"
 #include "platform/dialogs.h"
+#include "platform/system.h"
 
 namespace vantaro::dialogs {
 namespace {
@@ -282,6 +283,40 @@ TEST_F(DialogsTest, ChartApplyHandsBackExactlyTheChangedEntries) {
   EXPECT_TRUE(reports.empty());
   // Apply gave the scale and grid previews the new background.
   EXPECT_EQ(d.State().gridBack, 0x00FF00);
+}
+
+// A number too large for any range, pasted with Ctrl+V over the whole text or typed key by
+// key, is bad input like any other out-of-range one, never an error that stops the program.
+TEST_F(DialogsTest, ChartNumbersBeyondAnyRangeAreBadInput) {
+  FakeChart chart(DefaultTypedPPV());
+  ChartProperties d(chart);
+  Form& f = d.form();
+  struct Case {
+    const char* box;
+    const char* text;
+    bool pasted;
+    const char* shown;
+  } cases[] = {
+      {"CPRightMargin", "1e999", true, "0"},       {"CPRightMargin", "-1e999", true, "0"},
+      {"txtChartThickness", "1e999", true, "100"}, {"txtPrintThickness", "1e999", true, "999"},
+      {"txtChartThickness", "-1e999", true, "1"},
+      // Typed, "1e9" is already out of range and replaced before the rest arrives.
+      {"CPRightMargin", "1e999", false, "099"},    {"txtChartThickness", "1e999", false, "100"},
+  };
+  for (const Case& c : cases) {
+    auto& box = Get<TextBox>(f, c.box);
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    if (c.pasted) {
+      ClipboardSetText(c.text);
+      box.SendKey(vbKeyA + ('V' - 'A'), vbCtrlMask);
+    } else {
+      box.SendText(c.text);
+    }
+    EXPECT_EQ(box.Text(), c.shown) << c.box << " " << c.text;
+  }
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(f.Loaded());
 }
 
 TEST_F(DialogsTest, ChartTextChecksSpinnersAndSplitterRule) {

@@ -52,6 +52,7 @@ TEST_F(HandlerTrapTest, EveryKindOfHandlerReportsItsErrorAndTheProgramGoesOn) {
   item.onClick = raise6;
   timer.onTimer = raise6;
   f.onResize = raise6;
+  pic.onDragDrop = [](Control&, double, double) { RaiseError(kErrOverflow); };
 
   struct Case {
     std::function<void()> act;
@@ -64,6 +65,7 @@ TEST_F(HandlerTrapTest, EveryKindOfHandlerReportsItsErrorAndTheProgramGoesOn) {
       {[&] { pic.Refresh(); }, "ChartProperties: Picture1_Paint 6"},
       {[&] { item.Click(); }, "ChartProperties: mnuClose_Click 6"},
       {[&] { timer.Fire(); }, "ChartProperties: Timer1_Timer 6"},
+      {[&] { button.SendDragDrop(pic, 10, 10); }, "ChartProperties: Picture1_DragDrop 6"},
       {[&] {
          f.Move(0, 0, 7000, 5000);
          QApplication::processEvents();

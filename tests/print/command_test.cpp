@@ -99,9 +99,27 @@ TEST_F(CommandTest, AFailingValueAxisIsReportedOnceAPage) {
 TEST_F(CommandTest, AChartClosedDuringTheWaitIsNotPrinted) {
   onPump = [this] { host->closed = true; };
   Sys_ZQ_Print(*host);
-  EXPECT_EQ(printer->killed, 1);
+  EXPECT_EQ(printer->docs, 0);
   EXPECT_EQ(printer->ended, 0);
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CommandTest, AnotherPrintDuringTheWaitLeavesThePageOfTheFirst) {
+  SampleChart other = MakeSampleChart(80);
+  FakeChart second(other);
+  // Another chart is printed while the first waits for its redraw: that print begins and
+  // ends its own document, and the first then draws into a page that is still there.
+  onPump = [&] {
+    if (++redrawPumps == 2) Sys_ZQ_Print(second);
+    if (redrawPumps >= 3) host->redrawRadar = second.redrawRadar = false;
+  };
+  Sys_ZQ_Print(*host);
+  EXPECT_EQ(printer->docs, 2);
+  EXPECT_EQ(printer->ended, 2);
+  EXPECT_TRUE(errors.empty());
+  ASSERT_FALSE(printer->page->records().empty());
+  EXPECT_EQ(printer->page->records()[0].op, "Print");
+  EXPECT_FALSE(Ops(*printer->page, "Line").empty());
 }
 
 TEST_F(CommandTest, NoPrinterReports482) {

@@ -144,6 +144,10 @@ TEST_F(DialogWindowsTest, Y2kSettingThroughTheInputBox) {
   Scripted().PushCancel();
   MainFrame::Main().MMnuy2k_Click();
   EXPECT_EQ(Settings().GetSetting("File", "y2k"), "30");
+  // A number beyond any range is outside 0 to 99, not an overflow.
+  Scripted().PushText("1e999");
+  MainFrame::Main().MMnuy2k_Click();
+  EXPECT_EQ(Settings().GetSetting("File", "y2k"), "0");
 }
 
 TEST_F(DialogWindowsTest, HelpViewerContentsSearchLinksAndMissingFile) {

@@ -298,7 +298,7 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
       if (RetrieveDateRange) {
         if (!names) names.emplace(folder);
         const std::string path = PriceFilePath(folder, file, &*names);
-        if (path.empty() || !FileExists(path)) {
+        if (path.empty() || !names->FindFile(file)) {
           // No price file: the record makes no row and the next one takes its place.
           --r;
           ++d;

@@ -1,5 +1,6 @@
 #include "data/readers/reader_frame.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,11 +51,16 @@ constexpr size_t kWindowBytes = 64 * 1024;
 
 void ByteFile::Open(const std::string& path) {
   Close();
+  // Opened first and then asked about, so that a listing of thousands of files looks each
+  // name up once; without blocking, so that a FIFO is refused instead of waited for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseError(errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrPathFileAccess);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) RaiseError(errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrPathFileAccess);
-  if (!S_ISREG(st.st_mode)) RaiseError(kErrPathFileAccess);
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) RaiseError(kErrPathFileAccess);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0 ||
+      !(file_ = ::fdopen(fd, "rb"))) {
+    ::close(fd);
+    RaiseError(kErrPathFileAccess);
+  }
   length_ = static_cast<int64_t>(st.st_size);
   windowStart_ = 0;
   windowLength_ = 0;

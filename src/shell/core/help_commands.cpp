@@ -6,6 +6,7 @@
 #include "common/services.h"
 #include "common/settings.h"
 #include "common/vb.h"
+#include "common/vb_error.h"
 #include "shell/core/shell_globals.h"
 
 namespace vantaro::shell {
@@ -66,8 +67,14 @@ std::string Y2kProposal() {
 
 int Y2kAnswerValue(const std::string& answer) {
   long long n = 0;
+  double v = 0;
+  try {
+    v = Val(answer);
+  } catch (const VbError&) {
+    return 0;  // beyond any number ("1e999"): outside 0 to 99 like any other
+  }
   // A number too large for a whole number is outside 0 to 99 as well.
-  if (!WholeNumber(Val(answer), n) || n < 0 || n > 99) return 0;
+  if (!WholeNumber(v, n) || n < 0 || n > 99) return 0;
   return static_cast<int>(n);
 }
 
