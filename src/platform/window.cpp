@@ -59,6 +59,39 @@ Form* InputFormFor(Form* f) {
   return f;
 }
 
+// Moves a shown window onto the screen as soon as the window manager's frame is known (the
+// frame extents arrive after the window is mapped), then lets the user place it freely.
+class OnScreenKeeper : public QObject {
+ public:
+  explicit OnScreenKeeper(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != w_) return false;
+    if (e->type() == QEvent::Hide) {
+      deleteLater();
+      return false;
+    }
+    if (e->type() != QEvent::Paint && e->type() != QEvent::Move && e->type() != QEvent::Resize) return false;
+    const QRect frame = w_->frameGeometry();
+    if (frame.size() == w_->size()) return false;  // not framed yet
+    const QScreen* s = w_->screen();
+    if (s) {
+      const QRect room = s->availableGeometry();
+      int dx = 0, dy = 0;
+      if (frame.right() > room.right()) dx = room.right() - frame.right();
+      if (frame.left() + dx < room.left()) dx = room.left() - frame.left();
+      if (frame.bottom() > room.bottom()) dy = room.bottom() - frame.bottom();
+      if (frame.top() + dy < room.top()) dy = room.top() - frame.top();
+      if (dx || dy) w_->move(w_->pos() + QPoint(dx, dy));
+    }
+    w_->removeEventFilter(this);
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+};
+
 void StayInFrontOf(QWidget* top, QWidget* owner) {
   top->winId();
   owner->winId();
@@ -903,6 +936,7 @@ void Form::Show(bool modal) {
     else StayInFrontOf(top, owner->impl().widget);
   }
   if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
+  if (keepOnScreen_ && !top->isVisible()) new OnScreenKeeper(top);
   if (!modal) {
     top->show();
     top->raise();
