@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-#include <cmath>
 #include <QWidget>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/core/radar_model.h"
 #include "common/vb.h"
 #include "window_support.h"
 
@@ -190,6 +192,10 @@ TEST_F(ChartFrameTest, WindowMenuArrangesThreeChartsAsDocumentWindows) {
   RunUntilIdle();
   charts[2]->form().SetFocus();
   frame->ActivateDocument(charts[2]->form());
+  // The user has dragged one icon into the middle of the area.
+  Form& dragged = charts[0]->form();
+  dragged.Move(w / 2, h / 3, dragged.Width(), dragged.Height());
+  ASSERT_NEAR(dragged.Left(), w / 2, kPixel);
   Choose("MnuArrangeIcons");
   const Geometry i0 = GeometryOf(charts[0]->form()), i1 = GeometryOf(charts[1]->form());
   EXPECT_EQ(i0.left, 0);
@@ -204,6 +210,34 @@ TEST_F(ChartFrameTest, WindowMenuArrangesThreeChartsAsDocumentWindows) {
   Choose("MnuStack");
   const Geometry only = GeometryOf(charts[2]->form());
   EXPECT_NEAR(only.top + only.height, i0.top, 2 * kPixel);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartFrameTest, ChartsRedrawnByAnArrangementLeaveTheActiveChartsBarCount) {
+  Chart* a = Open("d", 300, 120);
+  Chart* b = Open("w", 150);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  RunUntilIdle();
+  ASSERT_EQ(ActiveChart(), b);
+  std::map<int, std::string> panels;
+  ChartEnv().setStatusPanel = [&](int panel, const std::string& text) { panels[panel] = text; };
+  // Every arrangement resizes the inactive chart too, which draws its radar again.
+  for (const char* how : {"MnuColumns", "MnuStack", "MnuCascade"}) {
+    panels.clear();
+    Choose(how);
+    EXPECT_EQ(panels.count(2) ? panels[2] : BarCountText(1, 150, 150), BarCountText(1, 150, 150)) << how;
+  }
+  // Chosen from the Window menu, the other chart shows its own counts.
+  MenuItem* window = b->form().FindMenu("MnuWindow");
+  window->Click();
+  MenuItem* first = window->Find("WindowListEntry", 1);
+  ASSERT_NE(first, nullptr);
+  first->Click();
+  RunUntilIdle();
+  ASSERT_EQ(ActiveChart(), a);
+  EXPECT_EQ(panels[2], BarCountText(181, 300, 300));
+  ChartEnv().setStatusPanel = nullptr;
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
