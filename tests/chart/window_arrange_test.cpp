@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QIcon>
 #include <QWidget>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "chart/core/radar_model.h"
+#include "common/files.h"
 #include "common/vb.h"
 #include "window_support.h"
 
@@ -353,6 +358,29 @@ TEST_F(ChartFrameTest, ChartWindowsShowTheFramesIcon) {
   EXPECT_EQ(chartWindow->windowIcon().cacheKey(), frameWindow->windowIcon().cacheKey());
   const QImage shown = chartWindow->windowIcon().pixmap(16, 16).toImage();
   EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::darkGreen));
+}
+
+// The shipped icon gives the frame every size it holds; a FIFO, a folder or a file that is no
+// picture in the icon's place leaves the frame's icon as it was, and nothing waits for a writer
+// when the window is drawn (the alarm ends the run should it wait).
+TEST_F(ChartFrameTest, TheIconIsReadOnlyFromARegularFile) {
+  auto* frameWindow = static_cast<QWidget*>(frame->TopWidget());
+  frame->SetIcon(std::string(VANTARO_SOURCE_SHARE) + "/VQ.ico");
+  const QList<QSize> sizes = frameWindow->windowIcon().availableSizes();
+  EXPECT_EQ(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+  const qint64 shipped = frameWindow->windowIcon().cacheKey();
+  const std::string fifo = tempFolder + "/fifo.ico", folder = tempFolder + "/folder.ico", text = tempFolder + "/text.ico";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(WriteFileAtomic(text, "no icon"));
+  ::alarm(30);
+  for (const std::string& path : {fifo, folder, text}) {
+    frame->SetIcon(path);
+    frameWindow->show();
+    EXPECT_FALSE(frameWindow->windowIcon().pixmap(16, 16).isNull()) << path;
+    EXPECT_EQ(frameWindow->windowIcon().cacheKey(), shipped) << path;
+  }
+  ::alarm(0);
 }
 
 TEST_F(ChartFrameTest, BottomRightToolBarEndsAfterItsLastShownButton) {
