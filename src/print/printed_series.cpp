@@ -181,7 +181,7 @@ void sys_ZQ_PrintHitSignals(PageContext& c, double markSize) {
     for (int32_t i = z1 + 1; i <= z2; ++i)
       for (const Marker& mk : markers) {
         const int32_t v = t.at(i, mk.column);
-        if (v <= 0) continue;
+        if (v == 0) continue;  // none; a fill or exit below zero is marked where it lies
         p.SetForeColor(mk.color);
         p.PSet(i, v);
         const std::string ch = Chr(mk.code);
