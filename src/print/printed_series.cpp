@@ -146,7 +146,7 @@ void Printer_DrawBars(PageContext& c) {
         p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::Box);
       } else {
         p.Line(i, At(b.H, i), i, At(b.L, i));
-        if (o > 0) p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::BoxFill);
+        if (o != 0) p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::BoxFill);  // 0 is a missing open; below 0 a real one
       }
     }
   }

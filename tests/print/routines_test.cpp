@@ -63,6 +63,18 @@ TEST_F(RoutinesTest, PriceStyles) {
       EXPECT_EQ(boxes[0].user, (std::vector<double>{0.8, 100, 1.2, 140}));
     }
   }
+  // A candle falling below zero has a real open: its body is filled as the screen's is.
+  SampleChart c = ThreeBars();
+  c.ppv[PPVMainFormat] = "3";
+  c.bars.O[3] = -300;
+  c.bars.H[3] = -240;
+  c.bars.L[3] = -350;
+  c.bars.C[3] = -340;
+  BandPage b(c, 400, 0);
+  Printer_DrawBars(b.ctx);
+  const auto fills = Ops(b.surface, "BoxFill");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].user, (std::vector<double>{2.8, -300, 3.2, -340}));
 }
 
 TEST_F(RoutinesTest, BarColoursOnlyInColourPrinting) {
