@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
@@ -17,6 +21,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
@@ -58,6 +63,39 @@ Form* InputFormFor(Form* f) {
   }
   return f;
 }
+
+// Moves a shown window onto the screen as soon as the window manager's frame is known (the
+// frame extents arrive after the window is mapped), then lets the user place it freely.
+class OnScreenKeeper : public QObject {
+ public:
+  explicit OnScreenKeeper(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != w_) return false;
+    if (e->type() == QEvent::Hide) {
+      deleteLater();
+      return false;
+    }
+    if (e->type() != QEvent::Paint && e->type() != QEvent::Move && e->type() != QEvent::Resize) return false;
+    const QRect frame = w_->frameGeometry();
+    if (frame.size() == w_->size()) return false;  // not framed yet
+    const QScreen* s = w_->screen();
+    if (s) {
+      const QRect room = s->availableGeometry();
+      int dx = 0, dy = 0;
+      if (frame.right() > room.right()) dx = room.right() - frame.right();
+      if (frame.left() + dx < room.left()) dx = room.left() - frame.left();
+      if (frame.bottom() > room.bottom()) dy = room.bottom() - frame.bottom();
+      if (frame.top() + dy < room.top()) dy = room.top() - frame.top();
+      if (dx || dy) w_->move(w_->pos() + QPoint(dx, dy));
+    }
+    w_->removeEventFilter(this);
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+};
 
 void StayInFrontOf(QWidget* top, QWidget* owner) {
   top->winId();
@@ -822,7 +860,11 @@ void MenuItem::RefreshWindowList() {
   const Form* active = frame->ActiveForm();
   for (size_t i = 0; i < docs.size() && i < 9; ++i) {
     Form* f = docs[i];
-    MenuItem& entry = Add(kWindowListEntry, "&" + std::to_string(i + 1) + " " + f->Caption(), static_cast<int>(i + 1));
+    std::string label = "&";  // built piece by piece: GCC 12 warns falsely on the chained form
+    label += std::to_string(i + 1);
+    label += ' ';
+    label += f->Caption();
+    MenuItem& entry = Add(kWindowListEntry, label, static_cast<int>(i + 1));
     entry.SetChecked(f == active);
     entry.onClick = [frame, f] {
       // The window may have closed while the menu was open.
@@ -903,6 +945,7 @@ void Form::Show(bool modal) {
     else StayInFrontOf(top, owner->impl().widget);
   }
   if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
+  if (keepOnScreen_ && !top->isVisible()) new OnScreenKeeper(top);
   if (!modal) {
     top->show();
     top->raise();
@@ -981,7 +1024,24 @@ void Form::SetWindowState(int state) {
   }
 }
 void Form::SetIcon(const std::string& path) {
-  if (impl().widget) impl().widget->setWindowIcon(QIcon(QString::fromStdString(path)));
+  if (!impl().widget) return;
+  // Read through the common reader: Qt would open a FIFO of the icon's name with a blocking
+  // read when the window is first shown. Every image of an icon file is one size of the icon.
+  const auto bytes = ReadFileBytes(path, uint64_t{16} << 20);
+  if (!bytes) return;
+  QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  QIcon icon;
+  const int count = std::clamp(reader.imageCount(), 1, 64);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    const QImage image = reader.read();
+    if (image.isNull()) break;
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  if (!icon.isNull()) impl().widget->setWindowIcon(icon);
 }
 void Form::SetIconOf(const Form& other) {
   if (impl().widget && other.impl().widget) impl().widget->setWindowIcon(other.impl().widget->windowIcon());

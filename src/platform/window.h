@@ -238,6 +238,9 @@ class Form : public Control {
   // form back to the front, and a dialog owned by the disabled owner goes over the form.
   void KeepAbove(Form* owner);
   Form* KeptAbove() const { return keptAbove_; }
+  // Once shown and framed by the window manager, the form is moved as little as needed to have
+  // its frame whole on the screen.
+  void KeepOnScreen() { keepOnScreen_ = true; }
 
   std::function<void(int& cancel, int unloadMode)> onQueryUnload;
   std::function<void(int& cancel)> onUnload;
@@ -282,6 +285,7 @@ class Form : public Control {
   MdiForm* mdiParent_;
   Form* owner_ = nullptr;
   Form* keptAbove_ = nullptr;
+  bool keepOnScreen_ = false;
   bool loaded_ = true;
   std::vector<std::unique_ptr<MenuItem>> menus_;
   std::vector<std::unique_ptr<Control>> controls_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,40 @@ TEST_F(ChartMenusTest, SaveLayoutWritesTheDefaultsAndConfirms) {
   EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{told, told}));
 }
 
+// Tools > Restore Factory Defaults claims the reset only when it reached the settings file.
+TEST_F(ChartMenusTest, FactoryResetThatCannotBeWrittenSaysSo) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  const std::string folder = tempFolder + "/config";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/Vantaro.ini";
+  std::ofstream(file) << "[File]\ny2k=30\n";
+  auto kept = SetSettings(std::make_unique<IniSettingsStore>(file));
+  int settingsNotices = 0;
+  SetSettingsWriteNotice([&] { ++settingsNotices; });
+  Item(*c, "MnuResetAll").Click();
+  EXPECT_EQ(Settings().GetSetting("File", "y2k", "<absent>"), "<absent>");
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Reset Complete: All defaults values have been reset. You will need "
+                                                  "to restart to complete this process."}));
+
+  // The same file behind a regular file where its folder should be (which binds root too).
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+  SetSettings(std::make_unique<IniSettingsStore>(file));
+  Settings().SaveSetting("File", "y2k", "30");  // in memory only: the file cannot be written
+  settingsNotices = 0;
+  Item(*c, "MnuResetAll").Click();
+  Item(*c, "MnuResetAll").Click();
+  SetSettingsWriteNotice(nullptr);
+  SetSettings(std::move(kept));
+  EXPECT_EQ(settingsNotices, 0);
+  const std::string told =
+      "Warning:: The defaults could not be reset: the settings file cannot be written. The saved settings stay as "
+      "they were and come back at the next start.";
+  const std::vector<std::string> boxes = MsgBoxes();
+  EXPECT_EQ(std::vector<std::string>(boxes.begin() + 1, boxes.end()), (std::vector<std::string>{told, told}));
+}
+
 TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   Chart* c = OpenIdle("d", 300);
   ASSERT_NE(c, nullptr);
@@ -461,6 +496,19 @@ TEST_F(ChartMenusTest, ColourSchemeRoundTripThroughTheDialog) {
   std::filesystem::remove(JoinPath(tempFolder, "scheme.txt"));
   c->mnuColorExport_Click();
   EXPECT_FALSE(FileExists(JoinPath(tempFolder, "scheme.txt")));
+
+  // A FIFO of the scheme's name neither holds the program nor gives way to the export.
+  cancel = false;
+  const std::string fifo = JoinPath(tempFolder, "scheme.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  c->mnuColorImport_Click();
+  EXPECT_EQ(ppv[PPVZQAOIncColor].Number(), 5);
+  c->mnuColorExport_Click();
+  EXPECT_EQ(KindOfPath(fifo), PathKind::Other);
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{
+                            "Import Error: The color scheme file could not be read: scheme.txt",
+                            "Export Error: An error has occured while exporting the color scheme.  Export terminated."}));
+  std::filesystem::remove(fifo);
   RunUntilIdle();
 }
 
