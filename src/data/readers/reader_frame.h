@@ -123,6 +123,11 @@ int64_t StartByCount(int64_t recordCount, const FrameRequest& req);
 template <class DateAt>
 int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, const class Progress& progress);
 
+// Steps B and C together: the first record to read of R records, by the count asked for, by
+// the start date, else the first record of the file.
+template <class DateAt>
+int64_t FirstRecord(int64_t recordCount, const FrameRequest& req, DateAt&& dateAt, const class Progress& progress);
+
 // Step D: has reading gone past the end date?
 inline bool PastEndDate(double date, const FrameRequest& req) {
   return req.EndStop() && date > req.endDate + 1;
@@ -211,6 +216,13 @@ int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, cons
     r += 25;
   }
   return r - 25 < 1 ? 1 : r - 25;
+}
+
+template <class DateAt>
+int64_t FirstRecord(int64_t recordCount, const FrameRequest& req, DateAt&& dateAt, const Progress& progress) {
+  if (req.ByDate()) return StartByDate(recordCount, req.startDate, dateAt, progress);
+  if (req.loadPeriods != 0) return StartByCount(recordCount, req);
+  return 1;
 }
 
 // Step H: the zero-price fill of bar i (from the second bar of a load on).
