@@ -114,6 +114,10 @@ struct FrameRequest {
 // date value when it is not day 0.
 FrameRequest NormaliseRequest(PPV& ppv);
 
+// The daily records one period of entry 10's letter spans: d 1, w 5, m 25, q 75, y 300; 0 for
+// minutes, hours and any other letter, which have no estimate.
+double RecordsPerPeriod(const FrameRequest& req);
+
 // Step B: the first record to read of R records when a count is asked for; values below 1
 // become 1. Raises 6 when the estimate leaves the 32-bit range.
 int64_t StartByCount(int64_t recordCount, const FrameRequest& req);
