@@ -1,10 +1,11 @@
 // The heap one chart window keeps, per bar: bars handed over as the Open window hands a load
-// over (LoadFile + SelectData done), the chart created through Globals.CreateNewChart in an
-// offscreen frame and drawn once. Counters, in bytes a bar:
-//   with_load   the chart and the loader's arrays, while the open run still holds them
-//   chart       the chart alone once the loader's arrays are gone (bars, engine, panes)
+// over (LoadFile + SelectData done, the bars moved into the chart), the chart created through
+// Globals.CreateNewChart in an offscreen frame and drawn once. Counters, in bytes a bar:
+//   with_load   the chart as CreateNewChart returns, the open run still going
+//   chart       the chart alone once the run is over (bars, engine, date axis, pane images)
 //   peak        the highest heap use on the way, sampled at every yield
-// The engine's own share is bench_engine's BM_MemoryPerBar.
+// The engine's own share is bench_engine's BM_MemoryPerBar; the pane images are the same for
+// any length (the 1,000-bar case shows them).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
@@ -52,7 +54,7 @@ void BM_ChartMemoryPerBar(benchmark::State& state) {
     {
       const FixtureSpec want{"n", n, 0};
       PriceSeries loaded = MakeFixtureSeries(want.period, n, 3);
-      Globals::CreateNewChart(MakeFixtureRequest(want), loaded, 1);
+      Globals::CreateNewChart(MakeFixtureRequest(want), std::move(loaded), 1);
       withLoad = static_cast<double>(HeapInUse() - before) / n;
     }
     malloc_trim(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_registry.h"
 #include "chart/fibo_entry.h"
@@ -279,7 +280,7 @@ void Chart::Launch_NewZoomSelection() {
 void Chart::PutPPV(const PPV& tempPPV) { core_.PutPPV(tempPPV); }
 void Chart::GetPPV(PPV& tempPPV) const { core_.GetPPV(tempPPV); }
 
-void Chart::InitChartData(const PPV& transPPV, const PriceSeries& trans) { core_.InitChartData(transPPV, trans); }
+void Chart::InitChartData(const PPV& transPPV, PriceSeries trans) { core_.InitChartData(transPPV, std::move(trans)); }
 
 void Chart::InitChartDefaultProperties() { core_.InitChartDefaultProperties(); }
 

@@ -75,7 +75,7 @@ class Chart : public ChartHost {
   void Launch_NewZoomSelection() override;
   void PutPPV(const PPV& tempPPV);
   void GetPPV(PPV& tempPPV) const;
-  void InitChartData(const PPV& transPPV, const PriceSeries& trans);
+  void InitChartData(const PPV& transPPV, PriceSeries trans);
   void InitChartDefaultProperties();
   void RemoveCrossHairs() override;
   void InitializeTimers();

@@ -883,7 +883,11 @@ void MenuItem::RefreshWindowList() {
   const Form* active = frame->ActiveForm();
   for (size_t i = 0; i < docs.size() && i < 9; ++i) {
     Form* f = docs[i];
-    MenuItem& entry = Add(kWindowListEntry, "&" + std::to_string(i + 1) + " " + f->Caption(), static_cast<int>(i + 1));
+    std::string label = "&";  // built piece by piece: GCC 12 warns falsely on the chained form
+    label += std::to_string(i + 1);
+    label += ' ';
+    label += f->Caption();
+    MenuItem& entry = Add(kWindowListEntry, label, static_cast<int>(i + 1));
     entry.SetChecked(f == active);
     entry.onClick = [frame, f] {
       // The window may have closed while the menu was open.

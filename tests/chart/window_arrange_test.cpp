@@ -123,6 +123,24 @@ TEST_F(ChartFrameTest, EachSavedWindowStateRoundTripsThroughCloseAndReopen) {
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+TEST_F(ChartFrameTest, AWindowDraggedDownToItsTitleBarDrawsAgainWhenEnlarged) {
+  store->SaveSetting("CHTProperties", "Windowstate", "0");
+  Chart* c = Open("d", 200);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  auto* window = static_cast<QWidget*>(c->form().TopWidget());
+  // The user drags the borders in to the title bar and less, then out again.
+  const int width = window->width();
+  for (QSize size : {QSize(width, 30), QSize(width, 1), QSize(1, 1), QSize(20, 12), QSize(width, 400)}) {
+    window->resize(size);
+    RunUntilIdle();
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_TRUE(c->InnerWindow(1).Visible());
+  EXPECT_GT(c->InnerWindow(1).Height(), 40);
+  EXPECT_FALSE(c->ChartBusy());
+}
+
 TEST_F(ChartFrameTest, NewNormalChartsStepDownFromOneAnother) {
   store->SaveSetting("CHTProperties", "Windowstate", "0");
   const std::vector<Chart*> charts = OpenThree();

@@ -47,9 +47,9 @@ class ChartCore {
   // ---- lifecycle, in the order of creation ----
   // Once, when the window is first used: the date strip's flag slots, OpenChartCount + 1.
   void Form_Load();
-  // Copies the request and the bars, sets the visible bars and the chart number, reads the
+  // Copies the request, keeps the bars (moved in when the caller gives them up), sets the visible bars and the chart number, reads the
   // defaults and runs the first calculation. Errors: "Chart: InitChartData".
-  void InitChartData(const PPV& transPPV, const PriceSeries& trans);
+  void InitChartData(const PPV& transPPV, PriceSeries trans);
   // Entry 46, the value ranges, every keyed default, the background picture.
   void InitChartDefaultProperties();
   // Window state from "Windowstate", the pane layout, the background picture, the first
