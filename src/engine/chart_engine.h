@@ -129,17 +129,25 @@ class ChartEngine {
   std::unique_ptr<WalkIndex> walks_;
   FractalMarks fractals_;          // the marks for every zoom end, of the bars of fractalsGeneration_
   uint64_t fractalsGeneration_ = 0;
-  // The EO means of the last computation, reused while the bars and the period are the same.
+  // The medians EO sums, and the window sums of its means kept by count: a new wave span
+  // changes the periods, but a count kept (or one away from one kept) gives the new means
+  // from one pass over the bars instead of summing every window again.
   struct EOCache {
-    uint64_t generation = 0;
-    uint32_t kBits = 0;
-    int32_t from = 1, z = 0;     // the means of bars from..z are in a5 and a34
-    std::vector<float> a5, a34;
     uint64_t mGeneration = 0;
     int32_t firstFailed = 0;     // the first median whose sum overflowed (N + 1 when none)
-    std::vector<double> m;       // medians of the bars
-    std::vector<uint8_t> mOk;    // 0 where the 32-bit sum overflowed
+    std::vector<double> m;       // medians of the bars (0 where the sum overflowed)
+    std::vector<float> singles;  // the medians as singles when every one is exact, else empty
+    const float* Singles() const { return singles.empty() ? nullptr : singles.data(); }
   } eoCache_;
+  struct WindowSumSet {
+    uint64_t generation = 0, used = 0;
+    int32_t count = 0, from = 1, to = 0;  // sums of `count` medians ending at bars from..to
+    std::vector<float> s;                 // by bar
+  };
+  std::array<WindowSumSet, 4> eoSums_;
+  uint64_t eoSumsClock_ = 0;
+  WindowSumSet* EOSums(int32_t q, int32_t a, int32_t b, const WindowSumSet* keep);
+  bool Usable(const WindowSumSet& w) const;
   int32_t eoWrittenFrom_ = 1, eoWrittenTo_ = 0;  // the elements of EO the last computation wrote
   uint64_t eoWrittenGeneration_ = 0;
   uint32_t eoWrittenK_ = 0;

@@ -178,7 +178,7 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   };
   // Long series share each binade's bars among a few threads: every bar is its own chain.
   const unsigned cores = std::thread::hardware_concurrency();
-  const int32_t threads = bars < (1 << 18) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
+  const int32_t threads = bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
   for (int s = 0; s <= highest; ++s) {
     bool any = false;
     for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;

@@ -6,6 +6,7 @@
 // indexes at the start of every run.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <vector>
 
 namespace vantaro {
@@ -68,10 +69,16 @@ class BarBits {
   template <class F>
   void Fill(int32_t n, int32_t lo, F cond) {
     const size_t words = static_cast<size_t>(n < 0 ? 0 : n) / 64 + 1;
-    bits_.assign(words, 0);
+    bits_.resize(words);
     edge_.assign(words, 0);
-    for (int32_t j = lo < 1 ? 1 : lo; j <= n; ++j)
-      bits_[static_cast<size_t>(j) >> 6] |= static_cast<uint64_t>(cond(j) ? 1 : 0) << (j & 63);
+    // A word at a time in a register, so that no bar waits for the store of the bar before.
+    const int32_t first = lo < 1 ? 1 : lo;
+    for (size_t w = 0; w < words; ++w) {
+      const int32_t a = std::max(static_cast<int32_t>(w * 64), first), b = std::min(static_cast<int32_t>(w * 64) + 63, n);
+      uint64_t word = 0;
+      for (int32_t j = a; j <= b; ++j) word |= static_cast<uint64_t>(cond(j) ? 1 : 0) << (j & 63);
+      bits_[w] = word;
+    }
   }
   std::vector<uint64_t> bits_;
   std::vector<int32_t> edge_;  // per word: the answer from the words before (after) it
