@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
@@ -303,6 +304,24 @@ void Bridge::DragDrop(QMouseEvent* m) {
   }
 }
 
+// Enter that no control of the window took presses the focused command button, else the
+// window's default one, as on the classic forms.
+bool PressDefaultButton(QWidget* top, const QKeyEvent* k) {
+  if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+  if (k->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) return false;
+  QPushButton* target = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  if (target && !top->isAncestorOf(target)) target = nullptr;
+  if (!target)
+    for (QPushButton* b : top->findChildren<QPushButton*>())
+      if (b->isDefault() && b->isVisibleTo(top) && b->isEnabled()) {
+        target = b;
+        break;
+      }
+  if (!target) return false;
+  target->click();
+  return true;
+}
+
 // A form's top-level window asks the form before it closes.
 class FormCloser : public QObject {
  public:
@@ -314,6 +333,10 @@ class FormCloser : public QObject {
       const bool closed = f_->Unload(vbFormControlMenu);
       e->setAccepted(closed);
       return !closed;
+    }
+    if (e->type() == QEvent::KeyPress && PressDefaultButton(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
     }
     if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
     if (e->type() == QEvent::Resize && f_->onResize) Handle(*f_, "Resize", [&] { f_->onResize(); });

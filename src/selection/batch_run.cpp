@@ -1,7 +1,6 @@
 #include "selection/batch_run.h"
 
 #include <exception>
-#include <new>
 
 #include "common/files.h"
 #include "common/rtf.h"
@@ -21,18 +20,6 @@ constexpr const char* kSummaryWhere = "LoadWindow: BtnExtra2_Click";
 constexpr int kHourglassArrow = 13;
 constexpr int kHourglass = 11;
 
-int ErrorNumberOf(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const VbError& v) {
-    return v.number();
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  } catch (...) {
-    return kErrInvalidCall;
-  }
-}
-
 // Runs a step; an unexpected error is reported and the step runs again, a bounded number of
 // times. False when every attempt failed: the run then gives up.
 template <class F>
@@ -42,7 +29,7 @@ bool Step(const char* where, BatchRunHooks& hooks, bool framePointer, F&& f) {
       f();
       return true;
     } catch (...) {
-      const int n = ErrorNumberOf(std::current_exception());
+      const int n = CurrentError().number;
       if (framePointer) hooks.SetFramePointer(0);
       ReportUnexpectedError(where, n);
       hooks.SetLocked(false);  // the grid is enabled again before the step is retried

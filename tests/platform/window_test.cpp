@@ -348,6 +348,40 @@ TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
   EXPECT_THROW(bar.SetMousePointer(99), VbError);
 }
 
+// Enter that the focused control leaves alone presses the window's default button; a
+// multi-line box keeps it for its own line break, and a window without one ignores it.
+TEST(Window, EnterPressesTheDefaultButton) {
+  Form f("Input");
+  f.SetBorderStyle(3);
+  auto& box = f.Add<TextBox>(nullptr, "InputBox");
+  auto& notes = f.Add<TextBox>(nullptr, "Notes", -1, true);
+  auto& accept = f.Add<CommandButton>(nullptr, "CmdEnter");
+  auto& cancel = f.Add<CommandButton>(nullptr, "CmdCancel");
+  accept.SetDefault(true);
+  std::vector<std::string> pressed;
+  accept.onClick = [&] { pressed.push_back("accept " + box.Text()); };
+  cancel.onClick = [&] { pressed.push_back("cancel"); };
+  f.Show();
+  box.SendText("ABC");
+  box.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"accept ABC"}));
+  notes.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed.size(), 1u);
+  box.SendKey(vbKeyReturn, vbShiftMask);  // with a modifier it is no Enter of the form's
+  EXPECT_EQ(pressed.size(), 1u);
+  accept.SetEnabled(false);
+  box.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed.size(), 1u);
+
+  Form plain("Plain");
+  auto& other = plain.Add<TextBox>(nullptr, "Text1");
+  auto& button = plain.Add<CommandButton>(nullptr, "Command1");
+  button.onClick = [&] { pressed.push_back("plain"); };
+  plain.Show();
+  other.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed.size(), 1u);
+}
+
 TEST(Window, KeyPreviewGivesTheFormTheKeyFirst) {
   Form f("Chart");
   f.KeyPreview = true;

@@ -118,18 +118,13 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
 
   uint8_t buf[kKrRecord];
   const Bytes rec(buf, kKrRecord);
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) {
-          if (!file.Read(kKrRecord * (r - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
-          return KrDate(buf);
-        },
-        progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  const int64_t start = FirstRecord(
+      records, req,
+      [&](int64_t r) {
+        if (!file.Read(kKrRecord * (r - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
+        return KrDate(buf);
+      },
+      progress);
 
   int32_t i = 0;
   for (int64_t d = start; d <= records; ++d) {

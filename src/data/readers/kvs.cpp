@@ -104,18 +104,13 @@ void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const auto read = [&](int64_t d) {
     if (!file.Read(d * kRecord, buf, sizeof buf)) RaiseError(kErrInputPastEnd);
   };
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) {
-          read(r);
-          return KvsDate(I16LE(rec, 0));
-        },
-        progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  const int64_t start = FirstRecord(
+      records, req,
+      [&](int64_t r) {
+        read(r);
+        return KvsDate(I16LE(rec, 0));
+      },
+      progress);
 
   int32_t i = 0;
   for (int64_t d = start; d <= records; ++d) {

@@ -114,6 +114,10 @@ struct FrameRequest {
 // date value when it is not day 0.
 FrameRequest NormaliseRequest(PPV& ppv);
 
+// The daily records one period of entry 10's letter spans: d 1, w 5, m 25, q 75, y 300; 0 for
+// minutes, hours and any other letter, which have no estimate.
+double RecordsPerPeriod(const FrameRequest& req);
+
 // Step B: the first record to read of R records when a count is asked for; values below 1
 // become 1. Raises 6 when the estimate leaves the 32-bit range.
 int64_t StartByCount(int64_t recordCount, const FrameRequest& req);
@@ -122,6 +126,11 @@ int64_t StartByCount(int64_t recordCount, const FrameRequest& req);
 // lies within 25 records of the end; the first record read is 25 before that sample.
 template <class DateAt>
 int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, const class Progress& progress);
+
+// Steps B and C together: the first record to read of R records, by the count asked for, by
+// the start date, else the first record of the file.
+template <class DateAt>
+int64_t FirstRecord(int64_t recordCount, const FrameRequest& req, DateAt&& dateAt, const class Progress& progress);
 
 // Step D: has reading gone past the end date?
 inline bool PastEndDate(double date, const FrameRequest& req) {
@@ -211,6 +220,13 @@ int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, cons
     r += 25;
   }
   return r - 25 < 1 ? 1 : r - 25;
+}
+
+template <class DateAt>
+int64_t FirstRecord(int64_t recordCount, const FrameRequest& req, DateAt&& dateAt, const Progress& progress) {
+  if (req.ByDate()) return StartByDate(recordCount, req.startDate, dateAt, progress);
+  if (req.loadPeriods != 0) return StartByCount(recordCount, req);
+  return 1;
 }
 
 // Step H: the zero-price fill of bar i (from the second bar of a load on).

@@ -50,18 +50,13 @@ void LoadTt(PPV& ppv, PriceSeries& s, const Progress& progress) {
   s.Clear();
   s.Reserve(static_cast<int32_t>(std::min<int64_t>(last, 4096)));
 
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) {
-          if (!file.Read(kRecord * r, buf, kRecord)) RaiseError(kErrInputPastEnd);
-          return TtDate(buf);
-        },
-        progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  const int64_t start = FirstRecord(
+      records, req,
+      [&](int64_t r) {
+        if (!file.Read(kRecord * r, buf, kRecord)) RaiseError(kErrInputPastEnd);
+        return TtDate(buf);
+      },
+      progress);
 
   int32_t i = 0;
   for (int64_t d = start; d <= last; ++d) {

@@ -128,7 +128,7 @@ void LoadWindow::Build() {
 
   grid_ = &f.Add<Grid>(nullptr, "Grid1");
   grid_->Move(60, 540, 11160, 2640);
-  grid_->SetFixedRows(0);
+  grid_->SetFixedRows(1);
   grid_->SetFixedCols(0);
   grid_->SetCols(kGridColumns);
   grid_->SetRows(1);
