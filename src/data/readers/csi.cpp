@@ -80,14 +80,9 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
   s.Clear();
   s.Reserve(static_cast<int32_t>(records));
 
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) { return RecordDate(file, static_cast<int64_t>(kDtaRecord) * r, pivot); }, progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  int64_t start = FirstRecord(
+      records, req, [&](int64_t r) { return RecordDate(file, static_cast<int64_t>(kDtaRecord) * r, pivot); },
+      progress);
   if (start < 1) start = 1;
 
   uint8_t buf[kDtaRecord];

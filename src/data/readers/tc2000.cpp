@@ -103,12 +103,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
     return;
   }
 
-  int64_t first = 1;
-  if (req.ByDate()) {
-    first = StartByDate(records, req.startDate, [&](int64_t r) { return RecordDate(file, r, fields, pivot); }, progress);
-  } else if (req.loadPeriods != 0) {
-    first = StartByCount(records, req);
-  }
+  int64_t first = FirstRecord(records, req, [&](int64_t r) { return RecordDate(file, r, fields, pivot); }, progress);
   if (first < 1) first = 1;
   s.Resize(static_cast<int32_t>(records - first + 1));
 
