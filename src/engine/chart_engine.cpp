@@ -440,14 +440,9 @@ void ChartEngine::ChooseTickSize() {
 
 namespace {
 
-void FillBarColor(ChartEngine& e) {
+void FillBarColor(ChartEngine& e, int32_t bullish, int32_t neutral, int32_t bearish, int32_t squat, bool squatOn) {
   const int32_t n = e.BarCount();
   e.BarColor.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0);
-  const int32_t bullish = CLng(e.ppv[PPVZQOHLCBullish].Number());
-  const int32_t neutral = CLng(e.ppv[PPVZQOHLCNeutral].Number());
-  const int32_t bearish = CLng(e.ppv[PPVZQOHLCBearish].Number());
-  const int32_t squat = CLng(e.ppv[PPVZQOHLCSquatColor].Number());
-  const bool squatOn = e.ppv[PPVZQOHLCSquatEnabled].EqualsOne();
   for (int32_t k = 1; k <= n && k <= 38; ++k) e.BarColor[k] = neutral;
   for (int32_t k = 39; k <= n; ++k) {
     const float ac = SeriesAt(e.AC, k), ac1 = SeriesAt(e.AC, k - 1);
@@ -476,7 +471,18 @@ void ChartEngine::CalcTradesImpl() {
   } flag(inRun_);
   int32_t row = 0;
   try {
-    FillBarColor(*this);
+    // The colours follow from the bars, AO, AC and the colour entries: kept while those stay.
+    const BarColorKey key{dataGeneration_,
+                          CLng(ppv[PPVZQOHLCBullish].Number()),
+                          CLng(ppv[PPVZQOHLCNeutral].Number()),
+                          CLng(ppv[PPVZQOHLCBearish].Number()),
+                          CLng(ppv[PPVZQOHLCSquatColor].Number()),
+                          ppv[PPVZQOHLCSquatEnabled].EqualsOne()};
+    if (!(key == barColorKey_) || BarColor.size() != static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 1) {
+      barColorKey_ = BarColorKey{};
+      FillBarColor(*this, key.bullish, key.neutral, key.bearish, key.squat, key.squatOn);
+      barColorKey_ = key;
+    }
     int32_t z = ZoomEnd();
     if (z > signalTable.Rows()) z = signalTable.Rows();
     const RunSwitches sw = RunSwitches::From(ppv);
@@ -663,7 +669,7 @@ void ChartEngine::NewZoomSelectionImpl() {
       }
       sys_ZQ_CalcBL();
       sys_ZQ_calcAlig();
-      signalTable.Redim(BarCount());
+      RedimTable();
       IndicatorsComputed = -1;
     }
     Sys_ZQ_CalcFractal();
@@ -709,7 +715,7 @@ void ChartEngine::Drain() {
       ++dataGeneration_;
       ++seriesGeneration_;
     }
-    if (todo & kPendTable) signalTable.Redim(BarCount());
+    if (todo & kPendTable) RedimTable();
     if (todo & kPendLaunch) {
       Trap("Chart: Launch_NewZoomSelection", [&] { LaunchImpl(); });
     } else if (todo & kPendZoom) {
@@ -774,6 +780,11 @@ void ChartEngine::Sys_ZQ_CalcTrades() {
 
 void ChartEngine::RecreateSignalTable() {
   if (Defer(kPendTable)) return;
+  RedimTable();
+}
+
+void ChartEngine::RedimTable() {
+  ++tableGeneration_;
   signalTable.Redim(BarCount());
 }
 

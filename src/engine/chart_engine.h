@@ -54,8 +54,8 @@ class ChartEngine {
   std::vector<float> AO, AC, EO;                                   // 1..N
   std::vector<float> BLLong, BLMedium, BLShort, AligUp, AligDn;    // 1..N+8
   std::vector<int32_t> FracUp, FracDn;                             // 1..PPVZoomEnd
-  std::vector<int32_t> BarColor;                                   // 1..N
-  SignalTable signalTable;                                         // rows 1..N, columns 0..26
+  std::vector<int32_t> BarColor;                                   // 1..N, written by the signal run only
+  SignalTable signalTable;                                         // rows 1..N, columns 0..26, likewise
   int32_t Ticksize = 0;
   std::array<float, 7> IWYMax{}, IWYMin{};                         // by pane kind 1..6
   int32_t IndicatorsComputed = 0;
@@ -118,6 +118,8 @@ class ChartEngine {
   int32_t ZoomEnd() const;
   int32_t ZoomStart() const;
 
+  void RedimTable();
+
   bool inRun_ = false;
   bool aoComplete_ = false;
   int32_t computedTo_ = 6;             // rows 7..computedTo_ computed and walked
@@ -126,6 +128,14 @@ class ChartEngine {
   unsigned pending_ = 0;
   PriceSeries pendingBars_;
   uint64_t dataGeneration_ = 1;  // bumped whenever bars, AO or AC change
+  uint64_t tableGeneration_ = 1;  // bumped whenever the signal table is re-created
+  // What the bar colours were made from.
+  struct BarColorKey {
+    uint64_t generation = 0;
+    int32_t bullish = 0, neutral = 0, bearish = 0, squat = 0;
+    bool squatOn = false;
+    bool operator==(const BarColorKey&) const = default;
+  } barColorKey_;
   std::unique_ptr<WalkIndex> walks_;
   FractalMarks fractals_;          // the marks for every zoom end, of the bars of fractalsGeneration_
   uint64_t fractalsGeneration_ = 0;
@@ -167,6 +177,7 @@ class ChartEngine {
 
  public:
   uint64_t DataGeneration() const { return dataGeneration_; }
+  uint64_t TableGeneration() const { return tableGeneration_; }
 };
 
 // Fills the entries of `ppv` that the engine reads (19, 46, 61, 75 to 77, 91 to 95, 100 to 108)

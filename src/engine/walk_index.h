@@ -4,9 +4,9 @@
 // rows) in constant or logarithmic time, with the results the bar-by-bar walk gives. The
 // price and oscillator indexes are built once per data generation, the fractal and row
 // indexes at the start of every run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <vector>
 
 namespace vantaro {
@@ -39,11 +39,16 @@ class BarBits {
   template <class F>
   void BuildLast(int32_t n, int32_t lo, F cond) {
     Fill(n, lo, cond);
-    int32_t last = 0;
-    for (size_t w = 0; w < bits_.size(); ++w) {
-      edge_[w] = last;
-      if (bits_[w] != 0) last = static_cast<int32_t>(w * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits_[w])));
-    }
+    LastEdges();
+  }
+  // BuildLast for the indexes from lo on (lo < 64) set in a, or in a or b, of the same n.
+  void BuildLastOf(const BarBits& a, const BarBits* b, int32_t lo) {
+    bits_ = a.bits_;
+    if (b)
+      for (size_t w = 0; w < bits_.size() && w < b->bits_.size(); ++w) bits_[w] |= b->bits_[w];
+    if (!bits_.empty() && lo > 0) bits_[0] &= ~uint64_t{0} << lo;
+    edge_.assign(bits_.size(), 0);
+    LastEdges();
   }
   template <class F>
   void BuildNext(int32_t n, int32_t lo, F cond, int32_t none) {
@@ -78,6 +83,13 @@ class BarBits {
       uint64_t word = 0;
       for (int32_t j = a; j <= b; ++j) word |= static_cast<uint64_t>(cond(j) ? 1 : 0) << (j & 63);
       bits_[w] = word;
+    }
+  }
+  void LastEdges() {
+    int32_t last = 0;
+    for (size_t w = 0; w < bits_.size(); ++w) {
+      edge_[w] = last;
+      if (bits_[w] != 0) last = static_cast<int32_t>(w * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits_[w])));
     }
   }
   std::vector<uint64_t> bits_;
@@ -127,6 +139,8 @@ class WalkIndex {
   BarBits markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
   mutable CellBlocks blPlus_, blMinus_;
   mutable bool blocksBuilt_ = false;
+  uint64_t blocksTable_ = 0;  // the table generation and size the blocks follow
+  int32_t blocksRows_ = -1;
   void BuildBlocks() const;
 };
 

@@ -103,6 +103,40 @@ TEST(EngineEquivalence, SplitRunsMatchTheLiteralSplitRuns) {
   }
 }
 
+// Runs a few bars at a time keep the row blocks of their walks and the bar colours from one
+// run to the next: they follow the rows computed since, a re-created table and new colours.
+TEST(EngineEquivalence, RunsKeepRowBlocksAndColoursOnlyWhileTheyHold) {
+  FreshSettings settings;
+  for (int shape = 0; shape < 4; ++shape) {
+    const PriceSeries bars = RandomBars(360, 91 + static_cast<uint32_t>(shape), shape);
+    ChartEngine engine;
+    RunFirstCalculation(engine, Request(), bars);
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        engine.ppv[PPVZQOHLCBullish] = 11;
+        engine.ppv[PPVZQOHLCSquatEnabled] = 1;
+        engine.ppv[PPVZQOHLCSquatColor] = 44;
+      }
+      engine.RecreateSignalTable();
+      ChartEngine literal;
+      CopyInputs(engine, literal);
+      for (int32_t z : {120, 121, 122, 123, 200, 201, 300, 359, 360}) {
+        engine.ppv[PPVZoomEnd] = z;
+        engine.Sys_ZQ_CalcTradesforNewZoom();
+        LiteralRun(engine, literal, z);
+      }
+      const std::string what = "shape " + std::to_string(shape) + " round " + std::to_string(round);
+      ExpectSameTable(engine.signalTable, literal.signalTable, what);
+      // A new chart with these colours from the start.
+      for (int index : {PPVZQOHLCBullish, PPVZQOHLCSquatEnabled, PPVZQOHLCSquatColor})
+        Settings().SaveSetting("Indicators", PPVName(index), engine.ppv[index].Text());
+      ChartEngine fresh;
+      RunFirstCalculation(fresh, Request(), bars);
+      EXPECT_EQ(engine.BarColor, fresh.BarColor) << what;
+    }
+  }
+}
+
 TEST(EngineEquivalence, FractalMarksMatchTheLiteralWalks) {
   for (int shape = 0; shape < 4; ++shape)
     for (uint32_t seed = 1; seed <= 6; ++seed) {

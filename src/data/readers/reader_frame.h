@@ -184,6 +184,16 @@ bool ReadListedFile(F&& read) {
   }
 }
 
+// Fills a listed file's dates (columns 5 and 6 of its row) by `read`; a file that could not
+// be read keeps empty dates (false).
+template <class F>
+bool ReadListedDates(FileListRow& row, F&& read) {
+  if (ReadListedFile(read)) return true;
+  row[5].clear();
+  row[6].clear();
+  return false;
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
 // bar and reports the reader's failure text, so nothing escapes with a partial series. A file
 // that ends inside a record is damaged, not a fault of the program: its empty series is
@@ -231,6 +241,27 @@ int64_t FirstRecord(int64_t recordCount, const FrameRequest& req, DateAt&& dateA
 
 // Step H: the zero-price fill of bar i (from the second bar of a load on).
 void ZeroPriceFill(PriceSeries& s, int32_t i);
+
+// Steps D to H over a file of one record a bar: `storeBar(r)` reads record r and appends its
+// bar to s, for r from `first` to `last` until a bar is past the end date. An abort empties
+// the series; a finished read leaves the progress bar at 0.
+template <class StoreBar>
+void ReadBarRecords(int64_t first, int64_t last, PriceSeries& s, const FrameRequest& req, const Progress& progress,
+                    StoreBar&& storeBar) {
+  int32_t i = 0;
+  for (int64_t r = first; r <= last; ++r) {
+    storeBar(r);
+    ++i;
+    progress.Value(r);
+    if (i > 1) ZeroPriceFill(s, i);
+    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
+    if (AbortRequested()) {
+      s.Clear();
+      return;
+    }
+  }
+  progress.Reset();
+}
 
 // A whole number from a request entry: the leading number of its text, rounded half to even.
 int32_t WholeNumber(const Variant& v);
