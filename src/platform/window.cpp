@@ -610,7 +610,8 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
     ph = std::max(0, Round(ht / kTwipsPerPixel));
     if (w->isWindow()) {
       w->move(x, y);
-      w->resize(pw, ph);
+      if (w->property("vantaroFixedSize").toBool()) w->setFixedSize(pw, ph);
+      else w->resize(pw, ph);
       return;
     }
   } else {
@@ -1082,6 +1083,16 @@ void Form::SetBorderStyle(int style) {
   }
   const bool vis = w->isVisible();
   w->setWindowFlags(f);
+  // The fixed borders are not for the user to resize, and a window manager offers no
+  // maximise button on a window of fixed size.
+  const bool fixed = style == 1 || style == 3;
+  if (fixed) {
+    w->setFixedSize(w->size());
+  } else if (w->property("vantaroFixedSize").toBool()) {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  w->setProperty("vantaroFixedSize", fixed);
   if (vis) w->show();
 }
 // An MDI frame's inner area is its document area, without the docked strips.
