@@ -1,4 +1,4 @@
-// The heap one chart window keeps, per bar: bars handed over as the Open window hands a load
+// The heap one chart window keeps, per bar, and the cost of a scroll step in it. The heap: bars handed over as the Open window hands a load
 // over (LoadFile + SelectData done, the bars moved into the chart), the chart created through
 // Globals.CreateNewChart in an offscreen frame and drawn once. Counters, in bytes a bar:
 //   with_load   the chart as CreateNewChart returns, the open run still going
@@ -70,6 +70,37 @@ void BM_ChartMemoryPerBar(benchmark::State& state) {
   ChartEnv() = ChartEnvironment{};
 }
 BENCHMARK(BM_ChartMemoryPerBar)->Arg(1000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A 300-bar window scrolled one bar at a time through a million bars of an open chart, as the
+// chart asks its engine for it (the engine's own share is bench_engine's
+// BM_Scroll300BarWindow): the chart hands its bars over only when they changed.
+void BM_ChartScroll300BarWindow(benchmark::State& state) {
+  const int32_t n = 1000000;
+  SetSettings(std::make_unique<MemorySettingsStore>());
+  MdiForm frame("Main");
+  frame.Move(0, 0, 15000 * 2, 11000 * 2);
+  frame.Show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ChartEnv().frame = [&frame] { return &frame; };
+  SetModalHook([](Form& f) { f.Unload(); });
+  Chart* chart = Globals::CreateNewChart(MakeFixtureRequest(FixtureSpec{"n", n, 300}), MakeFixtureSeries("n", n, 3), 1);
+  if (!chart) {
+    state.SkipWithError("no chart");
+    return;
+  }
+  PPV& ppv = chart->core().ppv;
+  int32_t s = n / 2;
+  for (auto _ : state) {
+    s = s + 1 + 300 > n ? n / 2 : s + 1;
+    ppv[PPVZoomStart] = s;
+    ppv[PPVZoomEnd] = s + 299;
+    chart->Launch_NewZoomSelection();
+  }
+  DestroyAllCharts();
+  SetModalHook(nullptr);
+  ChartEnv() = ChartEnvironment{};
+}
+BENCHMARK(BM_ChartScroll300BarWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantaro

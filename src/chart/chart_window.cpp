@@ -267,8 +267,14 @@ void Chart::ForceUnload() {
 
 void Chart::DrawChartFirstTime() { core_.DrawChartFirstTime(); }
 
+const PriceSeries* Chart::BarsNewToEngine() {
+  if (engineSeries_ == core_.SeriesGeneration()) return nullptr;
+  engineSeries_ = core_.SeriesGeneration();
+  return &core_.series;
+}
+
 void Chart::Launch_NewZoomSelection() {
-  chartwin::NewZoomSelection(*engine_, core_.ppv, core_.series);
+  chartwin::NewZoomSelection(*engine_, core_.ppv, BarsNewToEngine());
   const chartwin::EngineView v = chartwin::ViewOf(*engine_);
   const size_t n = std::min(core_.IWYMax.size(), v.IWYMax->size());
   for (size_t k = 1; k < n; ++k) {

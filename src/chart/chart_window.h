@@ -375,6 +375,9 @@ class Chart : public ChartHost {
   Form form_;
   ChartCore core_{*this};
   chartwin::EnginePtr engine_;
+  // The series generation the engine last got; the bars go to it again only after a change.
+  uint64_t engineSeries_ = 0;
+  const PriceSeries* BarsNewToEngine();
   std::unique_ptr<PaneRenderer> renderer_;
   std::unique_ptr<class ChartPaneHost> paneHost_;
   dateaxis::DateAxis axis_;

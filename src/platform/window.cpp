@@ -180,6 +180,15 @@ class Bridge : public QObject {
   QWidget* w_;
 };
 
+// A key goes to the form first when the form previews keys, then to the control itself
+// unless the form's handler cleared the key (0). `key` is the handler's first argument.
+template <class Handler, class... Rest>
+void KeyToFormThenControl(Control& c, Handler Control::*handler, const char* event, int& key, Rest... rest) {
+  Form& form = c.GetForm();
+  if (form.KeyPreview && &form != &c && form.*handler) Handle(form, event, [&] { (form.*handler)(key, rest...); });
+  if (key != 0 && c.*handler) Handle(c, event, [&] { (c.*handler)(key, rest...); });
+}
+
 Form* FormOfTop(QWidget* w) {
   Control* c = ControlOf(w);
   return dynamic_cast<Form*>(c);
@@ -237,16 +246,13 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       g_keySeen.Set(k);
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
-      Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyDown) Handle(form, "KeyDown", [&] { form.onKeyDown(code, shift); });
-      if (code != 0 && c_->onKeyDown) Handle(*c_, "KeyDown", [&] { c_->onKeyDown(code, shift); });
+      KeyToFormThenControl(*c_, &Control::onKeyDown, "KeyDown", code, shift);
       if (code == 0) return true;
       const QString text = k->text();
       if (!text.isEmpty() && text[0].unicode() < 256 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
                                                           text[0].unicode() == 13 || text[0].unicode() == 27)) {
         int ascii = text[0].unicode();
-        if (form.KeyPreview && &form != c_ && form.onKeyPress) Handle(form, "KeyPress", [&] { form.onKeyPress(ascii); });
-        if (ascii != 0 && c_->onKeyPress) Handle(*c_, "KeyPress", [&] { c_->onKeyPress(ascii); });
+        KeyToFormThenControl(*c_, &Control::onKeyPress, "KeyPress", ascii);
         if (ascii == 0) return true;
       }
       return false;
@@ -257,9 +263,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       g_keySeen.Set(k);
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
-      Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyUp) Handle(form, "KeyUp", [&] { form.onKeyUp(code, shift); });
-      if (code != 0 && c_->onKeyUp) Handle(*c_, "KeyUp", [&] { c_->onKeyUp(code, shift); });
+      KeyToFormThenControl(*c_, &Control::onKeyUp, "KeyUp", code, shift);
       return code == 0;
     }
     case QEvent::FocusIn:

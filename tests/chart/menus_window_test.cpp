@@ -13,6 +13,7 @@
 #include "chart/core/colour_scheme.h"
 #include "chart/core/export_text.h"
 #include "chart/core/security_settings.h"
+#include "chart/engine_link.h"
 #include "chart/fibo_entry.h"
 #include "common/files.h"
 #include "common/ini_settings.h"
@@ -53,7 +54,7 @@ class ChartMenusTest : public ChartWindowTest {
       const auto found = barsByPeriod.find(period);
       const int32_t n = found == barsByPeriod.end() ? 0 : found->second;
       ppv[PPVPriceDivisor] = loadedDivisor;  // the loaders rewrite it in place
-      if (n > 0) bars = MakeFixtureSeries(period, n, 11);
+      if (n > 0) bars = MakeFixtureSeries(period, n, loadSeed);
     };
     FiboGlobals() = FiboSets{};
     Globals::BrokerWindowOpen = Globals::CrossHairsMode = Globals::DataWindowOpen = false;
@@ -97,6 +98,7 @@ class ChartMenusTest : public ChartWindowTest {
   std::map<std::string, int32_t> barsByPeriod{{"d", 300}, {"w", 62}, {"m", 2}};
   double loadedDivisor = 100;
   int loads = 0;
+  uint64_t loadSeed = 11;  // the walk the reloads give
 
  private:
   std::unique_ptr<DialogService> previousDialogs_;
@@ -308,6 +310,7 @@ TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
 
   // Enough bars: replaced, the window the whole series (it showed everything), redrawn.
   loadedDivisor = 100;
+  loadSeed = 5;  // other prices than the first load's
   Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", 3);  // week: 62 bars
   EXPECT_EQ(c->core().BarCount(), 62);
   EXPECT_EQ(c->core().ppv[PPVTimePeriod].Text(), "w");
@@ -319,6 +322,23 @@ TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   EXPECT_TRUE(c->ChartBusy());
   RunUntilIdle();
   EXPECT_TRUE(reports.empty()) << reports.front();
+  // The engine works on the new bars: its value ranges are those of an engine given them
+  // afresh, and stay so over a zoom step that hands it nothing new.
+  const auto sameAsFresh = [&] {
+    chartwin::EnginePtr fresh = chartwin::MakeEngine();
+    PPV ppv;
+    ppv.CopyFrom(c->core().ppv);
+    chartwin::NewZoomSelection(*fresh, ppv, &c->core().series);
+    const chartwin::EngineView v = chartwin::ViewOf(*fresh);
+    for (size_t k = 1; k < c->core().IWYMax.size() && k < v.IWYMax->size(); ++k) {
+      EXPECT_EQ(c->core().IWYMax[k], (*v.IWYMax)[k]) << k;
+      EXPECT_EQ(c->core().IWYMin[k], (*v.IWYMin)[k]) << k;
+    }
+  };
+  sameAsFresh();
+  c->core().ppv[PPVZoomStart] = 11;
+  c->Launch_NewZoomSelection();
+  sameAsFresh();
 }
 
 TEST_F(ChartMenusTest, LoadOverTakesAnotherSecurityOrRestoresTheOldEntries) {

@@ -44,6 +44,7 @@ void ChartCore::InitChartData(const PPV& transPPV, PriceSeries trans) {
     const int32_t bars = trans.BarCount();
     series = std::move(trans);
     series.Resize(bars);
+    ++seriesGeneration_;
     const int32_t n = BarCount();
     const double shown = ppv[PPVDisplayPeriods].ValOf();
     double first = 1;

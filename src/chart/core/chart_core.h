@@ -109,8 +109,14 @@ class ChartCore {
 
   // ---- state the rest of the chart window shares ----
   PPV ppv;
-  PriceSeries series;
+  PriceSeries series;  // replaced through InitChartData and ReplaceSeries only
   int32_t BarCount() const { return series.BarCount(); }
+  // The bars of a reload; the generation tells the engine link that they changed.
+  void ReplaceSeries(PriceSeries fresh) {
+    series = std::move(fresh);
+    ++seriesGeneration_;
+  }
+  uint64_t SeriesGeneration() const { return seriesGeneration_; }
   PaneTable panes;
   std::vector<float> IWYMax{0.0f}, IWYMin{0.0f};   // 1..n
   int32_t SourceFileLength = 0;
@@ -146,6 +152,7 @@ class ChartCore {
   bool loaded_ = false;
   bool unloaded_ = false;
   int32_t lastPane_ = 0;
+  uint64_t seriesGeneration_ = 0;
   std::map<std::pair<std::string, int32_t>, int> latchedErrors_;
 };
 

@@ -201,7 +201,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
       row[9] = PriceFileName(ordinal);
       row[10] = RawText(rec, 29, 2);
       if (RetrieveDateRange) {
-        const bool read = ReadListedFile([&] {
+        const bool read = ReadListedDates(row, [&] {
           if (!names) names.emplace(folder);
           const std::optional<std::string> path = names->Find(row[9]);
           if (path && FileExists(*path)) {
@@ -215,11 +215,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
             prices.Close();
           }
         });
-        if (!read) {
-          prices.Close();
-          row[5].clear();
-          row[6].clear();
-        }
+        if (!read) prices.Close();
       }
     }
     master.Close();

@@ -54,7 +54,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
       row[8] = how.tag;
       row[9] = twins[i] ? names[i] : base + how.extension;
       if (LoadRoutines::RetrieveDateRange && FileLen(path) >= how.minLength) {
-        const bool read = ReadListedFile([&] {
+        const bool read = ReadListedDates(row, [&] {
           file.Open(path);
           // A record cut off by the end of the file reads with zero bytes past that end.
           if (!file.ReadZeroPadded(how.firstRecord, rec, size)) RaiseError(kErrInputPastEnd);
@@ -67,11 +67,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
           }
           file.Close();
         });
-        if (!read) {
-          file.Close();
-          row[5].clear();
-          row[6].clear();
-        }
+        if (!read) file.Close();
       }
     }
     count = out.RowCount();

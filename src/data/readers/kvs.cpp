@@ -155,7 +155,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
       row[8] = "KVS";
       row[9] = twins[i] ? names[i] : base + ".KVS";
       if (RetrieveDateRange) {
-        const bool read = ReadListedFile([&] {
+        const bool read = ReadListedDates(row, [&] {
           file.Open(folder + names[i]);  // the listed file itself, not a search of the folder
           if (file.Length() >= kDatedLength) {
             const Header h = ReadHeader(file);
@@ -167,11 +167,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
           }
           file.Close();
         });
-        if (!read) {
-          file.Close();
-          row[5].clear();
-          row[6].clear();
-        }
+        if (!read) file.Close();
       }
     }
     count = out.RowCount();

@@ -184,6 +184,16 @@ bool ReadListedFile(F&& read) {
   }
 }
 
+// Fills a listed file's dates (columns 5 and 6 of its row) by `read`; a file that could not
+// be read keeps empty dates (false).
+template <class F>
+bool ReadListedDates(FileListRow& row, F&& read) {
+  if (ReadListedFile(read)) return true;
+  row[5].clear();
+  row[6].clear();
+  return false;
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
 // bar and reports the reader's failure text, so nothing escapes with a partial series. A file
 // that ends inside a record is damaged, not a fault of the program: its empty series is

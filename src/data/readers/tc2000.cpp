@@ -177,16 +177,12 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
       AddBackslash(row[7]);
       row[9] = UCase(symbol) + ".NDX";
       if (RetrieveDateRange && file.Length() > 0) {
-        const bool read = ReadListedFile([&] {
+        ReadListedDates(row, [&] {
           const int32_t fields = FieldCount(file);
           row[5] = FormatDateDMY(RecordDate(file, 1, fields, pivot));
           const int64_t last = RecordCount(file.Length(), fields);
           row[6] = FormatDateDMY(last >= 1 ? RecordDate(file, last, fields, pivot) : 0);
         });
-        if (!read) {
-          row[5].clear();
-          row[6].clear();
-        }
       }
       file.Close();
     }
