@@ -70,9 +70,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
         if (!read) file.Close();
       }
     }
-    count = out.RowCount();
-    list = std::move(out);
-    LoadUi().SetProgressValue(0);
+    ListBuilt(out, list, count);
   } catch (const std::exception& e) {
     file.Close();
     ListBuilderFailed(e, folder, list, count);
