@@ -1,5 +1,7 @@
 // The folder scan (LoadDIR) of folders of 10,000 securities, with "Retrieve Date Range" on,
-// once with the file names spelled as the list expects them and once in other letter case.
+// once with the file names spelled as the list expects them and once in other letter case:
+// every source whose list names its price files (AIQ, CSI, TeleChart 2000 version 3, Omega
+// DataManager 3.5) and KVS, whose list opens every file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,9 +9,11 @@
 #include <filesystem>
 
 #include "common/services.h"
+#include "common/settings.h"
 #include "common/vb.h"
 #include "data/load_routines.h"
 #include "fixtures.h"
+#include "source_fixtures.h"
 
 namespace fx = vantaro::fixtures;
 using namespace vantaro;
@@ -71,14 +75,73 @@ std::filesystem::path AiqFolder(bool otherCase) {
   return dir;
 }
 
-void List(benchmark::State& state, const std::filesystem::path& dir) {
+// CSI: QMASTER names F001.DTA to F9998.DTA; its four-character record number 9999 ends the
+// list, so 9,998 securities are as many as it holds.
+constexpr int kCsiSecurities = 9998;
+std::filesystem::path CsiFolder(bool otherCase) {
+  auto dir = BenchFolder(otherCase ? "csi_lower" : "csi");
+  std::vector<fx::CsiSecurity> list(kCsiSecurities);
+  for (int i = 0; i < kCsiSecurities; ++i) {
+    auto& s = list[static_cast<size_t>(i)];
+    s.name = "Security " + std::to_string(i);
+    s.symbol = Symbol(i);
+    s.bars = FewBars(3);
+  }
+  fx::WriteCsiFolder(dir.string(), list);
+  if (otherCase) {
+    LowerCaseNames(dir);
+    std::filesystem::rename(dir / "qmaster", dir / "QMASTER");
+  }
+  return dir;
+}
+
+// TeleChart 2000 version 3: BASENAME names <first letter>/<symbol>.NDX.
+std::filesystem::path Tc2000Folder(bool otherCase) {
+  auto dir = BenchFolder(otherCase ? "tc2000_lower" : "tc2000");
+  std::vector<fx::Tc2000Security> list(kSecurities);
+  for (int i = 0; i < kSecurities; ++i) {
+    auto& s = list[static_cast<size_t>(i)];
+    s.symbol = Symbol(i);
+    s.description = "Security " + std::to_string(i);
+    s.bars = FewBars(3);
+  }
+  fx::WriteTc2000Folder(dir.string(), list);
+  if (otherCase) LowerCaseNames(dir / "S");
+  return dir;
+}
+
+// Omega DataManager 3.5: Master.Omg names A<7 digits>.ORD.
+std::filesystem::path Od35Folder(bool otherCase) {
+  auto dir = BenchFolder(otherCase ? "od35_lower" : "od35");
+  std::vector<fx::Od35Security> list(kSecurities);
+  for (int i = 0; i < kSecurities; ++i) {
+    auto& s = list[static_cast<size_t>(i)];
+    s.fileNumber = i + 1;
+    s.name = "Security " + std::to_string(i);
+    s.symbol = Symbol(i);
+    s.bars = FewBars(3);
+  }
+  fx::WriteOd35Folder(dir.string(), list);
+  if (otherCase) {
+    LowerCaseNames(dir);
+    std::filesystem::rename(dir / "master.omg", dir / "Master.Omg");
+  }
+  return dir;
+}
+
+// Answers the version question of an Omega folder as version 3.5.
+struct Answer35 : LoadWindowHooks {
+  int ShowTSOption() override { return 35; }
+};
+
+void List(benchmark::State& state, const std::filesystem::path& dir, int securities = kSecurities) {
   LoadRoutines::RetrieveDateRange = true;
   int64_t rows = 0;
   for (auto _ : state) {
     FileList list;
     std::string folder = dir.string();
     LoadRoutines::LoadDIR(folder, list);
-    if (list.RowCount() != kSecurities) {
+    if (list.RowCount() != securities) {
       state.SkipWithError("the folder did not list every security");
       break;
     }
@@ -99,6 +162,29 @@ void BM_ListAiq10000(benchmark::State& state) {
   List(state, state.range(0) ? other : same);
 }
 BENCHMARK(BM_ListAiq10000)->ArgName("otherCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListCsi9998(benchmark::State& state) {
+  static const std::filesystem::path same = CsiFolder(false), other = CsiFolder(true);
+  List(state, state.range(0) ? other : same, kCsiSecurities);
+}
+BENCHMARK(BM_ListCsi9998)->ArgName("otherCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListTc2000v3_10000(benchmark::State& state) {
+  static const std::filesystem::path same = Tc2000Folder(false), other = Tc2000Folder(true);
+  List(state, state.range(0) ? other : same);
+}
+BENCHMARK(BM_ListTc2000v3_10000)->ArgName("otherCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListOmega35_10000(benchmark::State& state) {
+  static const std::filesystem::path same = Od35Folder(false), other = Od35Folder(true);
+  Answer35 answer;
+  SetLoadUi(&answer);
+  auto saved = SetSettings(std::make_unique<MemorySettingsStore>());  // the answer is stored
+  List(state, state.range(0) ? other : same);
+  SetSettings(std::move(saved));
+  SetLoadUi(nullptr);
+}
+BENCHMARK(BM_ListOmega35_10000)->ArgName("otherCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 struct Cleanup {
   ~Cleanup() {

@@ -32,21 +32,7 @@ void Write(const std::filesystem::path& path, const std::string& text) {
   fx::WriteBytes(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// One-minute bars of a futures contract, 390 a trading day from 1990 on.
-std::vector<fx::Bar> Minutes(int count) {
-  fx::HistoryOptions o;
-  o.seed = 11;
-  o.count = count;
-  o.firstDate = DateSerial(1990, 1, 2);
-  o.startPrice = 3250;
-  o.volatility = 0.01;
-  o.tick = 0.25;
-  o.baseVolume = 500000;
-  o.minutesPerBar = 1;
-  o.floorPrice = 500;
-  o.ceilingPrice = 9000;
-  return fx::GenerateHistory(o);
-}
+std::vector<fx::Bar> Minutes(int count) { return fx::LongMinuteHistory(count); }
 
 PPV Request(const std::string& tag, const std::filesystem::path& folder, const std::string& file,
             const std::string& period) {

@@ -73,18 +73,24 @@ void BM_ZoomEndOneBarBack(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomEndOneBarBack)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A one-bar step of the window end that moves the wave span's end: the last bar holds the
-// highest high, so the span, its period and both means change with every step.
+// One-bar steps of the window end over a rising stretch, where every bar is a new highest high:
+// each step moves the wave span's end by one bar, so its period and both means change with
+// every step. The end goes back bar by bar over the stretch and on again.
 void BM_WaveSpanEndStep(benchmark::State& state) {
-  const int32_t n = static_cast<int32_t>(state.range(0));
+  const int32_t n = static_cast<int32_t>(state.range(0)), rise = 3000;
   PriceSeries bars = Walk(n, false);
   const int32_t top = *std::max_element(bars.H.begin() + 1, bars.H.end());
-  bars.H[n] = top + 1000;
+  for (int32_t k = 0; k < rise; ++k) {
+    const int32_t i = n - rise + 1 + k;
+    bars.H[i] = top + 100 * (k + 1);
+    bars.L[i] = std::min(bars.L[i], bars.H[i]);
+  }
   ChartEngine engine;
   RunFirstCalculation(engine, Request(), bars);
-  int32_t z = n;
+  int32_t z = n, step = -1;
   for (auto _ : state) {
-    z = z == n ? n - 1 : n;
+    if (z + step > n || z + step <= n - rise) step = -step;
+    z += step;
     engine.ppv[PPVZoomEnd] = z;
     engine.Launch_NewZoomSelection();
     benchmark::DoNotOptimize(engine.EO.data());

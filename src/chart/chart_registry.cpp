@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "chart/chart_window.h"
 #include "chart/core/trapped.h"
@@ -42,7 +43,7 @@ void PollPause() { std::this_thread::sleep_for(std::chrono::microseconds(500)); 
 
 namespace Globals {
 
-Chart* CreateNewChart(const PPV& request, const PriceSeries& bars, int16_t showStatus) {
+Chart* CreateNewChart(const PPV& request, PriceSeries bars, int16_t showStatus) {
   Chart* chart = nullptr;
   detail::Trapped("LoadWindow: CreateNewChart", [&] {
     if (showStatus == 1 && ChartEnv().setOpenWindowStatus)
@@ -56,7 +57,7 @@ Chart* CreateNewChart(const PPV& request, const PriceSeries& bars, int16_t showS
     if (ChartEnv().onCreated) ChartEnv().onCreated(*chart);
     // Each step lets events run, and the chart may be closed in them: the next step is
     // taken only while it is open, so a closed window is never shown again.
-    chart->InitChartData(request, bars);
+    chart->InitChartData(request, std::move(bars));
     if (!chart->Closed()) chart->DrawChartFirstTime();
     if (!chart->Closed() && !chart->form().Visible()) chart->form().Show();
     if (!chart->Closed()) chart->InitializeTimers();

@@ -20,8 +20,8 @@ namespace Globals {
 // run, until its first drawing has finished (or it was closed or minimised meanwhile).
 // `showStatus` 1 writes " Preparing Chart for " & PPVSecurity into the Open window's
 // status bar. Errors of the creation: "LoadWindow: CreateNewChart". Returns the chart
-// while it is still open, else nullptr.
-Chart* CreateNewChart(const PPV& request, const PriceSeries& bars, int16_t showStatus);
+// while it is still open, else nullptr. Bars passed as a temporary are moved into the chart.
+Chart* CreateNewChart(const PPV& request, PriceSeries bars, int16_t showStatus);
 }  // namespace Globals
 
 // The charts still open (not yet unloaded), oldest first.

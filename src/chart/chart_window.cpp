@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_registry.h"
 #include "chart/fibo_entry.h"
@@ -266,8 +267,14 @@ void Chart::ForceUnload() {
 
 void Chart::DrawChartFirstTime() { core_.DrawChartFirstTime(); }
 
+const PriceSeries* Chart::BarsNewToEngine() {
+  if (engineSeries_ == core_.SeriesGeneration()) return nullptr;
+  engineSeries_ = core_.SeriesGeneration();
+  return &core_.series;
+}
+
 void Chart::Launch_NewZoomSelection() {
-  chartwin::NewZoomSelection(*engine_, core_.ppv, core_.series);
+  chartwin::NewZoomSelection(*engine_, core_.ppv, BarsNewToEngine());
   const chartwin::EngineView v = chartwin::ViewOf(*engine_);
   const size_t n = std::min(core_.IWYMax.size(), v.IWYMax->size());
   for (size_t k = 1; k < n; ++k) {
@@ -279,7 +286,7 @@ void Chart::Launch_NewZoomSelection() {
 void Chart::PutPPV(const PPV& tempPPV) { core_.PutPPV(tempPPV); }
 void Chart::GetPPV(PPV& tempPPV) const { core_.GetPPV(tempPPV); }
 
-void Chart::InitChartData(const PPV& transPPV, const PriceSeries& trans) { core_.InitChartData(transPPV, trans); }
+void Chart::InitChartData(const PPV& transPPV, PriceSeries trans) { core_.InitChartData(transPPV, std::move(trans)); }
 
 void Chart::InitChartDefaultProperties() { core_.InitChartDefaultProperties(); }
 

@@ -75,7 +75,7 @@ class Chart : public ChartHost {
   void Launch_NewZoomSelection() override;
   void PutPPV(const PPV& tempPPV);
   void GetPPV(PPV& tempPPV) const;
-  void InitChartData(const PPV& transPPV, const PriceSeries& trans);
+  void InitChartData(const PPV& transPPV, PriceSeries trans);
   void InitChartDefaultProperties();
   void RemoveCrossHairs() override;
   void InitializeTimers();
@@ -377,6 +377,9 @@ class Chart : public ChartHost {
   Form form_;
   ChartCore core_{*this};
   chartwin::EnginePtr engine_;
+  // The series generation the engine last got; the bars go to it again only after a change.
+  uint64_t engineSeries_ = 0;
+  const PriceSeries* BarsNewToEngine();
   std::unique_ptr<PaneRenderer> renderer_;
   std::unique_ptr<class ChartPaneHost> paneHost_;
   dateaxis::DateAxis axis_;

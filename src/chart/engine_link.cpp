@@ -14,9 +14,9 @@ EngineView ViewOf(const ChartEngine& e) {
                     e.EOStartBar, e.EOEndBar};
 }
 
-void NewZoomSelection(ChartEngine& e, PPV& ppv, const PriceSeries& bars) {
+void NewZoomSelection(ChartEngine& e, PPV& ppv, const PriceSeries* changedBars) {
   e.ppv.CopyFrom(ppv);
-  if (!(e.bars == bars)) e.ReplaceBars(bars);
+  if (changedBars && !(e.bars == *changedBars)) e.ReplaceBars(*changedBars);
   e.Launch_NewZoomSelection();
   ppv[PPVZoomStart] = e.ppv[PPVZoomStart];
   ppv[PPVZoomEnd] = e.ppv[PPVZoomEnd];

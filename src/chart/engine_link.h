@@ -35,8 +35,9 @@ EngineView ViewOf(const ChartEngine& e);
 
 // `Launch_NewZoomSelection` over the chart's own vector and bars: the engine takes the
 // chart's entries, gets the bars when they are new to it, recalculates, and the chart takes
-// back the whole-bar zoom entries.
-void NewZoomSelection(ChartEngine& e, PPV& ppv, const PriceSeries& bars);
+// back the whole-bar zoom entries. `changedBars` is the chart's series when it was replaced
+// since the engine last saw it (else null): a zoom step does not compare every bar.
+void NewZoomSelection(ChartEngine& e, PPV& ppv, const PriceSeries* changedBars);
 // `PutPPV`'s recompute: the signal table re-created and run with the chart's entries.
 void RecomputeSignals(ChartEngine& e, const PPV& ppv);
 // `Sys_ZQ_GreenRed`: the bar colour of bar a.

@@ -148,8 +148,7 @@ PPV MakeFixtureRequest(const FixtureSpec& want, const std::string& folder) {
 }
 
 Chart* OpenFixtureChart(const FixtureSpec& want) {
-  const PriceSeries bars = MakeFixtureSeries(want.period, want.count, 7 + want.count);
-  return Globals::CreateNewChart(MakeFixtureRequest(want), bars, 1);
+  return Globals::CreateNewChart(MakeFixtureRequest(want), MakeFixtureSeries(want.period, want.count, 7 + want.count), 1);
 }
 
 void ScheduleFixtureCharts(const std::optional<std::string>& text) {

@@ -39,7 +39,7 @@ Chart* OpenFixtureChart(const FixtureSpec& want);
 // Opens every fixture of the variable VANTARO_OPEN_FIXTURE (or of `text` when given), once
 // the chart environment has a frame: a one-shot poll every 200 ms until then.
 void ScheduleFixtureCharts(const std::optional<std::string>& text = std::nullopt);
-// The value of a hidden command-line option "--open-fixture=SPEC" (or "--open-fixture SPEC").
+// The value of a hidden command-line option "--open-fixture=LIST" (or "--open-fixture LIST").
 std::optional<std::string> FixtureOption(int argc, char** argv);
 
 }  // namespace vantaro

@@ -4,9 +4,9 @@
 
 namespace vantaro::chartwin {
 
-void SysNewZoomSelection(ChartEngine& e, const PPV& ppv, const PriceSeries& bars) {
+void SysNewZoomSelection(ChartEngine& e, const PPV& ppv, const PriceSeries* changedBars) {
   e.ppv.CopyFrom(ppv);
-  if (!(e.bars == bars)) e.ReplaceBars(bars);
+  if (changedBars && !(e.bars == *changedBars)) e.ReplaceBars(*changedBars);
   e.Sys_ZQ_NewZoomSelection();
 }
 

@@ -9,9 +9,9 @@
 
 namespace vantaro::chartwin {
 
-// `Sys_ZQ_NewZoomSelection` over the chart's vector and bars; the chart keeps its own zoom
-// entries.
-void SysNewZoomSelection(ChartEngine& e, const PPV& ppv, const PriceSeries& bars);
+// `Sys_ZQ_NewZoomSelection` over the chart's vector and bars (`changedBars` as for
+// NewZoomSelection); the chart keeps its own zoom entries.
+void SysNewZoomSelection(ChartEngine& e, const PPV& ppv, const PriceSeries* changedBars);
 // `Sys_ZQ_CalcTradesforNewZoom` with the chart's entries.
 void CalcTradesforNewZoom(ChartEngine& e, const PPV& ppv);
 // Column `Computed` of a row of the signal table (false for a row outside it).

@@ -31,6 +31,8 @@ void Chart::CalcRadarHighLow() {
 }
 
 void Chart::UpdateBarCountPanel() {
+  // A chart redrawn behind another (after a tiling, say) leaves the active chart's counts.
+  if (closed_ || frame_.ActiveForm() != &form_) return;
   try {
     const int32_t s = static_cast<int32_t>(core_.ppv[PPVZoomStart].Number());
     const int32_t e = static_cast<int32_t>(core_.ppv[PPVZoomEnd].Number());

@@ -56,7 +56,7 @@ bool Chart::ReloadCore(const reload::WindowDates& window) {
   const bool ok = reload::EnoughBars(fresh);
   if (ok) {
     const reload::NewWindow w = reload::PlaceWindow(window, fresh);
-    core_.series = std::move(fresh);
+    core_.ReplaceSeries(std::move(fresh));
     core_.ppv[PPVZoomStart] = w.zoomStart;
     core_.ppv[PPVZoomEnd] = w.zoomEnd;
     chartwin::ResetIndicators(*engine_);

@@ -17,7 +17,8 @@ std::string WholeText(double w) {
 }
 
 std::string Format(const PPV& ppv, double value) {
-  if (value == -1) return "-1";
+  // A stored -1 is a price like any other (-.01 at a divisor of 100, below zero in
+  // back-adjusted series, or a fall of one unit), not a text to show as it is.
   std::string sign;
   if (value < 0) {
     sign = "-";

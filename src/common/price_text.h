@@ -10,9 +10,9 @@ namespace vantaro::Globals {
 
 // The display text of a stored price (price × PPVPriceDivisor) with the chart's fraction
 // denominator PPVNonDecimal: decimal text when it is 0 (".5" for a half), otherwise the whole
-// part, "^" and the numerator (two digits from denominator 10 up). Exactly -1 gives "-1"; a
-// negative value gets "-" before the text of its magnitude. Never raises: any failure (a
-// divisor of 0, an entry that is no number, a value that is no finite number) gives "0".
+// part, "^" and the numerator (two digits from denominator 10 up). A negative value gets "-"
+// before the text of its magnitude. Never raises: any failure (a divisor of 0, an entry that
+// is no number, a value that is no finite number) gives "0".
 std::string FormatNonDecimal(const PPV& ppv, double value);
 
 // Replaces the first comma of the text by a point, in the caller's variable, and returns it.

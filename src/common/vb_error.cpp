@@ -1,5 +1,8 @@
 #include "common/vb_error.h"
 
+#include <exception>
+#include <new>
+
 namespace vantaro {
 
 std::string ErrorDescription(int number) {
@@ -57,5 +60,19 @@ VbError::VbError(int number, std::string description)
 
 void RaiseError(int number) { throw VbError(number); }
 void RaiseError(int number, const std::string& description) { throw VbError(number, description); }
+
+CaughtError CurrentError() {
+  try {
+    throw;
+  } catch (const VbError& e) {
+    return {e.number(), e.description()};
+  } catch (const std::bad_alloc&) {
+    return {kErrOutOfMemory, ErrorDescription(kErrOutOfMemory)};
+  } catch (const std::exception& e) {
+    return {kErrInvalidCall, e.what()};
+  } catch (...) {
+    return {kErrInvalidCall, ErrorDescription(kErrInvalidCall)};
+  }
+}
 
 }  // namespace vantaro

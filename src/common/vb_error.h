@@ -51,4 +51,13 @@ class VbError : public std::runtime_error {
 [[noreturn]] void RaiseError(int number);
 [[noreturn]] void RaiseError(int number, const std::string& description);
 
+// The number and description of the error being handled: a run-time error's own, 7 for
+// memory, 5 with the message for any other exception, 5 with its standard text for anything
+// else thrown. Call it inside a catch block only.
+struct CaughtError {
+  int number = 0;
+  std::string description;
+};
+CaughtError CurrentError();
+
 }  // namespace vantaro

@@ -127,8 +127,6 @@ std::optional<double> ASCIIFieldToTime(std::string_view field, int32_t format);
 // TeleChart 2000 version 3, Omega DataManager 3.5, TradeStation Link and Telescan.
 void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count);
 void GetDirOD35(std::string& folder, FileList& list, int32_t& count);
-// The day number of an Omega file as YYMMDD text.
-std::string OmegaDateToYYMMDD(int16_t dayNumber);
 void GetDirTSLink(std::string& folder, FileList& list, int32_t& count);
 void GetDirTelScan(std::string& folder, FileList& list, int32_t& count);
 // Every comma of the text removed (keeping at most 99 characters after each).

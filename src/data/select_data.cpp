@@ -333,13 +333,20 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
   float m = CSng(Val(Settings().GetSetting("LoadMultiplier", ppv[PPVSecurity].Text() + "-" + ppv[PPVSymbol].Text(), "1")));
   if (!(m > 0)) m = 1;
 
-  // 18. Eight-digit limit: fewer decimals while the highest high would need more digits.
+  // 18. Eight-digit limit: fewer decimals while the highest high, or the deepest price below
+  // zero of a back-adjusted series, would need more digits.
   int32_t maxH = 0;
-  for (int32_t b = 1; b <= nn; ++b) maxH = std::max(maxH, H[b]);
+  double deepest = 0;
+  for (int32_t b = 1; b <= nn; ++b) {
+    maxH = std::max(maxH, H[b]);
+    for (const std::vector<int32_t>* xp : {&O, &H, &L, &C})
+      if ((*xp)[b] < 0) deepest = std::max(deepest, -static_cast<double>((*xp)[b]));
+  }
+  const double widest = std::max(static_cast<double>(maxH), deepest);
   int64_t k = sc.k;
   int32_t divisor = sc.divisor;
   for (;;) {
-    const double hMax = maxH > 0 ? static_cast<double>(m) * maxH / static_cast<double>(k) : 0.0;
+    const double hMax = widest > 0 ? static_cast<double>(m) * widest / static_cast<double>(k) : 0.0;
     if (hMax > kEightDigits && divisor >= 10) {
       divisor = CLng(divisor / 10.0);
       k *= 10;

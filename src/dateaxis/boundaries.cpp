@@ -63,8 +63,9 @@ DateBoundarySet BuildDateBoundaries(const PPV& ppv, const std::vector<double>& d
   const int64_t barCount = static_cast<int64_t>(d.size()) - 1;
   if (first < 1 || last > barCount) RaiseError(kErrSubscript);
 
-  const auto spanBars = static_cast<size_t>(int64_t{last} - first + 1);
-  for (DateLevel l : levels) set[l].Reserve(l <= DateLevel::Hour ? spanBars : spanBars / 4 + 4);
+  // The finest level may begin a period at every bar; the coarser ones grow as they fill and
+  // give back what they did not use, so a long history keeps only the boundaries it has.
+  set[levels.front()].Reserve(static_cast<size_t>(int64_t{last} - first + 1));
 
   CalendarFields prev = DateFields(d[static_cast<size_t>(first - 1)]);
   for (int32_t i = first; i <= last; ++i) {
@@ -74,6 +75,7 @@ DateBoundarySet BuildDateBoundaries(const PPV& ppv, const std::vector<double>& d
     }
     prev = cur;
   }
+  for (DateLevel l : levels) set[l].ShrinkToFit();
   return set;
 }
 

@@ -33,6 +33,7 @@ class BoundaryList {
 
   void Add(int32_t bar);
   void Reserve(size_t n) { a_.reserve(n + 1); }
+  void ShrinkToFit() { a_.shrink_to_fit(); }
   bool operator==(const BoundaryList&) const = default;
 
  private:

@@ -1,6 +1,6 @@
 #include "dateaxis/date_axis.h"
 
-#include <new>
+#include <exception>
 
 #include "common/services.h"
 #include "common/vb.h"
@@ -61,12 +61,8 @@ StripOutcome DateAxis::PlanStrip(const PPV& ppv, const std::vector<double>& d, c
     out.ok = true;
     out.clearRedrawRequests = true;
     return out;
-  } catch (const VbError& e) {
-    number = e.number();
-  } catch (const std::bad_alloc&) {
-    number = kErrOutOfMemory;
   } catch (const std::exception&) {
-    number = kErrInvalidCall;
+    number = CurrentError().number;
   }
   out.errorNumber = number;
   out.reported = latch_.Report("Chart: DrawDates", number);

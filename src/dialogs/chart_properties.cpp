@@ -8,6 +8,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "dialogs/core/previews.h"
+#include "dialogs/core/trap.h"
 #include "dialogs/dialog_env.h"
 #include "dialogs/picture_canvas.h"
 #include "platform/dialogs.h"
@@ -18,18 +19,6 @@ namespace vantaro::dialogs {
 namespace {
 constexpr int kErrInvalidPicture = 481;
 
-template <class F>
-bool Trap(const std::string& where, F&& body) {
-  try {
-    body();
-    return true;
-  } catch (const VbError& e) {
-    ReportUnexpectedError(where, e.number(), e.description());
-  } catch (const std::exception& e) {
-    ReportUnexpectedError(where, kErrInvalidCall, e.what());
-  }
-  return false;
-}
 std::string Where(const std::string& proc) { return "ChartProperties: " + proc; }
 
 bool FileExists(const std::string& path) {

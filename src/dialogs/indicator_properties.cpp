@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "dialogs/core/trap.h"
 #include "dialogs/dialog_env.h"
 #include "dialogs/picture_canvas.h"
 #include "platform/dialogs.h"
@@ -20,20 +21,6 @@ constexpr double kPicW = 1635, kPicH = 1335;
 // layer's font; the right column (previews, defaults, buttons) keeps its place at the edge.
 constexpr double kWiden = 1800;
 constexpr double kPicLeft = 4050 + kWiden;
-
-// The common trap: report the text and the number, end the handler.
-template <class F>
-bool Trap(const std::string& where, F&& body) {
-  try {
-    body();
-    return true;
-  } catch (const VbError& e) {
-    ReportUnexpectedError(where, e.number(), e.description());
-  } catch (const std::exception& e) {
-    ReportUnexpectedError(where, kErrInvalidCall, e.what());
-  }
-  return false;
-}
 
 std::string Where(const std::string& proc) { return "ZQProperties: " + proc; }
 

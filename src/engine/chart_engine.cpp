@@ -66,6 +66,39 @@ Extremes SeriesExtremes(const std::vector<float>& s, int32_t a, int32_t b, bool 
   return e;
 }
 
+// The largest and smallest of elements a..b (kept within the array) for a range that always
+// holds 0: which of two equal zeros is kept does not matter there, so the scan runs side by side.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
+  typedef float F16 __attribute__((vector_size(64)));
+  if (a < 0) a = 0;
+  if (b > static_cast<int32_t>(s.size()) - 1) b = static_cast<int32_t>(s.size()) - 1;
+  const float inf = std::numeric_limits<float>::infinity();
+  F16 mx, mn;
+  for (int l = 0; l < 16; ++l) mx[l] = -inf, mn[l] = inf;
+  const float* v = s.data();
+  int32_t i = a;
+  for (; i + 15 <= b; i += 16) {
+    F16 x;
+    std::memcpy(&x, v + i, sizeof x);
+    mx = x > mx ? x : mx;
+    mn = x < mn ? x : mn;
+  }
+  Extremes e{-inf, inf, false};
+  for (int l = 0; l < 16; ++l) {
+    e.max = mx[l] > e.max ? mx[l] : e.max;
+    e.min = mn[l] < e.min ? mn[l] : e.min;
+  }
+  for (; i <= b; ++i) {
+    e.max = v[i] > e.max ? v[i] : e.max;
+    e.min = v[i] < e.min ? v[i] : e.min;
+  }
+  e.any = e.max >= e.min;
+  return e;
+}
+
 }  // namespace
 
 ChartEngine::ChartEngine() : walks_(std::make_unique<WalkIndex>()) {}
@@ -171,21 +204,117 @@ void ChartEngine::Sys_ZQ_CalcFractal() {
   });
 }
 
+bool ChartEngine::Usable(const WindowSumSet& w) const {
+  return w.generation == dataGeneration_ && w.count >= 1 && w.from <= w.to &&
+         w.s.size() == static_cast<size_t>(BarCount()) + 1;
+}
+
+// The window sums of q medians at bars a..b (a > q): kept ones, ones derived from a count one
+// away, or new ones, in a set other than `keep`.
+ChartEngine::WindowSumSet* ChartEngine::EOSums(int32_t q, int32_t a, int32_t b, const WindowSumSet* keep) {
+  const int32_t n = BarCount();
+  const auto& m = eoCache_.m;
+  const float* singles = eoCache_.Singles();
+  auto fill = [&](WindowSumSet& w, int32_t from, int32_t to) {
+    if (from <= to) WindowSums(m, singles, w.count, from, to, w.s.data() + from);
+  };
+  // Brings a set of count q to cover a..b; far from what it holds, it starts again.
+  auto extend = [&](WindowSumSet& w) {
+    if (b < w.from - 1 || a > w.to + 1 || (w.from - a) + (b - w.to) > b - a + 1) {
+      fill(w, a, b);
+      w.from = a;
+      w.to = b;
+    } else {
+      if (a < w.from) fill(w, a, w.from - 1), w.from = a;
+      if (b > w.to) fill(w, w.to + 1, b), w.to = b;
+    }
+    w.used = ++eoSumsClock_;
+    return &w;
+  };
+  for (auto& w : eoSums_)
+    if (Usable(w) && w.count == q) return extend(w);
+  WindowSumSet* v = nullptr;
+  for (auto& w : eoSums_)
+    if (&w != keep && (!v || w.used < v->used)) v = &w;
+  v->count = 0;  // holds nothing usable until its sums are in
+  v->s.resize(static_cast<size_t>(n) + 1);
+  v->generation = dataGeneration_;
+  for (auto& w : eoSums_) {
+    if (&w == v || !Usable(w) || (w.count != q - 1 && w.count != q + 1)) continue;
+    const int32_t lo = std::max(a, w.from), hi = std::min(b, w.to);
+    if (lo > hi) continue;
+    if (w.count == q - 1) {
+      SumsOneLonger(w.s.data(), m.data(), q, lo, hi, v->s.data());
+    } else {
+      std::vector<int32_t> odd;
+      SumsOneShorter(w.s.data(), m.data(), q, lo, hi, v->s.data(), odd);
+      // The few bars with two candidates are summed as written, unless that costs more than
+      // summing every window again.
+      if (static_cast<double>(odd.size()) * q > 40.0 * (hi - lo + 1) + 1e6) continue;
+      WindowSumsAt(m, singles, q, odd, v->s.data(), 0);
+    }
+    v->count = q;
+    v->from = lo;
+    v->to = hi;
+    return extend(*v);
+  }
+  v->count = q;
+  v->from = a;
+  v->to = a - 1;
+  return extend(*v);
+}
+
 void ChartEngine::Sys_ZQ_CalcEO() {
   Trap("Chart: Sys_ZQ_CalcEO", [&] {
     const int32_t n = BarCount();
     auto& cache = eoCache_;
+    const auto &H = bars.H, &L = bars.L, &C = bars.C;
+    // The medians, kept while the bars are the same.
+    auto& m = cache.m;
+    if (cache.mGeneration != dataGeneration_ || m.size() != static_cast<size_t>(n < 0 ? 0 : n) + 1) {
+      m.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0.0);
+      cache.firstFailed = n + 1;
+      for (int32_t j = n; j >= 1; --j) {
+        const int64_t sum = static_cast<int64_t>(H[j]) + L[j];
+        const bool ok = sum <= INT32_MAX && sum >= INT32_MIN;
+        m[j] = ok ? static_cast<double>(sum) / 2.0 : 0.0;
+        if (!ok) cache.firstFailed = j;
+      }
+      cache.singles.clear();
+      if (SingleMedians(m, 1, n)) {
+        cache.singles.resize(m.size());
+        for (size_t j = 0; j < m.size(); ++j) cache.singles[j] = static_cast<float>(m[j]);
+      }
+      cache.singles.shrink_to_fit();
+      cache.mGeneration = dataGeneration_;
+    }
+    // The means of bars from..to for the period of `kBits`, as sums and a finishing step.
+    struct Means {
+      uint32_t kBits = 0;
+      double p5 = 0, p34 = 0;
+      int32_t q5 = 0, q34 = 0;
+      const float *fast = nullptr, *slow = nullptr;
+    } means;
     // EO holds values at elements from..to only: the elements the last computation wrote. When
     // those came from the same means, only the elements that enter or leave are written.
     auto write = [&](int32_t from, int32_t to) {
       const bool sized = EO.size() == static_cast<size_t>(n < 0 ? 0 : n) + 1;
-      const bool same = sized && eoWrittenGeneration_ == cache.generation && eoWrittenK_ == cache.kBits;
+      const bool same = sized && eoWrittenGeneration_ == dataGeneration_ && eoWrittenK_ == means.kBits;
       auto clear = [&](int32_t a, int32_t b) {
         if (a <= b) std::fill(EO.begin() + a, EO.begin() + b + 1, 0.0f);
       };
       auto put = [&](int32_t a, int32_t b) {
-        for (int32_t i = a; i <= b; ++i)
-          EO[i] = static_cast<float>(static_cast<double>(cache.a5[i]) - static_cast<double>(cache.a34[i]));
+        const MeanOfSum slow(means.p34 >= 1.0 ? means.p34 : 1.0), fast(means.p5 >= 1.0 ? means.p5 : 1.0);
+        const double* md = m.data();
+        const int32_t q5 = means.q5, q34 = means.q34;
+        float* eo = EO.data();
+        if (q5 >= 1 && q34 >= 1)
+          return MeanDifferences(means.fast, means.slow, md, q5, q34, means.p5, means.p34, a, b, eo);
+        for (int32_t i = a; i <= b; ++i) {
+          const float f = q5 >= 1 ? fast(means.fast[i], md[i - q5]) : static_cast<float>(md[i]);
+          const float s = q34 >= 1 ? slow(means.slow[i], md[i - q34]) : static_cast<float>(md[i]);
+          eo[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+        }
       };
       const int32_t oldFrom = eoWrittenFrom_, oldTo = eoWrittenTo_;
       if (!sized) {
@@ -202,12 +331,11 @@ void ChartEngine::Sys_ZQ_CalcEO() {
       }
       eoWrittenFrom_ = from;
       eoWrittenTo_ = to;
-      eoWrittenGeneration_ = cache.generation;
-      eoWrittenK_ = cache.kBits;
+      eoWrittenGeneration_ = dataGeneration_;
+      eoWrittenK_ = means.kBits;
     };
     const int32_t z = ZoomEnd(), s = ZoomStart();
     if (z < 1) return write(1, 0);
-    const auto &H = bars.H, &L = bars.L, &C = bars.C;
     int32_t high = 0, low = 0;
     if (ElliottBegBar != 0 && ElliottEndBar != 0 && ElliottEndBar >= ElliottBegBar && ElliottBegBar <= z &&
         ElliottEndBar <= z && ElliottBegBar >= 1) {
@@ -237,48 +365,47 @@ void ChartEngine::Sys_ZQ_CalcEO() {
     }
     const int32_t start = low < high ? low : high, end = low < high ? high : low;
     const float k = static_cast<float>(static_cast<double>(end - start + 1) / 120.0);
-    const double p5 = 5.0 * static_cast<double>(k), p34 = 34.0 * static_cast<double>(k);
-    const int32_t q5 = static_cast<int32_t>(std::floor(p5)), q34 = static_cast<int32_t>(std::floor(p34));
-
-    // The means depend only on the bars and the period: keep them while those stay the same,
-    // for the bars EO was wanted at, and add the bars a later window needs.
-    uint32_t kBits;
-    std::memcpy(&kBits, &k, sizeof kBits);
-    auto& m = cache.m;
-    auto& mOk = cache.mOk;
-    if (cache.mGeneration != dataGeneration_ || m.size() != static_cast<size_t>(n) + 1) {
-      m.assign(static_cast<size_t>(n) + 1, 0.0);
-      mOk.assign(static_cast<size_t>(n) + 1, 0);
-      cache.firstFailed = n + 1;
-      for (int32_t j = n; j >= 1; --j) {
-        const int64_t sum = static_cast<int64_t>(H[j]) + L[j];
-        mOk[j] = sum <= INT32_MAX && sum >= INT32_MIN;
-        m[j] = mOk[j] ? static_cast<double>(sum) / 2.0 : 0.0;
-        if (!mOk[j]) cache.firstFailed = j;
-      }
-      cache.mGeneration = dataGeneration_;
-    }
-    const int32_t first = std::max(q34 + 1, start);  // the first element EO is written at
-    if (cache.generation != dataGeneration_ || cache.kBits != kBits || cache.a5.size() != static_cast<size_t>(n) + 1) {
-      cache.generation = dataGeneration_;
-      cache.kBits = kBits;
-      cache.from = first;
-      cache.z = first - 1;
-      cache.a5.resize(static_cast<size_t>(n) + 1);
-      cache.a34.resize(static_cast<size_t>(n) + 1);
-    }
+    means.p5 = 5.0 * static_cast<double>(k);
+    means.p34 = 34.0 * static_cast<double>(k);
+    means.q5 = static_cast<int32_t>(std::floor(means.p5));
+    means.q34 = static_cast<int32_t>(std::floor(means.p34));
+    std::memcpy(&means.kBits, &k, sizeof means.kBits);
+    const int32_t first = std::max(means.q34 + 1, start);  // the first element EO is written at
     if (first <= z) {
-      if (cache.z < cache.from || first > cache.z + 1 || z < cache.from - 1) {  // nothing to extend
-        cache.from = first;
-        cache.z = first - 1;
-      }
-      if (first < cache.from) {
-        FractionalMeanPair(m, mOk, p5, p34, first, cache.from - 1, cache.a5, cache.a34);
-        cache.from = first;
-      }
-      if (z > cache.z) {
-        FractionalMeanPair(m, mOk, p5, p34, cache.z + 1, z, cache.a5, cache.a34);
-        cache.z = z;
+      // Sums of each count are kept for the bars EO was wanted at, and the bars a later window
+      // needs are added; both new ones come from one pass.
+      const int32_t q5 = means.q5, q34 = means.q34;
+      auto known = [&](int32_t q) {
+        for (const auto& w : eoSums_)
+          if (Usable(w) && w.count >= q - 1 && w.count <= q + 1) return true;
+        return false;
+      };
+      if (q5 >= 1 && q34 > q5 && !known(q5) && !known(q34)) {
+        WindowSumSet* sets[2] = {nullptr, nullptr};
+        for (auto& w : eoSums_) {
+          if (!sets[0] || w.used < sets[0]->used) sets[1] = sets[0], sets[0] = &w;
+          else if (!sets[1] || w.used < sets[1]->used) sets[1] = &w;
+        }
+        for (auto* w : sets) {
+          w->count = 0;  // holds nothing usable until its sums are in
+          w->s.resize(static_cast<size_t>(n) + 1);
+        }
+        WindowSumsPair(m, cache.Singles(), q5, q34, first, z, sets[0]->s.data() + first, sets[1]->s.data() + first);
+        for (int c = 0; c < 2; ++c) {
+          auto& w = *sets[c];
+          w.generation = dataGeneration_;
+          w.count = c == 0 ? q5 : q34;
+          w.from = first;
+          w.to = z;
+          w.used = ++eoSumsClock_;
+        }
+        means.fast = sets[0]->s.data();
+        means.slow = sets[1]->s.data();
+      } else {
+        const WindowSumSet* slow = q34 >= 1 ? EOSums(q34, first, z, nullptr) : nullptr;
+        const WindowSumSet* fast = q5 >= 1 ? EOSums(q5, first, z, slow) : nullptr;
+        means.slow = slow ? slow->s.data() : nullptr;
+        means.fast = fast ? fast->s.data() : nullptr;
       }
       write(first, z);
     } else {
@@ -287,7 +414,7 @@ void ChartEngine::Sys_ZQ_CalcEO() {
     EOStartBar = start;
     EOEndBar = end;
     // A median whose sum overflowed adds nothing; the failure is reported once.
-    if (z >= q5 + 1 && cache.firstFailed <= z) ReportUnexpectedError("Chart: Sys_ZQ_CalcEO", kErrOverflow);
+    if (z >= means.q5 + 1 && cache.firstFailed <= z) ReportUnexpectedError("Chart: Sys_ZQ_CalcEO", kErrOverflow);
   });
 }
 
@@ -313,14 +440,9 @@ void ChartEngine::ChooseTickSize() {
 
 namespace {
 
-void FillBarColor(ChartEngine& e) {
+void FillBarColor(ChartEngine& e, int32_t bullish, int32_t neutral, int32_t bearish, int32_t squat, bool squatOn) {
   const int32_t n = e.BarCount();
   e.BarColor.assign(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0);
-  const int32_t bullish = CLng(e.ppv[PPVZQOHLCBullish].Number());
-  const int32_t neutral = CLng(e.ppv[PPVZQOHLCNeutral].Number());
-  const int32_t bearish = CLng(e.ppv[PPVZQOHLCBearish].Number());
-  const int32_t squat = CLng(e.ppv[PPVZQOHLCSquatColor].Number());
-  const bool squatOn = e.ppv[PPVZQOHLCSquatEnabled].EqualsOne();
   for (int32_t k = 1; k <= n && k <= 38; ++k) e.BarColor[k] = neutral;
   for (int32_t k = 39; k <= n; ++k) {
     const float ac = SeriesAt(e.AC, k), ac1 = SeriesAt(e.AC, k - 1);
@@ -349,7 +471,18 @@ void ChartEngine::CalcTradesImpl() {
   } flag(inRun_);
   int32_t row = 0;
   try {
-    FillBarColor(*this);
+    // The colours follow from the bars, AO, AC and the colour entries: kept while those stay.
+    const BarColorKey key{dataGeneration_,
+                          CLng(ppv[PPVZQOHLCBullish].Number()),
+                          CLng(ppv[PPVZQOHLCNeutral].Number()),
+                          CLng(ppv[PPVZQOHLCBearish].Number()),
+                          CLng(ppv[PPVZQOHLCSquatColor].Number()),
+                          ppv[PPVZQOHLCSquatEnabled].EqualsOne()};
+    if (!(key == barColorKey_) || BarColor.size() != static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 1) {
+      barColorKey_ = BarColorKey{};
+      FillBarColor(*this, key.bullish, key.neutral, key.bearish, key.squat, key.squatOn);
+      barColorKey_ = key;
+    }
     int32_t z = ZoomEnd();
     if (z > signalTable.Rows()) z = signalTable.Rows();
     const RunSwitches sw = RunSwitches::From(ppv);
@@ -469,7 +602,7 @@ void ChartEngine::CalcValueRanges() {
   // The oscillators: ranges that always hold 0.
   auto oscillator = [&](const std::vector<float>& series, const BlockExtremes<float>* b, int32_t from, int kind) {
     double hi = 0, lo = 0;
-    const Extremes ex = extremes(b, series, from, z, false);
+    const Extremes ex = b ? extremes(b, series, from, z, false) : SpreadExtremes(series, from, z);
     if (ex.any) {
       if (ex.max > hi) hi = rounded(ex.max);
       if (ex.min < lo) lo = rounded(ex.min);
@@ -536,7 +669,7 @@ void ChartEngine::NewZoomSelectionImpl() {
       }
       sys_ZQ_CalcBL();
       sys_ZQ_calcAlig();
-      signalTable.Redim(BarCount());
+      RedimTable();
       IndicatorsComputed = -1;
     }
     Sys_ZQ_CalcFractal();
@@ -582,7 +715,7 @@ void ChartEngine::Drain() {
       ++dataGeneration_;
       ++seriesGeneration_;
     }
-    if (todo & kPendTable) signalTable.Redim(BarCount());
+    if (todo & kPendTable) RedimTable();
     if (todo & kPendLaunch) {
       Trap("Chart: Launch_NewZoomSelection", [&] { LaunchImpl(); });
     } else if (todo & kPendZoom) {
@@ -647,6 +780,11 @@ void ChartEngine::Sys_ZQ_CalcTrades() {
 
 void ChartEngine::RecreateSignalTable() {
   if (Defer(kPendTable)) return;
+  RedimTable();
+}
+
+void ChartEngine::RedimTable() {
+  ++tableGeneration_;
   signalTable.Redim(BarCount());
 }
 

@@ -54,8 +54,8 @@ class ChartEngine {
   std::vector<float> AO, AC, EO;                                   // 1..N
   std::vector<float> BLLong, BLMedium, BLShort, AligUp, AligDn;    // 1..N+8
   std::vector<int32_t> FracUp, FracDn;                             // 1..PPVZoomEnd
-  std::vector<int32_t> BarColor;                                   // 1..N
-  SignalTable signalTable;                                         // rows 1..N, columns 0..26
+  std::vector<int32_t> BarColor;                                   // 1..N, written by the signal run only
+  SignalTable signalTable;                                         // rows 1..N, columns 0..26, likewise
   int32_t Ticksize = 0;
   std::array<float, 7> IWYMax{}, IWYMin{};                         // by pane kind 1..6
   int32_t IndicatorsComputed = 0;
@@ -118,6 +118,8 @@ class ChartEngine {
   int32_t ZoomEnd() const;
   int32_t ZoomStart() const;
 
+  void RedimTable();
+
   bool inRun_ = false;
   bool aoComplete_ = false;
   int32_t computedTo_ = 6;             // rows 7..computedTo_ computed and walked
@@ -126,20 +128,36 @@ class ChartEngine {
   unsigned pending_ = 0;
   PriceSeries pendingBars_;
   uint64_t dataGeneration_ = 1;  // bumped whenever bars, AO or AC change
+  uint64_t tableGeneration_ = 1;  // bumped whenever the signal table is re-created
+  // What the bar colours were made from.
+  struct BarColorKey {
+    uint64_t generation = 0;
+    int32_t bullish = 0, neutral = 0, bearish = 0, squat = 0;
+    bool squatOn = false;
+    bool operator==(const BarColorKey&) const = default;
+  } barColorKey_;
   std::unique_ptr<WalkIndex> walks_;
   FractalMarks fractals_;          // the marks for every zoom end, of the bars of fractalsGeneration_
   uint64_t fractalsGeneration_ = 0;
-  // The EO means of the last computation, reused while the bars and the period are the same.
+  // The medians EO sums, and the window sums of its means kept by count: a new wave span
+  // changes the periods, but a count kept (or one away from one kept) gives the new means
+  // from one pass over the bars instead of summing every window again.
   struct EOCache {
-    uint64_t generation = 0;
-    uint32_t kBits = 0;
-    int32_t from = 1, z = 0;     // the means of bars from..z are in a5 and a34
-    std::vector<float> a5, a34;
     uint64_t mGeneration = 0;
     int32_t firstFailed = 0;     // the first median whose sum overflowed (N + 1 when none)
-    std::vector<double> m;       // medians of the bars
-    std::vector<uint8_t> mOk;    // 0 where the 32-bit sum overflowed
+    std::vector<double> m;       // medians of the bars (0 where the sum overflowed)
+    std::vector<float> singles;  // the medians as singles when every one is exact, else empty
+    const float* Singles() const { return singles.empty() ? nullptr : singles.data(); }
   } eoCache_;
+  struct WindowSumSet {
+    uint64_t generation = 0, used = 0;
+    int32_t count = 0, from = 1, to = 0;  // sums of `count` medians ending at bars from..to
+    std::vector<float> s;                 // by bar
+  };
+  std::array<WindowSumSet, 4> eoSums_;
+  uint64_t eoSumsClock_ = 0;
+  WindowSumSet* EOSums(int32_t q, int32_t a, int32_t b, const WindowSumSet* keep);
+  bool Usable(const WindowSumSet& w) const;
   int32_t eoWrittenFrom_ = 1, eoWrittenTo_ = 0;  // the elements of EO the last computation wrote
   uint64_t eoWrittenGeneration_ = 0;
   uint32_t eoWrittenK_ = 0;
@@ -159,6 +177,7 @@ class ChartEngine {
 
  public:
   uint64_t DataGeneration() const { return dataGeneration_; }
+  uint64_t TableGeneration() const { return tableGeneration_; }
 };
 
 // Fills the entries of `ppv` that the engine reads (19, 46, 61, 75 to 77, 91 to 95, 100 to 108)

@@ -1,9 +1,11 @@
 #include "engine/indicators.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "common/vb.h"
 #include "common/vb_error.h"
@@ -431,130 +433,241 @@ bool PreferBinades(int32_t bars, int32_t q, bool singles) {
   return q >= 64 && binades < literal;
 }
 
-// Whether every median lo..to (a failed one counting 0) is an exact single.
-bool SingleMedians(const std::vector<double>& m, const std::vector<uint8_t>& mOk, int32_t lo, int32_t to) {
-  for (int32_t j = lo; j <= to; ++j) {
-    const double v = mOk[j] ? m[j] : 0.0;
-    if (static_cast<double>(static_cast<float>(v)) != v) return false;
-  }
-  return true;
-}
-
-// The window sums by binades over the medians (a failed median adds 0); false when the
-// medians are outside what they model.
-bool BinadeSums(const std::vector<double>& m, const std::vector<uint8_t>& mOk, int32_t from, int32_t to,
-                const std::vector<int32_t>& counts, const std::vector<float*>& outs) {
+// The window sums by binades over the medians; false when the medians are outside what they
+// model.
+bool BinadeSums(const std::vector<double>& m, int32_t from, int32_t to, const std::vector<int32_t>& counts,
+                const std::vector<float*>& outs) {
   const int32_t lo = from - counts.back() + 1;
   std::vector<int64_t> twice(static_cast<size_t>(to - lo) + 1);
-  for (int32_t j = lo; j <= to; ++j) twice[static_cast<size_t>(j - lo)] = mOk[j] ? static_cast<int64_t>(m[j] * 2.0) : 0;
+  for (int32_t j = lo; j <= to; ++j) twice[static_cast<size_t>(j - lo)] = static_cast<int64_t>(m[j] * 2.0);
   return NewestFirstSums(twice, lo, from, to, counts, outs);
+}
+
+typedef float F8 __attribute__((vector_size(32)));
+typedef double D8 __attribute__((vector_size(64)));
+
+// G groups of eight chains side by side, lane l of group g the window of bar first[g] + l: one
+// load a group and term, and every add of a chain waits only for its own last add. With the
+// medians as exact singles each add is a single add (the double add rounded to single).
+template <int G>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void ChainGroups(const double* m, const float* singles, int32_t q, const int32_t* first, F8* sums) {
+  F8 acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = F8{};
+  if (singles) {
+    for (int32_t t = 0; t < q; ++t)
+      for (int g = 0; g < G; ++g) {
+        F8 v;
+        std::memcpy(&v, singles + first[g] - t, sizeof v);
+        acc[g] += v;
+      }
+  } else {
+    for (int32_t t = 0; t < q; ++t)
+      for (int g = 0; g < G; ++g) {
+        D8 v;
+        std::memcpy(&v, m + first[g] - t, sizeof v);
+        acc[g] = __builtin_convertvector(__builtin_convertvector(acc[g], D8) + v, F8);
+      }
+  }
+  for (int g = 0; g < G; ++g) sums[g] = acc[g];
+}
+
+// Up to sixteen groups in one pass.
+void ChainBatch(const double* m, const float* singles, int32_t q, const int32_t* first, int groups, F8* sums) {
+  int32_t padded[16];
+  for (int g = 0; g < 16; ++g) padded[g] = first[g < groups ? g : groups - 1];
+  if (groups == 1) return ChainGroups<1>(m, singles, q, padded, sums);
+  if (groups == 2) return ChainGroups<2>(m, singles, q, padded, sums);
+  if (groups <= 4) return ChainGroups<4>(m, singles, q, padded, sums);
+  if (groups <= 8) return ChainGroups<8>(m, singles, q, padded, sums);
+  ChainGroups<16>(m, singles, q, padded, sums);
 }
 
 }  // namespace
 
-void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double p, int32_t from,
-                    int32_t to, std::vector<float>& out) {
-  const double qd = std::floor(p);
-  if (to < from) return;
-  if (qd < 1.0) {
-    for (int32_t i = from; i <= to; ++i)
-      if (mOk[i]) out[i] = static_cast<float>(m[i]);
-    return;
+bool SingleMedians(const std::vector<double>& m, int32_t lo, int32_t to) {
+  for (int32_t j = lo; j <= to; ++j)
+    if (static_cast<double>(static_cast<float>(m[j])) != m[j]) return false;
+  return true;
+}
+
+void WindowSumsAt(const std::vector<double>& m, const float* singles, int32_t q, const std::vector<int32_t>& bars,
+                  float* out, int32_t base) {
+  if (bars.empty() || q < 1) return;
+  const int32_t n = static_cast<int32_t>(m.size()) - 1;
+  // Groups of eight consecutive bars from the oldest bar not yet summed, kept within the bars.
+  std::vector<int32_t> first;
+  for (size_t k = 0; k < bars.size();) {
+    int32_t g = std::min(bars[k], n - 7);
+    if (g < q) {  // too few bars for a group: this one as written
+      float s = 0.0f;
+      for (int32_t j = bars[k]; j > bars[k] - q; --j) s = static_cast<float>(static_cast<double>(s) + m[j]);
+      out[bars[k] - base] = s;
+      ++k;
+      continue;
+    }
+    first.push_back(g);
+    while (k < bars.size() && bars[k] <= g + 7) ++k;
   }
-  const int32_t q = static_cast<int32_t>(qd);
-  const double frac = static_cast<double>(static_cast<float>(p)) - qd;
-  auto finish = [&](int32_t i, float s) {
-    if (mOk[i - q]) s = static_cast<float>(static_cast<double>(s) + frac * m[i - q]);
-    out[i] = static_cast<float>(static_cast<double>(s) / p);
-  };
-  if (q >= 64 && PreferBinades(to - from + 1, q, SingleMedians(m, mOk, from - q, to))) {
-    std::vector<float> sums(static_cast<size_t>(to - from) + 1);
-    if (BinadeSums(m, mOk, from, to, {q}, {sums.data()})) {
-      for (int32_t i = from; i <= to; ++i) finish(i, sums[static_cast<size_t>(i - from)]);
-      return;
+  size_t k = 0;
+  for (size_t b = 0; b < first.size(); b += 16) {
+    const int groups = static_cast<int>(std::min<size_t>(16, first.size() - b));
+    F8 sums[16];
+    ChainBatch(m.data(), singles, q, first.data() + b, groups, sums);
+    for (int g = 0; g < groups; ++g) {
+      const int32_t g0 = first[b + static_cast<size_t>(g)];
+      while (k < bars.size() && bars[k] < g0) ++k;  // summed as written above
+      for (; k < bars.size() && bars[k] <= g0 + 7; ++k) out[bars[k] - base] = sums[g][bars[k] - g0];
     }
   }
-  const int32_t lo = from - q;  // oldest median read (the fractional term's bar)
-  // A failed median adds nothing; adding exactly 0 leaves the running sum as it was.
-  bool floatExact = true;
-  std::vector<double> mz(static_cast<size_t>(to - lo) + 1 + kLanes);
-  for (int32_t j = lo; j <= to; ++j) {
-    const double v = mOk[j] ? m[j] : 0.0;
-    mz[static_cast<size_t>(j - lo)] = v;
-    if (static_cast<double>(static_cast<float>(v)) != v) floatExact = false;
-  }
-  std::vector<float> mf;
-  // A single-precision add of two exact singles equals the double add rounded to single.
-  if (floatExact) {
-    mf.resize(mz.size());
-    for (size_t k = 0; k < mz.size(); ++k) mf[k] = static_cast<float>(mz[k]);
-  }
-  if (floatExact) {
-    std::vector<float> sums(static_cast<size_t>(to - from) + 1);
-    static const SumsFn sumsFn = PickSums();
-    sumsFn(mf.data(), lo, from, to, q, sums.data(), 0, nullptr);
-    for (int32_t i = from; i <= to; ++i) finish(i, sums[static_cast<size_t>(i - from)]);
+}
+
+void WindowSums(const std::vector<double>& m, const float* singles, int32_t q, int32_t from, int32_t to, float* sums) {
+  if (to < from || q < 1) return;
+  const int32_t bars = to - from + 1;
+  if (bars <= 64) {  // a few bars (a zoom end moved on): their chains side by side
+    std::vector<int32_t> at(static_cast<size_t>(bars));
+    for (int32_t i = from; i <= to; ++i) at[static_cast<size_t>(i - from)] = i;
+    WindowSumsAt(m, singles, q, at, sums, from);
     return;
   }
+  if (q >= 64 && PreferBinades(bars, q, singles != nullptr) && BinadeSums(m, from, to, {q}, {sums})) return;
+  const int32_t lo = from - q + 1;  // oldest median read
+  // A single-precision add of two exact singles equals the double add rounded to single.
+  if (singles) {
+    static const SumsFn sumsFn = PickSums();
+    sumsFn(singles + lo, lo, from, to, q, sums, 0, nullptr);
+    return;
+  }
+  std::vector<double> mz(static_cast<size_t>(to - lo) + 1 + kLanes);
+  for (int32_t j = lo; j <= to; ++j) mz[static_cast<size_t>(j - lo)] = m[j];
   float s[kLanes];
   int32_t i = from;
   for (; i + kLanes - 1 <= to; i += kLanes) {
     SumBlockDouble(mz.data(), i - lo, q, s);
-    for (int l = 0; l < kLanes; ++l) finish(i + l, s[l]);
+    for (int l = 0; l < kLanes; ++l) sums[i + l - from] = s[l];
   }
   for (; i <= to; ++i) {
     float acc = 0.0f;
     for (int32_t j = i; j >= i - q + 1; --j) acc = static_cast<float>(static_cast<double>(acc) + mz[static_cast<size_t>(j - lo)]);
-    finish(i, acc);
+    sums[i - from] = acc;
   }
 }
 
-void FractionalMeanPair(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double pFast, double pSlow,
-                        int32_t from, int32_t to, std::vector<float>& fast, std::vector<float>& slow) {
-  const double qf = std::floor(pFast), qs = std::floor(pSlow);
-  const int32_t fromFast = std::max<int32_t>(from, static_cast<int32_t>(qf) + 1);
-  const int32_t fromSlow = std::max<int32_t>(from, static_cast<int32_t>(qs) + 1);
+void WindowSumsPair(const std::vector<double>& m, const float* singles, int32_t qFast, int32_t qSlow, int32_t from,
+                    int32_t to, float* fast, float* slow) {
+  if (to < from) return;
   // Both sums of a bar start from its own median and go back bar by bar: the fast one is the
-  // slow one's chain after its first qf terms, so one pass gives both.
-  bool joint = qf >= 1 && qs > qf && fromSlow <= to;
-  std::vector<float> mf;
-  const int32_t q = static_cast<int32_t>(qs), qFast = static_cast<int32_t>(qf);
-  const int32_t lo = fromSlow - q;
-  std::vector<float> sums, snaps;
-  bool summed = false;
-  if (joint && q >= 64 && PreferBinades(to - fromSlow + 1, q, SingleMedians(m, mOk, lo, to))) {
-    sums.resize(static_cast<size_t>(to - fromSlow) + 1);
-    snaps.resize(sums.size());
-    summed = BinadeSums(m, mOk, fromSlow, to, {qFast, q}, {snaps.data(), sums.data()});
-  }
-  if (joint && !summed) {
-    mf.resize(static_cast<size_t>(to - lo) + 1);
-    for (int32_t j = lo; j <= to && joint; ++j) {
-      const double v = mOk[j] ? m[j] : 0.0;
-      mf[static_cast<size_t>(j - lo)] = static_cast<float>(v);
-      if (static_cast<double>(static_cast<float>(v)) != v) joint = false;
+  // slow one's chain after its first qFast terms, so one pass gives both.
+  if (qFast >= 1 && qFast < qSlow && to - from + 1 > 64) {
+    const int32_t lo = from - qSlow + 1;
+    if (qSlow >= 64 && PreferBinades(to - from + 1, qSlow, singles != nullptr) &&
+        BinadeSums(m, from, to, {qFast, qSlow}, {fast, slow}))
+      return;
+    if (singles) {
+      static const SumsFn sumsFn = PickSums();
+      sumsFn(singles + lo, lo, from, to, qSlow, slow, qFast, fast);
+      return;
     }
   }
-  if (!joint) {
-    FractionalMean(m, mOk, pFast, fromFast, to, fast);
-    FractionalMean(m, mOk, pSlow, fromSlow, to, slow);
-    return;
+  WindowSums(m, singles, qFast, from, to, fast);
+  WindowSums(m, singles, qSlow, from, to, slow);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void SumsOneLonger(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out) {
+  for (int32_t i = lo; i <= hi; ++i) out[i] = static_cast<float>(static_cast<double>(shorter[i]) + m[i - q + 1]);
+}
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void OneShorterCandidates(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
+                          uint8_t* unsure) {
+  for (int32_t i = lo; i <= hi; ++i) {
+    const float s = longer[i];
+    const double t = m[i - q];
+    const float x = static_cast<float>(static_cast<double>(s) - t);
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const float down = std::bit_cast<float>(bits - 1), up = std::bit_cast<float>(bits + 1);
+    // The values whose add gives s are consecutive singles: x alone when its neighbours don't.
+    const bool one = (x > 0.0f) & (x < std::numeric_limits<float>::max()) &
+                     (static_cast<float>(static_cast<double>(x) + t) == s) &
+                     (static_cast<float>(static_cast<double>(down) + t) != s) &
+                     (static_cast<float>(static_cast<double>(up) + t) != s);
+    out[i] = x;
+    unsure[i - lo] = !one;
   }
-  FractionalMean(m, mOk, pFast, fromFast, fromSlow - 1, fast);
-  if (!summed) {
-    sums.resize(static_cast<size_t>(to - fromSlow) + 1);
-    snaps.resize(sums.size());
-    static const SumsFn sumsFn = PickSums();
-    sumsFn(mf.data(), lo, fromSlow, to, q, sums.data(), qFast, snaps.data());
+}
+
+}  // namespace
+
+void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
+                    std::vector<int32_t>& odd) {
+  if (lo > hi) return;
+  std::vector<uint8_t> unsure(static_cast<size_t>(hi - lo) + 1 + 8, 0);
+  OneShorterCandidates(longer, m, q, lo, hi, out, unsure.data());
+  for (int32_t i = lo; i <= hi;) {
+    uint64_t eight;
+    std::memcpy(&eight, unsure.data() + (i - lo), sizeof eight);
+    if (eight == 0) {
+      i += 8;
+      continue;
+    }
+    if (unsure[static_cast<size_t>(i - lo)]) odd.push_back(i);
+    ++i;
   }
-  const double fracFast = static_cast<double>(static_cast<float>(pFast)) - qf;
-  const double fracSlow = static_cast<double>(static_cast<float>(pSlow)) - qs;
-  for (int32_t i = fromSlow; i <= to; ++i) {
-    float sf = snaps[static_cast<size_t>(i - fromSlow)], ss = sums[static_cast<size_t>(i - fromSlow)];
-    if (mOk[i - qFast]) sf = static_cast<float>(static_cast<double>(sf) + fracFast * m[i - qFast]);
-    fast[i] = static_cast<float>(static_cast<double>(sf) / pFast);
-    if (mOk[i - q]) ss = static_cast<float>(static_cast<double>(ss) + fracSlow * m[i - q]);
-    slow[i] = static_cast<float>(static_cast<double>(ss) / pSlow);
+}
+
+namespace {
+
+// Whether a double lies within 16 units of its last place of a point halfway between two
+// singles (its 29 bits below a single's last place near 2^28).
+inline uint64_t NearHalfway(double y) {
+  const uint64_t low = std::bit_cast<uint64_t>(y) & ((uint64_t{1} << 29) - 1);
+  return low - ((uint64_t{1} << 28) - 16) <= 32 ? 1 : 0;
+}
+
+// The two means as MeanOfSum gives them, each division s / p done as s times 1 / p: that
+// product is within 2.5 units in the last place of the double quotient, so where it is more
+// than 16 units from any halfway point between singles both round to the same single. The
+// rare bars nearer to one are divided as written. True when every bar was settled so.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+bool ReciprocalDifferences(const float* fastSums, const float* slowSums, const double* m, int32_t qFast,
+                           int32_t qSlow, const MeanOfSum& fast, const MeanOfSum& slow, int32_t a, int32_t b,
+                           float* out) {
+  const double rFast = 1.0 / fast.Period(), rSlow = 1.0 / slow.Period();
+  uint64_t near = 0;
+  for (int32_t i = a; i <= b; ++i) {
+    const double yf = static_cast<double>(fast.Extended(fastSums[i], m[i - qFast])) * rFast;
+    const double ys = static_cast<double>(slow.Extended(slowSums[i], m[i - qSlow])) * rSlow;
+    near |= NearHalfway(yf) | NearHalfway(ys);
+    out[i] = static_cast<float>(static_cast<double>(static_cast<float>(yf)) - static_cast<double>(static_cast<float>(ys)));
+  }
+  return near == 0;
+}
+
+}  // namespace
+
+void MeanDifferences(const float* fastSums, const float* slowSums, const double* m, int32_t qFast, int32_t qSlow,
+                     double pFast, double pSlow, int32_t a, int32_t b, float* out) {
+  const MeanOfSum fast(pFast), slow(pSlow);
+  constexpr int32_t kStretch = 4096;  // a bar near a halfway point is written again with its stretch
+  for (int32_t c = a; c <= b; c += kStretch) {
+    const int32_t e = b - c < kStretch ? b : c + kStretch - 1;
+    if (ReciprocalDifferences(fastSums, slowSums, m, qFast, qSlow, fast, slow, c, e, out)) continue;
+    for (int32_t i = c; i <= e; ++i) {
+      const float f = fast(fastSums[i], m[i - qFast]), s = slow(slowSums[i], m[i - qSlow]);
+      out[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+    }
   }
 }
 

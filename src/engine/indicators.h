@@ -5,6 +5,7 @@
 // "rounded to single" step is a float store, so results are the same on every machine.
 // Arithmetic overflow of the 32-bit price sums raises VbError 6; the outputs keep what was
 // stored up to that point.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -60,16 +61,51 @@ class FractalMarks {
 // kTickNotFound. lastBar 0 examines bars 1..N-2; above 100, bars lastBar-100..lastBar-2.
 int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar);
 
-// The fractional-period mean of the median used by EO, for bars from..to (inclusive, all
-// above q = floor(p)); writes out[i]. `m` holds the medians (1..), `mOk` marks medians whose
-// 32-bit sum did not overflow (a failed median adds nothing). Results equal the literal
-// newest-first single-precision sum bit for bit.
-void FractionalMean(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double p, int32_t from,
-                    int32_t to, std::vector<float>& out);
+// Window sums of the medians EO averages. `m` holds the medians by bar (element 0 unused) with
+// 0 for a median whose 32-bit sum overflowed (adding exactly 0 leaves a sum as it was);
+// `singles` holds the same medians as singles, by bar, when every one is an exact single (as
+// SingleMedians finds), and is null otherwise.
+//
+// WindowSums: the newest-first single-precision sums of the q medians ending at each bar
+// from..to (q >= 1, from >= q), into sums[i - from]. Bit for bit the sum adding one median
+// after another, newest first, from 0.0f, each add in double rounded to single.
+bool SingleMedians(const std::vector<double>& m, int32_t lo, int32_t to);
+void WindowSums(const std::vector<double>& m, const float* singles, int32_t q, int32_t from, int32_t to, float* sums);
+// WindowSums at the given bars (ascending, each >= q), into out[bar - base].
+void WindowSumsAt(const std::vector<double>& m, const float* singles, int32_t q, const std::vector<int32_t>& bars,
+                  float* out, int32_t base);
+// WindowSums for two counts at once (qFast < qSlow, from >= qSlow): the same results as two calls.
+void WindowSumsPair(const std::vector<double>& m, const float* singles, int32_t qFast, int32_t qSlow, int32_t from,
+                    int32_t to, float* fast, float* slow);
+// The sums of q medians at bars lo..hi (by bar) from those of q - 1: one more add each, as the
+// written sum goes on.
+void SumsOneLonger(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out);
+// The sums of q medians at bars lo..hi from those of q + 1: the one single whose add of the
+// median q bars back gives the longer sum. A bar where that is not one value alone (the longer
+// sum just across a power of two) is appended to `odd`, its element of `out` left to be summed.
+void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
+                    std::vector<int32_t>& odd);
 
-// FractionalMean for two periods at once (the fast and the slow mean of EO), bars from..to
-// above each period's whole part; the same results as two separate calls.
-void FractionalMeanPair(const std::vector<double>& m, const std::vector<uint8_t>& mOk, double pFast, double pSlow,
-                        int32_t from, int32_t to, std::vector<float>& fast, std::vector<float>& slow);
+// The fractional-period mean of period p (floor(p) >= 1) from a bar's window sum of floor(p)
+// medians: the fractional part of the oldest next median added, then the division.
+class MeanOfSum {
+ public:
+  explicit MeanOfSum(double p) : p_(p), frac_(static_cast<double>(static_cast<float>(p)) - std::floor(p)) {}
+  // `older` is the median floor(p) bars back (0 for a failed one: adding 0 changes nothing).
+  float operator()(float sum, double older) const {
+    return static_cast<float>(static_cast<double>(Extended(sum, older)) / p_);
+  }
+  // The sum with the fractional term added, before the division.
+  float Extended(float sum, double older) const { return static_cast<float>(static_cast<double>(sum) + frac_ * older); }
+  double Period() const { return p_; }
+
+ private:
+  double p_, frac_;
+};
+
+// out[i] = fast mean minus slow mean, both from their window sums (by bar), for bars a..b;
+// m holds the medians by bar with 0 for a failed one.
+void MeanDifferences(const float* fastSums, const float* slowSums, const double* m, int32_t qFast, int32_t qSlow,
+                     double pFast, double pSlow, int32_t a, int32_t b, float* out);
 
 }  // namespace vantaro

@@ -184,6 +184,10 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
         if (sw.shorts && w.ACMinus(i)) r[kSigACMinus] = SubL(L[i], tick);
       }
       r[kSigMOM] = MomCode(AC, i);
+      // The table tells a greyed level by its sign, so it cannot hold a level at or below
+      // zero (back-adjusted prices reach there): no such level is placed.
+      for (int col : {kSigFPlus, kSigBLPlus, kSigAOPlus, kSigACPlus, kSigACMinus, kSigAOMinus, kSigBLMinus, kSigFMinus})
+        if (r[col] < 0) r[col] = 0;
 
       // Greying against the balance lines of the next bar.
       {
@@ -245,11 +249,11 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
           r[kSigSellZone] = C[i];
       }
 
-      // Long-exit candidate: the highest wins.
+      // Long-exit candidate: the highest non-zero wins (a price may lie below zero).
       {
         int32_t exitPrice = r[kSigLongExit];
         auto candidate = [&exitPrice](int32_t c) {
-          if (c > exitPrice) exitPrice = c;
+          if (exitPrice == 0 || c > exitPrice) exitPrice = c;
         };
         if (blM(i - 1) >= D(C[i])) exitPrice = C[i];
         if (sw.fiveBars) {
@@ -317,7 +321,7 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
     if (r[kSigLongExit] != 0) longStopHit = false;
     if (r[kSigShortExit] != 0) shortStopHit = false;
 
-    // Position step.
+    // Position step. A fill is any non-zero cell: a fill below zero is a real price.
     bool keepLong = false, keepShort = false;
     int32_t pl = p[kSigProfit];
     if (units != 0) pl = AddL(pl, MulL(SubL(O[i], C[i - 1]), units));
@@ -333,30 +337,30 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
         const int32_t x = r[kSigShortExit];
         pl = AddL(pl, MulL(SubL(x, O[i]), units));
         for (int c : kSells)
-          if (r[c] > 0) pl = SubL(pl, SubL(x, r[c]));
+          if (r[c] != 0) pl = SubL(pl, SubL(x, r[c]));
         keepShort = true;
         units = 0;
       } else {
         pl = AddL(pl, MulL(SubL(C[i], O[i]), units));
         for (int c : kSells)
-          if (r[c] > 0) {
+          if (r[c] != 0) {
             pl = SubL(pl, SubL(C[i], r[c]));
             units = SubL(units, 1);
           }
       }
     } else if (units == 0) {
       bool anyBuy = false, anySell = false;
-      for (int c : kBuys) anyBuy = anyBuy || r[c] > 0;
-      for (int c : kSells) anySell = anySell || r[c] > 0;
+      for (int c : kBuys) anyBuy = anyBuy || r[c] != 0;
+      for (int c : kSells) anySell = anySell || r[c] != 0;
       if (!anyBuy && anySell) {
         r[kSigLongExit] = 0;
         if (r[kSigShortExit] != 0) {
           for (int c : kSells)
-            if (r[c] > 0) pl = SubL(pl, SubL(r[kSigShortExit], r[c]));
+            if (r[c] != 0) pl = SubL(pl, SubL(r[kSigShortExit], r[c]));
           keepShort = true;
         } else {
           for (int c : kSells)
-            if (r[c] > 0) {
+            if (r[c] != 0) {
               pl = SubL(pl, SubL(C[i], r[c]));
               units = SubL(units, 1);
             }
@@ -365,11 +369,11 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
         clear(kSells, kSigShortExit);
         if (r[kSigLongExit] != 0) {
           for (int c : kBuys)
-            if (r[c] > 0) pl = AddL(pl, SubL(r[kSigLongExit], r[c]));
+            if (r[c] != 0) pl = AddL(pl, SubL(r[kSigLongExit], r[c]));
           keepLong = true;
         } else {
           for (int c : kBuys)
-            if (r[c] > 0) {
+            if (r[c] != 0) {
               pl = AddL(pl, SubL(C[i], r[c]));
               units = AddL(units, 1);
             }
@@ -382,12 +386,12 @@ void RunSignalRows(ChartEngine& e, Walks& w, int32_t z, const RunSwitches& sw, i
         pl = AddL(pl, MulL(SubL(x, O[i]), units));
         keepLong = true;
         for (int c : kBuys)
-          if (r[c] > 0) pl = AddL(pl, SubL(x, r[c]));
+          if (r[c] != 0) pl = AddL(pl, SubL(x, r[c]));
         units = 0;
       } else {
         pl = AddL(pl, MulL(SubL(C[i], O[i]), units));
         for (int c : kBuys)
-          if (r[c] > 0) {
+          if (r[c] != 0) {
             pl = AddL(pl, SubL(C[i], r[c]));
             units = AddL(units, 1);
           }

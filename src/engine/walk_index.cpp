@@ -184,12 +184,18 @@ void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
   auto up = [&](int32_t j) { return j < upEnd && fu[j] == 1; };
   auto dn = [&](int32_t j) { return j < dnEnd && fd[j] == 1; };
   const int32_t top = z < 0 ? 1 : z + 2;  // the highest index a walk asks about
-  markPrev_.BuildLast(top, 3, [&](int32_t j) { return up(j) || dn(j); });
-  upPrev_.BuildLast(top, 3, up);
-  dnPrev_.BuildLast(top, 3, dn);
   upNext_.BuildNext(top, 1, up, z + 1);
   dnNext_.BuildNext(top, 1, dn, z + 1);
-  blocksBuilt_ = false;  // built at the first scan of earlier rows, which few runs need
+  upPrev_.BuildLastOf(upNext_, nullptr, 3);
+  dnPrev_.BuildLastOf(dnNext_, nullptr, 3);
+  markPrev_.BuildLastOf(upNext_, &dnNext_, 3);
+  // The row blocks are built at the first scan of earlier rows, which few runs need, and then
+  // follow every final row until the table is re-created.
+  if (blocksTable_ != e.TableGeneration() || blocksRows_ != e.signalTable.Rows()) {
+    blocksBuilt_ = false;
+    blocksTable_ = e.TableGeneration();
+    blocksRows_ = e.signalTable.Rows();
+  }
 }
 
 void WalkIndex::BuildBlocks() const {

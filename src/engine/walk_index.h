@@ -4,6 +4,7 @@
 // rows) in constant or logarithmic time, with the results the bar-by-bar walk gives. The
 // price and oscillator indexes are built once per data generation, the fractal and row
 // indexes at the start of every run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,11 +39,16 @@ class BarBits {
   template <class F>
   void BuildLast(int32_t n, int32_t lo, F cond) {
     Fill(n, lo, cond);
-    int32_t last = 0;
-    for (size_t w = 0; w < bits_.size(); ++w) {
-      edge_[w] = last;
-      if (bits_[w] != 0) last = static_cast<int32_t>(w * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits_[w])));
-    }
+    LastEdges();
+  }
+  // BuildLast for the indexes from lo on (lo < 64) set in a, or in a or b, of the same n.
+  void BuildLastOf(const BarBits& a, const BarBits* b, int32_t lo) {
+    bits_ = a.bits_;
+    if (b)
+      for (size_t w = 0; w < bits_.size() && w < b->bits_.size(); ++w) bits_[w] |= b->bits_[w];
+    if (!bits_.empty() && lo > 0) bits_[0] &= ~uint64_t{0} << lo;
+    edge_.assign(bits_.size(), 0);
+    LastEdges();
   }
   template <class F>
   void BuildNext(int32_t n, int32_t lo, F cond, int32_t none) {
@@ -68,10 +74,23 @@ class BarBits {
   template <class F>
   void Fill(int32_t n, int32_t lo, F cond) {
     const size_t words = static_cast<size_t>(n < 0 ? 0 : n) / 64 + 1;
-    bits_.assign(words, 0);
+    bits_.resize(words);
     edge_.assign(words, 0);
-    for (int32_t j = lo < 1 ? 1 : lo; j <= n; ++j)
-      bits_[static_cast<size_t>(j) >> 6] |= static_cast<uint64_t>(cond(j) ? 1 : 0) << (j & 63);
+    // A word at a time in a register, so that no bar waits for the store of the bar before.
+    const int32_t first = lo < 1 ? 1 : lo;
+    for (size_t w = 0; w < words; ++w) {
+      const int32_t a = std::max(static_cast<int32_t>(w * 64), first), b = std::min(static_cast<int32_t>(w * 64) + 63, n);
+      uint64_t word = 0;
+      for (int32_t j = a; j <= b; ++j) word |= static_cast<uint64_t>(cond(j) ? 1 : 0) << (j & 63);
+      bits_[w] = word;
+    }
+  }
+  void LastEdges() {
+    int32_t last = 0;
+    for (size_t w = 0; w < bits_.size(); ++w) {
+      edge_[w] = last;
+      if (bits_[w] != 0) last = static_cast<int32_t>(w * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits_[w])));
+    }
   }
   std::vector<uint64_t> bits_;
   std::vector<int32_t> edge_;  // per word: the answer from the words before (after) it
@@ -120,6 +139,8 @@ class WalkIndex {
   BarBits markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
   mutable CellBlocks blPlus_, blMinus_;
   mutable bool blocksBuilt_ = false;
+  uint64_t blocksTable_ = 0;  // the table generation and size the blocks follow
+  int32_t blocksRows_ = -1;
   void BuildBlocks() const;
 };
 

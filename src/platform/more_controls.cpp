@@ -4,9 +4,12 @@
 #include <QCalendarWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +34,95 @@ const QColor kFixedBack(212, 208, 200);
 
 // ---- Grid ----
 
+namespace {
+// The fixed rows stay at the top of the grid while the other rows scroll under them: a second
+// view of the same cells, as tall as the fixed rows and never scrolled down, lies over the top
+// of the grid's viewport.
+class FrozenRows : public QObject {
+ public:
+  explicit FrozenRows(QTableWidget* t) : QObject(t), t_(t), view_(new QTableView(t)) {
+    setObjectName("FrozenRows");
+    view_->setModel(t->model());
+    view_->horizontalHeader()->hide();
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(t->verticalHeader()->defaultSectionSize());
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionMode(QAbstractItemView::NoSelection);
+    view_->setAutoScroll(false);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setHorizontalScrollMode(t->horizontalScrollMode());
+    view_->hide();
+    connect(t->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int) { SyncColumn(c); });
+    connect(t->verticalHeader(), &QHeaderView::sectionResized, this, [this](int r, int, int h) {
+      view_->setRowHeight(r, h);
+      Place();
+    });
+    connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, view_->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(t->model(), &QAbstractItemModel::rowsInserted, this, [this] { Place(); });
+    connect(t->model(), &QAbstractItemModel::rowsRemoved, this, [this] { Place(); });
+    t->viewport()->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
+  }
+  QWidget* Viewport() const { return view_->viewport(); }
+  void SetCount(int n) {
+    count_ = n;
+    Place();
+  }
+  void SyncColumns() {
+    for (int c = 0; c < t_->columnCount(); ++c) SyncColumn(c);
+    view_->horizontalScrollBar()->setValue(t_->horizontalScrollBar()->value());
+  }
+  // Height in pixels that the fixed rows cover at the top of the viewport.
+  int Height() const {
+    int h = 0;
+    for (int r = 0; r < count_ && r < t_->rowCount(); ++r) h += t_->rowHeight(r);
+    return h;
+  }
+  // A row of the scrolling part that lies under the fixed rows is brought out below them.
+  void Reveal(int row) {
+    const int h = Height();
+    QScrollBar* bar = t_->verticalScrollBar();
+    if (row < count_ || row >= t_->rowCount()) return;
+    while (bar->value() > bar->minimum() && t_->rowViewportPosition(row) < h) {
+      const int before = bar->value();
+      bar->setValue(before - (t_->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : h));
+      if (bar->value() == before) break;
+    }
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == t_->viewport() && e->type() == QEvent::Resize) Place();
+    // The wheel over the fixed rows scrolls the grid, not the fixed rows.
+    if (o == view_->viewport() && e->type() == QEvent::Wheel) {
+      QCoreApplication::sendEvent(t_->viewport(), e);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void SyncColumn(int c) {
+    const bool hidden = t_->isColumnHidden(c);
+    view_->setColumnHidden(c, hidden);
+    if (!hidden) view_->setColumnWidth(c, t_->columnWidth(c));
+  }
+  void Place() {
+    const int h = Height();
+    const QRect vp = t_->viewport()->geometry();
+    view_->setGeometry(vp.x(), vp.y(), vp.width(), std::min(h, vp.height()));
+    view_->setVisible(h > 0);
+    view_->raise();
+  }
+  QTableWidget* t_;
+  QTableView* view_;
+  int count_ = 0;
+};
+
+FrozenRows* FrozenOf(QTableWidget* t) { return t->findChild<FrozenRows*>("FrozenRows", Qt::FindDirectChildrenOnly); }
+}  // namespace
+
 Grid::Grid(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
   auto* t = new QTableWidget(2, 2);
   t->horizontalHeader()->hide();
@@ -38,6 +130,7 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setSelectionMode(QAbstractItemView::NoSelection);
   t->verticalHeader()->setDefaultSectionSize(QFontMetrics(t->font()).height() + 4);
+  auto* frozen = new FrozenRows(t);
   QObject::connect(t, &QTableWidget::cellPressed, [this](int r, int c) {
     const bool extend = QApplication::keyboardModifiers() & Qt::ShiftModifier;
     if (r < fixedRows_ || c < fixedCols_) return;
@@ -53,8 +146,11 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
   });
   AttachWidget(t);
   BridgeWidget(this, t->viewport());
+  // Presses on the fixed rows reach the grid's events as presses at the top of the grid.
+  BridgeWidget(this, frozen->Viewport());
   SetRows(2);
   SetCols(2);
+  frozen->SetCount(fixedRows_);
 }
 
 int Grid::Rows() const { return WidgetOf<QTableWidget>(*this)->rowCount(); }
@@ -89,13 +185,16 @@ void Grid::SetCols(int n) {
   auto* t = WidgetOf<QTableWidget>(*this);
   t->setColumnCount(n);
   StyleFixed(t, fixedRows_, fixedCols_);
+  FrozenOf(t)->SyncColumns();
   col_ = std::min(col_, std::max(n - 1, 0));
   colSel_ = std::min(colSel_, std::max(n - 1, 0));
 }
 void Grid::SetFixedRows(int n) {
   if (n < 0 || n > Rows()) RaiseError(kErrBadRow, "Invalid Row value");
   fixedRows_ = n;
-  StyleFixed(WidgetOf<QTableWidget>(*this), fixedRows_, fixedCols_);
+  auto* t = WidgetOf<QTableWidget>(*this);
+  StyleFixed(t, fixedRows_, fixedCols_);
+  FrozenOf(t)->SetCount(n);
 }
 void Grid::SetFixedCols(int n) {
   if (n < 0 || n > Cols()) RaiseError(kErrBadCol, "Invalid Col value");
@@ -140,6 +239,7 @@ void Grid::SetColSel(int c) {
 void Grid::ShowSelection() {
   auto* t = WidgetOf<QTableWidget>(*this);
   if (row_ < Rows() && col_ < Cols()) t->setCurrentCell(row_, col_, QItemSelectionModel::NoUpdate);
+  FrozenOf(t)->Reveal(rowSel_);
 }
 
 void Grid::AddItem(const std::string& tabText, int row) {
@@ -251,13 +351,16 @@ void Grid::Sort(int order) {
 
 int Grid::TopRow() const {
   auto* t = WidgetOf<QTableWidget>(*this);
-  const int r = t->rowAt(0);
+  // The first row seen below the fixed rows.
+  const int r = t->rowAt(FrozenOf(t)->Height());
   return r < 0 ? fixedRows_ : std::max(r, fixedRows_);
 }
 void Grid::SetTopRow(int r) {
   auto* t = WidgetOf<QTableWidget>(*this);
   if (r < 0 || r >= Rows()) RaiseError(kErrBadRow, "Invalid Row value");
-  t->scrollToItem(Cell(t, r, 0), QAbstractItemView::PositionAtTop);
+  // The row goes just below the fixed rows, which cover the first places of the viewport.
+  const int under = std::max(r - fixedRows_, 0);
+  t->scrollToItem(Cell(t, under, 0), QAbstractItemView::PositionAtTop);
 }
 
 // ---- TabControl ----

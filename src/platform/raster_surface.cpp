@@ -1,5 +1,7 @@
 #include "platform/raster_surface.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -14,6 +16,11 @@
 #include "platform/qt_bridge.h"
 
 namespace vantaro {
+
+namespace {
+// Far above any picture a chart background or the splash shows.
+constexpr uint64_t kMaxPictureFileBytes = uint64_t{256} << 20;
+}  // namespace
 
 QImage ToQImage(const Picture& pic) {
   QImage img(pic.width, pic.height, QImage::Format_RGBX8888);
@@ -59,7 +66,14 @@ bool FontFamilyInstalled(const std::string& family) {
 }
 
 Picture LoadPicture(const std::string& path) {
-  QImageReader reader(QString::fromStdString(path));
+  // Read through the common reader, so a FIFO or device of a picture's name never blocks the
+  // program and a file larger than any picture is never read whole.
+  const auto bytes = ReadFileBytes(path, kMaxPictureFileBytes);
+  if (!bytes) return {};
+  QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   // A damaged or huge file must not exhaust memory.
   const QSize size = reader.size();
   if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > 64LL * 1024 * 1024) return {};

@@ -37,7 +37,8 @@ class RasterSurface : public PixelSurface {
   std::unique_ptr<Impl> impl_;
 };
 
-// Reads a picture file (GIF, PNG, BMP, JPEG, ICO); an empty picture when it cannot be read.
+// Reads a picture file (GIF, PNG, BMP, JPEG, ICO); an empty picture when it cannot be read
+// or is no regular file (a FIFO is never opened for reading).
 Picture LoadPicture(const std::string& path);
 // As LoadPicture, raising error 53 for a missing file and 481 for one that is no picture.
 Picture LoadPictureFile(const std::string& path);

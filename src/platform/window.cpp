@@ -2,14 +2,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
@@ -17,6 +22,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
@@ -58,6 +64,39 @@ Form* InputFormFor(Form* f) {
   }
   return f;
 }
+
+// Moves a shown window onto the screen as soon as the window manager's frame is known (the
+// frame extents arrive after the window is mapped), then lets the user place it freely.
+class OnScreenKeeper : public QObject {
+ public:
+  explicit OnScreenKeeper(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != w_) return false;
+    if (e->type() == QEvent::Hide) {
+      deleteLater();
+      return false;
+    }
+    if (e->type() != QEvent::Paint && e->type() != QEvent::Move && e->type() != QEvent::Resize) return false;
+    const QRect frame = w_->frameGeometry();
+    if (frame.size() == w_->size()) return false;  // not framed yet
+    const QScreen* s = w_->screen();
+    if (s) {
+      const QRect room = s->availableGeometry();
+      int dx = 0, dy = 0;
+      if (frame.right() > room.right()) dx = room.right() - frame.right();
+      if (frame.left() + dx < room.left()) dx = room.left() - frame.left();
+      if (frame.bottom() > room.bottom()) dy = room.bottom() - frame.bottom();
+      if (frame.top() + dy < room.top()) dy = room.top() - frame.top();
+      if (dx || dy) w_->move(w_->pos() + QPoint(dx, dy));
+    }
+    w_->removeEventFilter(this);
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+};
 
 void StayInFrontOf(QWidget* top, QWidget* owner) {
   top->winId();
@@ -141,6 +180,15 @@ class Bridge : public QObject {
   QWidget* w_;
 };
 
+// A key goes to the form first when the form previews keys, then to the control itself
+// unless the form's handler cleared the key (0). `key` is the handler's first argument.
+template <class Handler, class... Rest>
+void KeyToFormThenControl(Control& c, Handler Control::*handler, const char* event, int& key, Rest... rest) {
+  Form& form = c.GetForm();
+  if (form.KeyPreview && &form != &c && form.*handler) Handle(form, event, [&] { (form.*handler)(key, rest...); });
+  if (key != 0 && c.*handler) Handle(c, event, [&] { (c.*handler)(key, rest...); });
+}
+
 Form* FormOfTop(QWidget* w) {
   Control* c = ControlOf(w);
   return dynamic_cast<Form*>(c);
@@ -198,16 +246,13 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       g_keySeen.Set(k);
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
-      Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyDown) Handle(form, "KeyDown", [&] { form.onKeyDown(code, shift); });
-      if (code != 0 && c_->onKeyDown) Handle(*c_, "KeyDown", [&] { c_->onKeyDown(code, shift); });
+      KeyToFormThenControl(*c_, &Control::onKeyDown, "KeyDown", code, shift);
       if (code == 0) return true;
       const QString text = k->text();
       if (!text.isEmpty() && text[0].unicode() < 256 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
                                                           text[0].unicode() == 13 || text[0].unicode() == 27)) {
         int ascii = text[0].unicode();
-        if (form.KeyPreview && &form != c_ && form.onKeyPress) Handle(form, "KeyPress", [&] { form.onKeyPress(ascii); });
-        if (ascii != 0 && c_->onKeyPress) Handle(*c_, "KeyPress", [&] { c_->onKeyPress(ascii); });
+        KeyToFormThenControl(*c_, &Control::onKeyPress, "KeyPress", ascii);
         if (ascii == 0) return true;
       }
       return false;
@@ -218,9 +263,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       g_keySeen.Set(k);
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
-      Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyUp) Handle(form, "KeyUp", [&] { form.onKeyUp(code, shift); });
-      if (code != 0 && c_->onKeyUp) Handle(*c_, "KeyUp", [&] { c_->onKeyUp(code, shift); });
+      KeyToFormThenControl(*c_, &Control::onKeyUp, "KeyUp", code, shift);
       return code == 0;
     }
     case QEvent::FocusIn:
@@ -265,6 +308,24 @@ void Bridge::DragDrop(QMouseEvent* m) {
   }
 }
 
+// Enter that no control of the window took presses the focused command button, else the
+// window's default one, as on the classic forms.
+bool PressDefaultButton(QWidget* top, const QKeyEvent* k) {
+  if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+  if (k->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) return false;
+  QPushButton* target = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  if (target && !top->isAncestorOf(target)) target = nullptr;
+  if (!target)
+    for (QPushButton* b : top->findChildren<QPushButton*>())
+      if (b->isDefault() && b->isVisibleTo(top) && b->isEnabled()) {
+        target = b;
+        break;
+      }
+  if (!target) return false;
+  target->click();
+  return true;
+}
+
 // A form's top-level window asks the form before it closes.
 class FormCloser : public QObject {
  public:
@@ -276,6 +337,10 @@ class FormCloser : public QObject {
       const bool closed = f_->Unload(vbFormControlMenu);
       e->setAccepted(closed);
       return !closed;
+    }
+    if (e->type() == QEvent::KeyPress && PressDefaultButton(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
     }
     if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
     if (e->type() == QEvent::Resize && f_->onResize) Handle(*f_, "Resize", [&] { f_->onResize(); });
@@ -549,7 +614,8 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
     ph = std::max(0, Round(ht / kTwipsPerPixel));
     if (w->isWindow()) {
       w->move(x, y);
-      w->resize(pw, ph);
+      if (w->property("vantaroFixedSize").toBool()) w->setFixedSize(pw, ph);
+      else w->resize(pw, ph);
       return;
     }
   } else {
@@ -822,7 +888,11 @@ void MenuItem::RefreshWindowList() {
   const Form* active = frame->ActiveForm();
   for (size_t i = 0; i < docs.size() && i < 9; ++i) {
     Form* f = docs[i];
-    MenuItem& entry = Add(kWindowListEntry, "&" + std::to_string(i + 1) + " " + f->Caption(), static_cast<int>(i + 1));
+    std::string label = "&";  // built piece by piece: GCC 12 warns falsely on the chained form
+    label += std::to_string(i + 1);
+    label += ' ';
+    label += f->Caption();
+    MenuItem& entry = Add(kWindowListEntry, label, static_cast<int>(i + 1));
     entry.SetChecked(f == active);
     entry.onClick = [frame, f] {
       // The window may have closed while the menu was open.
@@ -903,6 +973,7 @@ void Form::Show(bool modal) {
     else StayInFrontOf(top, owner->impl().widget);
   }
   if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
+  if (keepOnScreen_ && !top->isVisible()) new OnScreenKeeper(top);
   if (!modal) {
     top->show();
     top->raise();
@@ -1007,7 +1078,24 @@ void Form::SetWindowState(int state) {
   }
 }
 void Form::SetIcon(const std::string& path) {
-  if (impl().widget) impl().widget->setWindowIcon(QIcon(QString::fromStdString(path)));
+  if (!impl().widget) return;
+  // Read through the common reader: Qt would open a FIFO of the icon's name with a blocking
+  // read when the window is first shown. Every image of an icon file is one size of the icon.
+  const auto bytes = ReadFileBytes(path, uint64_t{16} << 20);
+  if (!bytes) return;
+  QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  QIcon icon;
+  const int count = std::clamp(reader.imageCount(), 1, 64);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    const QImage image = reader.read();
+    if (image.isNull()) break;
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  if (!icon.isNull()) impl().widget->setWindowIcon(icon);
 }
 void Form::SetIconOf(const Form& other) {
   if (impl().widget && other.impl().widget) impl().widget->setWindowIcon(other.impl().widget->windowIcon());
@@ -1025,6 +1113,16 @@ void Form::SetBorderStyle(int style) {
   }
   const bool vis = w->isVisible();
   w->setWindowFlags(f);
+  // The fixed borders are not for the user to resize, and a window manager offers no
+  // maximise button on a window of fixed size.
+  const bool fixed = style == 1 || style == 3;
+  if (fixed) {
+    w->setFixedSize(w->size());
+  } else if (w->property("vantaroFixedSize").toBool()) {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  w->setProperty("vantaroFixedSize", fixed);
   if (vis) w->show();
 }
 // An MDI frame's inner area is its document area, without the docked strips.

@@ -239,6 +239,9 @@ class Form : public Control {
   // form back to the front, and a dialog owned by the disabled owner goes over the form.
   void KeepAbove(Form* owner);
   Form* KeptAbove() const { return keptAbove_; }
+  // Once shown and framed by the window manager, the form is moved as little as needed to have
+  // its frame whole on the screen.
+  void KeepOnScreen() { keepOnScreen_ = true; }
 
   std::function<void(int& cancel, int unloadMode)> onQueryUnload;
   std::function<void(int& cancel)> onUnload;
@@ -283,6 +286,7 @@ class Form : public Control {
   MdiForm* mdiParent_;
   Form* owner_ = nullptr;
   Form* keptAbove_ = nullptr;
+  bool keepOnScreen_ = false;
   bool loaded_ = true;
   // Its Unload handler is running (and may let events run): the close is under way.
   bool unloading_ = false;

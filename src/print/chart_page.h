@@ -43,7 +43,7 @@ void Printer_DrawBars(PageContext& c);
 void sys_ZQ_PrintHitSignals(PageContext& c, double markSize);
 // The price band's overlay step; returns the mark size it found (0 when it drew nothing).
 double PrintPriceOverlays(PageContext& c);
-// The band's series by kind after its value axis (Part of the band between set-up and finish).
+// The band's series by kind after its value axis (one step of the band between its set-up and its finish).
 void PrintPaneSeries(PageContext& c, int kind);
 
 }  // namespace vantaro::print

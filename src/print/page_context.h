@@ -6,7 +6,6 @@
 #include <string>
 
 #include <exception>
-#include <new>
 #include <vector>
 
 #include "common/ppv.h"
@@ -71,22 +70,15 @@ inline OleColor NoWhite(OleColor c) { return (c & 0xFFFFFFu) == vbWhite ? vbBlac
 // it ends.
 template <class F>
 bool TrappedRoutine(PageState& st, const char* where, F&& body) {
-  int number = 0;
-  std::string description;
+  CaughtError error;
   try {
     body();
     return true;
-  } catch (const VbError& e) {
-    number = e.number();
-    description = e.description();
-  } catch (const std::bad_alloc&) {
-    number = kErrOutOfMemory;
-    description = ErrorDescription(kErrOutOfMemory);
-  } catch (const std::exception& e) {
-    number = kErrInvalidCall;
-    description = e.what();
+  } catch (const std::exception&) {
+    error = CurrentError();
   }
-  if (number != kErrCancel && st.reported.insert(where).second) ReportUnexpectedError(where, number, description);
+  if (error.number != kErrCancel && st.reported.insert(where).second)
+    ReportUnexpectedError(where, error.number, error.description);
   return false;
 }
 

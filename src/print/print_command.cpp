@@ -1,11 +1,10 @@
 #include "print/print_command.h"
 
-#include <new>
-
 #include "common/services.h"
 #include "render/render_context.h"
 #include "common/settings.h"
 #include "common/vb.h"
+#include "common/vb_error.h"
 #include "platform/dialogs.h"
 #include "shell/core/globals_routines.h"
 #include "shell/core/shell_globals.h"
@@ -53,8 +52,7 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
     } catch (...) {
     }
   };
-  int number = 0;
-  std::string description;
+  CaughtError error;
   try {
     chart.Launch_NewZoomSelection();
     chart.Form_Resize();
@@ -78,20 +76,15 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
     device->EndDoc();
     chart.SetMousePointer(kPointerDefault);
     return metrics;
-  } catch (const VbError& e) {
-    number = e.number();
-    description = e.description();
-  } catch (const std::bad_alloc&) {
-    number = kErrOutOfMemory;
-  } catch (const std::exception& e) {
-    number = kErrInvalidCall;
-    description = e.what();
+  } catch (const std::exception&) {
+    error = CurrentError();
   }
-  if (number != kErrCancel) {
-    if (IsPrinterError(number))
-      ReportUnexpectedError(PrinterErrorText("", device), number, description);
+  if (error.number != kErrCancel) {
+    if (IsPrinterError(error.number))
+      ReportUnexpectedError(PrinterErrorText("", device), error.number, error.description);
     else
-      ReportUnexpectedError(render::Join({"Chart: mnuPrint_Click: ", Globals::PrintStep}), number, description);
+      ReportUnexpectedError(render::Join({"Chart: mnuPrint_Click: ", Globals::PrintStep}), error.number,
+                            error.description);
   }
   // What was drawn goes to the printer on every path, and the pointer comes back.
   endDoc();

@@ -1,10 +1,9 @@
 #include "print/print_setup.h"
 
-#include <new>
-
 #include "common/services.h"
 #include "render/render_context.h"
 #include "common/settings.h"
+#include "common/vb_error.h"
 #include "shell/core/shell_globals.h"
 
 namespace vantaro::print {
@@ -134,32 +133,26 @@ void PrintSetup::ShowModal() {
 
 bool PrintSetup::Step(const std::function<void()>& step) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int number = 0;
-    std::string description;
+    CaughtError error;
     try {
       step();
       return true;
-    } catch (const VbError& e) {
-      number = e.number();
-      description = e.description();
-    } catch (const std::bad_alloc&) {
-      number = kErrOutOfMemory;
-    } catch (const std::exception& e) {
-      number = kErrInvalidCall;
-      description = e.what();
+    } catch (const std::exception&) {
+      error = CurrentError();
     }
-    if (number == kErrCancel) return false;
+    if (error.number == kErrCancel) return false;
     // A step that keeps failing (no printer at all) is reported once, not without end.
     if (attempt > 0) return true;
-    if (IsPrinterError(number)) {
-      ReportUnexpectedError(PrinterErrorText(render::Join({Globals::PrintStep, Globals::LineBreak}), Printer()), number,
-                            description);
+    if (IsPrinterError(error.number)) {
+      ReportUnexpectedError(PrinterErrorText(render::Join({Globals::PrintStep, Globals::LineBreak}), Printer()),
+                            error.number, error.description);
       try {
         if (PrintDevice* d = Printer()) d->EndDoc();
       } catch (...) {
       }
     } else {
-      ReportUnexpectedError(render::Join({"Chart: mnuPrint_Click: ", Globals::PrintStep}), number, description);
+      ReportUnexpectedError(render::Join({"Chart: mnuPrint_Click: ", Globals::PrintStep}), error.number,
+                            error.description);
     }
   }
   return true;

@@ -146,7 +146,7 @@ void Printer_DrawBars(PageContext& c) {
         p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::Box);
       } else {
         p.Line(i, At(b.H, i), i, At(b.L, i));
-        if (o > 0) p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::BoxFill);
+        if (o != 0) p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::BoxFill);  // 0 is a missing open; below 0 a real one
       }
     }
   }
@@ -181,7 +181,7 @@ void sys_ZQ_PrintHitSignals(PageContext& c, double markSize) {
     for (int32_t i = z1 + 1; i <= z2; ++i)
       for (const Marker& mk : markers) {
         const int32_t v = t.at(i, mk.column);
-        if (v <= 0) continue;
+        if (v == 0) continue;  // none; a fill or exit below zero is marked where it lies
         p.SetForeColor(mk.color);
         p.PSet(i, v);
         const std::string ch = Chr(mk.code);

@@ -155,7 +155,7 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
       for (int m = 0; m < 4; ++m) {
         for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col) {
           const int32_t v = table.at(i, col);
-          if (v <= 0) continue;
+          if (v == 0) continue;  // none; a fill or exit below zero is marked where it lies
           pic.SetForeColor(markers[m].color);
           pic.PSet(i, v);
           pic.SetCurrentX(i);

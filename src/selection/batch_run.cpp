@@ -1,7 +1,6 @@
 #include "selection/batch_run.h"
 
 #include <exception>
-#include <new>
 
 #include "common/files.h"
 #include "common/rtf.h"
@@ -21,18 +20,6 @@ constexpr const char* kSummaryWhere = "LoadWindow: BtnExtra2_Click";
 constexpr int kHourglassArrow = 13;
 constexpr int kHourglass = 11;
 
-int ErrorNumberOf(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const VbError& v) {
-    return v.number();
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  } catch (...) {
-    return kErrInvalidCall;
-  }
-}
-
 // Runs a step; an unexpected error is reported and the step runs again, a bounded number of
 // times. False when every attempt failed: the run then gives up.
 template <class F>
@@ -42,7 +29,7 @@ bool Step(const char* where, BatchRunHooks& hooks, bool framePointer, F&& f) {
       f();
       return true;
     } catch (...) {
-      const int n = ErrorNumberOf(std::current_exception());
+      const int n = CurrentError().number;
       if (framePointer) hooks.SetFramePointer(0);
       ReportUnexpectedError(where, n);
       hooks.SetLocked(false);  // the grid is enabled again before the step is retried
@@ -50,6 +37,24 @@ bool Step(const char* where, BatchRunHooks& hooks, bool framePointer, F&& f) {
     }
   }
   return false;
+}
+
+// The walk of a batch run over the rows listed when it started: each row's step lets events
+// run, shows the row and, while the row is still listed, runs `row(r, stop)`; setting stop
+// ends the walk after the row, as does a step that keeps failing.
+template <class Row>
+void WalkRows(GridModel& grid, const char* where, BatchRunHooks& hooks, bool framePointer, Row&& row) {
+  const int rows = grid.RowCount();
+  for (int r = 1; r <= rows; ++r) {
+    bool stop = false;
+    const bool ok = Step(where, hooks, framePointer, [&] {
+      DoEvents();
+      hooks.ShowSelectionCell(r);
+      if (r > grid.RowCount()) return;
+      row(r, stop);
+    });
+    if (!ok || stop) break;
+  }
 }
 
 // A chart operation whose failure the run ignores or counts itself.
@@ -117,32 +122,24 @@ BatchRunResult RunBatchPrint(GridModel& grid, const LoadOptions& options, bool s
   hooks.SetLocked(true);
   bool firstPrintDone = false;
   PPV request;
-  const int rows = grid.RowCount();
-  for (int row = 1; row <= rows; ++row) {
-    bool stop = false;
-    const bool ok = Step(kPrintWhere, hooks, false, [&] {
-      DoEvents();
+  WalkRows(grid, kPrintWhere, hooks, false, [&](int row, bool& stop) {
+    if (grid.TakeSelection(row)) {
       hooks.ShowSelectionCell(row);
-      if (row > grid.RowCount()) return;
-      if (grid.TakeSelection(row)) {
-        hooks.ShowSelectionCell(row);
-        // Only a chart this opening made is printed and closed; a failed load leaves others be.
-        // The row is copied: the load lets events run, and the grid may be listed anew.
-        const GridRow picked = grid.Row(row);
-        if (hooks.LoadRow(picked, request, series)) {
-          const bool printed = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); }) : Try([&] { hooks.Sys_PrintDLG(); });
-          if (printed) {
-            firstPrintDone = true;
-            ++result.done;
-          }
-          Try([&] { hooks.CloseRowChart(); });
+      // Only a chart this opening made is printed and closed; a failed load leaves others be.
+      // The row is copied: the load lets events run, and the grid may be listed anew.
+      const GridRow picked = grid.Row(row);
+      if (hooks.LoadRow(picked, request, series)) {
+        const bool printed = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); }) : Try([&] { hooks.Sys_PrintDLG(); });
+        if (printed) {
+          firstPrintDone = true;
+          ++result.done;
         }
-        if (LoadRoutines::LoadAbort) stop = true;
+        Try([&] { hooks.CloseRowChart(); });
       }
-      hooks.FocusExitButton();
-    });
-    if (!ok || stop) break;
-  }
+      if (LoadRoutines::LoadAbort) stop = true;
+    }
+    hooks.FocusExitButton();
+  });
   hooks.SetLocked(false);
   const BatchMessage m = PrintRunMessage(result.done);
   MsgBox(m.text, vbOKOnly, m.title);
@@ -189,42 +186,34 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
   bool brokerOpened = false;
   Try([&] { hooks.BrokerSetVisible(false); });
   PPV request;
-  const int rows = grid.RowCount();
-  for (int row = 1; row <= rows; ++row) {
-    bool stop = false;
-    const bool ok = Step(kSummaryWhere, hooks, true, [&] {
-      DoEvents();
+  WalkRows(grid, kSummaryWhere, hooks, true, [&](int row, bool& stop) {
+    if (grid.TakeSelection(row)) {
       hooks.ShowSelectionCell(row);
-      if (row > grid.RowCount()) return;
-      if (grid.TakeSelection(row)) {
-        hooks.ShowSelectionCell(row);
-        const GridRow picked = grid.Row(row);  // a copy, as in the print run
-        if (hooks.LoadRow(picked, request, series)) {
-          bool ready = true;
-          if (!brokerOpened) {
-            ready = Try([&] { hooks.Launch_InitBrokerWindow(); });
-            brokerOpened = ready;
-          }
-          if (ready) {
-            Try([&] { hooks.GetCurrentBrokerWindow(); });
-            bool saved = false;
-            try {
-              saved = SaveRowText(hooks, result.done);
-            } catch (const VbError& e) {
-              ReportUnexpectedError(kSummaryWhere, e.number());
-            }
-            if (saved) ++result.done;
-            Try([&] { hooks.BrokerSetVisible(false); });
-          }
-          Try([&] { hooks.CloseRowChart(); });
+      const GridRow picked = grid.Row(row);  // a copy, as in the print run
+      if (hooks.LoadRow(picked, request, series)) {
+        bool ready = true;
+        if (!brokerOpened) {
+          ready = Try([&] { hooks.Launch_InitBrokerWindow(); });
+          brokerOpened = ready;
         }
-        DoEvents();
-        if (LoadRoutines::LoadAbort) stop = true;
+        if (ready) {
+          Try([&] { hooks.GetCurrentBrokerWindow(); });
+          bool saved = false;
+          try {
+            saved = SaveRowText(hooks, result.done);
+          } catch (const VbError& e) {
+            ReportUnexpectedError(kSummaryWhere, e.number());
+          }
+          if (saved) ++result.done;
+          Try([&] { hooks.BrokerSetVisible(false); });
+        }
+        Try([&] { hooks.CloseRowChart(); });
       }
-      hooks.SetFramePointer(kHourglass);
-    });
-    if (!ok || stop) break;
-  }
+      DoEvents();
+      if (LoadRoutines::LoadAbort) stop = true;
+    }
+    hooks.SetFramePointer(kHourglass);
+  });
   if (result.done != 0) {
     Step(kSummaryWhere, hooks, true, [&] {
       hooks.BrokerLoadFile(JoinPath(AppPath(), kBrokerTextFile));

@@ -138,11 +138,13 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
   const std::string file = SelectedListFile();
   // Each row goes first in turn, as one by one; the folder file is written once.
   std::vector<std::string> lines;
+  int refused = 0;
   for (int r = 1; r <= grid.RowCount(); ++r) {
     if (!grid.TakeSelection(r)) continue;
     if (!ListLineCanHold(grid.Row(r))) {
       MsgBox(ListLineRefusedText(grid.Row(r), "the favorites list " + SelectedName()), vbOKOnly | vbExclamation,
              "Warning:");
+      ++refused;
       continue;
     }
     lines.push_back(FormatListLine(grid.Row(r)));
@@ -152,6 +154,8 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
     return 0;
   }
   const int added = static_cast<int>(lines.size());
+  // Every highlighted row refused: nothing was added, and no notice says otherwise.
+  if (added == 0 && refused > 0) return 0;
   MsgBox("Selected files have been added to your favorites list: " + SelectedName(), vbOKOnly, "Files Added");
   return added;
 }

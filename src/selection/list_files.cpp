@@ -177,27 +177,17 @@ std::string ListFileText(const std::vector<std::string>& lines) {
   return text;
 }
 
-bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit) {
-  std::string old;
-  const PathKind kind = KindOfPath(listFile);
-  if (kind == PathKind::Other) return false;
-  if (kind == PathKind::Regular) {
-    auto text = ReadFileText(listFile, kMaxListFileBytes);
-    if (!text) return false;  // never replace a list that could not be read
-    old = std::move(*text);
-  }
-  std::vector<std::string> out{line};
-  int read = 0;
-  for (std::string_view l : SplitLines(WithoutBom(old))) {
-    if (read >= readLimit) break;
-    ++read;
-    if (Trim(l).empty() || IEquals(l, line)) continue;
-    out.emplace_back(l);
-  }
-  return WriteFileAtomic(listFile, ListFileText(out));
-}
-
 namespace {
+
+// The text of a list file about to be replaced: empty when there is none yet, nothing when
+// the name holds no regular file or the file could not be read (a list is never replaced
+// then).
+std::optional<std::string> ListTextToReplace(const std::string& listFile) {
+  const PathKind kind = KindOfPath(listFile);
+  if (kind == PathKind::Other) return std::nullopt;
+  if (kind == PathKind::Missing) return std::string();
+  return ReadFileText(listFile, kMaxListFileBytes);
+}
 
 // One put-first step on the lines of a file (as read back from its text).
 std::vector<std::string> PutFirstStep(std::string_view text, const std::string& line, int readLimit) {
@@ -296,17 +286,15 @@ std::vector<std::string> ListLinesPutFirst(std::string_view oldText, const std::
   return out;
 }
 
+bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit) {
+  const auto old = ListTextToReplace(listFile);
+  return old && WriteFileAtomic(listFile, ListFileText(PutFirstStep(*old, line, readLimit)));
+}
+
 bool PutListLinesFirst(const std::string& listFile, const std::vector<std::string>& lines, int readLimit) {
   if (lines.empty()) return true;
-  std::string old;
-  const PathKind kind = KindOfPath(listFile);
-  if (kind == PathKind::Other) return false;
-  if (kind == PathKind::Regular) {
-    auto text = ReadFileText(listFile, kMaxListFileBytes);
-    if (!text) return false;  // never replace a list that could not be read
-    old = std::move(*text);
-  }
-  return WriteFileAtomic(listFile, ListFileText(ListLinesPutFirst(old, lines, readLimit)));
+  const auto old = ListTextToReplace(listFile);
+  return old && WriteFileAtomic(listFile, ListFileText(ListLinesPutFirst(*old, lines, readLimit)));
 }
 
 bool PutRecentListLineFirst(const std::string& line) {

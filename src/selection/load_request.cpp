@@ -148,7 +148,18 @@ void SaveLoadOptions(SettingsStore& s, const LoadOptions& o, bool withButtons) {
 }
 
 void LoadCurrentFile(const GridRow& row, const LoadOptions& options, PPV& request, PriceSeries& series,
-                     OpenRunHooks& hooks) {
+                     OpenRunHooks& hooks, int32_t* rowBars) {
+  bool loading = false;
+  int32_t handedOver = 0;
+  struct Outcome {
+    const bool& loading;
+    const int32_t& handedOver;
+    const PriceSeries& series;
+    int32_t* rowBars;
+    ~Outcome() {
+      if (loading && rowBars) *rowBars = handedOver > 0 ? handedOver : series.UBoundC();
+    }
+  } outcome{loading, handedOver, series, rowBars};
   try {
     DoEvents();
     if (ChartLimitReached(hooks.OpenChartCount())) {
@@ -162,13 +173,16 @@ void LoadCurrentFile(const GridRow& row, const LoadOptions& options, PPV& reques
     const std::string security = request[PPVSecurity].Text();
     hooks.SetStatus("Loading " + security + "...");
     // A tag that matches no reader leaves the series as passed: never chart the last row again.
+    loading = true;
     series.Clear();
     hooks.LoadFile(request, series);
     if (LoadRoutines::LoadAbort) series.Clear();
     if (series.UBoundC() > 1) hooks.SelectData(request, series);
     if (LoadRoutines::LoadAbort) series.Clear();
     if (series.UBoundC() >= 2) {
+      handedOver = series.UBoundC();
       hooks.CreateNewChart(request, series);
+      if (series.C.empty()) series.Clear();  // taken over: back to the empty series
     } else if (LoadRoutines::LoadAbort) {
       MsgBox("Loading of '" + security + "' has been aborted.", vbOKOnly, "Abort");
     } else {
@@ -190,7 +204,7 @@ OpenRunResult OpenHighlightedRows(GridModel& grid, const LoadOptions& options, b
   LoadRoutines::LoadAbort = false;
   hooks.LoadStarting();
   PriceSeries series;
-  series.Resize(1);  // a press that loads nothing counts as no chart made
+  int32_t rowBars = 1;  // a press that loads nothing counts as no chart made
   if (searchRunning) return result;
   result.started = true;
   PPV request;
@@ -207,14 +221,14 @@ OpenRunResult OpenHighlightedRows(GridModel& grid, const LoadOptions& options, b
       result.anyHighlighted = true;
       ++result.rowsTried;
       const GridRow picked = grid.Row(r);
-      LoadCurrentFile(picked, options, request, series, hooks);
+      LoadCurrentFile(picked, options, request, series, hooks, &rowBars);
       if (LoadRoutines::LoadAbort) break;
     }
   } catch (const VbError& e) {
     ReportUnexpectedError("LoadWindow: BtnOpen_Click", e.number());
     return result;
   }
-  result.closeWindow = series.UBoundC() > 1;
+  result.closeWindow = rowBars > 1;
   if (!result.closeWindow && !result.anyHighlighted)
     MsgBox("Cannot load. No file selected.", vbOKOnly, "Warning:");
   return result;

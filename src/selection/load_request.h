@@ -80,7 +80,9 @@ class OpenRunHooks {
   // LoadRoutines.LoadFile with progress shown, and LoadRoutines.SelectData.
   virtual void LoadFile(PPV& request, PriceSeries& series) = 0;
   virtual void SelectData(PPV& request, PriceSeries& series) = 0;
-  // Globals.CreateNewChart with the status shown; it waits for the first drawing.
+  // Globals.CreateNewChart with the status shown; it waits for the first drawing. It may take
+  // the bars over, leaving the series empty, so that the load's copy does not live on beside
+  // the chart's while the chart makes its first calculation.
   virtual void CreateNewChart(PPV& request, PriceSeries& series) = 0;
   // The recently opened list's put-first update; a failure is told once per run of failures,
   // a path the list cannot hold is refused with a message.
@@ -96,9 +98,11 @@ class OpenRunHooks {
 
 // One row (LoadCurrentFile): the chart limit, the recently opened list, the request, the
 // load, the range selection and the chart. Messages go through MsgBox; unexpected errors are
-// reported as "LoadWindow: LoadCurrentFile" and end the row.
+// reported as "LoadWindow: LoadCurrentFile" and end the row. `rowBars`, when given, is set to
+// the bars the series held as the row ended, those the chart took over included; a row
+// refused before its load leaves it as it was.
 void LoadCurrentFile(const GridRow& row, const LoadOptions& options, PPV& request, PriceSeries& series,
-                     OpenRunHooks& hooks);
+                     OpenRunHooks& hooks, int32_t* rowBars = nullptr);
 
 struct OpenRunResult {
   bool started = false;         // the date check passed and no search was running

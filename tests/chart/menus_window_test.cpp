@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "chart/core/colour_scheme.h"
 #include "chart/core/export_text.h"
 #include "chart/core/security_settings.h"
+#include "chart/engine_link.h"
 #include "chart/fibo_entry.h"
 #include "common/files.h"
 #include "common/ini_settings.h"
@@ -52,7 +54,7 @@ class ChartMenusTest : public ChartWindowTest {
       const auto found = barsByPeriod.find(period);
       const int32_t n = found == barsByPeriod.end() ? 0 : found->second;
       ppv[PPVPriceDivisor] = loadedDivisor;  // the loaders rewrite it in place
-      if (n > 0) bars = MakeFixtureSeries(period, n, 11);
+      if (n > 0) bars = MakeFixtureSeries(period, n, loadSeed);
     };
     FiboGlobals() = FiboSets{};
     Globals::BrokerWindowOpen = Globals::CrossHairsMode = Globals::DataWindowOpen = false;
@@ -96,6 +98,7 @@ class ChartMenusTest : public ChartWindowTest {
   std::map<std::string, int32_t> barsByPeriod{{"d", 300}, {"w", 62}, {"m", 2}};
   double loadedDivisor = 100;
   int loads = 0;
+  uint64_t loadSeed = 11;  // the walk the reloads give
 
  private:
   std::unique_ptr<DialogService> previousDialogs_;
@@ -256,6 +259,40 @@ TEST_F(ChartMenusTest, SaveLayoutWritesTheDefaultsAndConfirms) {
   EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{told, told}));
 }
 
+// Tools > Restore Factory Defaults claims the reset only when it reached the settings file.
+TEST_F(ChartMenusTest, FactoryResetThatCannotBeWrittenSaysSo) {
+  Chart* c = OpenIdle();
+  ASSERT_NE(c, nullptr);
+  const std::string folder = tempFolder + "/config";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/Vantaro.ini";
+  std::ofstream(file) << "[File]\ny2k=30\n";
+  auto kept = SetSettings(std::make_unique<IniSettingsStore>(file));
+  int settingsNotices = 0;
+  SetSettingsWriteNotice([&] { ++settingsNotices; });
+  Item(*c, "MnuResetAll").Click();
+  EXPECT_EQ(Settings().GetSetting("File", "y2k", "<absent>"), "<absent>");
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Reset Complete: All defaults values have been reset. You will need "
+                                                  "to restart to complete this process."}));
+
+  // The same file behind a regular file where its folder should be (which binds root too).
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+  SetSettings(std::make_unique<IniSettingsStore>(file));
+  Settings().SaveSetting("File", "y2k", "30");  // in memory only: the file cannot be written
+  settingsNotices = 0;
+  Item(*c, "MnuResetAll").Click();
+  Item(*c, "MnuResetAll").Click();
+  SetSettingsWriteNotice(nullptr);
+  SetSettings(std::move(kept));
+  EXPECT_EQ(settingsNotices, 0);
+  const std::string told =
+      "Warning:: The defaults could not be reset: the settings file cannot be written. The saved settings stay as "
+      "they were and come back at the next start.";
+  const std::vector<std::string> boxes = MsgBoxes();
+  EXPECT_EQ(std::vector<std::string>(boxes.begin() + 1, boxes.end()), (std::vector<std::string>{told, told}));
+}
+
 TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   Chart* c = OpenIdle("d", 300);
   ASSERT_NE(c, nullptr);
@@ -273,6 +310,7 @@ TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
 
   // Enough bars: replaced, the window the whole series (it showed everything), redrawn.
   loadedDivisor = 100;
+  loadSeed = 5;  // other prices than the first load's
   Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", 3);  // week: 62 bars
   EXPECT_EQ(c->core().BarCount(), 62);
   EXPECT_EQ(c->core().ppv[PPVTimePeriod].Text(), "w");
@@ -284,6 +322,23 @@ TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   EXPECT_TRUE(c->ChartBusy());
   RunUntilIdle();
   EXPECT_TRUE(reports.empty()) << reports.front();
+  // The engine works on the new bars: its value ranges are those of an engine given them
+  // afresh, and stay so over a zoom step that hands it nothing new.
+  const auto sameAsFresh = [&] {
+    chartwin::EnginePtr fresh = chartwin::MakeEngine();
+    PPV ppv;
+    ppv.CopyFrom(c->core().ppv);
+    chartwin::NewZoomSelection(*fresh, ppv, &c->core().series);
+    const chartwin::EngineView v = chartwin::ViewOf(*fresh);
+    for (size_t k = 1; k < c->core().IWYMax.size() && k < v.IWYMax->size(); ++k) {
+      EXPECT_EQ(c->core().IWYMax[k], (*v.IWYMax)[k]) << k;
+      EXPECT_EQ(c->core().IWYMin[k], (*v.IWYMin)[k]) << k;
+    }
+  };
+  sameAsFresh();
+  c->core().ppv[PPVZoomStart] = 11;
+  c->Launch_NewZoomSelection();
+  sameAsFresh();
 }
 
 TEST_F(ChartMenusTest, LoadOverTakesAnotherSecurityOrRestoresTheOldEntries) {
@@ -461,6 +516,19 @@ TEST_F(ChartMenusTest, ColourSchemeRoundTripThroughTheDialog) {
   std::filesystem::remove(JoinPath(tempFolder, "scheme.txt"));
   c->mnuColorExport_Click();
   EXPECT_FALSE(FileExists(JoinPath(tempFolder, "scheme.txt")));
+
+  // A FIFO of the scheme's name neither holds the program nor gives way to the export.
+  cancel = false;
+  const std::string fifo = JoinPath(tempFolder, "scheme.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  c->mnuColorImport_Click();
+  EXPECT_EQ(ppv[PPVZQAOIncColor].Number(), 5);
+  c->mnuColorExport_Click();
+  EXPECT_EQ(KindOfPath(fifo), PathKind::Other);
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{
+                            "Import Error: The color scheme file could not be read: scheme.txt",
+                            "Export Error: An error has occured while exporting the color scheme.  Export terminated."}));
+  std::filesystem::remove(fifo);
   RunUntilIdle();
 }
 

@@ -6,12 +6,19 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-#include <cmath>
+#include <QIcon>
 #include <QWidget>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/core/radar_model.h"
+#include "common/files.h"
 #include "common/vb.h"
 #include "window_support.h"
 
@@ -116,6 +123,24 @@ TEST_F(ChartFrameTest, EachSavedWindowStateRoundTripsThroughCloseAndReopen) {
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+TEST_F(ChartFrameTest, AWindowDraggedDownToItsTitleBarDrawsAgainWhenEnlarged) {
+  store->SaveSetting("CHTProperties", "Windowstate", "0");
+  Chart* c = Open("d", 200);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  auto* window = static_cast<QWidget*>(c->form().TopWidget());
+  // The user drags the borders in to the title bar and less, then out again.
+  const int width = window->width();
+  for (QSize size : {QSize(width, 30), QSize(width, 1), QSize(1, 1), QSize(20, 12), QSize(width, 400)}) {
+    window->resize(size);
+    RunUntilIdle();
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_TRUE(c->InnerWindow(1).Visible());
+  EXPECT_GT(c->InnerWindow(1).Height(), 40);
+  EXPECT_FALSE(c->ChartBusy());
+}
+
 TEST_F(ChartFrameTest, NewNormalChartsStepDownFromOneAnother) {
   store->SaveSetting("CHTProperties", "Windowstate", "0");
   const std::vector<Chart*> charts = OpenThree();
@@ -190,6 +215,10 @@ TEST_F(ChartFrameTest, WindowMenuArrangesThreeChartsAsDocumentWindows) {
   RunUntilIdle();
   charts[2]->form().SetFocus();
   frame->ActivateDocument(charts[2]->form());
+  // The user has dragged one icon into the middle of the area.
+  Form& dragged = charts[0]->form();
+  dragged.Move(w / 2, h / 3, dragged.Width(), dragged.Height());
+  ASSERT_NEAR(dragged.Left(), w / 2, kPixel);
   Choose("MnuArrangeIcons");
   const Geometry i0 = GeometryOf(charts[0]->form()), i1 = GeometryOf(charts[1]->form());
   EXPECT_EQ(i0.left, 0);
@@ -204,6 +233,34 @@ TEST_F(ChartFrameTest, WindowMenuArrangesThreeChartsAsDocumentWindows) {
   Choose("MnuStack");
   const Geometry only = GeometryOf(charts[2]->form());
   EXPECT_NEAR(only.top + only.height, i0.top, 2 * kPixel);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(ChartFrameTest, ChartsRedrawnByAnArrangementLeaveTheActiveChartsBarCount) {
+  Chart* a = Open("d", 300, 120);
+  Chart* b = Open("w", 150);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  RunUntilIdle();
+  ASSERT_EQ(ActiveChart(), b);
+  std::map<int, std::string> panels;
+  ChartEnv().setStatusPanel = [&](int panel, const std::string& text) { panels[panel] = text; };
+  // Every arrangement resizes the inactive chart too, which draws its radar again.
+  for (const char* how : {"MnuColumns", "MnuStack", "MnuCascade"}) {
+    panels.clear();
+    Choose(how);
+    EXPECT_EQ(panels.count(2) ? panels[2] : BarCountText(1, 150, 150), BarCountText(1, 150, 150)) << how;
+  }
+  // Chosen from the Window menu, the other chart shows its own counts.
+  MenuItem* window = b->form().FindMenu("MnuWindow");
+  window->Click();
+  MenuItem* first = window->Find("WindowListEntry", 1);
+  ASSERT_NE(first, nullptr);
+  first->Click();
+  RunUntilIdle();
+  ASSERT_EQ(ActiveChart(), a);
+  EXPECT_EQ(panels[2], BarCountText(181, 300, 300));
+  ChartEnv().setStatusPanel = nullptr;
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
@@ -301,6 +358,29 @@ TEST_F(ChartFrameTest, ChartWindowsShowTheFramesIcon) {
   EXPECT_EQ(chartWindow->windowIcon().cacheKey(), frameWindow->windowIcon().cacheKey());
   const QImage shown = chartWindow->windowIcon().pixmap(16, 16).toImage();
   EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::darkGreen));
+}
+
+// The shipped icon gives the frame every size it holds; a FIFO, a folder or a file that is no
+// picture in the icon's place leaves the frame's icon as it was, and nothing waits for a writer
+// when the window is drawn (the alarm ends the run should it wait).
+TEST_F(ChartFrameTest, TheIconIsReadOnlyFromARegularFile) {
+  auto* frameWindow = static_cast<QWidget*>(frame->TopWidget());
+  frame->SetIcon(std::string(VANTARO_SOURCE_SHARE) + "/VQ.ico");
+  const QList<QSize> sizes = frameWindow->windowIcon().availableSizes();
+  EXPECT_EQ(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+  const qint64 shipped = frameWindow->windowIcon().cacheKey();
+  const std::string fifo = tempFolder + "/fifo.ico", folder = tempFolder + "/folder.ico", text = tempFolder + "/text.ico";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(WriteFileAtomic(text, "no icon"));
+  ::alarm(30);
+  for (const std::string& path : {fifo, folder, text}) {
+    frame->SetIcon(path);
+    frameWindow->show();
+    EXPECT_FALSE(frameWindow->windowIcon().pixmap(16, 16).isNull()) << path;
+    EXPECT_EQ(frameWindow->windowIcon().cacheKey(), shipped) << path;
+  }
+  ::alarm(0);
 }
 
 TEST_F(ChartFrameTest, BottomRightToolBarEndsAfterItsLastShownButton) {

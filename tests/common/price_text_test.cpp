@@ -22,9 +22,10 @@ TEST(FormatNonDecimal, DecimalAndFractionTable) {
     double value;
     const char* text;
   } cases[] = {
-      // decimal: no zero before the point, sign before the magnitude, -1 kept as it is
+      // decimal: no zero before the point, sign before the magnitude; a stored -1 is a price too
       {10000, 0, 12345, "1.2345"}, {10000, 0, 5000, ".5"}, {10000, 0, -12345, "-1.2345"}, {10000, 0, -5000, "-.5"},
-      {10000, 0, -1, "-1"}, {0, 0, -1, "-1"}, {10000, 0, 0, "0"}, {100, 0, 12345.5, "123.455"},
+      {10000, 0, -1, "-.0001"}, {100, 0, -1, "-.01"}, {1, 0, -1, "-1"}, {100, 8, -1, "-0^0"}, {0, 0, -1, "0"},
+      {10000, 0, 0, "0"}, {100, 0, 12345.5, "123.455"},
       {100, 0, 2000000, "20000"}, {100000, 0, 1, "1E-05"},
       // each denominator; halves of the numerator go up
       {10000, 2, 15000, "1^1"}, {10000, 4, 17500, "1^3"}, {10000, 8, 12500, "1^2"}, {10000, 16, 10625, "1^01"},

@@ -250,8 +250,12 @@ TEST_F(LoadDirTest, EveryShippedSampleLoadsWhole) {
     SelectData(p, s);
     ASSERT_EQ(s.BarCount(), c.bars);
     for (int32_t i = 2; i <= s.BarCount(); ++i) ASSERT_GT(s.D[i], s.D[i - 1]) << i;
-    if (*c.first) EXPECT_EQ(FormatDate(s.D[1], "yyyy-mm-dd hh:nn"), c.first);
-    if (*c.last) EXPECT_EQ(FormatDate(s.D[s.BarCount()], "yyyy-mm-dd hh:nn"), c.last);
+    if (*c.first) {
+      EXPECT_EQ(FormatDate(s.D[1], "yyyy-mm-dd hh:nn"), c.first);
+    }
+    if (*c.last) {
+      EXPECT_EQ(FormatDate(s.D[s.BarCount()], "yyyy-mm-dd hh:nn"), c.last);
+    }
   }
   EXPECT_TRUE(messages.empty());
 }

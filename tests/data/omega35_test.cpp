@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/settings.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "data/load_routines.h"
@@ -67,15 +68,6 @@ class Od35Test : public ::testing::Test {
   vantaro::testing::TempFolder dir;
 };
 
-TEST(OmegaDateToYYMMDD, DayNumbers) {
-  vantaro::testing::Recorder rec;
-  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(0), "991230");
-  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(-1), "790604");
-  EXPECT_EQ(LoadRoutines::OmegaDateToYYMMDD(static_cast<int16_t>(static_cast<int32_t>(MakeDate(1998, 1, 5)))), "980105");
-  EXPECT_EQ(LoadRoutines::YYMMDDToDate(LoadRoutines::OmegaDateToYYMMDD(0)), MakeDate(1999, 12, 30));
-  EXPECT_EQ(LoadRoutines::YYMMDDToDate(LoadRoutines::OmegaDateToYYMMDD(-1)), MakeDate(1979, 6, 4));
-}
-
 TEST_F(Od35Test, ListsEveryWholeRecord) {
   Od35Security a{12, "Alpha Corp", "ALP", 0, 0, Daily(20)};
   Od35Security b{1234567, "Beta", "BET", 4, 0, Daily(5)};
@@ -127,6 +119,33 @@ TEST_F(Od35Test, AFailingRecordIsShownOnceAndTheOthersStay) {
   EXPECT_EQ(list.Row(3)[5], FormatDateDMY(c.bars.front().date));
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_EQ(rec.messages[0], "File not found (53).");
+}
+
+TEST_F(Od35Test, DayNumbersAreDatesOfEveryCentury) {
+  // Futures from 1928 and dates past the two-digit-year pivot keep their century, in the list
+  // and in the load, whatever the pivot.
+  struct Case {
+    double first;
+    const char* pivot;
+  } cases[] = {{MakeDate(1928, 3, 1), "30"}, {MakeDate(2035, 6, 1), "30"}, {MakeDate(1995, 3, 1), "99"},
+               {MakeDate(2079, 5, 20), "30"}};  // day numbers past 32,767: negative as 16-bit fields
+  for (const auto& c : cases) {
+    Settings().SaveSetting("File", "y2k", c.pivot);
+    std::vector<Bar> bars;
+    for (int i = 0; i < 10; ++i) bars.push_back(Flat(c.first + i, 10 + i));
+    Od35Security sec{3, "Lumber", "LB", 0, 0, bars};
+    const PriceSeries s = Load(sec);
+    ASSERT_EQ(s.BarCount(), 10) << FormatDateDMY(c.first);
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(s.D[i], bars[static_cast<size_t>(i - 1)].date) << FormatDateDMY(c.first);
+    LoadRoutines::RetrieveDateRange = true;
+    int32_t count = 0;
+    const FileList list = List(count);
+    LoadRoutines::RetrieveDateRange = false;
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list.Row(1)[5], FormatDateDMY(bars.front().date));
+    EXPECT_EQ(list.Row(1)[6], FormatDateDMY(bars.back().date));
+  }
+  EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST_F(Od35Test, RecordKindsAndTheHeadersLastDate) {

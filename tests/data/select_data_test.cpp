@@ -82,6 +82,31 @@ TEST_F(SelectDataTest, NegativePricesAreRealPrices) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SelectDataTest, PricesDeepBelowZeroKeepToEightDigitsAsHighOnesDo) {
+  // 15,000.1234 needs nine digits at four decimals: the divisor drops to 1000 whichever side of
+  // zero the price lies, and only the highs count above zero.
+  struct Case {
+    int32_t high, low;
+    int32_t divisor, storedLow;
+  } cases[] = {
+      {150001234, 150001230, 1000, 15000123},
+      {-150001230, -150001234, 1000, -15000123},
+      {-149000000, -150001234, 1000, -15000123},  // the low alone is that deep
+      {99999999, -99999999, 10000, -99999999},    // eight digits on both sides: kept
+  };
+  for (const auto& c : cases) {
+    std::vector<RawBar> bars;
+    for (int i = 0; i < 3; ++i) bars.push_back({DateSerial(2020, 1, 6 + i), c.low, c.high, c.low, c.low, 100});
+    PPV p = MakeRequest("MS");
+    PriceSeries s = MakeSeries(bars);
+    SelectData(p, s);
+    ASSERT_EQ(s.BarCount(), 3) << c.high;
+    EXPECT_EQ(p[PPVPriceDivisor].Long(), c.divisor) << c.high;
+    EXPECT_EQ(s.L[1], c.storedLow) << c.high;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(SelectDataTest, SameMinuteRefusedWithDateError) {
   const double t = DateSerial(2020, 3, 5) + TimeSerial(10, 0, 0);
   PPV p = MakeRequest("MS", "n");

@@ -309,9 +309,10 @@ TEST_F(TextReaderTest, MissingPricesAreFilledAndVolumesRounded) {
         "980106 0 12 9 11.5 12001.5\r\n"  // open missing: previous close
         "980107 10 0 9 12 1\r\n"          // high: largest of open, low, close
         "980108 10 12 0 9 1\r\n"          // low: close when lower
-        "980109 10 12 0 0 1\r\n");        // low: open when no close
+        "980109 10 12 0 0 1\r\n"          // low: open when no close
+        "980112 -3 -2 0 -4.5 1\r\n");     // below zero: the close is a real price
   const PriceSeries s = Load();
-  ASSERT_EQ(s.BarCount(), 5);
+  ASSERT_EQ(s.BarCount(), 6);
   EXPECT_EQ(s.V[1], 12000);
   EXPECT_EQ(s.V[2], 12002);
   EXPECT_EQ(s.O[2], 110000);
@@ -319,6 +320,7 @@ TEST_F(TextReaderTest, MissingPricesAreFilledAndVolumesRounded) {
   EXPECT_EQ(s.L[4], 90000);
   EXPECT_EQ(s.L[5], 100000);
   EXPECT_EQ(s.C[5], 0);
+  EXPECT_EQ(s.L[6], -45000);
 }
 
 TEST_F(TextReaderTest, FirstRecordKeepsAMissingOpen) {

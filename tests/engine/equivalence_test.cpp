@@ -17,6 +17,12 @@
 namespace vantaro::testing {
 namespace {
 
+uint32_t Bits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
 // Runs the signal rows with the literal walks on a copy of the engine's inputs.
 void LiteralRun(const ChartEngine& src, ChartEngine& dst, int32_t z) {
   LiteralFractals(dst.bars, z, dst.FracUp, dst.FracDn);
@@ -94,6 +100,40 @@ TEST(EngineEquivalence, SplitRunsMatchTheLiteralSplitRuns) {
       LiteralRun(engine, literal, z);
     }
     ExpectSameTable(engine.signalTable, literal.signalTable, "shape " + std::to_string(shape));
+  }
+}
+
+// Runs a few bars at a time keep the row blocks of their walks and the bar colours from one
+// run to the next: they follow the rows computed since, a re-created table and new colours.
+TEST(EngineEquivalence, RunsKeepRowBlocksAndColoursOnlyWhileTheyHold) {
+  FreshSettings settings;
+  for (int shape = 0; shape < 4; ++shape) {
+    const PriceSeries bars = RandomBars(360, 91 + static_cast<uint32_t>(shape), shape);
+    ChartEngine engine;
+    RunFirstCalculation(engine, Request(), bars);
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        engine.ppv[PPVZQOHLCBullish] = 11;
+        engine.ppv[PPVZQOHLCSquatEnabled] = 1;
+        engine.ppv[PPVZQOHLCSquatColor] = 44;
+      }
+      engine.RecreateSignalTable();
+      ChartEngine literal;
+      CopyInputs(engine, literal);
+      for (int32_t z : {120, 121, 122, 123, 200, 201, 300, 359, 360}) {
+        engine.ppv[PPVZoomEnd] = z;
+        engine.Sys_ZQ_CalcTradesforNewZoom();
+        LiteralRun(engine, literal, z);
+      }
+      const std::string what = "shape " + std::to_string(shape) + " round " + std::to_string(round);
+      ExpectSameTable(engine.signalTable, literal.signalTable, what);
+      // A new chart with these colours from the start.
+      for (int index : {PPVZQOHLCBullish, PPVZQOHLCSquatEnabled, PPVZQOHLCSquatColor})
+        Settings().SaveSetting("Indicators", PPVName(index), engine.ppv[index].Text());
+      ChartEngine fresh;
+      RunFirstCalculation(fresh, Request(), bars);
+      EXPECT_EQ(engine.BarColor, fresh.BarColor) << what;
+    }
   }
 }
 
@@ -281,6 +321,43 @@ std::vector<float> LiteralEO(const PriceSeries& bars, int32_t s, int32_t z) {
   for (int32_t i = std::max(q34 + 1, start); i <= z; ++i)
     eo[i] = static_cast<float>(static_cast<double>(a5[i]) - a34[i]);
   return eo;
+}
+
+// The wave span's end moved a bar at a time over a rising stretch, back and on again and by
+// jumps: each step changes the period, and the means come from sums kept, from the next count
+// up or down, or afresh. Every step's EO is the literal one, at price levels with exact
+// single medians, medians ending in halves just above 2^23 stored units, and far above it.
+TEST(EngineEquivalence, WaveSpanStepsMatchTheLiteralEO) {
+  struct Level {
+    int32_t base, step;
+    bool halves;
+  } levels[] = {{2000, 3, false}, {(1 << 23) - 9000, 5, false}, {(1 << 23) + 1, 7, true}, {300000000, 90001, true}};
+  for (const auto& level : levels) {
+    const int32_t n = 1400, rise = 120;
+    PriceSeries bars = RandomBars(n, 21, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+      // A slow climb, so that window sums pass powers of two, and a last stretch of new highs.
+      const int32_t lift = i * level.step / 4 + (i > n - rise ? (i - n + rise) * level.step * 40 : 0);
+      bars.L[i] = level.base + (bars.L[i] - 50) * level.step + lift;
+      bars.H[i] = std::max(bars.L[i], level.base + (bars.H[i] - 50) * level.step + lift) + (level.halves ? 1 : 0);
+      bars.C[i] = bars.L[i];
+    }
+    ChartEngine e;
+    e.ReplaceBars(bars);
+    e.ppv[PPVZoomStart] = 1;
+    std::vector<int32_t> ends;
+    for (int32_t z = n; z > n - 60; --z) ends.push_back(z);
+    for (int32_t z = n - 59; z <= n - 30; ++z) ends.push_back(z);
+    for (const int32_t z : {n - 100, n - 99, n - 101, n, n - 1, n - 2, n - 3, n - 2}) ends.push_back(z);
+    for (const int32_t z : ends) {
+      e.ppv[PPVZoomEnd] = z;
+      e.Sys_ZQ_CalcEO();
+      const std::vector<float> eo = LiteralEO(bars, 1, z);
+      ASSERT_EQ(e.EO.size(), eo.size());
+      for (size_t i = 0; i < eo.size(); ++i)
+        ASSERT_EQ(Bits(e.EO[i]), Bits(eo[i])) << "level " << level.base << " end " << z << " bar " << i;
+    }
+  }
 }
 
 // Windows of thousands of bars take their ranges and the wave span from block extremes; the

@@ -342,6 +342,83 @@ TEST(Positions, NoEntryMeansNoExitAndNoProfit) {
   }
 }
 
+// Back-adjusted prices below zero. The table tells a greyed level by its sign, so a level at
+// or below zero is not placed; fills and exits below zero are real prices (0 alone is none).
+TEST(PricesBelowZero, LevelsAtOrBelowZeroAreNotPlaced) {
+  struct Case {
+    int32_t shift;  // added to every price of the fractal pair and the flat bars
+    int32_t fPlus, fMinus;
+  } cases[] = {{0, 121, 79}, {-110, 11, 0}, {-121, 0, 0}, {-200, 0, 0}};
+  for (const auto& c : cases) {
+    Rows t(30);
+    t.On(PPVZQFInc);
+    t.On(PPVZQShortsInc);
+    const int32_t b = 100 + c.shift;
+    for (int32_t i = 1; i <= 30; ++i) t.Bar(i, b, b, b, b);
+    t.Bar(6, b, b + 5, b, b);
+    t.Bar(8, b, b, b - 20, b);
+    t.Bar(10, b, b + 20, b, b);
+    t.e.FracUp[6] = t.e.FracUp[10] = t.e.FracDn[8] = 1;
+    for (auto& v : t.e.BLMedium) v = static_cast<float>(b);  // both levels active where placed
+    t.Run();
+    for (int32_t i = 12; i <= 30; ++i) EXPECT_EQ(t(i, kSigFPlus), c.fPlus) << c.shift << " row " << i;
+    for (int32_t i = 10; i <= 30; ++i) EXPECT_EQ(t(i, kSigFMinus), c.fMinus) << c.shift << " row " << i;
+  }
+}
+
+TEST(PricesBelowZero, ASellOpenedBelowZeroIsAUnitAndItsExitClosesIt) {
+  Rows t(30);
+  t.On(PPVZQFInc);
+  t.On(PPVZQShortsInc);
+  t.FractalPair();
+  t.Bar(6, 100, 105, 100, 100);
+  t.e.FracUp[6] = 1;
+  for (auto& v : t.e.BLMedium) v = 200;  // F- 79 active
+  t.Bar(22, -5, -5, -10, -8);            // gaps below zero: filled at the open
+  t.Bar(23, -9, -7, -12, -10);
+  t.e.BLMedium[23] = -20;  // the close of bar 23 at or above its red line
+  t.Run();
+  EXPECT_EQ(t(22, kSigSellF), -5);
+  EXPECT_EQ(t(22, kSigProfit), 3);          // short one unit: -(-8 - -5)
+  EXPECT_EQ(t(23, kSigShortExit), -10);
+  EXPECT_EQ(t(23, kSigProfit), 3 + 1 + 1);  // the gap to -9, then -9 to the exit at -10
+  EXPECT_EQ(t(24, kSigProfit), 5);          // flat
+}
+
+TEST(PricesBelowZero, LongExitCandidatesBelowZeroAndTheHighestWins) {
+  // Long one unit from bar 13 (F+ 121); bars 41 to 45 at -10 with five rising AO and AC
+  // values; bar 46 opens -10, falls to -20 and closes -15.
+  struct Case {
+    bool fiveBars;
+    float medium45;  // the red line everywhere else lies far below the prices
+    int32_t want;
+  } cases[] = {
+      {true, -500, -11},   // five bars: a tick under the last low
+      {false, -14, -15},   // the red line of the previous bar: the close
+      {true, -14, -11},    // -11 beats -15
+      {false, -500, 0},    // no candidate
+  };
+  for (const auto& c : cases) {
+    Rows t(50);
+    t.On(PPVZQFInc);
+    if (c.fiveBars) t.On(PPVZQPLVCautiousExitInc);
+    t.FractalPair();
+    t.Bar(13, 100, 121, 100, 100);
+    for (int32_t k = 40; k <= 45; ++k) t.e.AO[k] = t.e.AC[k] = static_cast<float>(k - 39);
+    for (int32_t k = 41; k <= 45; ++k) t.Bar(k, -10, -10, -10, -10);
+    for (auto& v : t.e.BLMedium) v = -500;
+    t.e.BLMedium[45] = c.medium45;
+    t.Bar(46, -10, -10, -20, -15);
+    t.Run();
+    EXPECT_EQ(t(13, kSigBuyF), 121);
+    EXPECT_EQ(t(46, kSigLongExit), c.want) << c.fiveBars << " " << c.medium45;
+    if (c.want) {
+      EXPECT_EQ(t(47, kSigProfit), t(46, kSigProfit));  // flat afterwards
+    }
+    EXPECT_EQ(t(46, kSigProfit), c.want ? -21 + (-10 - 100) + (c.want - -10) : -21 + (-10 - 100) + (-15 - -10));
+  }
+}
+
 TEST(BarColours, ColoursAndSquatBars) {
   for (bool squat : {false, true}) {
     Rows t(46);

@@ -3,10 +3,13 @@
 // price levels just below and above 2^23 stored units and far above it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "engine/indicators.h"
 #include "engine/sequential_sum.h"
 
 namespace vantaro::testing {
@@ -104,6 +107,148 @@ TEST(BinadeSums, ManyBarsAtOnce) {
   for (int32_t i = from; i <= n; i += 7) {
     ASSERT_EQ(Bits(fast[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[0]))) << i;
     ASSERT_EQ(Bits(slow[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[1]))) << i;
+  }
+}
+
+// The medians by bar (element 0 unused) from doubled terms, and their copy as singles when
+// every one is exact.
+struct MedianBars {
+  std::vector<double> m;
+  std::vector<float> singles;
+  const float* Singles() const { return singles.empty() ? nullptr : singles.data(); }
+};
+MedianBars Bars(const std::vector<int64_t>& twice) {
+  MedianBars b;
+  b.m.assign(twice.size() + 1, 0.0);
+  for (size_t k = 0; k < twice.size(); ++k) b.m[k + 1] = static_cast<double>(twice[k]) / 2.0;
+  if (SingleMedians(b.m, 1, static_cast<int32_t>(twice.size())))
+    for (const double v : b.m) b.singles.push_back(static_cast<float>(v));
+  return b;
+}
+
+// Window sums over a few bars, over many, by binades, at scattered bars and for two counts at
+// once, on terms that are exact singles and on terms that are not.
+TEST(WindowSums, EqualTheOneAtATimeSumBitForBit) {
+  const int64_t kLevels[] = {500, 500000, (1 << 23) - 40, (1 << 23) + 40, (1 << 24) + 1, 300000001};
+  const Shape kShapes[] = {kWalk, kTrend, kHalves, kGaps, kFlat};
+  struct Range {
+    int32_t q, from, to;
+  } ranges[] = {{1, 1, 40}, {7, 7, 70}, {64, 200, 263}, {283, 300, 2200}, {700, 2190, 2200}, {1500, 1500, 2200}};
+  uint32_t seed = 100;
+  for (const int64_t level : kLevels)
+    for (const Shape shape : kShapes) {
+      const int32_t n = 2200;
+      const auto twice = Series(shape, level, n, seed++);
+      const MedianBars b = Bars(twice);
+      for (const auto& r : ranges) {
+        std::vector<float> got(static_cast<size_t>(r.to - r.from + 1));
+        WindowSums(b.m, b.Singles(), r.q, r.from, r.to, got.data());
+        for (int32_t i = r.from; i <= r.to; ++i)
+          ASSERT_EQ(Bits(got[static_cast<size_t>(i - r.from)]), Bits(LiteralSum(twice, 1, i, r.q)))
+              << "level " << level << " shape " << shape << " count " << r.q << " bar " << i;
+      }
+      // Scattered bars, some in runs, up to the last bar.
+      const std::vector<int32_t> at = {290, 300, 301, 302, 309, 310, 777, 1500, 1501, 2000, 2193, 2195, 2199, 2200};
+      for (const int32_t q : {1, 41, 283}) {
+        std::vector<float> got(static_cast<size_t>(n) + 1, -1.0f);
+        WindowSumsAt(b.m, b.Singles(), q, at, got.data(), 0);
+        for (const int32_t i : at)
+          ASSERT_EQ(Bits(got[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q)))
+              << "level " << level << " shape " << shape << " count " << q << " bar " << i;
+      }
+      std::vector<float> fast(1800), slow(1800);
+      WindowSumsPair(b.m, b.Singles(), 57, 390, 401, 2200, fast.data(), slow.data());
+      for (int32_t i = 401; i <= 2200; ++i) {
+        ASSERT_EQ(Bits(fast[static_cast<size_t>(i - 401)]), Bits(LiteralSum(twice, 1, i, 57))) << level << " " << i;
+        ASSERT_EQ(Bits(slow[static_cast<size_t>(i - 401)]), Bits(LiteralSum(twice, 1, i, 390))) << level << " " << i;
+      }
+    }
+  // Fewer bars than a group of chains holds.
+  const auto twice = Series(kHalves, (1 << 23) + 5, 12, 3);
+  const MedianBars b = Bars(twice);
+  std::vector<float> got(13);
+  WindowSumsAt(b.m, b.Singles(), 9, {9, 11, 12}, got.data(), 0);
+  for (const int32_t i : {9, 11, 12}) EXPECT_EQ(Bits(got[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, 9)));
+}
+
+// Sums of one count from those of the next count up or down, where the sums cross powers of
+// two: every bar is the one-at-a-time sum, or is listed when the shorter sum is not one value
+// alone; those bars do occur.
+TEST(WindowSums, OneCountFromTheNext) {
+  size_t listed = 0;
+  uint32_t seed = 500;
+  for (const int64_t level : {int64_t{3000}, int64_t{500000}, int64_t{(1 << 23) + 1}})
+    for (const Shape shape : {kTrend, kHalves, kWalk}) {
+      const int32_t n = 3000, from = 400;
+      // A rising series whose window sums pass several powers of two.
+      auto twice = Series(shape, level, n, seed++);
+      for (int32_t k = 0; k < n; ++k) twice[static_cast<size_t>(k)] += twice[static_cast<size_t>(k)] * k / 300;
+      const MedianBars b = Bars(twice);
+      for (const int32_t q : {2, 40, 333}) {
+        std::vector<float> shorter(static_cast<size_t>(n) + 1), longer(shorter.size()), derived(shorter.size());
+        WindowSums(b.m, b.Singles(), q - 1, from, n, shorter.data() + from);
+        WindowSums(b.m, b.Singles(), q + 1, from, n, longer.data() + from);
+        SumsOneLonger(shorter.data(), b.m.data(), q, from, n, derived.data());
+        for (int32_t i = from; i <= n; ++i)
+          ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q))) << level << " up " << i;
+        std::vector<int32_t> odd;
+        SumsOneShorter(longer.data(), b.m.data(), q, from, n, derived.data(), odd);
+        listed += odd.size();
+        for (int32_t i = from; i <= n; ++i) {
+          if (std::binary_search(odd.begin(), odd.end(), i)) continue;
+          ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q))) << level << " down " << i;
+        }
+      }
+    }
+  EXPECT_GT(listed, 0u);
+}
+
+// The means' difference with each division done through the reciprocal, against the written
+// divisions: every single of one binade as a sum, and random sums and medians.
+TEST(MeanDifferences, EqualTheWrittenDivisionsBitForBit) {
+  const float kPeriods[] = {0.6f, 1.0f, 7.0f / 120.0f * 31.0f, 2.0f / 3.0f * 11.0f, 3513.0f / 120.0f};
+  const int32_t count = 1 << 23, q = 3;
+  std::vector<float> sums(static_cast<size_t>(count) + q), other(sums.size());
+  std::vector<double> m(sums.size());
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int32_t> price(1, 1 << 30);
+  for (int32_t i = 0; i < count + q; ++i) {
+    const uint32_t bits = (uint32_t{150} << 23) | static_cast<uint32_t>(i % count);  // 2^23 .. 2^24
+    std::memcpy(&sums[static_cast<size_t>(i)], &bits, sizeof bits);
+    other[static_cast<size_t>(i)] = static_cast<float>(price(rng)) * 37.0f;
+    m[static_cast<size_t>(i)] = price(rng) / 2.0;
+  }
+  std::vector<float> got(sums.size());
+  for (const float k : kPeriods) {
+    const double pFast = 5.0 * k, pSlow = 34.0 * k;
+    const int32_t qFast = static_cast<int32_t>(std::floor(pFast)), qSlow = static_cast<int32_t>(std::floor(pSlow));
+    if (qFast < 1) continue;
+    const int32_t lo = std::max(qFast, qSlow);
+    MeanDifferences(sums.data(), other.data(), m.data(), qFast, qSlow, pFast, pSlow, lo, count + q - 1, got.data());
+    const MeanOfSum fast(pFast), slow(pSlow);
+    for (int32_t i = lo; i < count + q; ++i) {
+      const size_t u = static_cast<size_t>(i);
+      const float f = fast(sums[u], m[u - static_cast<size_t>(qFast)]), s = slow(other[u], m[u - static_cast<size_t>(qSlow)]);
+      const float want = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+      ASSERT_EQ(Bits(got[u]), Bits(want)) << "period " << k << " element " << i;
+    }
+  }
+}
+
+// Long windows over a series long enough that each binade's table is shared among threads:
+// the windows cross the parts' edges, and ties on both sides of an edge round as one run.
+TEST(BinadeSums, LongWindowsAcrossTheThreadsParts) {
+  const int32_t n = 140000, lo = 1, from = 40005;
+  const std::vector<int32_t> counts = {3000, 40000};
+  uint32_t seed = 300;
+  for (const Shape shape : {kHalves, kWalk, kSawtooth, kTrend}) {
+    const auto twice = Series(shape, shape == kTrend ? 3000 : (1 << 23) + 777, n, seed++);
+    std::vector<float> fast(static_cast<size_t>(n - from + 1)), slow(fast.size());
+    ASSERT_TRUE(NewestFirstSums(twice, lo, from, n, counts, {fast.data(), slow.data()}));
+    for (int32_t i = from; i <= n; i += 97) {
+      ASSERT_EQ(Bits(fast[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[0]))) << shape << " " << i;
+      ASSERT_EQ(Bits(slow[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[1]))) << shape << " " << i;
+    }
   }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <filesystem>
 
 #include "common/files.h"
@@ -8,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/more_controls.h"
 #include "platform/printer.h"
+#include "platform/widgets_p.h"
 
 using namespace vantaro;
 
@@ -170,6 +176,72 @@ TEST(RichTextBox, PlainTextAndRtfConversions) {
   for (int i = 0; i < 100000; ++i) deep += "{";
   deep += "x";
   EXPECT_NO_THROW(RtfToPlainText(deep));
+}
+
+namespace {
+// A left click where the window system puts it: on the deepest widget under the point.
+QWidget* ClickAt(QWidget* w, QPoint p) {
+  static ulong stamp = 1000000;
+  QWidget* hit = w->childAt(p);
+  if (!hit) return nullptr;
+  const QPointF local = hit->mapFrom(w, p);
+  const QPointF global = hit->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  press.setTimestamp(++stamp);
+  QCoreApplication::sendEvent(hit, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  release.setTimestamp(++stamp);
+  QCoreApplication::sendEvent(hit, &release);
+  return hit;
+}
+}  // namespace
+
+// Scrolled down, the grid still shows its fixed row at the top: a click there is a click on
+// the header band, a click just below it picks the first row seen, and a row made current
+// under the header is brought out below it.
+TEST(Grid, FixedRowStaysAtTheTopWhileTheRowsScroll) {
+  Form f("LoadWindow");
+  auto& g = f.Add<Grid>(nullptr, "Grid1");
+  g.Move(0, 0, 4500, 1500);
+  g.SetFixedCols(0);
+  g.SetFixedRows(1);
+  g.SetCols(2);
+  g.SetRows(1);
+  g.SetTextMatrix(0, 0, "Security");
+  for (int i = 1; i <= 40; ++i) g.AddItem("Row " + std::to_string(i) + "\tx");
+  std::vector<double> downs;
+  g.onMouseDown = [&](const MouseArgs& a) { downs.push_back(a.y); };
+  int selChanges = 0;
+  g.onSelChange = [&] { ++selChanges; };
+  f.Show();
+  QApplication::processEvents();
+  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  ASSERT_GT(g.TopRow(), 2);
+
+  const QPoint top = t->viewport()->geometry().topLeft() + QPoint(10, 4);
+  QWidget* hit = t->childAt(top);
+  ASSERT_NE(hit, nullptr);
+  auto* view = qobject_cast<QAbstractItemView*>(hit->parentWidget());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->indexAt(hit->mapFrom(t, top)).data().toString(), "Security");
+  ClickAt(t, top);
+  EXPECT_EQ(selChanges, 0);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_LT(downs[0], 200);  // in the header band at the grid's top
+
+  const int first = g.TopRow();
+  ClickAt(t, top + QPoint(0, t->rowHeight(0)));
+  EXPECT_EQ(selChanges, 1);
+  EXPECT_EQ(g.Row(), first);
+  EXPECT_EQ(g.TextMatrix(g.Row(), 0), "Row " + std::to_string(first));
+
+  g.SetRow(first - 1);
+  EXPECT_GE(t->rowViewportPosition(first - 1), t->rowHeight(0));
+  EXPECT_EQ(g.TopRow(), first - 1);
+  g.SetTopRow(5);
+  EXPECT_EQ(g.TopRow(), 5);
 }
 
 TEST(Grid, MouseAndKeysReachTheGridsEvents) {

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/files.h"
 #include "common/vb_error.h"
 #include "platform/printer.h"
@@ -146,5 +150,21 @@ TEST(PrinterCatalogue, CurrentPrinterAndPictureFiles) {
       EXPECT_EQ(e.number(), err);
     }
   }
+  // A FIFO, a folder or a dangling link of a picture's name gives no picture at once: the
+  // check runs in a child that the alarm ends should the read wait for a writer.
+  ::mkfifo((dir / "fifo.gif").c_str(), 0600);
+  std::filesystem::create_directories(dir / "folder.png");
+  std::filesystem::create_symlink(dir / "nowhere.png", dir / "dangling.png");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);
+    bool empty = true;
+    for (const char* name : {"fifo.gif", "folder.png", "dangling.png"}) empty = empty && LoadPicture((dir / name).string()).empty();
+    ::_exit(empty ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   std::filesystem::remove_all(dir);
 }

@@ -13,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/timer.h"
+#include "platform/widgets_p.h"
 #include "platform/window.h"
 
 using namespace vantaro;
@@ -346,6 +347,58 @@ TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
   bar.SetMousePointer(vbSizeNS);
   EXPECT_EQ(bar.MousePointer(), vbSizeNS);
   EXPECT_THROW(bar.SetMousePointer(99), VbError);
+}
+
+// A fixed border keeps the window at the size the program gives it: the user cannot drag
+// it larger nor maximise it; a sizable border frees it again.
+TEST(Window, FixedBorderKeepsTheProgramsSize) {
+  Form f("frmTip");
+  f.Move(0, 0, 5400, 3300);
+  f.SetBorderStyle(3);
+  QWidget* w = f.impl().widget;
+  EXPECT_EQ(w->minimumSize(), w->size());
+  EXPECT_EQ(w->maximumSize(), w->size());
+  f.Move(300, 300, 6000, 4500);
+  EXPECT_EQ(w->size(), QSize(400, 300));
+  EXPECT_EQ(w->maximumSize(), QSize(400, 300));
+  f.SetBorderStyle(2);
+  EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  f.Move(300, 300, 7500, 4500);
+  EXPECT_EQ(w->size(), QSize(500, 300));
+}
+
+// Enter that the focused control leaves alone presses the window's default button; a
+// multi-line box keeps it for its own line break, and a window without one ignores it.
+TEST(Window, EnterPressesTheDefaultButton) {
+  Form f("Input");
+  f.SetBorderStyle(3);
+  auto& box = f.Add<TextBox>(nullptr, "InputBox");
+  auto& notes = f.Add<TextBox>(nullptr, "Notes", -1, true);
+  auto& accept = f.Add<CommandButton>(nullptr, "CmdEnter");
+  auto& cancel = f.Add<CommandButton>(nullptr, "CmdCancel");
+  accept.SetDefault(true);
+  std::vector<std::string> pressed;
+  accept.onClick = [&] { pressed.push_back("accept " + box.Text()); };
+  cancel.onClick = [&] { pressed.push_back("cancel"); };
+  f.Show();
+  box.SendText("ABC");
+  box.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"accept ABC"}));
+  notes.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed.size(), 1u);
+  box.SendKey(vbKeyReturn, vbShiftMask);  // with a modifier it is no Enter of the form's
+  EXPECT_EQ(pressed.size(), 1u);
+  accept.SetEnabled(false);
+  box.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed.size(), 1u);
+
+  Form plain("Plain");
+  auto& other = plain.Add<TextBox>(nullptr, "Text1");
+  auto& button = plain.Add<CommandButton>(nullptr, "Command1");
+  button.onClick = [&] { pressed.push_back("plain"); };
+  plain.Show();
+  other.SendKey(vbKeyReturn);
+  EXPECT_EQ(pressed.size(), 1u);
 }
 
 TEST(Window, KeyPreviewGivesTheFormTheKeyFirst) {

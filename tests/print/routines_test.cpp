@@ -63,6 +63,18 @@ TEST_F(RoutinesTest, PriceStyles) {
       EXPECT_EQ(boxes[0].user, (std::vector<double>{0.8, 100, 1.2, 140}));
     }
   }
+  // A candle falling below zero has a real open: its body is filled as the screen's is.
+  SampleChart c = ThreeBars();
+  c.ppv[PPVMainFormat] = "3";
+  c.bars.O[3] = -300;
+  c.bars.H[3] = -240;
+  c.bars.L[3] = -350;
+  c.bars.C[3] = -340;
+  BandPage b(c, 400, 0);
+  Printer_DrawBars(b.ctx);
+  const auto fills = Ops(b.surface, "BoxFill");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].user, (std::vector<double>{2.8, -300, 3.2, -340}));
 }
 
 TEST_F(RoutinesTest, BarColoursOnlyInColourPrinting) {
@@ -91,22 +103,24 @@ TEST_F(RoutinesTest, HitMarkers) {
   c.signalTable.at(50, kSigBuyF) = 5000;     // fractal buy and AO buy: two long-entry marks
   c.signalTable.at(50, kSigBuyAO) = 5100;
   c.signalTable.at(50, kSigLongExit) = 4900;
-  c.signalTable.at(55, kSigSellBL) = -7;     // below 0: nothing
+  c.signalTable.at(55, kSigSellBL) = -7;     // a fill below zero: marked where it lies
   c.signalTable.at(60, kSigShortExit) = 4800;  // last visible bar: marked
   BandPage b(c, 6000, 4000);
   b.surface.SetFontSize(12);
   sys_ZQ_PrintHitSignals(b.ctx, 10);
   const auto dots = Ops(b.surface, "PSet");
-  ASSERT_EQ(dots.size(), 4u);
+  ASSERT_EQ(dots.size(), 5u);
   EXPECT_EQ(dots[0].user, (std::vector<double>{50, 5000}));
   EXPECT_EQ(dots[1].user, (std::vector<double>{50, 5100}));
   EXPECT_EQ(dots[2].user, (std::vector<double>{50, 4900}));
-  EXPECT_EQ(dots[3].user, (std::vector<double>{60, 4800}));
+  EXPECT_EQ(dots[3].user, (std::vector<double>{55, -7}));
+  EXPECT_EQ(dots[4].user, (std::vector<double>{60, 4800}));
   const auto marks = Ops(b.surface, "Print");
-  ASSERT_EQ(marks.size(), 4u);
+  ASSERT_EQ(marks.size(), 5u);
   EXPECT_EQ(marks[0].text, Chr(228));
   EXPECT_EQ(marks[1].text, Chr(228));
   EXPECT_EQ(marks[2].text, Chr(120));
+  EXPECT_EQ(marks[3].text, Chr(230));
   EXPECT_EQ(marks[0].font.name, "Wingdings");
   EXPECT_DOUBLE_EQ(marks[0].font.size, 6);  // 0.6 x the mark size
   for (const auto& r : b.surface.records()) EXPECT_EQ(r.rgb, vbBlack);

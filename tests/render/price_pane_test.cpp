@@ -181,15 +181,21 @@ TEST_F(Price, ExecutedSignalMarkers) {
   const int32_t bar = 230;
   chart.signalTable.at(bar, kSigBuyF) = 5000;
   chart.signalTable.at(bar, kSigLongExit) = 5100;
+  // Back-adjusted prices below zero: the sell and its exit are marked where they lie.
+  chart.signalTable.at(bar + 1, kSigSellZone) = -300;
+  chart.signalTable.at(bar + 2, kSigShortExit) = -250;
   chart.ppv[PPVZQHitsLEntryCol] = static_cast<int>(RGB(21, 0, 0));
   chart.ppv[PPVZQHitsLExitCol] = static_cast<int>(RGB(22, 0, 0));
+  chart.ppv[PPVZQHitsSEntryCol] = static_cast<int>(RGB(23, 0, 0));
+  chart.ppv[PPVZQHitsSExitCol] = static_cast<int>(RGB(24, 0, 0));
   Draw();
   std::vector<std::string> seen;
   for (const auto& r : pic.records())
-    if ((r.op == "PSet" || r.op == "Print") && r.user[0] == bar)
+    if ((r.op == "PSet" || r.op == "Print") && r.user[0] >= bar && r.user[0] <= bar + 2)
       seen.push_back(r.op + (r.op == "Print" ? std::to_string(static_cast<unsigned char>(r.text[0])) : "") + "@" +
-                     std::to_string(r.rgb));
-  EXPECT_EQ(seen, (std::vector<std::string>{"PSet@21", "Print228@21", "PSet@22", "Print120@22"}));
+                     std::to_string(r.rgb) + (r.op == "PSet" ? ":" + std::to_string(static_cast<int>(r.user[1])) : ""));
+  EXPECT_EQ(seen, (std::vector<std::string>{"PSet@21:5000", "Print228@21", "PSet@22:5100", "Print120@22",
+                                            "PSet@23:-300", "Print230@23", "PSet@24:-250", "Print120@24"}));
 }
 
 TEST_F(Price, LadderAndFibonacciDrawnOnThePane) {

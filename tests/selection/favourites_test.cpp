@@ -110,6 +110,14 @@ TEST_F(Favourites, AddedRowsLandInReverseGridOrder) {
   GridModel none = MakeGrid({{"A", "0"}});
   EXPECT_EQ(f.AddHighlightedRows(none), 0);
   EXPECT_EQ(shown_.back().title, "Files Added");
+  // Every highlighted row refused for a path the list cannot hold: no "added" after the refusals.
+  GridModel refused = MakeGrid({{"Q", "-1"}, {"R", "-1"}});
+  for (int r : {1, 2}) refused.Row(r)[kColFilePath] = "/data/line\nbreak/";
+  const size_t before = shown_.size();
+  EXPECT_EQ(f.AddHighlightedRows(refused), 0);
+  ASSERT_EQ(shown_.size(), before + 2);
+  EXPECT_EQ(shown_.back().title, "Warning:");
+  EXPECT_EQ(ReadListFile(Path("Favor0.txt")).rows.size(), 3u);
 }
 
 TEST_F(Favourites, AFolderListThatCouldNotBeReadIsNeverOverwritten) {

@@ -46,10 +46,13 @@ class FakeHooks : public OpenRunHooks {
     s.Resize(bars.count(name) ? bars[name] : 0);
   }
   void SelectData(PPV& request, PriceSeries&) override { selected.push_back(request[PPVSecurity].Text()); }
-  void CreateNewChart(PPV& request, PriceSeries&) override {
+  void CreateNewChart(PPV& request, PriceSeries& s) override {
     charted.push_back(request[PPVSecurity].Text());
     ++openCharts;
+    if (takeBars) taken = std::move(s);
   }
+  bool takeBars = false;  // the chart takes the bars over, as the Open window's chart does
+  PriceSeries taken;
   void PutRecentFirst(const GridRow& row) override { recent.push_back(FormatListLine(row)); }
   std::vector<std::string> busy;
   void LoadStarting() override { busy.push_back("abort caption"); }
@@ -200,20 +203,25 @@ TEST_F(DateRange, AnInvertedRangeIsRefusedOnlyForTheRangeOption) {
 }
 
 TEST_F(OpenRun, SixChartsOpenAndThreeRowsHighlighted) {
-  FakeHooks hooks;
-  hooks.openCharts = 6;
-  hooks.bars = {{"A", 50}, {"B", 50}, {"C", 50}};
-  GridModel grid = Highlighted({{"A", "-1"}, {"x", "0"}, {"B", "-1"}, {"C", "-1"}});
-  const OpenRunResult r = OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
-  EXPECT_EQ(hooks.charted, (std::vector<std::string>{"A"}));  // the seventh chart
-  EXPECT_EQ(hooks.loaded, (std::vector<std::string>{"A"}));
-  EXPECT_EQ(r.rowsTried, 2);  // B refused, C not tried
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].prompt, "Too many charts open. Please close at least one chart before continuing.");
-  EXPECT_EQ(shown_[0].title, "Warning:");
-  EXPECT_TRUE(LoadRoutines::LoadAbort);
-  EXPECT_EQ(hooks.recent.size(), 1u);  // the refused row is not put in the recent list
-  EXPECT_TRUE(r.closeWindow);          // the load before the refusal made a chart
+  for (const bool take : {false, true}) {
+    shown_.clear();
+    LoadRoutines::LoadAbort = false;
+    FakeHooks hooks;
+    hooks.takeBars = take;
+    hooks.openCharts = 6;
+    hooks.bars = {{"A", 50}, {"B", 50}, {"C", 50}};
+    GridModel grid = Highlighted({{"A", "-1"}, {"x", "0"}, {"B", "-1"}, {"C", "-1"}});
+    const OpenRunResult r = OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
+    EXPECT_EQ(hooks.charted, (std::vector<std::string>{"A"}));  // the seventh chart
+    EXPECT_EQ(hooks.loaded, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(r.rowsTried, 2);  // B refused, C not tried
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].prompt, "Too many charts open. Please close at least one chart before continuing.");
+    EXPECT_EQ(shown_[0].title, "Warning:");
+    EXPECT_TRUE(LoadRoutines::LoadAbort);
+    EXPECT_EQ(hooks.recent.size(), 1u);  // the refused row is not put in the recent list
+    EXPECT_TRUE(r.closeWindow);          // the load before the refusal made a chart
+  }
 }
 
 TEST_F(OpenRun, SevenChartsOpenRefusesTheFirstRowAndStaysOpen) {
@@ -256,17 +264,25 @@ TEST_F(OpenRun, OutcomesOfEachRow) {
        {"Abort"},
        false},
   };
-  for (const auto& c : cases) {
-    shown_.clear();
-    FakeHooks hooks;
-    hooks.bars = c.bars;
-    hooks.abortDuring = c.abortDuring;
-    GridModel grid = Highlighted(c.rows);
-    const OpenRunResult r = OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
-    EXPECT_EQ(hooks.charted, c.charted) << c.name;
-    EXPECT_EQ(hooks.selected, c.selected) << c.name;
-    EXPECT_EQ(Titles(), c.titles) << c.name;
-    EXPECT_EQ(r.closeWindow, c.close) << c.name;
+  // The same outcomes when each chart takes its bars over, leaving the run's series empty.
+  for (const bool take : {false, true}) {
+    for (const auto& c : cases) {
+      shown_.clear();
+      LoadRoutines::LoadAbort = false;
+      FakeHooks hooks;
+      hooks.takeBars = take;
+      hooks.bars = c.bars;
+      hooks.abortDuring = c.abortDuring;
+      GridModel grid = Highlighted(c.rows);
+      const OpenRunResult r = OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
+      EXPECT_EQ(hooks.charted, c.charted) << c.name;
+      EXPECT_EQ(hooks.selected, c.selected) << c.name;
+      EXPECT_EQ(Titles(), c.titles) << c.name;
+      EXPECT_EQ(r.closeWindow, c.close) << c.name << (take ? ", bars taken over" : "");
+      if (take && !c.charted.empty()) {
+        EXPECT_EQ(hooks.taken.BarCount(), c.bars.at(c.charted.back())) << c.name;
+      }
+    }
   }
   EXPECT_EQ(shown_.back().prompt, "Loading of 'B' has been aborted.");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/core/chart_counters.h"
 #include "chart/core/trapped.h"
@@ -36,12 +37,14 @@ void ChartCore::Form_Load() {
   });
 }
 
-void ChartCore::InitChartData(const PPV& transPPV, const PriceSeries& trans) {
+void ChartCore::InitChartData(const PPV& transPPV, PriceSeries trans) {
   Trapped("Chart: InitChartData", [&] {
     ppv.CopyFrom(transPPV);
-    series = trans;
     // Every array gets exactly N bars, whatever lengths the caller's arrays had.
-    series.Resize(trans.BarCount());
+    const int32_t bars = trans.BarCount();
+    series = std::move(trans);
+    series.Resize(bars);
+    ++seriesGeneration_;
     const int32_t n = BarCount();
     const double shown = ppv[PPVDisplayPeriods].ValOf();
     double first = 1;

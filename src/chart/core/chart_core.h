@@ -47,9 +47,9 @@ class ChartCore {
   // ---- lifecycle, in the order of creation ----
   // Once, when the window is first used: the date strip's flag slots, OpenChartCount + 1.
   void Form_Load();
-  // Copies the request and the bars, sets the visible bars and the chart number, reads the
+  // Copies the request, keeps the bars (moved in when the caller gives them up), sets the visible bars and the chart number, reads the
   // defaults and runs the first calculation. Errors: "Chart: InitChartData".
-  void InitChartData(const PPV& transPPV, const PriceSeries& trans);
+  void InitChartData(const PPV& transPPV, PriceSeries trans);
   // Entry 46, the value ranges, every keyed default, the background picture.
   void InitChartDefaultProperties();
   // Window state from "Windowstate", the pane layout, the background picture, the first
@@ -112,8 +112,14 @@ class ChartCore {
 
   // ---- state the rest of the chart window shares ----
   PPV ppv;
-  PriceSeries series;
+  PriceSeries series;  // replaced through InitChartData and ReplaceSeries only
   int32_t BarCount() const { return series.BarCount(); }
+  // The bars of a reload; the generation tells the engine link that they changed.
+  void ReplaceSeries(PriceSeries fresh) {
+    series = std::move(fresh);
+    ++seriesGeneration_;
+  }
+  uint64_t SeriesGeneration() const { return seriesGeneration_; }
   PaneTable panes;
   std::vector<float> IWYMax{0.0f}, IWYMin{0.0f};   // 1..n
   int32_t SourceFileLength = 0;
@@ -149,6 +155,7 @@ class ChartCore {
   bool loaded_ = false;
   bool unloaded_ = false;
   int32_t lastPane_ = 0;
+  uint64_t seriesGeneration_ = 0;
   std::map<std::pair<std::string, int32_t>, int> latchedErrors_;
 };
 

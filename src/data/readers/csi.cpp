@@ -80,14 +80,9 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
   s.Clear();
   s.Reserve(static_cast<int32_t>(records));
 
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) { return RecordDate(file, static_cast<int64_t>(kDtaRecord) * r, pivot); }, progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  int64_t start = FirstRecord(
+      records, req, [&](int64_t r) { return RecordDate(file, static_cast<int64_t>(kDtaRecord) * r, pivot); },
+      progress);
   if (start < 1) start = 1;
 
   uint8_t buf[kDtaRecord];
@@ -206,7 +201,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
       row[9] = PriceFileName(ordinal);
       row[10] = RawText(rec, 29, 2);
       if (RetrieveDateRange) {
-        const bool read = ReadListedFile([&] {
+        const bool read = ReadListedDates(row, [&] {
           if (!names) names.emplace(folder);
           const std::optional<std::string> path = names->Find(row[9]);
           if (path && FileExists(*path)) {
@@ -220,11 +215,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
             prices.Close();
           }
         });
-        if (!read) {
-          prices.Close();
-          row[5].clear();
-          row[6].clear();
-        }
+        if (!read) prices.Close();
       }
     }
     master.Close();

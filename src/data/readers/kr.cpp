@@ -54,7 +54,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
       row[8] = how.tag;
       row[9] = twins[i] ? names[i] : base + how.extension;
       if (LoadRoutines::RetrieveDateRange && FileLen(path) >= how.minLength) {
-        const bool read = ReadListedFile([&] {
+        const bool read = ReadListedDates(row, [&] {
           file.Open(path);
           // A record cut off by the end of the file reads with zero bytes past that end.
           if (!file.ReadZeroPadded(how.firstRecord, rec, size)) RaiseError(kErrInputPastEnd);
@@ -67,11 +67,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
           }
           file.Close();
         });
-        if (!read) {
-          file.Close();
-          row[5].clear();
-          row[6].clear();
-        }
+        if (!read) file.Close();
       }
     }
     count = out.RowCount();
@@ -118,40 +114,24 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
 
   uint8_t buf[kKrRecord];
   const Bytes rec(buf, kKrRecord);
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) {
-          if (!file.Read(kKrRecord * (r - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
-          return KrDate(buf);
-        },
-        progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  const int64_t start = FirstRecord(
+      records, req,
+      [&](int64_t r) {
+        if (!file.Read(kKrRecord * (r - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
+        return KrDate(buf);
+      },
+      progress);
 
-  int32_t i = 0;
-  for (int64_t d = start; d <= records; ++d) {
+  ReadBarRecords(start, records, s, req, progress, [&](int64_t d) {
     if (!file.Read(kKrRecord * (d - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
-    ++i;
-    progress.Value(d);
     s.D.push_back(KrDate(buf));
     s.O.push_back(KrPrice(F32LE(rec, 2)));
     s.H.push_back(KrPrice(F32LE(rec, 6)));
     s.L.push_back(KrPrice(F32LE(rec, 10)));
     s.C.push_back(KrPrice(F32LE(rec, 14)));
     s.V.push_back(CLng(static_cast<double>(F32LE(rec, 18))));
-    if (i > 1) ZeroPriceFill(s, i);
-    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
-    if (AbortRequested()) {
-      file.Close();
-      s.Clear();
-      return;
-    }
-  }
+  });
   file.Close();
-  progress.Reset();
 }
 
 }  // namespace

@@ -104,24 +104,16 @@ void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const auto read = [&](int64_t d) {
     if (!file.Read(d * kRecord, buf, sizeof buf)) RaiseError(kErrInputPastEnd);
   };
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) {
-          read(r);
-          return KvsDate(I16LE(rec, 0));
-        },
-        progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  const int64_t start = FirstRecord(
+      records, req,
+      [&](int64_t r) {
+        read(r);
+        return KvsDate(I16LE(rec, 0));
+      },
+      progress);
 
-  int32_t i = 0;
-  for (int64_t d = start; d <= records; ++d) {
+  ReadBarRecords(start, records, s, req, progress, [&](int64_t d) {
     read(d);
-    ++i;
-    progress.Value(d);
     const int16_t day = I16LE(rec, 0);
     const bool exchanged = kvs::IsExchangeDay(day);
     s.D.push_back(KvsDate(day));
@@ -130,16 +122,8 @@ void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.L.push_back(Price(F32LE(rec, 10)));
     s.C.push_back(Price(F32LE(rec, exchanged ? 2 : 14)));
     s.V.push_back(I32LE(rec, 18));
-    if (i > 1) ZeroPriceFill(s, i);
-    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
-    if (AbortRequested()) {
-      file.Close();
-      s.Clear();
-      return;
-    }
-  }
+  });
   file.Close();
-  progress.Reset();
 }
 
 }  // namespace
@@ -171,7 +155,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
       row[8] = "KVS";
       row[9] = twins[i] ? names[i] : base + ".KVS";
       if (RetrieveDateRange) {
-        const bool read = ReadListedFile([&] {
+        const bool read = ReadListedDates(row, [&] {
           file.Open(folder + names[i]);  // the listed file itself, not a search of the folder
           if (file.Length() >= kDatedLength) {
             const Header h = ReadHeader(file);
@@ -183,11 +167,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
           }
           file.Close();
         });
-        if (!read) {
-          file.Close();
-          row[5].clear();
-          row[6].clear();
-        }
+        if (!read) file.Close();
       }
     }
     count = out.RowCount();

@@ -470,13 +470,10 @@ void GetDirMS(std::string& folder, FileList& list, int32_t& count) {
       }
       row[2] = RawText(block, 33, 1);
       // A damaged entry's dates are left empty; the other entries are listed as usual.
-      if (!ReadListedFile([&] {
-            row[5] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 25)), pivot));
-            row[6] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 29)), pivot));
-          })) {
-        row[5].clear();
-        row[6].clear();
-      }
+      ReadListedDates(row, [&] {
+        row[5] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 25)), pivot));
+        row[6] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 29)), pivot));
+      });
       row[7] = folder;
       row[8] = "MS";
       row[9] = std::to_string(fileNumber);

@@ -44,7 +44,10 @@ int16_t DayAt(ByteFile& file, int64_t offset) {
   return I16LE(Bytes(b, 2), 0);
 }
 
-double DayToDate(int16_t day, int32_t pivot) { return YYMMDDToDateWithPivot(OmegaDateToYYMMDD(day), pivot); }
+// The day number is the date itself (days from 30 December 1899, unsigned 16 bits). Sent
+// through a two-digit year it would come back a century off outside the pivot's hundred
+// years: futures from 1928 would be charted in 2028.
+double DayToDate(int16_t day) { return static_cast<double>(static_cast<uint16_t>(day)); }
 
 // Text from an offset up to the first zero byte, no further than the record's end.
 std::string ZeroEnded(Bytes rec, size_t offset) {
@@ -86,7 +89,6 @@ int32_t Price(float stored) {
 void Od35Load::Run(PPV& ppv) {
   NormaliseRequest(ppv);
   ppv[PPVNonDecimal] = Variant(0);
-  const int32_t pivot = YearPivot();
   ByteFile file;
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
   const int64_t r = BarBytes(KindByte(file));
@@ -122,21 +124,13 @@ void Od35Load::Run(PPV& ppv) {
     s_.H[i] = Price(f[1]);
     s_.L[i] = Price(f[2]);
     s_.C[i] = Price(f[3]);
-    s_.D[i] = DayToDate(I16LE(rec, 0), pivot);
+    s_.D[i] = DayToDate(I16LE(rec, 0));
   }
   file.Close();
   progress_.Reset();
 }
 
 }  // namespace
-
-std::string OmegaDateToYYMMDD(int16_t dayNumber) {
-  const int32_t day = dayNumber < 0 ? dayNumber + 65536 : dayNumber;
-  const DateParts p = SplitDate(static_cast<double>(day));
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d", p.year % 100, p.month, p.day);
-  return buf;
-}
 
 void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
   ByteFile master, prices;
@@ -158,7 +152,6 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
     if (maxValue > 0) LoadUi().SetProgressMax(static_cast<int32_t>(std::min<int64_t>(maxValue, INT32_MAX)));
     // Rows grow with the records that name a security, never with the file's length.
     out.rows().reserve(static_cast<size_t>(std::min<int64_t>(records, 4096)));
-    const int32_t pivot = YearPivot();
     std::optional<FolderIndex> names;  // the folder read once, when dates are listed
     uint8_t buf[kMasterRecord];
     const Bytes rec(buf, sizeof buf);
@@ -188,8 +181,8 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
             if (!names) names.emplace(folder);
             prices.Open(PathInFolder(*names, folder, (*row)[9]));
             const int64_t r = BarBytes(KindByte(prices));
-            (*row)[6] = FormatDateDMY(DayToDate(DayAt(prices, 74), pivot));
-            (*row)[5] = FormatDateDMY(DayToDate(DayAt(prices, kHeaderBytes + r), pivot));
+            (*row)[6] = FormatDateDMY(DayToDate(DayAt(prices, 74)));
+            (*row)[5] = FormatDateDMY(DayToDate(DayAt(prices, kHeaderBytes + r)));
             prices.Close();
           }
           break;

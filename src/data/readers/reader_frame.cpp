@@ -291,17 +291,21 @@ FrameRequest NormaliseRequest(PPV& ppv) {
   return r;
 }
 
-int64_t StartByCount(int64_t recordCount, const FrameRequest& req) {
-  double f = 0;
+double RecordsPerPeriod(const FrameRequest& req) {
   const char c = req.timePeriod.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(req.timePeriod[0])));
   switch (c) {
-    case 'd': f = 1; break;
-    case 'w': f = 5; break;
-    case 'm': f = 25; break;
-    case 'q': f = 75; break;
-    case 'y': f = 300; break;
-    default: return 1;  // minutes and hours have no estimate: the whole file is read
+    case 'd': return 1;
+    case 'w': return 5;
+    case 'm': return 25;
+    case 'q': return 75;
+    case 'y': return 300;
+    default: return 0;
   }
+}
+
+int64_t StartByCount(int64_t recordCount, const FrameRequest& req) {
+  const double f = RecordsPerPeriod(req);
+  if (f == 0) return 1;  // minutes and hours have no estimate: the whole file is read
   const double back = (req.loadPeriods * req.numberOfPeriods + 9) * f;
   const int64_t start = CLng(static_cast<double>(recordCount) - back);
   return start < 1 ? 1 : start;

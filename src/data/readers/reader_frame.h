@@ -114,6 +114,10 @@ struct FrameRequest {
 // date value when it is not day 0.
 FrameRequest NormaliseRequest(PPV& ppv);
 
+// The daily records one period of entry 10's letter spans: d 1, w 5, m 25, q 75, y 300; 0 for
+// minutes, hours and any other letter, which have no estimate.
+double RecordsPerPeriod(const FrameRequest& req);
+
 // Step B: the first record to read of R records when a count is asked for; values below 1
 // become 1. Raises 6 when the estimate leaves the 32-bit range.
 int64_t StartByCount(int64_t recordCount, const FrameRequest& req);
@@ -122,6 +126,11 @@ int64_t StartByCount(int64_t recordCount, const FrameRequest& req);
 // lies within 25 records of the end; the first record read is 25 before that sample.
 template <class DateAt>
 int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, const class Progress& progress);
+
+// Steps B and C together: the first record to read of R records, by the count asked for, by
+// the start date, else the first record of the file.
+template <class DateAt>
+int64_t FirstRecord(int64_t recordCount, const FrameRequest& req, DateAt&& dateAt, const class Progress& progress);
 
 // Step D: has reading gone past the end date?
 inline bool PastEndDate(double date, const FrameRequest& req) {
@@ -175,6 +184,16 @@ bool ReadListedFile(F&& read) {
   }
 }
 
+// Fills a listed file's dates (columns 5 and 6 of its row) by `read`; a file that could not
+// be read keeps empty dates (false).
+template <class F>
+bool ReadListedDates(FileListRow& row, F&& read) {
+  if (ReadListedFile(read)) return true;
+  row[5].clear();
+  row[6].clear();
+  return false;
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
 // bar and reports the reader's failure text, so nothing escapes with a partial series. A file
 // that ends inside a record is damaged, not a fault of the program: its empty series is
@@ -213,8 +232,36 @@ int64_t StartByDate(int64_t recordCount, double startDate, DateAt&& dateAt, cons
   return r - 25 < 1 ? 1 : r - 25;
 }
 
+template <class DateAt>
+int64_t FirstRecord(int64_t recordCount, const FrameRequest& req, DateAt&& dateAt, const Progress& progress) {
+  if (req.ByDate()) return StartByDate(recordCount, req.startDate, dateAt, progress);
+  if (req.loadPeriods != 0) return StartByCount(recordCount, req);
+  return 1;
+}
+
 // Step H: the zero-price fill of bar i (from the second bar of a load on).
 void ZeroPriceFill(PriceSeries& s, int32_t i);
+
+// Steps D to H over a file of one record a bar: `storeBar(r)` reads record r and appends its
+// bar to s, for r from `first` to `last` until a bar is past the end date. An abort empties
+// the series; a finished read leaves the progress bar at 0.
+template <class StoreBar>
+void ReadBarRecords(int64_t first, int64_t last, PriceSeries& s, const FrameRequest& req, const Progress& progress,
+                    StoreBar&& storeBar) {
+  int32_t i = 0;
+  for (int64_t r = first; r <= last; ++r) {
+    storeBar(r);
+    ++i;
+    progress.Value(r);
+    if (i > 1) ZeroPriceFill(s, i);
+    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
+    if (AbortRequested()) {
+      s.Clear();
+      return;
+    }
+  }
+  progress.Reset();
+}
 
 // A whole number from a request entry: the leading number of its text, rounded half to even.
 int32_t WholeNumber(const Variant& v);

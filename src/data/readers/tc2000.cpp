@@ -103,12 +103,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
     return;
   }
 
-  int64_t first = 1;
-  if (req.ByDate()) {
-    first = StartByDate(records, req.startDate, [&](int64_t r) { return RecordDate(file, r, fields, pivot); }, progress);
-  } else if (req.loadPeriods != 0) {
-    first = StartByCount(records, req);
-  }
+  int64_t first = FirstRecord(records, req, [&](int64_t r) { return RecordDate(file, r, fields, pivot); }, progress);
   if (first < 1) first = 1;
   s.Resize(static_cast<int32_t>(records - first + 1));
 
@@ -182,16 +177,12 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
       AddBackslash(row[7]);
       row[9] = UCase(symbol) + ".NDX";
       if (RetrieveDateRange && file.Length() > 0) {
-        const bool read = ReadListedFile([&] {
+        ReadListedDates(row, [&] {
           const int32_t fields = FieldCount(file);
           row[5] = FormatDateDMY(RecordDate(file, 1, fields, pivot));
           const int64_t last = RecordCount(file.Length(), fields);
           row[6] = FormatDateDMY(last >= 1 ? RecordDate(file, last, fields, pivot) : 0);
         });
-        if (!read) {
-          row[5].clear();
-          row[6].clear();
-        }
       }
       file.Close();
     }

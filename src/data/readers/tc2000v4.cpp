@@ -1,7 +1,6 @@
 // TeleChart 2000 version 4: the creation of its automation object, the file list of its
 // symbols, the reader of one symbol's prices, and the notice before a long list.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -67,15 +66,8 @@ std::string CategoryText(int32_t c) {
 // estimate by period letter; 0 for any other letter.
 int32_t BarsWanted(const readers::FrameRequest& req) {
   if (req.loadPeriods == 0) return kWholeHistory;
-  double f = 0;
-  switch (req.timePeriod.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(req.timePeriod[0])))) {
-    case 'd': f = 1; break;
-    case 'w': f = 5; break;
-    case 'm': f = 25; break;
-    case 'q': f = 75; break;
-    case 'y': f = 300; break;
-    default: return 0;
-  }
+  const double f = readers::RecordsPerPeriod(req);
+  if (f == 0) return 0;
   return CLng((req.loadPeriods * req.numberOfPeriods + 9) * f);
 }
 

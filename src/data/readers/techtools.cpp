@@ -50,40 +50,24 @@ void LoadTt(PPV& ppv, PriceSeries& s, const Progress& progress) {
   s.Clear();
   s.Reserve(static_cast<int32_t>(std::min<int64_t>(last, 4096)));
 
-  int64_t start = 1;
-  if (req.ByDate()) {
-    start = StartByDate(
-        records, req.startDate,
-        [&](int64_t r) {
-          if (!file.Read(kRecord * r, buf, kRecord)) RaiseError(kErrInputPastEnd);
-          return TtDate(buf);
-        },
-        progress);
-  } else if (req.loadPeriods != 0) {
-    start = StartByCount(records, req);
-  }
+  const int64_t start = FirstRecord(
+      records, req,
+      [&](int64_t r) {
+        if (!file.Read(kRecord * r, buf, kRecord)) RaiseError(kErrInputPastEnd);
+        return TtDate(buf);
+      },
+      progress);
 
-  int32_t i = 0;
-  for (int64_t d = start; d <= last; ++d) {
+  ReadBarRecords(start, last, s, req, progress, [&](int64_t d) {
     if (!file.Read(kRecord * d, buf, kRecord)) RaiseError(kErrInputPastEnd);
-    ++i;
-    progress.Value(d);
     s.D.push_back(TtDate(buf));
     for (auto [array, offset] : {std::pair{&s.O, 2}, {&s.H, 4}, {&s.L, 6}, {&s.C, 8}}) {
       const int16_t word = I16LE(rec, static_cast<size_t>(offset));
       array->push_back(TTPriceToFixed(word, code));
     }
     s.V.push_back(U24LE(rec, 10));
-    if (i > 1) ZeroPriceFill(s, i);
-    if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
-    if (AbortRequested()) {
-      file.Close();
-      s.Clear();
-      return;
-    }
-  }
+  });
   file.Close();
-  progress.Reset();
 }
 
 }  // namespace

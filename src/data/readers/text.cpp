@@ -205,7 +205,7 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
     }
     if (s.L[i] == 0) {
       s.L[i] = s.O[i];
-      if (s.C[i] > 0 && s.C[i] < s.L[i]) s.L[i] = s.C[i];
+      if (s.C[i] != 0 && s.C[i] < s.L[i]) s.L[i] = s.C[i];  // a close below zero is a real one
     }
   }
   LoadUi().SetProgressValue(0);

@@ -38,7 +38,7 @@ struct PropertyDialogPort {
 // Empty openers until the dialogs library installs its own (InstallPropertyDialogs).
 PropertyDialogPort& PropertyDialogs();
 
-// The chart's commands as Part of the dialogs' contract, so every menu item behaves alike.
+// The chart's commands belong to the dialogs' contract, so every menu item behaves alike.
 // "&Indicator Properties...": the tab of "Indicators" "Tab" (default 7).
 void MnuZQIndicators_Click(ActiveChart& chart);
 // Pop-up "&Indicator Properties...": no tab chosen.

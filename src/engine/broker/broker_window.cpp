@@ -23,8 +23,6 @@ constexpr const char* kFontSizeKey = "BrokerText.Font.Size";
 constexpr const char* kUseColorKey = "BrokerTextUseColor";
 constexpr const char* kDefaultFont = "MS Sans Serif";
 constexpr double kDefaultFontSize = 8;
-// Saved geometry beyond this many twips is no window position (about 660 000 pixels).
-constexpr double kFarTwips = 1e7;
 // A print whose step fails again after its report is abandoned.
 constexpr int kPrintReports = 2;
 
@@ -147,14 +145,8 @@ void BrokerWindow::Form_Resize() {
 void BrokerWindow::Form_Unload() {
   if (unloading_) return;
   unloading_ = true;
-  // The user's close box: button 6 saves the geometry and clears the flag, so the tool bar
-  // and the window stay in step. Closed by the tool bar, the flag is already clear.
-  if (BrokerWindowOpenFlag()) {
-    try {
-      if (const auto& press = ToolWindowEnv().pressToolButton) press(6);
-    } catch (...) {
-    }
-  }
+  // Button 6 keeps the tool bar and the window in step.
+  PressOwnToolButton(BrokerWindowOpenFlag(), 6);
   unloading_ = false;
   loaded_ = false;
 }
@@ -345,10 +337,8 @@ void BrokerWindow::Launch_InitBrokerWindow() {
   Form* frame = ToolWindowEnv().frame ? ToolWindowEnv().frame() : nullptr;
   const double fl = frame ? frame->Left() : 0, ft = frame ? frame->Top() : 0;
   const double fw = frame ? frame->Width() : 0, fh = frame ? frame->Height() : 0;
-  double left = SavedNumber("MainProperties", "BrokerWindowXpos", fl + fw / 4);
-  double top = SavedNumber("MainProperties", "BrokerWindowYpos", ft + fh / 4);
-  if (left >= ScreenWidth() || left < -kFarTwips) left = 0;
-  if (top >= ScreenHeight() || top < -kFarTwips) top = 0;
+  const double left = SavedPlace("BrokerWindowXpos", fl + fw / 4, ScreenWidth(), 0);
+  const double top = SavedPlace("BrokerWindowYpos", ft + fh / 4, ScreenHeight(), 0);
   form_->SetWindowState(vbNormal);
   double width = SavedNumber("MainProperties", "BrokerWindowWidth", kBrokerWindowDefaultWidth);
   double height = SavedNumber("MainProperties", "BrokerWindowHeight", kBrokerWindowDefaultHeight);

@@ -10,8 +10,6 @@ namespace vantaro {
 namespace {
 
 constexpr const char* kMiddleDot = "\xC2\xB7";
-// Saved positions beyond this many twips are no window position.
-constexpr double kFarTwips = 1e7;
 
 std::unique_ptr<DataWindow>& Slot() {
   static std::unique_ptr<DataWindow> window;
@@ -62,13 +60,7 @@ void DataWindow::Form_Load() {
 void DataWindow::Form_Unload() {
   if (unloading_) return;
   unloading_ = true;
-  // The user's close box goes through button 3, which saves the position and clears the flag.
-  if (DataWindowOpenFlag()) {
-    try {
-      if (const auto& press = ToolWindowEnv().pressToolButton) press(3);
-    } catch (...) {
-    }
-  }
+  PressOwnToolButton(DataWindowOpenFlag(), 3);
   unloading_ = false;
   loaded_ = false;
 }
@@ -82,10 +74,8 @@ void DataWindow::Sys_ZQ_InitDataWindow() {
   // corner below its menu and tool bars, not over them at the screen's origin.
   Form* frame = ToolWindowEnv().frame ? ToolWindowEnv().frame() : nullptr;
   const double cornerLeft = frame ? frame->InnerScreenLeft() : 0, cornerTop = frame ? frame->InnerScreenTop() : 0;
-  double left = SavedNumber("MainProperties", "DataWindowXpos", cornerLeft);
-  double top = SavedNumber("MainProperties", "DataWindowYpos", cornerTop);
-  if (left >= ScreenWidth() || left < -kFarTwips) left = cornerLeft;
-  if (top >= ScreenHeight() || top < -kFarTwips) top = cornerTop;
+  const double left = SavedPlace("DataWindowXpos", cornerLeft, ScreenWidth(), cornerLeft);
+  const double top = SavedPlace("DataWindowYpos", cornerTop, ScreenHeight(), cornerTop);
   form_->SetWindowState(vbNormal);
   form_->Move(left, top, kDataWindowWidth, kDataWindowHeight);
   form_->SetOwner(frame);

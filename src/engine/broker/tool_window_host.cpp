@@ -66,6 +66,19 @@ double SavedNumber(const std::string& section, const std::string& key, double de
   }
 }
 
+double SavedPlace(const std::string& key, double deflt, double extent, double offScreen) {
+  const double v = SavedNumber("MainProperties", key, deflt);
+  return v >= extent || v < -kFarTwips ? offScreen : v;
+}
+
+void PressOwnToolButton(bool flagSet, int index) {
+  if (!flagSet) return;
+  try {
+    if (const auto& press = ToolWindowEnv().pressToolButton) press(index);
+  } catch (...) {
+  }
+}
+
 void DestroyToolWindows() {
   BrokerWindow::Destroy();
   DataWindow::Destroy();

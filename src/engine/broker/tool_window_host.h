@@ -65,6 +65,17 @@ void SetDataWindowOpenFlag(bool on);
 // A saved number of the settings store; an absent or unreadable one gives the default.
 double SavedNumber(const std::string& section, const std::string& key, double deflt);
 
+// Saved geometry beyond this many twips is no window position or size (about 660 000 pixels).
+inline constexpr double kFarTwips = 1e7;
+// A tool window's saved coordinate ("MainProperties"/key): `deflt` when absent or unreadable,
+// `offScreen` when it lies at or past the screen's far edge `extent` or far before its origin.
+double SavedPlace(const std::string& key, double deflt, double extent, double offScreen);
+
+// A tool window's own close box: while the window's flag is set, its tool-bar button `index`
+// is pressed, which saves the geometry and clears the flag. Closed by the tool bar, the flag
+// is already clear. A failure of the button does not stop the close.
+void PressOwnToolButton(bool flagSet, int index);
+
 // Closes and destroys both windows; the shell calls it before the frame goes, tests between
 // cases. The next use creates them anew.
 void DestroyToolWindows();

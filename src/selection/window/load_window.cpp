@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
@@ -127,7 +128,7 @@ void LoadWindow::Build() {
 
   grid_ = &f.Add<Grid>(nullptr, "Grid1");
   grid_->Move(60, 540, 11160, 2640);
-  grid_->SetFixedRows(0);
+  grid_->SetFixedRows(1);
   grid_->SetFixedCols(0);
   grid_->SetCols(kGridColumns);
   grid_->SetRows(1);
@@ -646,7 +647,8 @@ class LoadWindow::OpenRun : public OpenRunHooks {
     auto& create = LoadWindowNeighbours().createNewChart;
     if (!create) {
       // The chart writes " Preparing Chart for " itself and reports its own failures.
-      created = Globals::CreateNewChart(request, series, 1);
+      created = takeBars ? Globals::CreateNewChart(request, std::move(series), 1)
+                         : Globals::CreateNewChart(request, series, 1);
       return;
     }
     w_.SetStatusPanel(1, " Preparing Chart for " + request[PPVSecurity].Text());
@@ -669,6 +671,8 @@ class LoadWindow::OpenRun : public OpenRunHooks {
 
   // The chart the last opening made (still open when it returned), else null.
   Chart* created = nullptr;
+  // The chart takes the loaded bars over ("&Open"); the batch runs keep theirs.
+  bool takeBars = false;
 
  private:
   LoadWindow& w_;
@@ -692,6 +696,7 @@ void LoadWindow::BtnOpen_Click() {
   if (openRunning_) return;
   openRunning_ = true;
   OpenRun hooks(*this);
+  hooks.takeBars = true;
   OpenRunResult r;
   try {
     r = OpenHighlightedRows(model_, Options(), LoadRoutines::Search.running == 1, hooks);

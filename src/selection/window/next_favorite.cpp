@@ -303,12 +303,14 @@ void ShowNextFavorite(Form* owner, double left, double top, double width, double
   NextFavorite w;
   Form& f = w.form();
   // The saved size (by default 1500 by 2000 twips) is too small for this platform's font: the
-  // window is at least its design size, and it stays on the screen below the chart's corner.
+  // window is at least its design size, and it stays on the screen, frame and all, below the
+  // chart's corner.
   width = std::max(width, kDesignWidth);
   height = std::max(height, kDesignHeight);
   left = std::max(0.0, std::min(left, ScreenWidth() - width));
   top = std::max(0.0, std::min(top, ScreenHeight() - height));
   f.Move(left, top, width, height);
+  f.KeepOnScreen();
   if (owner) f.SetOwner(owner);
   w.Form_Load();
   f.Show(true);

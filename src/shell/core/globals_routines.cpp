@@ -97,7 +97,15 @@ void DeleteAllSettings() {
 
 namespace vantaro::Globals {
 void ResetAllDefaults() {
+  // A reset that did not reach the settings file brings the old values back at the next start.
+  SettingsWriteCheck written;
   DeleteAllSettings();
+  if (!written.Ok()) {
+    MsgBox("The defaults could not be reset: the settings file cannot be written. The saved settings stay as they "
+           "were and come back at the next start.",
+           vbOKOnly | vbExclamation, "Warning:");
+    return;
+  }
   MsgBox("All defaults values have been reset. You will need to restart to complete this process.", vbOKOnly,
          "Reset Complete");
 }

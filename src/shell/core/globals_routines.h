@@ -30,7 +30,8 @@ void DeleteAllSettings();
 }  // namespace vantaro::Globals
 
 namespace vantaro::Globals {
-// The factory reset: DeleteAllSettings, then "Reset Complete".
+// The factory reset: DeleteAllSettings, then "Reset Complete", or a warning when the
+// settings file could not be written.
 void ResetAllDefaults();
 }  // namespace vantaro::Globals
 
