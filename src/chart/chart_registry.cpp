@@ -100,14 +100,32 @@ Chart* ActiveChart() {
   return nullptr;
 }
 
+namespace {
+
+// A chart that refused to close and whose drawing cannot go on while this command waits:
+// its stage or reload is the work these events run inside. It was asked, and closes itself
+// when that work is over.
+bool WaitsOnCaller(const Form* f, const std::vector<const Form*>& asked) {
+  if (std::find(asked.begin(), asked.end(), f) == asked.end()) return false;
+  for (const auto& c : Charts().charts)
+    if (&c->form() == f)
+      return !c->Closed() && c->core().CloseRequested && c->ChartBusy() && !c->core().DrawingCanGoOn();
+  return false;
+}
+
+}  // namespace
+
 void CloseAllCharts(MdiForm& frame) {
   try {
+    std::vector<const Form*> asked;
     for (;;) {
       // Looked up afresh every time: charts close (and go away) while events run.
-      const std::vector<Form*> docs = frame.Documents();
+      std::vector<Form*> docs = frame.Documents();
+      std::erase_if(docs, [&](const Form* f) { return WaitsOnCaller(f, asked); });
       if (docs.empty()) return;
       Form* target = frame.ActiveForm();
-      if (target == nullptr) target = docs.front();
+      if (target == nullptr || std::find(docs.begin(), docs.end(), target) == docs.end()) target = docs.front();
+      if (std::find(asked.begin(), asked.end(), target) == asked.end()) asked.push_back(target);
       target->Unload(vbFormCode);
       DoEvents();
       PollPause();
@@ -139,9 +157,13 @@ void ReapClosedCharts() {
 
 void DestroyAllCharts() {
   Registry& r = Charts();
-  for (Chart* c : OpenCharts()) {
+  // Looked up afresh after each: an unload lets events run, and another chart may close and
+  // go meanwhile.
+  for (std::vector<Chart*> open = OpenCharts(); !open.empty(); open = OpenCharts()) {
+    Chart* c = open.front();
     c->core().CloseRequested = false;
     c->ForceUnload();
+    if (!c->Closed()) break;  // never asked twice
   }
   std::vector<std::unique_ptr<Chart>> all = std::move(r.charts);
   r.charts.clear();

@@ -332,6 +332,8 @@ class Chart : public ChartHost {
 
  private:
   void BuildChartMenus();
+  // Steps 2 and 4 of the bottom tool bars' commands: the focus to CHTBackGround where it can go.
+  void FocusDrawingArea();
   // The set just entered on the price pane now; a set it cannot draw is refused there.
   void DrawNewFiboSet();
   bool ReloadCore(const reload::WindowDates& window);

@@ -243,17 +243,23 @@ void Chart::ApplyZoom(double start, double end) {
   Form_Resize();
 }
 
+// A window minimised (before the command or while its redraw let events run) has its drawing
+// area off the screen: the area takes no focus then, and the command stands all the same.
+void Chart::FocusDrawingArea() {
+  try {
+    if (background_->Visible()) background_->SetFocus();
+  } catch (...) {
+  }
+}
+
 void Chart::BTArrow_Click(int index) {
   try {
     frame_.SetMousePointer(vbHourglass);
-    try {
-      if (background_->Visible()) background_->SetFocus();
-    } catch (...) {
-    }
+    FocusDrawingArea();
     const double s = core_.ppv[PPVZoomStart].Number(), e = core_.ppv[PPVZoomEnd].Number();
     if (auto w = nav::ScrollCommand(index, s, e, core_.BarCount())) ApplyBarWindowAfterScroll(w->start, w->end);
     frame_.SetMousePointer(vbDefault);
-    if (background_->Visible()) background_->SetFocus();
+    FocusDrawingArea();
     ClearButtonBorder();
   } catch (...) {
     frame_.SetMousePointer(vbDefault);
@@ -264,7 +270,7 @@ void Chart::BTArrow_Click(int index) {
 void Chart::BTBar_Click(int index) {
   try {
     frame_.SetMousePointer(vbHourglass);
-    if (background_->Visible()) background_->SetFocus();
+    FocusDrawingArea();
     const double s = core_.ppv[PPVZoomStart].Number(), e = core_.ppv[PPVZoomEnd].Number();
     const int32_t n = core_.BarCount();
     const bool left = BTBarButton == 1 || menuCommand_;
@@ -293,7 +299,7 @@ void Chart::BTBar_Click(int index) {
       default: break;
     }
     frame_.SetMousePointer(vbDefault);
-    if (background_->Visible()) background_->SetFocus();
+    FocusDrawingArea();
     ClearButtonBorder();
   } catch (...) {
     frame_.SetMousePointer(vbDefault);

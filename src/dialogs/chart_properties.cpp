@@ -87,6 +87,16 @@ void ChartProperties::Build() {
     UpDown* sp = &s;
     s.onChange = [this, sp, step] { SpinnerStep(*sp, step); };
   };
+  // A thickness box and its spinner; a text beyond `max` is put right as it is typed.
+  auto thickness = [&](const std::string& name, const std::string& spin, double t, int max) {
+    TextBox* box = text(name, 3150, t);
+    box->onChange = [this, box, max] {
+      SetApply(true);
+      if (auto r = CheckThicknessText(box->Text(), max)) box->SetText(*r);
+    };
+    spinner(spin, 3950, t, [box, max](bool up) { box->SetText(SpinThickness(box->Text(), up, max)); });
+    return box;
+  };
   auto defaults = [&](int tab, double l, double w) {
     button(tab_, ChartTabs()[tab].defaultButton, "Set as default", l, 1380, w)->onClick = [this, tab] {
       DefaultButton_Click(tab);
@@ -169,23 +179,9 @@ void ChartProperties::Build() {
   check("chkUseThickLines", "Use Thick Lines ", 150, 150, 4500);
   check("chkDoubleGreen", "Double Width of Green Histogram", 150, 450, 4500);
   label("Label4", "Max Chart Line Thickness", 150, 885, 2900);
-  chartThickness_ = text("txtChartThickness", 3150, 840);
-  chartThickness_->onChange = [this] {
-    SetApply(true);
-    if (auto r = CheckThicknessText(chartThickness_->Text(), kChartThicknessMax)) chartThickness_->SetText(*r);
-  };
-  spinner("UpDown2", 3950, 840, [this](bool up) {
-    chartThickness_->SetText(SpinThickness(chartThickness_->Text(), up, kChartThicknessMax));
-  });
+  chartThickness_ = thickness("txtChartThickness", "UpDown2", 840, kChartThicknessMax);
   label("Label5", "Max Printer Line Thickness", 150, 1275, 2900);
-  printThickness_ = text("txtPrintThickness", 3150, 1230);
-  printThickness_->onChange = [this] {
-    SetApply(true);
-    if (auto r = CheckThicknessText(printThickness_->Text(), kPrintThicknessMax)) printThickness_->SetText(*r);
-  };
-  spinner("UpDown3", 3950, 1230, [this](bool up) {
-    printThickness_->SetText(SpinThickness(printThickness_->Text(), up, kPrintThicknessMax));
-  });
+  printThickness_ = thickness("txtPrintThickness", "UpDown3", 1230, kPrintThicknessMax);
   defaults(5, 5475, 1635);
 
   cancel_ = button(nullptr, "BtnCancel", "&Cancel", 3960, 2480, 975);

@@ -17,35 +17,97 @@ struct Binade {
   std::vector<int32_t> lastTie;   // newest tie at or before k, 0 when none
   std::vector<int32_t> tiesUp;    // tiesUp[k]: ties newer than k that round up after a newer tie
 
-  void Build(const int64_t* t, int32_t len, int s) {
+  // With `parts` above 1 the terms are shared among that many threads: each part's sums and
+  // ties are taken locally, then moved by what the parts before (or after) it hold.
+  void Build(const int64_t* t, int32_t len, int s, int32_t parts) {
     shift = s;
     rounded.resize(static_cast<size_t>(len) + 1);
     lastTie.resize(static_cast<size_t>(len) + 1);
     tiesUp.resize(static_cast<size_t>(len) + 1);
     rounded[0] = 0;
     lastTie[0] = 0;
-    tiesUp[0] = 0;
+    tiesUp[len] = 0;
     const int64_t mask = (int64_t{1} << s) - 1;
     const int64_t half = s == 0 ? mask + 1 : int64_t{1} << (s - 1);  // never met at shift 0
-    int32_t last = 0;
-    for (int32_t k = 1; k <= len; ++k) {
-      const int64_t v = t[k - 1], f = v & mask;
-      rounded[k] = rounded[k - 1] + (v >> s) + (f > half ? 1 : 0);
-      last = f == half ? k : last;
-      lastTie[k] = last;
+    if (parts < 1 || len < parts) parts = 1;
+    const int32_t size = (len + parts - 1) / parts;
+    auto first = [&](int32_t p) { return p * size + 1; };
+    auto last = [&](int32_t p) { return std::min(len, (p + 1) * size); };
+    auto each = [&](auto&& body) {
+      std::vector<std::thread> pool;
+      for (int32_t p = 1; p < parts; ++p) pool.emplace_back([&, p] { body(p); });
+      body(0);
+      for (auto& th : pool) th.join();
+    };
+    std::vector<int64_t> total(static_cast<size_t>(parts), 0), base(total.size(), 0), boundary(total.size(), 0);
+    std::vector<int32_t> newest(total.size(), 0), oldest(total.size(), 0), before(total.size(), 0),
+        after(total.size(), 0), up(total.size(), 0), upAfter(total.size(), 0);
+    // Sums and newest ties within each part.
+    each([&](int32_t p) {
+      int64_t r = 0;
+      int32_t tie = 0, firstTie = 0;
+      for (int32_t k = first(p), e = last(p); k <= e; ++k) {
+        const int64_t v = t[k - 1], f = v & mask;
+        r += (v >> s) + (f > half ? 1 : 0);
+        rounded[k] = r;
+        if (f == half) {
+          tie = k;
+          if (firstTie == 0) firstTie = k;
+        }
+        lastTie[k] = tie;
+      }
+      total[p] = r;
+      newest[p] = tie;
+      oldest[p] = firstTie;
+    });
+    for (int32_t p = 0, tie = 0; p < parts; ++p) {
+      base[p] = p == 0 ? 0 : base[p - 1] + total[p - 1];
+      before[p] = tie;
+      if (newest[p] != 0) tie = newest[p];
+    }
+    // The tie newer than each part's newest one, and the whole sum before it.
+    for (int32_t p = parts - 1, tie = 0; p >= 0; --p) {
+      after[p] = tie;
+      if (after[p] != 0) {
+        int32_t q = p + 1;
+        while (last(q) < after[p] - 1) ++q;
+        const int32_t k = after[p] - 1;
+        boundary[p] = (k >= first(q) ? rounded[k] + base[q] : rounded[k] + base[p]);
+      }
+      if (oldest[p] != 0) tie = oldest[p];
     }
     // A tie rounds up when the sum before it is an odd multiple of the ulp. The sum after the
     // previous tie (the next newer one, as the adds run newest first) is an even multiple, so
     // the parity is that of the rounded terms between the two.
-    int32_t newer = 0, up = 0;
-    tiesUp[len] = 0;
-    for (int32_t k = len; k >= 1; --k) {
-      if (lastTie[k] == k) {
-        if (newer != 0) up += static_cast<int32_t>((rounded[newer - 1] - rounded[k - 1]) & 1);
-        newer = k;
+    each([&](int32_t p) {
+      const int32_t a = first(p), e = last(p);
+      for (int32_t k = a; k <= e; ++k) {
+        rounded[k] += base[p];
+        if (lastTie[k] == 0) lastTie[k] = before[p];
       }
-      tiesUp[k - 1] = up;
+      int32_t newer = after[p], count = 0;
+      for (int32_t k = e; k >= a; --k) {
+        if (lastTie[k] == k) {
+          if (newer != 0) {
+            // Sums outside the part as the serial steps took them (the other parts move theirs).
+            const int64_t sumBefore = newer - 1 > e ? boundary[p] : rounded[newer - 1];
+            const int64_t older = k - 1 < a ? base[p] : rounded[k - 1];
+            count += static_cast<int32_t>((sumBefore - older) & 1);
+          }
+          newer = k;
+        }
+        tiesUp[k - 1] = count;
+      }
+      up[p] = count;
+    });
+    for (int32_t p = parts - 1, sum = 0; p >= 0; --p) {
+      upAfter[p] = sum;
+      sum += up[p];
     }
+    if (parts > 1)
+      each([&](int32_t p) {
+        for (int32_t k = first(p), e = last(p); k <= e; ++k) tiesUp[k - 1] += upAfter[p];
+      });
   }
 
   // The running sum `sum` (halves, a multiple of the ulp) after adding the c terms hi, hi - 1,
@@ -183,7 +245,7 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
     bool any = false;
     for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
     if (!any) continue;
-    binade.Build(t, len, s);
+    binade.Build(t, len, s, len >= (1 << 16) ? threads : 1);
     if (threads == 1) {
       highest = std::max(highest, run(s, 0, bars));
       continue;

@@ -238,7 +238,12 @@ void Grid::SetColSel(int c) {
 
 void Grid::ShowSelection() {
   auto* t = WidgetOf<QTableWidget>(*this);
+  // A new current cell brings its row into sight, but the columns stay where the user left
+  // them: the program writes into cells far to the right without the grid jumping there.
+  QScrollBar* across = t->horizontalScrollBar();
+  const int left = across->value();
   if (row_ < Rows() && col_ < Cols()) t->setCurrentCell(row_, col_, QItemSelectionModel::NoUpdate);
+  across->setValue(left);
   FrozenOf(t)->Reveal(rowSel_);
 }
 

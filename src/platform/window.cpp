@@ -180,6 +180,15 @@ class Bridge : public QObject {
   QWidget* w_;
 };
 
+// A key goes to the form first when the form previews keys, then to the control itself
+// unless the form's handler cleared the key (0). `key` is the handler's first argument.
+template <class Handler, class... Rest>
+void KeyToFormThenControl(Control& c, Handler Control::*handler, const char* event, int& key, Rest... rest) {
+  Form& form = c.GetForm();
+  if (form.KeyPreview && &form != &c && form.*handler) Handle(form, event, [&] { (form.*handler)(key, rest...); });
+  if (key != 0 && c.*handler) Handle(c, event, [&] { (c.*handler)(key, rest...); });
+}
+
 Form* FormOfTop(QWidget* w) {
   Control* c = ControlOf(w);
   return dynamic_cast<Form*>(c);
@@ -237,16 +246,13 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       g_keySeen.Set(k);
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
-      Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyDown) Handle(form, "KeyDown", [&] { form.onKeyDown(code, shift); });
-      if (code != 0 && c_->onKeyDown) Handle(*c_, "KeyDown", [&] { c_->onKeyDown(code, shift); });
+      KeyToFormThenControl(*c_, &Control::onKeyDown, "KeyDown", code, shift);
       if (code == 0) return true;
       const QString text = k->text();
       if (!text.isEmpty() && text[0].unicode() < 256 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
                                                           text[0].unicode() == 13 || text[0].unicode() == 27)) {
         int ascii = text[0].unicode();
-        if (form.KeyPreview && &form != c_ && form.onKeyPress) Handle(form, "KeyPress", [&] { form.onKeyPress(ascii); });
-        if (ascii != 0 && c_->onKeyPress) Handle(*c_, "KeyPress", [&] { c_->onKeyPress(ascii); });
+        KeyToFormThenControl(*c_, &Control::onKeyPress, "KeyPress", ascii);
         if (ascii == 0) return true;
       }
       return false;
@@ -257,9 +263,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       g_keySeen.Set(k);
       int code = VirtualKeyOf(k->key(), k->modifiers());
       const int shift = ShiftOf(k->modifiers());
-      Form& form = c_->GetForm();
-      if (form.KeyPreview && &form != c_ && form.onKeyUp) Handle(form, "KeyUp", [&] { form.onKeyUp(code, shift); });
-      if (code != 0 && c_->onKeyUp) Handle(*c_, "KeyUp", [&] { c_->onKeyUp(code, shift); });
+      KeyToFormThenControl(*c_, &Control::onKeyUp, "KeyUp", code, shift);
       return code == 0;
     }
     case QEvent::FocusIn:
@@ -993,22 +997,45 @@ void Form::Hide() {
   if (impl().widget) impl().widget->hide();
 }
 
+namespace {
+// Marks a form's Unload handler as running for as long as it runs.
+struct UnloadRunning {
+  bool& flag;
+  explicit UnloadRunning(bool& f) : flag(f) { flag = true; }
+  ~UnloadRunning() { flag = false; }
+};
+}  // namespace
+
 bool Form::Unload(int reason) {
-  if (!loaded_) return true;
+  if (!loaded_ || unloading_) return true;
   auto* mdi = dynamic_cast<MdiForm*>(this);
   int cancel = 0;
   if (onQueryUnload) Handle(*this, "QueryUnload", [&] { onQueryUnload(cancel, reason); });
   if (cancel) return false;
   if (mdi) {
-    // Every document is asked first; one refusal keeps the frame open.
-    for (Form* d : mdi->Documents()) {
+    // Every document is asked first; one refusal keeps the frame open. The handlers may let
+    // events run, and a document closed meanwhile is gone: the list is taken afresh each time.
+    std::vector<const Form*> asked;
+    for (;;) {
+      Form* d = nullptr;
+      for (Form* f : mdi->Documents())
+        if (std::find(asked.begin(), asked.end(), f) == asked.end()) {
+          d = f;
+          break;
+        }
+      if (!d) break;
+      asked.push_back(d);
       int c = 0;
       if (d->onQueryUnload) Handle(*d, "QueryUnload", [&] { d->onQueryUnload(c, vbFormMDIForm); });
       if (c) return false;
     }
-    for (Form* d : mdi->Documents()) {
+    for (std::vector<Form*> docs = mdi->Documents(); !docs.empty(); docs = mdi->Documents()) {
+      Form* d = docs.front();
       int c = 0;
-      if (d->onUnload) Handle(*d, "Unload", [&] { d->onUnload(c); });
+      {
+        UnloadRunning running(d->unloading_);
+        if (d->onUnload) Handle(*d, "Unload", [&] { d->onUnload(c); });
+      }
       if (c) return false;
       d->loaded_ = false;
       d->impl().closing = true;
@@ -1017,7 +1044,10 @@ bool Form::Unload(int reason) {
       d->impl().closing = false;
     }
   }
-  if (onUnload) Handle(*this, "Unload", [&] { onUnload(cancel); });
+  {
+    UnloadRunning running(unloading_);
+    if (onUnload) Handle(*this, "Unload", [&] { onUnload(cancel); });
+  }
   if (cancel) return false;
   loaded_ = false;
   impl().closing = true;
@@ -1235,14 +1265,14 @@ Form* MdiForm::ActiveForm() const {
   QMdiSubWindow* sub = impl().area ? impl().area->currentSubWindow() : nullptr;
   if (!sub) sub = impl().area ? impl().area->activeSubWindow() : nullptr;
   Form* f = sub ? FormOfTop(sub) : nullptr;
-  return f && f->Loaded() ? f : nullptr;
+  return f && f->Loaded() && !f->unloading_ ? f : nullptr;
 }
 
 std::vector<Form*> MdiForm::Documents() const {
   std::vector<Form*> out;
   if (!impl().area) return out;
   for (QMdiSubWindow* sub : impl().area->subWindowList(QMdiArea::ActivationHistoryOrder))
-    if (Form* f = FormOfTop(sub); f && f->Loaded()) out.push_back(f);
+    if (Form* f = FormOfTop(sub); f && f->Loaded() && !f->unloading_) out.push_back(f);  // one closing is gone
   std::reverse(out.begin(), out.end());  // the active one first
   return out;
 }

@@ -212,7 +212,8 @@ class Form : public Control {
   // Shows the form; modal waits until it is hidden or closed.
   void Show(bool modal = false);
   void Hide();
-  // Asks the form to close: QueryUnload (may cancel), then Unload (may cancel). True when closed.
+  // Asks the form to close: QueryUnload (may cancel), then Unload (may cancel). True when closed,
+  // and at once when its close is already under way (asked again while its Unload runs).
   bool Unload(int reason = vbFormCode);
   bool Loaded() const { return loaded_; }
   int WindowState() const;
@@ -287,6 +288,8 @@ class Form : public Control {
   Form* keptAbove_ = nullptr;
   bool keepOnScreen_ = false;
   bool loaded_ = true;
+  // Its Unload handler is running (and may let events run): the close is under way.
+  bool unloading_ = false;
   std::vector<std::unique_ptr<MenuItem>> menus_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::unique_ptr<Timer>> timers_;

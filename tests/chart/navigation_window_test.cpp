@@ -94,6 +94,20 @@ TEST_F(ChartNavigationTest, ArrowKeysScrollByTheirAmountsAndStopAtTheEnds) {
   EXPECT_TRUE(c->ChartBusy());
 }
 
+TEST_F(ChartNavigationTest, AMinimisedChartScrollsByKeyWithoutAnErrorOfTheFocus) {
+  Chart* c = OpenIdle(400, 200);
+  ASSERT_NE(c, nullptr);
+  c->form().SetWindowState(vbMinimized);
+  RunUntilIdle();
+  // Its drawing area is off the screen and takes no focus; the scroll stands all the same.
+  c->form().SendKey(vbKeyLeft, 0);
+  EXPECT_EQ(S(*c), 200);
+  EXPECT_EQ(E(*c), 399);
+  c->form().SendKey(vbKeyRight, vbCtrlMask);
+  EXPECT_EQ(S(*c), 201);
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
 TEST_F(ChartNavigationTest, FavoriteKeysStoreTheIndexAndPlaceTheWindow) {
   Chart* c = OpenIdle(200, 0);
   ASSERT_NE(c, nullptr);

@@ -71,12 +71,16 @@ class ChartStressTest : public ChartWindowTest {
     std::vector<Chart*> open = OpenCharts();
     std::erase_if(open, [](Chart* c) { return c->Closed(); });
     const int kind = static_cast<int>(rng() % 11);
-    ++kinds[kind];
     if (open.empty() || kind == 10) {
-      if (Globals::OpenChartCount < 4) OpenGapped(300 + static_cast<int32_t>(rng() % 200), 150);
+      if (Globals::OpenChartCount < 4) {
+        ++kinds[10];
+        OpenGapped(300 + static_cast<int32_t>(rng() % 200), 150);
+      }
       return;
     }
     Chart& c = *open[rng() % open.size()];
+    // Counted as it is delivered: a pane that is not shown takes no command.
+    if (kind != 6 && kind != 8 && (kind != 2 || c.form().WindowState() != vbMinimized)) ++kinds[kind];
     switch (kind) {
       case 0:
       case 1: {
@@ -84,7 +88,10 @@ class ChartStressTest : public ChartWindowTest {
         c.form().SendKey(rng() % 2 ? vbKeyLeft : vbKeyRight, shifts[rng() % 3]);
         break;
       }
-      case 2: ClickMenu(c, "mnuTools", rng() % 2 ? "mnuZoomIn" : "mnuZoomOut"); break;
+      case 2:
+        // The zoom buttons of the bottom tool bar, on show unless the window is minimised.
+        if (c.form().WindowState() != vbMinimized) c.BTBar(rng() % 2 ? 4 : 3).SendClick();
+        break;
       case 3: ClickMenu(c, "MnuPUTimePeriod", "MnuTimePeriod", 2 + static_cast<int>(rng() % 3)); break;
       case 4: {
         // The price file changes and the watch falls due at the next yield.
@@ -104,6 +111,7 @@ class ChartStressTest : public ChartWindowTest {
         paneItem = items[rng() % 4];
         PictureBox& pane = c.InnerWindow(1 + static_cast<int>(rng() % 6));
         if (!pane.Visible()) break;
+        ++kinds[6];
         pane.SendMouseDown(vbRightButton, 0, pane.ScaleLeft() + pane.ScaleWidth() / 2,
                            pane.ScaleTop() + pane.ScaleHeight() / 2);
         if (IsOpenChart(&c) && pane.Visible())
@@ -113,9 +121,13 @@ class ChartStressTest : public ChartWindowTest {
       }
       case 7: c.form().Unload(vbFormControlMenu); break;
       case 8:
-        if (rng() % 4 == 0) ClickMenu(c, "mnuFile", "MnuCloseAll");
+        if (rng() % 4 == 0) {
+          ++kinds[8];
+          ClickMenu(c, "mnuFile", "MnuCloseAll");
+        }
         break;
-      case 9: c.Form_Resize(); break;
+      // The window minimised; a later size or state change brings it back.
+      case 9: c.form().SetWindowState(vbMinimized); break;
       default: break;
     }
   }
@@ -150,13 +162,16 @@ class ChartStressTest : public ChartWindowTest {
         20000);
     EXPECT_TRUE(settled) << "a chart stayed busy";
     EXPECT_EQ(left, 0);
+    // Every chart closed on the way was counted down once, however often it was closed.
+    EXPECT_EQ(Globals::OpenChartCount, static_cast<int>(OpenCharts().size()));
     for (const std::string& r : reports) ADD_FAILURE() << r;
     reports.clear();
     // Every kind of event arrived, and nothing asked the user anything.
-    EXPECT_EQ(kinds.size(), 11u);
+    for (int kind = 0; kind < 11; ++kind) EXPECT_GT(kinds[kind], 0) << "no event of kind " << kind;
     EXPECT_TRUE(dialogs->calls().empty());
     kinds.clear();
-    for (Chart* c : OpenCharts()) c->ForceUnload();
+    // One at a time, looked up afresh: an unload lets events run, and the others may go then.
+    for (int left = 8; left > 0 && !OpenCharts().empty(); --left) OpenCharts().front()->ForceUnload();
     RunUntil([] { return false; }, 50);
   }
 
@@ -170,7 +185,7 @@ class ChartStressTest : public ChartWindowTest {
 };
 
 TEST_F(ChartStressTest, EventsAtEveryYieldNeverBreakAChart) {
-  for (uint32_t seed : {1u, 2u, 3u, 4u}) RunSeed(seed, 120);
+  for (uint32_t seed = 1; seed <= 8; ++seed) RunSeed(seed, 120);
 }
 
 }  // namespace

@@ -54,6 +54,81 @@ TEST_F(ChartWindowTest, ScrollKeyWhileThePaneDrawsLeavesTheGridListItReads) {
   for (auto& r : reports) ADD_FAILURE() << r;
 }
 
+TEST_F(ChartWindowTest, ClosingTheFrameSurvivesAChartClosedWhileAnotherUnloads) {
+  Chart* first = Open("d", 300);
+  Chart* second = Open("d", 300);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  frame->ActivateDocument(first->form());
+  RunUntilIdle();
+  ASSERT_FALSE(first->ChartBusy() || second->ChartBusy());
+  ASSERT_EQ(frame->Documents().front(), &first->form());
+  // The first chart's unload lets events run: the user closes the second one then, and it
+  // goes before the frame comes to it.
+  bool closing = false, closedSecond = false;
+  onDoEvents = [&] {
+    if (!closing || closedSecond || !IsOpenChart(second)) return;
+    closedSecond = true;
+    second->form().Unload(vbFormControlMenu);
+  };
+  closing = true;
+  EXPECT_TRUE(frame->Unload(vbFormCode));
+  onDoEvents = nullptr;
+  EXPECT_TRUE(closedSecond);
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_TRUE(frame->Documents().empty());
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+TEST_F(ChartWindowTest, EndingEveryChartSurvivesOneClosedWhileAnotherUnloads) {
+  Chart* first = Open("d", 300);
+  Chart* second = Open("d", 300);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  RunUntilIdle();
+  const std::vector<Chart*> open = OpenCharts();
+  ASSERT_EQ(open.size(), 2u);
+  Chart* later = open.back();
+  bool closing = false, closedLater = false;
+  onDoEvents = [&] {
+    if (!closing || closedLater || !IsOpenChart(later)) return;
+    closedLater = true;
+    later->form().Unload(vbFormControlMenu);
+  };
+  closing = true;
+  DestroyAllCharts();
+  onDoEvents = nullptr;
+  EXPECT_TRUE(closedLater);
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_EQ(Globals::OpenChartCount, 0);
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+TEST_F(ChartWindowTest, AChartClosedAgainWhileItUnloadsIsCountedOnce) {
+  Chart* kept = Open("d", 300);
+  Chart* c = Open("d", 300);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  ASSERT_EQ(Globals::OpenChartCount, 2);
+  // Its unload lets events run, and the user presses its close box once more then.
+  bool closing = false;
+  int again = 0;
+  onDoEvents = [&] {
+    if (!closing || again > 0) return;
+    ++again;
+    c->form().Unload(vbFormControlMenu);
+  };
+  closing = true;
+  c->form().Unload(vbFormControlMenu);
+  onDoEvents = nullptr;
+  EXPECT_EQ(again, 1);
+  RunUntilIdle();
+  EXPECT_EQ(OpenCharts(), std::vector<Chart*>{kept});
+  EXPECT_EQ(Globals::OpenChartCount, 1);
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
 // Reloads on a scripted loader that lets events run while it reads, as the readers do.
 class ChartReloadTest : public ChartWindowTest {
  protected:
@@ -132,6 +207,36 @@ TEST_F(ChartReloadTest, TwoQuickPeriodPicksEndOnTheLastOne) {
   EXPECT_EQ(loaded, (std::vector<std::string>{"w", "d"}));
   EXPECT_EQ(Period(*c), "d");
   EXPECT_EQ(c->core().BarCount(), 300);
+}
+
+TEST_F(ChartReloadTest, CloseAllWhileABusyChartLoadsLeavesItToCloseItself) {
+  Chart* loading = Open("d", 300, 150);
+  Chart* other = Open("d", 300, 150);
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(other, nullptr);
+  RunUntilIdle();
+  // A scroll leaves the chart drawing, and the week it is asked for loads at once.
+  loading->form().SendKey(vbKeyLeft, 0);
+  ASSERT_TRUE(loading->ChartBusy());
+  bool closedAll = false;
+  duringLoad = [&] {
+    // Close All from the other chart's menu: the loading chart refuses, and cannot finish
+    // its drawing before its load (below this command) returns.
+    MenuItem* file = other->form().FindMenu("mnuFile");
+    ASSERT_NE(file, nullptr);
+    if (file->onClick) file->onClick();
+    other->form().FindMenu("MnuCloseAll")->Click();
+    closedAll = true;
+  };
+  PickPeriod(*loading, 3);
+  EXPECT_TRUE(closedAll);
+  EXPECT_FALSE(IsOpenChart(other));
+  EXPECT_EQ(Period(*loading), "w");
+  // Its drawing over, the chart that refused closes itself.
+  RunUntilIdle();
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_EQ(Globals::OpenChartCount, 0);
+  for (auto& r : reports) ADD_FAILURE() << r;
 }
 
 TEST_F(ChartReloadTest, FileWatchReloadsWithPeriodPicksBetweenReportNothing) {

@@ -235,6 +235,23 @@ TEST(MeanDifferences, EqualTheWrittenDivisionsBitForBit) {
   }
 }
 
+// Long windows over a series long enough that each binade's table is shared among threads:
+// the windows cross the parts' edges, and ties on both sides of an edge round as one run.
+TEST(BinadeSums, LongWindowsAcrossTheThreadsParts) {
+  const int32_t n = 140000, lo = 1, from = 40005;
+  const std::vector<int32_t> counts = {3000, 40000};
+  uint32_t seed = 300;
+  for (const Shape shape : {kHalves, kWalk, kSawtooth, kTrend}) {
+    const auto twice = Series(shape, shape == kTrend ? 3000 : (1 << 23) + 777, n, seed++);
+    std::vector<float> fast(static_cast<size_t>(n - from + 1)), slow(fast.size());
+    ASSERT_TRUE(NewestFirstSums(twice, lo, from, n, counts, {fast.data(), slow.data()}));
+    for (int32_t i = from; i <= n; i += 97) {
+      ASSERT_EQ(Bits(fast[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[0]))) << shape << " " << i;
+      ASSERT_EQ(Bits(slow[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[1]))) << shape << " " << i;
+    }
+  }
+}
+
 TEST(BinadeSums, DeclineWhatTheyCannotModel) {
   std::vector<int64_t> negative(100, 1000);
   negative[50] = -1;

@@ -244,6 +244,27 @@ TEST(Grid, FixedRowStaysAtTheTopWhileTheRowsScroll) {
   EXPECT_EQ(g.TopRow(), 5);
 }
 
+// Making a cell far to the right current, as the batch runs do with the selection column,
+// leaves the columns where they were; the row still comes into sight.
+TEST(Grid, CurrentCellKeepsTheColumnsInPlace) {
+  Form f("LoadWindow");
+  auto& g = f.Add<Grid>(nullptr, "Grid1");
+  g.Move(0, 0, 3000, 1500);
+  g.SetFixedCols(0);
+  g.SetFixedRows(1);
+  g.SetCols(14);
+  g.SetRows(40);
+  for (int c = 0; c < 14; ++c) g.SetColWidth(c, 1500);
+  f.Show();
+  QApplication::processEvents();
+  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  ASSERT_GT(t->horizontalScrollBar()->maximum(), 0);
+  g.SetRow(35);
+  g.SetCol(13);
+  EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
+  EXPECT_GE(g.TopRow() + 3, 35);
+}
+
 TEST(Grid, MouseAndKeysReachTheGridsEvents) {
   Form f("LoadWindow");
   auto& g = f.Add<Grid>(nullptr, "Grid1");

@@ -103,6 +103,9 @@ class ChartCore {
   // Sets IWRedraw(1..n).
   void FlagAllPanes();
   bool RedrawTimerEnabled() const { return timerEnabled_ && timerInterval_ > 0; }
+  // Whether the next ticks of the redraw timer can draw: not while a stage of its own is
+  // under way (these events run inside it) nor while the timer is off.
+  bool DrawingCanGoOn() const { return !inTick_ && RedrawTimerEnabled(); }
   int32_t RedrawTimerInterval() const { return timerInterval_; }
   void SetRedrawTimerEnabled(bool on) { timerEnabled_ = on; }
   int32_t SourceWatchInterval() const { return sourceWatchInterval_; }
