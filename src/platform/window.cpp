@@ -594,6 +594,19 @@ namespace {
 // frame: what the window manager adds is not known before it is shown, and a size read
 // back must be the size set, or saved geometry would creep at every start.
 QRect OuterRect(const QWidget* w) { return w->isWindow() ? QRect(w->pos(), w->size()) : w->geometry(); }
+
+// What the window manager adds around a top-level window: the window's own frame once it has
+// one, else that of another framed window of the program (one manager frames them alike).
+QSize FrameExtra(const QWidget* w) {
+  const QSize own = w->frameGeometry().size() - w->size();
+  if (own.width() > 0 || own.height() > 0) return own;
+  for (const QWidget* t : QApplication::topLevelWidgets()) {
+    if (t == w || !t->isVisible() || t->isMinimized()) continue;
+    const QSize other = t->frameGeometry().size() - t->size();
+    if (other.width() > 0 || other.height() > 0) return other;
+  }
+  return {0, 0};
+}
 }  // namespace
 
 double Control::Left() const {
@@ -633,6 +646,15 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
     pw = std::max(0, Round(wd / kTwipsPerPixel));
     ph = std::max(0, Round(ht / kTwipsPerPixel));
     if (w->isWindow()) {
+      // A window sized to reach the screen's edge keeps its frame on the screen too: where a
+      // size meets the edge it is the whole window's, frame included.
+      if (const QScreen* screen = w->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize extra = FrameExtra(w);
+        const int right = room.x() + room.width(), bottom = room.y() + room.height();
+        if (x + pw <= right && x + pw + extra.width() > right) pw = std::max(1, right - x - extra.width());
+        if (y + ph <= bottom && y + ph + extra.height() > bottom) ph = std::max(1, bottom - y - extra.height());
+      }
       w->move(x, y);
       if (w->property("vantaroFixedSize").toBool()) w->setFixedSize(pw, ph);
       else w->resize(pw, ph);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
+#include <QScreen>
 #include <QWidget>
 #include <memory>
 
@@ -368,6 +369,25 @@ TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
   bar.SetMousePointer(vbSizeNS);
   EXPECT_EQ(bar.MousePointer(), vbSizeNS);
   EXPECT_THROW(bar.SetMousePointer(99), VbError);
+}
+
+// A window sized to the screen's height, as the frame is for the guided tour, keeps its frame
+// on the screen, bottom edge and status bar included; a window well inside keeps its size.
+TEST(Window, AWindowAsTallAsTheScreenKeepsItsFrameOnTheScreen) {
+  Form f("Main");
+  f.Move(0, 0, 3000, 3000);
+  f.Show();
+  Pump();
+  QWidget* w = f.impl().widget;
+  ASSERT_GT(w->frameGeometry().height(), w->height());  // framed
+  const QRect room = w->screen()->availableGeometry();
+  f.Move(0, 0, room.width() * 15.0 * 6900 / 9600, room.height() * 15.0);
+  Pump();
+  EXPECT_LE(w->frameGeometry().bottom(), room.bottom());
+  EXPECT_GE(w->frameGeometry().bottom(), room.bottom() - 1);
+  EXPECT_EQ(w->frameGeometry().top(), room.top());
+  f.Move(0, 0, 4500, 3000);
+  EXPECT_EQ(w->size(), QSize(300, 200));
 }
 
 // A fixed border keeps the window at the size the program gives it: the user cannot drag
