@@ -314,23 +314,23 @@ void CalcFractalMarks(const PriceSeries& bars, int32_t z, std::vector<int32_t>& 
   marks.MarksAsOf(z, up, dn);
 }
 
-int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar) {
-  const int32_t n = bars.BarCount();
-  int32_t tick = kTickNotFound;
-  int32_t first = 1, last = n - 2;
-  if (lastBar > 100) {
-    first = lastBar - 100;
-    last = lastBar - 2;
-    if (lastBar > n) RaiseError(kErrSubscript);
-  }
-  auto pair = [&tick](int32_t a, int32_t b) {
-    int32_t d = SubL(a, b);
-    if (d == INT32_MIN) RaiseError(kErrOverflow);
-    d = d < 0 ? -d : d;
-    if (d < tick && a != b) tick = d;
-  };
-  const auto &H = bars.H, &L = bars.L, &C = bars.C;
+namespace {
+
+// The smallest non-zero difference of the price pairs of bars first..last, and in `bad`
+// whether some difference does not fit 32 bits or is -2^31 (whose magnitude does not): the
+// outcome is the same whichever pair comes first, so the bars are taken side by side.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+int64_t SmallestStep(const int32_t* H, const int32_t* L, const int32_t* C, int32_t first, int32_t last, bool& bad) {
+  int64_t tick = kTickNotFound;
+  int64_t out = 0;
   for (int32_t i = first; i <= last; ++i) {
+    auto pair = [&](int64_t a, int64_t b) {
+      const int64_t d = a - b, m = d < 0 ? -d : d;
+      out |= (d > INT32_MAX) | (d <= INT32_MIN);
+      tick = (m < tick && a != b) ? m : tick;
+    };
     pair(H[i], C[i]);
     pair(L[i], C[i]);
     for (int32_t k = i + 1; k <= i + 2; ++k) {
@@ -343,7 +343,24 @@ int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar) {
       pair(C[i], C[k]);
     }
   }
+  bad = out != 0;
   return tick;
+}
+
+}  // namespace
+
+int32_t EstimateTickSize(const PriceSeries& bars, int32_t lastBar) {
+  const int32_t n = bars.BarCount();
+  int32_t first = 1, last = n - 2;
+  if (lastBar > 100) {
+    first = lastBar - 100;
+    last = lastBar - 2;
+    if (lastBar > n) RaiseError(kErrSubscript);
+  }
+  bool bad = false;
+  const int64_t tick = SmallestStep(bars.H.data(), bars.L.data(), bars.C.data(), first, last, bad);
+  if (bad) RaiseError(kErrOverflow);
+  return static_cast<int32_t>(tick);
 }
 
 namespace {

@@ -3,11 +3,43 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 namespace vantaro {
 
 namespace {
+
+// Runs body(p) for every part p in 0..parts-1: parts after the first on threads of their own
+// where the system gives one, in this thread otherwise. An error of any part is thrown here
+// once every part is over.
+template <class F>
+void InParts(int32_t parts, F&& body) {
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(parts < 1 ? 1 : parts));
+  auto guarded = [&](int32_t p) {
+    try {
+      body(p);
+    } catch (...) {
+      errors[static_cast<size_t>(p)] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(errors.size());
+  int32_t started = 1;
+  for (; started < parts; ++started) {
+    try {
+      pool.emplace_back(guarded, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  guarded(0);
+  for (int32_t p = started; p < parts; ++p) guarded(p);
+  for (auto& th : pool) th.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
 
 // The terms as one binade sees them, indexed k = index - lo + 1 (k = 0 is the empty prefix).
 // The ulp is 2^shift halves; shift 0 is the exact range below 2^23, where nothing rounds.
@@ -33,12 +65,7 @@ struct Binade {
     const int32_t size = (len + parts - 1) / parts;
     auto first = [&](int32_t p) { return p * size + 1; };
     auto last = [&](int32_t p) { return std::min(len, (p + 1) * size); };
-    auto each = [&](auto&& body) {
-      std::vector<std::thread> pool;
-      for (int32_t p = 1; p < parts; ++p) pool.emplace_back([&, p] { body(p); });
-      body(0);
-      for (auto& th : pool) th.join();
-    };
+    auto each = [&](auto&& body) { InParts(parts, body); };
     std::vector<int64_t> total(static_cast<size_t>(parts), 0), base(total.size(), 0), boundary(total.size(), 0);
     std::vector<int32_t> newest(total.size(), 0), oldest(total.size(), 0), before(total.size(), 0),
         after(total.size(), 0), up(total.size(), 0), upAfter(total.size(), 0);
@@ -251,12 +278,8 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
       continue;
     }
     std::vector<int> reached(static_cast<size_t>(threads), 0);
-    std::vector<std::thread> pool;
     const int32_t chunk = (bars + threads - 1) / threads;
-    for (int32_t k = 1; k < threads; ++k)
-      pool.emplace_back([&, k] { reached[k] = run(s, k * chunk, std::min(bars, (k + 1) * chunk)); });
-    reached[0] = run(s, 0, std::min(bars, chunk));
-    for (auto& th : pool) th.join();
+    InParts(threads, [&](int32_t k) { reached[k] = run(s, k * chunk, std::min(bars, (k + 1) * chunk)); });
     for (const int r : reached) highest = std::max(highest, r);
   }
   return true;

@@ -326,6 +326,24 @@ bool PressDefaultButton(QWidget* top, const QKeyEvent* k) {
   return true;
 }
 
+// Makes a document the frame's active one. A disabled frame (the Open window in front) has its
+// area refuse that; the document still counts as the active one and the area is told again
+// when the frame is enabled.
+void ActivateSubWindow(Control::Impl& frame, QMdiSubWindow* sub) {
+  QMdiArea* area = frame.area;
+  if (!area || !sub) return;
+  area->setActiveSubWindow(sub);
+  frame.pendingActive = area->currentSubWindow() == sub ? nullptr : sub;
+}
+void ActivatePending(Control::Impl& frame) {
+  QMdiSubWindow* sub = frame.pendingActive;
+  if (!sub || !frame.area || !frame.area->subWindowList().contains(sub)) {
+    frame.pendingActive = nullptr;
+    return;
+  }
+  ActivateSubWindow(frame, sub);
+}
+
 // A form's top-level window asks the form before it closes.
 class FormCloser : public QObject {
  public:
@@ -342,6 +360,8 @@ class FormCloser : public QObject {
       e->accept();
       return true;
     }
+    if (e->type() == QEvent::EnabledChange && f_->impl().area && f_->impl().widget->isEnabled())
+      ActivatePending(f_->impl());
     if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
     if (e->type() == QEvent::Resize && f_->onResize) Handle(*f_, "Resize", [&] { f_->onResize(); });
     if (e->type() == QEvent::WindowActivate && !f_->MdiParent()) {
@@ -962,7 +982,7 @@ void Form::Show(bool modal) {
   if (mdiParent_) {
     if (!mdiParent_->impl().area->subWindowList().contains(impl().sub)) mdiParent_->impl().area->addSubWindow(impl().sub);
     top->show();
-    mdiParent_->impl().area->setActiveSubWindow(impl().sub);
+    ActivateSubWindow(mdiParent_->impl(), impl().sub);
     mdiParent_->DocumentActivated(this);
     return;
   }
@@ -1262,7 +1282,9 @@ MdiForm::~MdiForm() {
 }
 
 Form* MdiForm::ActiveForm() const {
-  QMdiSubWindow* sub = impl().area ? impl().area->currentSubWindow() : nullptr;
+  QMdiSubWindow* sub = impl().pendingActive;
+  if (sub && !(impl().area && impl().area->subWindowList().contains(sub))) sub = nullptr;
+  if (!sub) sub = impl().area ? impl().area->currentSubWindow() : nullptr;
   if (!sub) sub = impl().area ? impl().area->activeSubWindow() : nullptr;
   Form* f = sub ? FormOfTop(sub) : nullptr;
   return f && f->Loaded() && !f->unloading_ ? f : nullptr;
@@ -1274,13 +1296,17 @@ std::vector<Form*> MdiForm::Documents() const {
   for (QMdiSubWindow* sub : impl().area->subWindowList(QMdiArea::ActivationHistoryOrder))
     if (Form* f = FormOfTop(sub); f && f->Loaded() && !f->unloading_) out.push_back(f);  // one closing is gone
   std::reverse(out.begin(), out.end());  // the active one first
+  if (Form* active = ActiveForm()) {
+    auto it = std::find(out.begin(), out.end(), active);
+    if (it != out.end()) std::rotate(out.begin(), it, it + 1);
+  }
   return out;
 }
 
 void MdiForm::ActivateDocument(Form& f) {
   if (f.MdiParent() != this || !f.Loaded() || !f.impl().sub) return;
   if (f.impl().sub->isMinimized()) f.impl().sub->showNormal();
-  impl().area->setActiveSubWindow(f.impl().sub);
+  ActivateSubWindow(impl(), f.impl().sub);
   DocumentActivated(&f);
 }
 

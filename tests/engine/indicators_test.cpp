@@ -2,6 +2,7 @@
 // series, hand-checked values, the edge cases of each procedure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -289,6 +290,64 @@ TEST(TickSize, EstimateAndItsNoStepMark) {
   e.CalcTickSize_Gen(0);
   EXPECT_EQ(e.Ticksize, 0);
   EXPECT_EQ(log.Count("Chart: CalcTickSize_Gen"), 1);
+}
+
+// The estimate as written: pair by pair, each difference a checked 32-bit subtraction; -1
+// where that raised the overflow error.
+int64_t LiteralTickSize(const PriceSeries& bars, int32_t first, int32_t last) {
+  int64_t tick = kTickNotFound;
+  for (int32_t i = first; i <= last; ++i) {
+    const int32_t H[3] = {bars.H[i], bars.H[i + 1], bars.H[i + 2]}, L[3] = {bars.L[i], bars.L[i + 1], bars.L[i + 2]},
+                  C[3] = {bars.C[i], bars.C[i + 1], bars.C[i + 2]};
+    std::vector<std::pair<int32_t, int32_t>> pairs = {{H[0], C[0]}, {L[0], C[0]}};
+    for (int k = 1; k <= 2; ++k)
+      for (auto p : {std::pair{C[0], H[k]}, {C[0], L[k]}, {H[0], H[k]}, {L[0], L[k]}, {H[0], L[k]}, {L[0], H[k]}, {C[0], C[k]}})
+        pairs.push_back(p);
+    for (const auto& [a, b] : pairs) {
+      const int64_t d = static_cast<int64_t>(a) - b;
+      if (d > INT32_MAX || d <= INT32_MIN) return -1;
+      if ((d < 0 ? -d : d) < tick && a != b) tick = d < 0 ? -d : d;
+    }
+  }
+  return tick;
+}
+
+TEST(TickSize, BarsSideBySideGiveTheWrittenEstimate) {
+  for (int shape = 0; shape < 4; ++shape)
+    for (const int64_t scale : {int64_t{1}, int64_t{977}, int64_t{1000003}}) {
+      PriceSeries bars = RandomBars(400, 50 + static_cast<uint32_t>(shape), shape);
+      for (int32_t i = 1; i <= 400; ++i)
+        for (auto* v : {&bars.H, &bars.L, &bars.C})
+          (*v)[i] = static_cast<int32_t>(std::clamp<int64_t>((*v)[i] * scale - 1000000000, INT32_MIN, INT32_MAX));
+      for (const int32_t lastBar : {0, 150, 400}) {
+        const int32_t first = lastBar > 100 ? lastBar - 100 : 1, last = lastBar > 100 ? lastBar - 2 : 398;
+        const int64_t want = LiteralTickSize(bars, first, last);
+        if (want < 0) {
+          EXPECT_THROW(EstimateTickSize(bars, lastBar), VbError) << shape << " " << scale << " " << lastBar;
+        } else {
+          EXPECT_EQ(EstimateTickSize(bars, lastBar), want) << shape << " " << scale << " " << lastBar;
+        }
+      }
+    }
+  // A difference beyond 32 bits counts only inside the bars examined.
+  PriceSeries wide = RandomBars(400, 9, 1);
+  wide.H[250] = 2100000000;
+  wide.L[251] = -2100000000;
+  for (const int32_t lastBar : {0, 260, 400}) {
+    const int32_t first = lastBar > 100 ? lastBar - 100 : 1, last = lastBar > 100 ? lastBar - 2 : 398;
+    const int64_t want = LiteralTickSize(wide, first, last);
+    EXPECT_EQ(want < 0, lastBar != 400);
+    if (want < 0) {
+      EXPECT_THROW(EstimateTickSize(wide, lastBar), VbError);
+    } else {
+      EXPECT_EQ(EstimateTickSize(wide, lastBar), want);
+    }
+  }
+  // A difference of exactly -2^31 fits a 32-bit subtraction, but not its magnitude.
+  PriceSeries edge = RandomBars(20, 3, 0);
+  edge.C[7] = INT32_MIN;
+  edge.H[7] = 0;
+  EXPECT_THROW(EstimateTickSize(edge, 0), VbError);
 }
 
 // Closes on the lows: the smallest step is the 5 between neighbouring highs.

@@ -194,6 +194,27 @@ TEST(Window, MdiFrameShowsTheActiveDocumentsMenus) {
   EXPECT_TRUE(main.Documents().empty());
 }
 
+// A document shown while its frame is disabled (the Open window in front) becomes the active
+// one, the one the frame's commands act on, and stays so when the frame is enabled again.
+TEST(Window, DocumentShownWhileTheFrameIsDisabledBecomesTheActiveOne) {
+  MdiForm main("Main");
+  main.Show();
+  Form a("Chart", &main);
+  a.Show();
+  Pump();
+  ASSERT_EQ(main.ActiveForm(), &a);
+  main.SetEnabled(false);
+  Form b("Chart", &main), c("Chart", &main);
+  b.Show();
+  c.Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), &c);
+  main.SetEnabled(true);
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), &c);
+  EXPECT_EQ(main.Documents().front(), &c);
+}
+
 TEST(Window, ClosingTheFrameAsksEveryDocument) {
   MdiForm main("Main");
   main.Show();

@@ -498,8 +498,17 @@ TEST_F(LoadWindowTest, RecentListShowsTheLastOpenedFirst) {
   EXPECT_EQ(w.form().Caption(), "Recently Opened");
   ASSERT_EQ(w.Rows().RowCount(), 1);
   EXPECT_EQ(w.Rows().Row(1)[kColSecurity], name);
-  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
-  EXPECT_EQ(w.form().Caption(), "Open");
+  // Closed on the list, the window comes back on it at the next showing, without an error.
+  Button("BtnExit").SendClick();
+  EXPECT_EQ(Settings().GetSetting("File", "LoadWindowState"), "1");
+  ShowWindow();
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  EXPECT_EQ(LoadWindow::Instance().form().Caption(), "Recently Opened");
+  ASSERT_EQ(LoadWindow::Instance().Rows().RowCount(), 1);
+  EXPECT_EQ(LoadWindow::Instance().Rows().Row(1)[kColSecurity], name);
+  LoadWindow::Instance().form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  EXPECT_EQ(LoadWindow::Instance().form().Caption(), "Open");
+  EXPECT_GT(LoadWindow::Instance().Rows().RowCount(), 1);
 }
 
 TEST_F(LoadWindowTest, SubFolderSearchListsEveryFolderBelowAndReturnsToTheFolder) {

@@ -332,9 +332,7 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
       row[9] = file;
     }
     index.Close();
-    count = out.RowCount();
-    list = std::move(out);
-    LoadUi().SetProgressValue(0);
+    ListBuilt(out, list, count);
   } catch (const std::exception& e) {
     index.Close();
     prices.Close();

@@ -219,9 +219,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
       }
     }
     master.Close();
-    count = out.RowCount();
-    list = std::move(out);
-    LoadUi().SetProgressValue(0);
+    ListBuilt(out, list, count);
   } catch (const std::exception& e) {
     master.Close();
     prices.Close();

@@ -3,6 +3,7 @@
 // extension, with a day number at the start of every fixed-size record (KR, TechTools).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/file_list.h"
 
@@ -25,6 +26,9 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
 
 // Names this platform hides (a leading dot) are no normal files of a listing.
 inline bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+// The normal files of the folder that match the pattern, in listing order.
+std::vector<std::string> ListedFileNames(const std::string& folder, const std::string& pattern);
 
 // The longest record any of these sources has.
 inline constexpr size_t kMaxFixedRecord = 32;

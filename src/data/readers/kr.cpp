@@ -23,13 +23,18 @@ namespace {
 constexpr size_t kMaxListedFiles = 100000;
 }  // namespace
 
+std::vector<std::string> ListedFileNames(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  for (std::string& n : ListFiles(folder, pattern))
+    if (!IsHiddenName(n)) names.push_back(std::move(n));
+  return names;
+}
+
 void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, const FixedRecordListing& how) {
   ByteFile file;
   try {
     LoadRoutines::AddBackslash(folder);
-    std::vector<std::string> names;
-    for (std::string& n : ListFiles(folder, how.pattern))
-      if (!IsHiddenName(n)) names.push_back(std::move(n));
+    const std::vector<std::string> names = ListedFileNames(folder, how.pattern);
     if (names.empty()) {
       LoadUi().SetProgressValue(0);
       count = 0;
@@ -70,9 +75,7 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
         if (!read) file.Close();
       }
     }
-    count = out.RowCount();
-    list = std::move(out);
-    LoadUi().SetProgressValue(0);
+    ListBuilt(out, list, count);
   } catch (const std::exception& e) {
     file.Close();
     ListBuilderFailed(e, folder, list, count);

@@ -134,9 +134,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
   ByteFile file;
   try {
     AddBackslash(folder);
-    std::vector<std::string> names;
-    for (std::string& n : ListFiles(folder, "*.KVS"))
-      if (!IsHiddenName(n)) names.push_back(std::move(n));
+    const std::vector<std::string> names = ListedFileNames(folder, "*.KVS");
     if (names.empty()) {
       LoadUi().SetProgressValue(0);
       count = 0;
@@ -170,9 +168,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
         if (!read) file.Close();
       }
     }
-    count = out.RowCount();
-    list = std::move(out);
-    LoadUi().SetProgressValue(0);
+    ListBuilt(out, list, count);
   } catch (const std::exception& e) {
     file.Close();
     ListBuilderFailed(e, folder, list, count);

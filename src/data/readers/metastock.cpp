@@ -482,9 +482,7 @@ void GetDirMS(std::string& folder, FileList& list, int32_t& count) {
       row[10] = std::to_string(U8(block, 4));
     }
     file.Close();
-    count = out.RowCount();
-    list = std::move(out);
-    LoadUi().SetProgressValue(0);
+    ListBuilt(out, list, count);
   } catch (const std::exception& e) {
     file.Close();
     ListBuilderFailed(e, folder, list, count);

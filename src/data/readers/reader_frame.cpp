@@ -348,6 +348,12 @@ void ZeroPriceFill(PriceSeries& s, int32_t i) {
 int32_t WholeNumber(const Variant& v) { return CLng(v.ValOf()); }
 
 
+void ListBuilt(FileList& built, FileList& list, int32_t& count) {
+  count = built.RowCount();
+  list = std::move(built);
+  LoadUi().SetProgressValue(0);
+}
+
 void ListBuilderFailed(const std::exception& e, const std::string& folder, FileList& list, int32_t& count) {
   const auto* vb = dynamic_cast<const VbError*>(&e);
   if (vb && vb->number() == kErrPathFileAccess) ShowPathReadError(folder);

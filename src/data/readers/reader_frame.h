@@ -168,6 +168,10 @@ class Progress {
   bool show_;
 };
 
+// A list builder's end: the rows built replace the list passed in, count is theirs and the
+// progress bar is back at 0.
+void ListBuilt(FileList& built, FileList& list, int32_t& count);
+
 // A list builder's failure: the folder notice for a path or file access error, an empty
 // list, no rows counted and the progress bar back at 0.
 void ListBuilderFailed(const std::exception& e, const std::string& folder, FileList& list, int32_t& count);

@@ -194,9 +194,7 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
     MsgBox(ErrorDescription(kErrOutOfMemory) + " (" + std::to_string(kErrOutOfMemory) + ").", vbOKOnly, "");
   }
   // The rows filled before a failure stay listed.
-  count = out.RowCount();
-  list = std::move(out);
-  LoadUi().SetProgressValue(0);
+  ListBuilt(out, list, count);
 }
 
 void LoadFileTC2000(PPV& ppv, PriceSeries& s, int16_t showProgress) {

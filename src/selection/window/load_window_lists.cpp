@@ -679,14 +679,19 @@ void LoadWindow::OpenTB_Click(int index) {
     switch (index) {
       case 1:
         SetPointer(vbHourglass);
-        btnOpen_->SetFocus();
         if (Globals::LoadListState == kListRecent) {
+          btnOpen_->SetFocus();
           Globals::LoadListState = kListFolder;
           DrawEdges(1, vb3DHighlight, vbButtonShadow);
           SetCaption("Open");
           ResetGrid();
           Dir1_Change();
         } else {
+          // At set-up the window is not on the screen yet and nothing can take the focus.
+          try {
+            btnOpen_->SetFocus();
+          } catch (const VbError&) {
+          }
           ShowListFile(ListFilePath(kRecentListFile));
           Globals::LoadListState = kListRecent;
           SetCaption(ListCaption(kListRecent, "", false));
