@@ -65,6 +65,8 @@ class FrozenRows : public QObject {
     connect(t->model(), &QAbstractItemModel::rowsRemoved, this, [this] { Place(); });
     t->viewport()->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    gridViewport_ = t->viewport();
+    ownViewport_ = view_->viewport();
   }
   QWidget* Viewport() const { return view_->viewport(); }
   void SetCount(int n) {
@@ -92,10 +94,12 @@ class FrozenRows : public QObject {
       if (bar->value() == before) break;
     }
   }
+  // The viewports are compared as kept at the start: while the grid is destroyed its viewport
+  // still has events, and the grid is no scroll area any more by then.
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == t_->viewport() && e->type() == QEvent::Resize) Place();
+    if (e->type() == QEvent::Resize && o == gridViewport_) Place();
     // The wheel over the fixed rows scrolls the grid, not the fixed rows.
-    if (o == view_->viewport() && e->type() == QEvent::Wheel) {
+    if (e->type() == QEvent::Wheel && o == ownViewport_) {
       QCoreApplication::sendEvent(t_->viewport(), e);
       return true;
     }
@@ -117,6 +121,8 @@ class FrozenRows : public QObject {
   }
   QTableWidget* t_;
   QTableView* view_;
+  const QObject* gridViewport_ = nullptr;
+  const QObject* ownViewport_ = nullptr;
   int count_ = 0;
 };
 

@@ -25,6 +25,9 @@ struct Control::Impl {
   QPointer<QMainWindow> main;
   QPointer<QMdiSubWindow> sub;
   QPointer<QMdiArea> area;  // an MDI frame's document area
+  // An MDI frame's document made active while the frame was disabled, which the area does not
+  // take then; it is handed to the area again when the frame is enabled.
+  QPointer<QMdiSubWindow> pendingActive;
   QWidget* client = nullptr;
   QVBoxLayout* topDocks = nullptr;
   QVBoxLayout* bottomDocks = nullptr;

@@ -326,6 +326,24 @@ bool PressDefaultButton(QWidget* top, const QKeyEvent* k) {
   return true;
 }
 
+// Makes a document the frame's active one. A disabled frame (the Open window in front) has its
+// area refuse that; the document still counts as the active one and the area is told again
+// when the frame is enabled.
+void ActivateSubWindow(Control::Impl& frame, QMdiSubWindow* sub) {
+  QMdiArea* area = frame.area;
+  if (!area || !sub) return;
+  area->setActiveSubWindow(sub);
+  frame.pendingActive = area->currentSubWindow() == sub ? nullptr : sub;
+}
+void ActivatePending(Control::Impl& frame) {
+  QMdiSubWindow* sub = frame.pendingActive;
+  if (!sub || !frame.area || !frame.area->subWindowList().contains(sub)) {
+    frame.pendingActive = nullptr;
+    return;
+  }
+  ActivateSubWindow(frame, sub);
+}
+
 // A form's top-level window asks the form before it closes.
 class FormCloser : public QObject {
  public:
@@ -342,6 +360,8 @@ class FormCloser : public QObject {
       e->accept();
       return true;
     }
+    if (e->type() == QEvent::EnabledChange && f_->impl().area && f_->impl().widget->isEnabled())
+      ActivatePending(f_->impl());
     if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
     if (e->type() == QEvent::Resize && f_->onResize) Handle(*f_, "Resize", [&] { f_->onResize(); });
     if (e->type() == QEvent::WindowActivate && !f_->MdiParent()) {
@@ -574,6 +594,19 @@ namespace {
 // frame: what the window manager adds is not known before it is shown, and a size read
 // back must be the size set, or saved geometry would creep at every start.
 QRect OuterRect(const QWidget* w) { return w->isWindow() ? QRect(w->pos(), w->size()) : w->geometry(); }
+
+// What the window manager adds around a top-level window: the window's own frame once it has
+// one, else that of another framed window of the program (one manager frames them alike).
+QSize FrameExtra(const QWidget* w) {
+  const QSize own = w->frameGeometry().size() - w->size();
+  if (own.width() > 0 || own.height() > 0) return own;
+  for (const QWidget* t : QApplication::topLevelWidgets()) {
+    if (t == w || !t->isVisible() || t->isMinimized()) continue;
+    const QSize other = t->frameGeometry().size() - t->size();
+    if (other.width() > 0 || other.height() > 0) return other;
+  }
+  return {0, 0};
+}
 }  // namespace
 
 double Control::Left() const {
@@ -613,6 +646,15 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
     pw = std::max(0, Round(wd / kTwipsPerPixel));
     ph = std::max(0, Round(ht / kTwipsPerPixel));
     if (w->isWindow()) {
+      // A window sized to reach the screen's edge keeps its frame on the screen too: where a
+      // size meets the edge it is the whole window's, frame included.
+      if (const QScreen* screen = w->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize extra = FrameExtra(w);
+        const int right = room.x() + room.width(), bottom = room.y() + room.height();
+        if (x + pw <= right && x + pw + extra.width() > right) pw = std::max(1, right - x - extra.width());
+        if (y + ph <= bottom && y + ph + extra.height() > bottom) ph = std::max(1, bottom - y - extra.height());
+      }
       w->move(x, y);
       if (w->property("vantaroFixedSize").toBool()) w->setFixedSize(pw, ph);
       else w->resize(pw, ph);
@@ -962,7 +1004,7 @@ void Form::Show(bool modal) {
   if (mdiParent_) {
     if (!mdiParent_->impl().area->subWindowList().contains(impl().sub)) mdiParent_->impl().area->addSubWindow(impl().sub);
     top->show();
-    mdiParent_->impl().area->setActiveSubWindow(impl().sub);
+    ActivateSubWindow(mdiParent_->impl(), impl().sub);
     mdiParent_->DocumentActivated(this);
     return;
   }
@@ -1262,7 +1304,9 @@ MdiForm::~MdiForm() {
 }
 
 Form* MdiForm::ActiveForm() const {
-  QMdiSubWindow* sub = impl().area ? impl().area->currentSubWindow() : nullptr;
+  QMdiSubWindow* sub = impl().pendingActive;
+  if (sub && !(impl().area && impl().area->subWindowList().contains(sub))) sub = nullptr;
+  if (!sub) sub = impl().area ? impl().area->currentSubWindow() : nullptr;
   if (!sub) sub = impl().area ? impl().area->activeSubWindow() : nullptr;
   Form* f = sub ? FormOfTop(sub) : nullptr;
   return f && f->Loaded() && !f->unloading_ ? f : nullptr;
@@ -1274,13 +1318,17 @@ std::vector<Form*> MdiForm::Documents() const {
   for (QMdiSubWindow* sub : impl().area->subWindowList(QMdiArea::ActivationHistoryOrder))
     if (Form* f = FormOfTop(sub); f && f->Loaded() && !f->unloading_) out.push_back(f);  // one closing is gone
   std::reverse(out.begin(), out.end());  // the active one first
+  if (Form* active = ActiveForm()) {
+    auto it = std::find(out.begin(), out.end(), active);
+    if (it != out.end()) std::rotate(out.begin(), it, it + 1);
+  }
   return out;
 }
 
 void MdiForm::ActivateDocument(Form& f) {
   if (f.MdiParent() != this || !f.Loaded() || !f.impl().sub) return;
   if (f.impl().sub->isMinimized()) f.impl().sub->showNormal();
-  impl().area->setActiveSubWindow(f.impl().sub);
+  ActivateSubWindow(impl(), f.impl().sub);
   DocumentActivated(&f);
 }
 

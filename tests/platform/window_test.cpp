@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
+#include <QScreen>
 #include <QWidget>
 #include <memory>
 
@@ -194,6 +195,27 @@ TEST(Window, MdiFrameShowsTheActiveDocumentsMenus) {
   EXPECT_TRUE(main.Documents().empty());
 }
 
+// A document shown while its frame is disabled (the Open window in front) becomes the active
+// one, the one the frame's commands act on, and stays so when the frame is enabled again.
+TEST(Window, DocumentShownWhileTheFrameIsDisabledBecomesTheActiveOne) {
+  MdiForm main("Main");
+  main.Show();
+  Form a("Chart", &main);
+  a.Show();
+  Pump();
+  ASSERT_EQ(main.ActiveForm(), &a);
+  main.SetEnabled(false);
+  Form b("Chart", &main), c("Chart", &main);
+  b.Show();
+  c.Show();
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), &c);
+  main.SetEnabled(true);
+  Pump();
+  EXPECT_EQ(main.ActiveForm(), &c);
+  EXPECT_EQ(main.Documents().front(), &c);
+}
+
 TEST(Window, ClosingTheFrameAsksEveryDocument) {
   MdiForm main("Main");
   main.Show();
@@ -347,6 +369,25 @@ TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
   bar.SetMousePointer(vbSizeNS);
   EXPECT_EQ(bar.MousePointer(), vbSizeNS);
   EXPECT_THROW(bar.SetMousePointer(99), VbError);
+}
+
+// A window sized to the screen's height, as the frame is for the guided tour, keeps its frame
+// on the screen, bottom edge and status bar included; a window well inside keeps its size.
+TEST(Window, AWindowAsTallAsTheScreenKeepsItsFrameOnTheScreen) {
+  Form f("Main");
+  f.Move(0, 0, 3000, 3000);
+  f.Show();
+  Pump();
+  QWidget* w = f.impl().widget;
+  ASSERT_GT(w->frameGeometry().height(), w->height());  // framed
+  const QRect room = w->screen()->availableGeometry();
+  f.Move(0, 0, room.width() * 15.0 * 6900 / 9600, room.height() * 15.0);
+  Pump();
+  EXPECT_LE(w->frameGeometry().bottom(), room.bottom());
+  EXPECT_GE(w->frameGeometry().bottom(), room.bottom() - 1);
+  EXPECT_EQ(w->frameGeometry().top(), room.top());
+  f.Move(0, 0, 4500, 3000);
+  EXPECT_EQ(w->size(), QSize(300, 200));
 }
 
 // A fixed border keeps the window at the size the program gives it: the user cannot drag
