@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "bench/engine/random_walk.h"
@@ -75,10 +76,11 @@ BENCHMARK(BM_ZoomEndOneBarBack)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 
 // One-bar steps of the window end over a rising stretch, where every bar is a new highest high:
 // each step moves the wave span's end by one bar, so its period and both means change with
-// every step. The end goes back bar by bar over the stretch and on again.
+// every step. The end goes back bar by bar over the stretch and on again. The slowest step is
+// reported beside the mean.
 void BM_WaveSpanEndStep(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0)), rise = 3000;
-  PriceSeries bars = Walk(n, false);
+  PriceSeries bars = Walk(n, state.range(1) != 0);
   const int32_t top = *std::max_element(bars.H.begin() + 1, bars.H.end());
   for (int32_t k = 0; k < rise; ++k) {
     const int32_t i = n - rise + 1 + k;
@@ -88,15 +90,24 @@ void BM_WaveSpanEndStep(benchmark::State& state) {
   ChartEngine engine;
   RunFirstCalculation(engine, Request(), bars);
   int32_t z = n, step = -1;
+  double slowest = 0;
   for (auto _ : state) {
     if (z + step > n || z + step <= n - rise) step = -step;
     z += step;
+    const auto began = std::chrono::steady_clock::now();
     engine.ppv[PPVZoomEnd] = z;
     engine.Launch_NewZoomSelection();
     benchmark::DoNotOptimize(engine.EO.data());
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
   }
+  state.counters["slowest_ms"] = slowest;
 }
-BENCHMARK(BM_WaveSpanEndStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveSpanEndStep)
+    ->ArgNames({"bars", "above2^23"})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A 300-bar window scrolled one bar at a time through a million bars.
 void BM_Scroll300BarWindow(benchmark::State& state) {
