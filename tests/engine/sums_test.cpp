@@ -203,6 +203,32 @@ TEST(WindowSums, OneCountFromTheNext) {
   EXPECT_GT(listed, 0u);
 }
 
+// Long work: chains of a long window at scattered bars (and at the last bars, where a group of
+// chains is moved back within the series), and the sums of the next count down over a quarter
+// of a million bars.
+TEST(WindowSums, LongWindowsAndLongSeries) {
+  for (const int64_t level : {int64_t{500000}, int64_t{(1 << 23) + 1}}) {
+    const int32_t n = 250000;
+    auto twice = Series(kHalves, level, n, 77);
+    for (int32_t k = 0; k < n; ++k) twice[static_cast<size_t>(k)] += twice[static_cast<size_t>(k)] * k / 60000;
+    const MedianBars b = Bars(twice);
+    std::vector<int32_t> at;
+    for (int32_t i = 40000; i <= n; i += 4111) at.push_back(i);
+    for (int32_t i = n - 30; i <= n; i += 3) at.push_back(i);
+    std::vector<float> got(static_cast<size_t>(n) + 1);
+    WindowSumsAt(b.m, b.Singles(), 40000, at, got.data(), 0);
+    for (const int32_t i : at) ASSERT_EQ(Bits(got[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, 40000))) << level << " " << i;
+    std::vector<float> longer(static_cast<size_t>(n) + 1), derived(longer.size());
+    WindowSums(b.m, b.Singles(), 4, 10, n, longer.data() + 10);
+    std::vector<int32_t> odd;
+    SumsOneShorter(longer.data(), b.m.data(), 3, 10, n, derived.data(), odd);
+    for (int32_t i = 10; i <= n; ++i) {
+      if (std::binary_search(odd.begin(), odd.end(), i)) continue;
+      ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, 3))) << level << " " << i;
+    }
+  }
+}
+
 // The means' difference with each division done through the reciprocal, against the written
 // divisions: every single of one binade as a sum, and random sums and medians.
 TEST(MeanDifferences, EqualTheWrittenDivisionsBitForBit) {
