@@ -654,7 +654,7 @@ void Chart::DrawDates() {
     core_.DateStripDrawn();
   } catch (...) {
     strip.SetVisible(wasVisible);
-    axis_.ReportStripError(detail::CurrentError().number);
+    axis_.ReportStripError(CurrentError().number);
   }
 }
 

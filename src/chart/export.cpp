@@ -40,7 +40,7 @@ void Chart::mnuFileExport_Click() {
     // Written whole or not at all: a failed write never leaves half a file behind.
     if (!WriteFileAtomic(path, chartexport::ExportText(in))) RaiseError(kErrPathFileAccess);
   } catch (...) {
-    const detail::TrappedError e = detail::CurrentError();
+    const CaughtError e = CurrentError();
     SetScreenMousePointer(vbDefault);
     // Cancel in the dialog ends the command silently.
     if (e.number != kErrCancel) ReportUnexpectedError("Chart: mnuFileExport_Click", e.number, e.description);

@@ -100,7 +100,7 @@ void Chart::InnerWindow_MouseDown(int index, int button, int shift, double x, do
       }
     }
   } catch (...) {
-    ReportUnexpectedError("Chart: InnerWindow_MouseDown", detail::CurrentError().number);
+    ReportUnexpectedError("Chart: InnerWindow_MouseDown", CurrentError().number);
   }
 }
 
@@ -232,7 +232,7 @@ void Chart::InnerWindow_MouseUp(int index, int button, int, double x, double) {
     }
     pane.SetMousePointer(vbArrow);
   } catch (...) {
-    ReportUnexpectedError("Chart: InnerWindow_MouseUp", detail::CurrentError().number);
+    ReportUnexpectedError("Chart: InnerWindow_MouseUp", CurrentError().number);
   }
 }
 

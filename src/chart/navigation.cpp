@@ -263,7 +263,7 @@ void Chart::BTArrow_Click(int index) {
     ClearButtonBorder();
   } catch (...) {
     frame_.SetMousePointer(vbDefault);
-    ReportUnexpectedError("Chart: BTArrow_Click", detail::CurrentError().number);
+    ReportUnexpectedError("Chart: BTArrow_Click", CurrentError().number);
   }
 }
 
@@ -303,7 +303,7 @@ void Chart::BTBar_Click(int index) {
     ClearButtonBorder();
   } catch (...) {
     frame_.SetMousePointer(vbDefault);
-    ReportUnexpectedError("Chart: BTBar_Click", detail::CurrentError().number);
+    ReportUnexpectedError("Chart: BTBar_Click", CurrentError().number);
   }
 }
 
@@ -369,7 +369,7 @@ void Chart::Sys_ZQ_CalcTradesforNewZoom() {
   try {
     chartwin::CalcTradesforNewZoom(*engine_, core_.ppv);
   } catch (...) {
-    ReportUnexpectedError("Chart: Sys_ZQ_CalcTradesforNewZoom", detail::CurrentError().number);
+    ReportUnexpectedError("Chart: Sys_ZQ_CalcTradesforNewZoom", CurrentError().number);
   }
 }
 

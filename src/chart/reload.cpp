@@ -138,7 +138,7 @@ void Chart::ApplyPeriod(int index) {
       CopyLoadEntries(backup, ppv);
     }
   } catch (...) {
-    const detail::TrappedError e = detail::CurrentError();
+    const CaughtError e = CurrentError();
     SetMousePointer(vbDefault);
     core_.SetRedrawTimerEnabled(true);
     chartwin::ResetIndicators(*engine_);
@@ -175,7 +175,7 @@ void Chart::ApplyLoadOver(const PPV& pass) {
     RecordSourceFile();
     chkSourceFileTimer_.SetInterval(kWatchIntervalMs);
   } catch (...) {
-    const detail::TrappedError e = detail::CurrentError();
+    const CaughtError e = CurrentError();
     core_.SetRedrawTimerEnabled(true);
     chartwin::ResetIndicators(*engine_);
     chkSourceFileTimer_.SetInterval(0);

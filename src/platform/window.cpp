@@ -333,7 +333,7 @@ void ActivateSubWindow(Control::Impl& frame, QMdiSubWindow* sub) {
   QMdiArea* area = frame.area;
   if (!area || !sub) return;
   area->setActiveSubWindow(sub);
-  frame.pendingActive = area->currentSubWindow() == sub ? nullptr : sub;
+  frame.pendingActive = sub->isEnabled() && area->activeSubWindow() == sub ? nullptr : sub;
 }
 void ActivatePending(Control::Impl& frame) {
   QMdiSubWindow* sub = frame.pendingActive;
@@ -1292,7 +1292,10 @@ MdiForm::MdiForm(std::string name) : Form(std::move(name), nullptr) {
   layout->addWidget(im.area, 1);
   layout->addLayout(im.bottomDocks);
   QObject::connect(im.area, &QMdiArea::subWindowActivated, [this](QMdiSubWindow* sub) {
-    if (sub) DocumentActivated(FormOfTop(sub));
+    if (!sub) return;
+    // The area has taken an active document of its own: nothing is left waiting.
+    impl().pendingActive = nullptr;
+    DocumentActivated(FormOfTop(sub));
   });
 }
 

@@ -214,6 +214,27 @@ TEST(Window, DocumentShownWhileTheFrameIsDisabledBecomesTheActiveOne) {
   Pump();
   EXPECT_EQ(main.ActiveForm(), &c);
   EXPECT_EQ(main.Documents().front(), &c);
+
+  // Several opened in one go, with no document before and the frame's window activated after.
+  MdiForm frame("Main");
+  frame.Show();
+  frame.SetEnabled(false);
+  std::vector<std::unique_ptr<Form>> docs;
+  for (int i = 0; i < 3; ++i) {
+    docs.push_back(std::make_unique<Form>("Chart", &frame));
+    auto& pane = docs.back()->Add<PictureBox>(nullptr, "CHTBackGround");
+    docs.back()->Show();
+    docs.back()->SetWindowState(vbMaximized);
+    try {
+      pane.SetFocus();
+    } catch (const VbError&) {
+    }
+    Pump();
+  }
+  frame.SetEnabled(true);
+  frame.impl().widget->activateWindow();
+  Pump();
+  EXPECT_EQ(frame.ActiveForm(), docs.back().get());
 }
 
 TEST(Window, ClosingTheFrameAsksEveryDocument) {

@@ -43,7 +43,7 @@ bool ChartCore::RunStage(const char* where, const std::function<void()>& body, i
     latchedErrors_.erase(std::make_pair(std::string(where), pane));
     return true;
   } catch (...) {
-    const detail::TrappedError e = detail::CurrentError();
+    const CaughtError e = CurrentError();
     ReportOnce(where, e.number, e.description, pane);
     return false;
   }
@@ -65,7 +65,7 @@ RedrawStage ChartCore::Tick() {
     stage = RunOneStage(close);
   } catch (...) {
     // An error outside the stage procedures: reported once, and the timer runs on.
-    const detail::TrappedError e = detail::CurrentError();
+    const CaughtError e = CurrentError();
     ReportOnce("Chart: RedrawTimer_Timer", e.number, e.description);
   }
   inTick_ = false;
