@@ -387,8 +387,12 @@ WindowState Chart::GetWindowState() const {
 
 void Chart::SetWindowState(WindowState s) {
   if (closed_) return;  // an unloaded window is never shown again
-  const bool shown = form_.Visible();
-  if (!shown) form_.Show();
+  if (!form_.Visible()) {
+    // A window first shown maximised still needs the normal place it returns to on a restore,
+    // which the document area also gives it when another chart becomes the active one.
+    PlaceNormalWindow();
+    form_.Show();
+  }
   form_.SetWindowState(static_cast<int>(s));
 }
 
@@ -404,7 +408,8 @@ void Chart::PlaceNormalWindow() {
   if (areaWidth <= 0 || areaHeight <= 0) return;
   const double width = std::min(areaWidth, std::max(3700.0, std::floor(areaWidth * 0.75)));
   const double height = std::min(areaHeight, std::max(3000.0, std::floor(areaHeight * 0.75)));
-  const int others = std::max(0, static_cast<int>(frame_.Documents().size()) - 1);
+  const auto documents = frame_.Documents();
+  const int others = static_cast<int>(std::count_if(documents.begin(), documents.end(), [&](Form* d) { return d != &form_; }));
   const int steps = std::max(1, static_cast<int>(std::min(areaWidth - width, areaHeight - height) / kStep) + 1);
   const double offset = (others % steps) * kStep;
   form_.Move(offset, offset, width, height);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QIcon>
 #include <QWidget>
@@ -139,6 +140,42 @@ TEST_F(ChartFrameTest, AWindowDraggedDownToItsTitleBarDrawsAgainWhenEnlarged) {
   EXPECT_TRUE(c->InnerWindow(1).Visible());
   EXPECT_GT(c->InnerWindow(1).Height(), 40);
   EXPECT_FALSE(c->ChartBusy());
+}
+
+// Charts opened maximised and then restored, by the restore button or one after another as
+// the user activates them, come back at a size that shows their panes.
+TEST_F(ChartFrameTest, MaximisedChartsRestoreToAUsableNormalWindow) {
+  const std::vector<Chart*> charts = OpenThree();
+  ASSERT_EQ(charts.size(), 3u);
+  ASSERT_EQ(ActiveChart()->form().WindowState(), vbMaximized);
+  // The restore button of the maximised document in the frame's menu bar.
+  auto* top = static_cast<QMdiSubWindow*>(ActiveChart()->form().TopWidget());
+  top->showNormal();
+  RunUntilIdle();
+  for (Chart* c : charts) {
+    SCOPED_TRACE(c->form().Caption());
+    if (c->form().WindowState() == vbMaximized) static_cast<QMdiSubWindow*>(c->form().TopWidget())->showNormal();
+    RunUntilIdle();
+    ASSERT_EQ(c->form().WindowState(), vbNormal);
+    ExpectUsableNormalWindow(c->form(), AreaWidth(), AreaHeight());
+    EXPECT_TRUE(c->InnerWindow(1).Visible());
+    EXPECT_GT(c->InnerWindow(1).Height(), 40);
+  }
+  // Maximised once more and restored, a chart the user had sized keeps that size.
+  Form& f = charts[2]->form();
+  f.Move(600, 450, 7000, 5000);
+  RunUntilIdle();
+  const Geometry sized = GeometryOf(f);
+  f.SetWindowState(vbMaximized);
+  RunUntilIdle();
+  static_cast<QMdiSubWindow*>(f.TopWidget())->showNormal();
+  RunUntilIdle();
+  const Geometry back = GeometryOf(f);
+  EXPECT_EQ(back.left, sized.left);
+  EXPECT_EQ(back.top, sized.top);
+  EXPECT_EQ(back.width, sized.width);
+  EXPECT_EQ(back.height, sized.height);
+  EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(ChartFrameTest, NewNormalChartsStepDownFromOneAnother) {

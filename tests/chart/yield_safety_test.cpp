@@ -214,6 +214,8 @@ TEST_F(ChartReloadTest, CloseAllWhileABusyChartLoadsLeavesItToCloseItself) {
   Chart* other = Open("d", 300, 150);
   ASSERT_NE(loading, nullptr);
   ASSERT_NE(other, nullptr);
+  // The user's key goes to the chart on top.
+  frame->ActivateDocument(loading->form());
   RunUntilIdle();
   // A scroll leaves the chart drawing, and the week it is asked for loads at once.
   loading->form().SendKey(vbKeyLeft, 0);
