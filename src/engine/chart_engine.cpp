@@ -309,7 +309,10 @@ void ChartEngine::Sys_ZQ_CalcEO() {
         const int32_t q5 = means.q5, q34 = means.q34;
         float* eo = EO.data();
         if (q5 >= 1 && q34 >= 1)
-          return MeanDifferences(means.fast, means.slow, md, q5, q34, means.p5, means.p34, a, b, eo);
+          return cache.singles.empty()
+                     ? MeanDifferences(means.fast, means.slow, md, q5, q34, means.p5, means.p34, a, b, eo)
+                     : MeanDifferences(means.fast, means.slow, cache.singles.data(), q5, q34, means.p5, means.p34, a,
+                                       b, eo);
         for (int32_t i = a; i <= b; ++i) {
           const float f = q5 >= 1 ? fast(means.fast[i], md[i - q5]) : static_cast<float>(md[i]);
           const float s = q34 >= 1 ? slow(means.slow[i], md[i - q34]) : static_cast<float>(md[i]);

@@ -655,37 +655,50 @@ inline uint64_t NearHalfway(double y) {
 // product is within 2.5 units in the last place of the double quotient, so where it is more
 // than 16 units from any halfway point between singles both round to the same single. The
 // rare bars nearer to one are divided as written. True when every bar was settled so.
+template <class M>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
-bool ReciprocalDifferences(const float* fastSums, const float* slowSums, const double* m, int32_t qFast,
+bool ReciprocalDifferences(const float* fastSums, const float* slowSums, const M* m, int32_t qFast,
                            int32_t qSlow, const MeanOfSum& fast, const MeanOfSum& slow, int32_t a, int32_t b,
                            float* out) {
   const double rFast = 1.0 / fast.Period(), rSlow = 1.0 / slow.Period();
   uint64_t near = 0;
   for (int32_t i = a; i <= b; ++i) {
-    const double yf = static_cast<double>(fast.Extended(fastSums[i], m[i - qFast])) * rFast;
-    const double ys = static_cast<double>(slow.Extended(slowSums[i], m[i - qSlow])) * rSlow;
+    const double yf = static_cast<double>(fast.Extended(fastSums[i], static_cast<double>(m[i - qFast]))) * rFast;
+    const double ys = static_cast<double>(slow.Extended(slowSums[i], static_cast<double>(m[i - qSlow]))) * rSlow;
     near |= NearHalfway(yf) | NearHalfway(ys);
     out[i] = static_cast<float>(static_cast<double>(static_cast<float>(yf)) - static_cast<double>(static_cast<float>(ys)));
   }
   return near == 0;
 }
 
-}  // namespace
-
-void MeanDifferences(const float* fastSums, const float* slowSums, const double* m, int32_t qFast, int32_t qSlow,
-                     double pFast, double pSlow, int32_t a, int32_t b, float* out) {
+template <class M>
+void Differences(const float* fastSums, const float* slowSums, const M* m, int32_t qFast, int32_t qSlow, double pFast,
+                 double pSlow, int32_t a, int32_t b, float* out) {
   const MeanOfSum fast(pFast), slow(pSlow);
   constexpr int32_t kStretch = 4096;  // a bar near a halfway point is written again with its stretch
   for (int32_t c = a; c <= b; c += kStretch) {
     const int32_t e = b - c < kStretch ? b : c + kStretch - 1;
     if (ReciprocalDifferences(fastSums, slowSums, m, qFast, qSlow, fast, slow, c, e, out)) continue;
     for (int32_t i = c; i <= e; ++i) {
-      const float f = fast(fastSums[i], m[i - qFast]), s = slow(slowSums[i], m[i - qSlow]);
+      const float f = fast(fastSums[i], static_cast<double>(m[i - qFast]));
+      const float s = slow(slowSums[i], static_cast<double>(m[i - qSlow]));
       out[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
     }
   }
+}
+
+}  // namespace
+
+void MeanDifferences(const float* fastSums, const float* slowSums, const double* m, int32_t qFast, int32_t qSlow,
+                     double pFast, double pSlow, int32_t a, int32_t b, float* out) {
+  Differences(fastSums, slowSums, m, qFast, qSlow, pFast, pSlow, a, b, out);
+}
+
+void MeanDifferences(const float* fastSums, const float* slowSums, const float* singles, int32_t qFast,
+                     int32_t qSlow, double pFast, double pSlow, int32_t a, int32_t b, float* out) {
+  Differences(fastSums, slowSums, singles, qFast, qSlow, pFast, pSlow, a, b, out);
 }
 
 }  // namespace vantaro

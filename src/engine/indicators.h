@@ -107,5 +107,8 @@ class MeanOfSum {
 // m holds the medians by bar with 0 for a failed one.
 void MeanDifferences(const float* fastSums, const float* slowSums, const double* m, int32_t qFast, int32_t qSlow,
                      double pFast, double pSlow, int32_t a, int32_t b, float* out);
+// The same from the medians as singles, when every one is exact (half the bytes to read).
+void MeanDifferences(const float* fastSums, const float* slowSums, const float* singles, int32_t qFast,
+                     int32_t qSlow, double pFast, double pSlow, int32_t a, int32_t b, float* out);
 
 }  // namespace vantaro

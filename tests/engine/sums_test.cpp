@@ -244,19 +244,31 @@ TEST(MeanDifferences, EqualTheWrittenDivisionsBitForBit) {
     other[static_cast<size_t>(i)] = static_cast<float>(price(rng)) * 37.0f;
     m[static_cast<size_t>(i)] = price(rng) / 2.0;
   }
+  // The medians as singles, and the same values as doubles.
+  std::vector<float> singles(m.size());
+  std::vector<double> exact(m.size());
+  for (size_t u = 0; u < m.size(); ++u) exact[u] = singles[u] = static_cast<float>(m[u]);
   std::vector<float> got(sums.size());
   for (const float k : kPeriods) {
     const double pFast = 5.0 * k, pSlow = 34.0 * k;
     const int32_t qFast = static_cast<int32_t>(std::floor(pFast)), qSlow = static_cast<int32_t>(std::floor(pSlow));
     if (qFast < 1) continue;
     const int32_t lo = std::max(qFast, qSlow);
-    MeanDifferences(sums.data(), other.data(), m.data(), qFast, qSlow, pFast, pSlow, lo, count + q - 1, got.data());
     const MeanOfSum fast(pFast), slow(pSlow);
-    for (int32_t i = lo; i < count + q; ++i) {
-      const size_t u = static_cast<size_t>(i);
-      const float f = fast(sums[u], m[u - static_cast<size_t>(qFast)]), s = slow(other[u], m[u - static_cast<size_t>(qSlow)]);
-      const float want = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
-      ASSERT_EQ(Bits(got[u]), Bits(want)) << "period " << k << " element " << i;
+    for (const bool asSingles : {false, true}) {
+      if (asSingles)
+        MeanDifferences(sums.data(), other.data(), singles.data(), qFast, qSlow, pFast, pSlow, lo, count + q - 1,
+                        got.data());
+      else
+        MeanDifferences(sums.data(), other.data(), m.data(), qFast, qSlow, pFast, pSlow, lo, count + q - 1, got.data());
+      const auto& older = asSingles ? exact : m;
+      for (int32_t i = lo; i < count + q; ++i) {
+        const size_t u = static_cast<size_t>(i);
+        const float f = fast(sums[u], older[u - static_cast<size_t>(qFast)]);
+        const float s = slow(other[u], older[u - static_cast<size_t>(qSlow)]);
+        const float want = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
+        ASSERT_EQ(Bits(got[u]), Bits(want)) << "period " << k << " element " << i << (asSingles ? " singles" : "");
+      }
     }
   }
 }
