@@ -504,6 +504,11 @@ void ChartEngine::CalcTradesImpl() {
     int32_t first = computedTo_ + 1;
     while (first <= z && signalTable.Row(first)[kSigComputed] != 0) ++first;
     if (first > z) first = z + 1;
+    walks_->PrepareRows(first, z, EffectiveTick(), sw.f, sw.ao, sw.ac, sw.shorts);
+    struct Dropped {
+      WalkIndex& w;
+      ~Dropped() { w.DropPrepared(); }
+    } dropped{*walks_};
     RunSignalRows(*this, *walks_, z, sw, EffectiveTick(), row, first, first > 7 ? unitsAfter_[first - 1] : 0,
                   unitsAfter_.data());
     if (first - 1 > computedTo_) computedTo_ = first - 1;
