@@ -1,5 +1,5 @@
 #pragma once
-// The window-free part of one chart window: its copy of the property vector and the bars,
+// The window-free part of one chart window: its copy of the property vector, its bars,
 // the pane table, the redraw flags and the staged redraw, and the lifecycle steps from
 // creation to unload. The Qt window forwards its events here and implements ChartHost.
 #include <array>
