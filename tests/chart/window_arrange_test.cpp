@@ -273,6 +273,46 @@ TEST_F(ChartFrameTest, WindowMenuArrangesThreeChartsAsDocumentWindows) {
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// Every chart an arrangement resizes lays itself out and draws each pane again at its new
+// size, however many charts share the area.
+TEST_F(ChartFrameTest, EveryChartAnArrangementResizesDrawsAgainAtItsNewSize) {
+  std::vector<Chart*> charts;
+  for (int i = 0; i < 7; ++i) {
+    Chart* c = Open(i % 2 ? "w" : "d", 200);
+    ASSERT_NE(c, nullptr) << i;
+    charts.push_back(c);
+  }
+  RunUntilIdle();
+  for (const char* how : {"MnuStack", "MnuColumns", "MnuCascade", "MnuStack"}) {
+    SCOPED_TRACE(how);
+    for (Chart* c : charts) {
+      c->logStages = true;
+      c->stageLog.clear();
+    }
+    Choose(how);
+    for (Chart* c : charts) {
+      SCOPED_TRACE(c->form().Caption());
+      EXPECT_FALSE(c->ChartBusy());
+      const std::vector<std::string>& log = c->stageLog;
+      const auto laidOut = std::find(log.rbegin(), log.rend(), "ArrangeCHTBackground");
+      ASSERT_NE(laidOut, log.rend());
+      // After the last layout: the panes, each one, and the radar.
+      const std::vector<std::string> after(laidOut.base(), log.end());
+      for (int pane = 1; pane <= 6; ++pane)
+        if (c->InnerWindow(pane).Visible())
+          EXPECT_NE(std::find(after.begin(), after.end(), "Pane" + std::to_string(pane)), after.end()) << pane;
+      EXPECT_NE(std::find(after.begin(), after.end(), "DrawRadar"), after.end());
+      // The bars spread over the panes' width less the value scale, with the date strip
+      // (which gives them that width) shown or not.
+      const double bars = c->InnerWindow(0).Width(), pane = c->InnerWindow(1).Width();
+      EXPECT_LE(bars, pane);
+      EXPECT_GE(bars, pane - 60) << "date strip shown: " << c->InnerWindow(0).Visible();
+      c->logStages = false;
+    }
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ChartFrameTest, ChartsRedrawnByAnArrangementLeaveTheActiveChartsBarCount) {
   Chart* a = Open("d", 300, 120);
   Chart* b = Open("w", 150);
