@@ -508,6 +508,58 @@ TEST_F(ChartFrameTest, BarReadOutOfAPortfolioSummaryIsTheDateAloneInAnyCase) {
   }
 }
 
+// The value read-out is the price under the mouse in the chart's price text, at the single
+// precision of the mouse's value, over the price pane and over the radar alike: never the
+// fifteen digits of a quotient that run into the next panel.
+TEST_F(ChartFrameTest, ValueReadOutIsTheSinglePrecisionPriceOverPaneAndRadar) {
+  Chart* c = Open("d", 300, 100);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  std::map<int, std::string> panels;
+  ChartEnv().setStatusPanel = [&](int panel, const std::string& text) { panels[panel] = text; };
+  const auto significant = [](const std::string& t) {
+    int n = 0;
+    bool leading = true;
+    for (char ch : t) {
+      if (ch < '0' || ch > '9') continue;
+      if (ch == '0' && leading) continue;
+      leading = false;
+      ++n;
+    }
+    return n;
+  };
+  struct Case {
+    double divisor, nonDecimal;
+  } cases[] = {{1, 0}, {100, 0}, {90, 0}, {1, 8}};
+  for (const Case& k : cases) {
+    c->core().ppv[PPVPriceDivisor] = k.divisor;
+    c->core().ppv[PPVNonDecimal] = k.nonDecimal;
+    PictureBox& pane = c->InnerWindow(1);
+    PictureBox& radar = c->Radar();
+    ASSERT_TRUE(radar.Visible());
+    for (int step = 1; step < 10; ++step) {
+      SCOPED_TRACE(std::to_string(k.divisor) + "/" + std::to_string(k.nonDecimal) + " step " + std::to_string(step));
+      const struct {
+        PictureBox* box;
+        const char* name;
+      } boxes[] = {{&pane, "pane"}, {&radar, "radar"}};
+      for (const auto& b : boxes) {
+        panels.erase(4);
+        const double y = b.box->ScaleTop() + b.box->ScaleHeight() * step / 10.0 + 1.0 / 3.0;
+        b.box->SendMouseMove(0, 0, 50.3, y);
+        ASSERT_TRUE(panels.count(4)) << b.name;
+        const std::string& text = panels[4];
+        EXPECT_FALSE(text.empty()) << b.name;
+        EXPECT_LE(text.size(), 10u) << b.name << ": " << text;
+        if (k.nonDecimal == 0) EXPECT_LE(significant(text), 7) << b.name << ": " << text;
+        else EXPECT_NE(text.find('^'), std::string::npos) << b.name << ": " << text;
+      }
+    }
+  }
+  ChartEnv().setStatusPanel = nullptr;
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ChartFrameTest, DateStripTopLineRunsToTheStripsRightEdge) {
   Chart* c = Open("d", 300);
   ASSERT_NE(c, nullptr);
