@@ -514,8 +514,9 @@ void Chart::arrangeCharts() {
     bar.Move(p.titleBar.left, p.titleBar.top, std::max(p.window.width, 1), p.titleBar.height);
     bar.SetVisible(p.titleBarVisible);
   }
-  if (out.dateStripShown)
-    strip.Move(out.dateStrip.left, out.dateStrip.top, std::max(out.dateStrip.width, 1), strip.Height());
+  // Hidden in a short window, the strip still takes the panes' width: the bars are spread over it.
+  strip.Move(out.dateStrip.left, out.dateStripShown ? out.dateStrip.top : strip.Top(), std::max(out.dateStrip.width, 1),
+             strip.Height());
   strip.SetVisible(out.dateStripShown);
 }
 

@@ -190,7 +190,7 @@ void Chart::Radar_MouseMove(int button, int, double x, double y) {
     } else {
       x = std::clamp<double>(x, 1, n);
       SetPanel(3, BarStatusText(static_cast<int32_t>(std::floor(x + 0.5))));
-      SetPanel(4, Globals::FormatNonDecimal(core_.ppv, y));
+      SetPanel(4, Globals::FormatSinglePrice(core_.ppv, y));
     }
     if (button == 0 && Globals::CrossHairsMode) DrawRadarCrossHairs(x, y);
     const double s = core_.ppv[PPVZoomStart].Number(), e = core_.ppv[PPVZoomEnd].Number();
