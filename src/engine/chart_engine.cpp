@@ -796,13 +796,16 @@ void ChartEngine::RedimTable() {
   signalTable.Redim(BarCount());
 }
 
-void ChartEngine::ReplaceBars(const PriceSeries& newBars) {
+void ChartEngine::ReplaceBars(const PriceSeries& newBars) { ReplaceBars(PriceSeries(newBars)); }
+
+void ChartEngine::ReplaceBars(PriceSeries&& newBars) {
   if (depth_ != 0) {
-    pendingBars_ = newBars;
+    // The run reads `bars` between its yields: they stay until it is over.
+    pendingBars_ = std::move(newBars);
     pending_ |= kPendBars;
     return;
   }
-  bars = newBars;
+  bars = std::move(newBars);
   IndicatorsComputed = 0;
   ++dataGeneration_;
   ++seriesGeneration_;
