@@ -14,18 +14,23 @@ namespace vantaro {
 
 // ---- CellBlocks ------------------------------------------------------------------------------
 
-void CellBlocks::Build(const SignalTable& table, int col, bool minPositive) {
+void CellBlocks::Start(int32_t rows, bool minPositive) {
   min_ = minPositive;
   none_ = min_ ? INT32_MAX : INT32_MIN;
-  const int32_t rows = table.Rows();
   cells_.assign(static_cast<size_t>(rows) + 1, none_);
   small_.assign(static_cast<size_t>(rows / kSmall) + 1, none_);
   large_.assign(static_cast<size_t>(rows / kLarge) + 1, none_);
+}
+
+void CellBlocks::BuildPair(const SignalTable& table, CellBlocks& a, int colA, bool minA, CellBlocks& b, int colB,
+                           bool minB) {
+  const int32_t rows = table.Rows();
+  a.Start(rows, minA);
+  b.Start(rows, minB);
   for (int32_t r = 1; r <= rows; ++r) {
-    const int32_t k = Key(table.Row(r)[col]);
-    cells_[r] = k;
-    small_[r / kSmall] = Better(small_[r / kSmall], k);
-    large_[r / kLarge] = Better(large_[r / kLarge], k);
+    const int32_t* row = table.Row(r);
+    a.Put(r, row[colA]);
+    b.Put(r, row[colB]);
   }
 }
 
@@ -245,8 +250,7 @@ void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
 }
 
 void WalkIndex::BuildBlocks() const {
-  blPlus_.Build(e_->signalTable, kSigBLPlus, true);
-  blMinus_.Build(e_->signalTable, kSigBLMinus, false);
+  CellBlocks::BuildPair(e_->signalTable, blPlus_, kSigBLPlus, true, blMinus_, kSigBLMinus, false);
   blocksBuilt_ = true;
 }
 

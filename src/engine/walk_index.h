@@ -18,7 +18,9 @@ class SignalTable;
 // value is below (or above) t" without scanning every row.
 class CellBlocks {
  public:
-  void Build(const SignalTable& table, int col, bool minPositive);
+  // The blocks of two columns, a of column colA and b of column colB, in one pass over the table.
+  static void BuildPair(const SignalTable& table, CellBlocks& a, int colA, bool minA, CellBlocks& b, int colB,
+                        bool minB);
   void Set(int32_t row, int32_t value);
   int32_t Query(int32_t a, int32_t b) const;  // min (or max) of the positive cells in a..b
 
@@ -27,6 +29,13 @@ class CellBlocks {
   int32_t Key(int32_t v) const { return v > 0 ? v : none_; }
   int32_t Better(int32_t x, int32_t y) const { return min_ ? (x < y ? x : y) : (x > y ? x : y); }
   void Refresh(int32_t row);
+  void Start(int32_t rows, bool minPositive);
+  void Put(int32_t r, int32_t value) {
+    const int32_t k = Key(value);
+    cells_[static_cast<size_t>(r)] = k;
+    small_[static_cast<size_t>(r / kSmall)] = Better(small_[static_cast<size_t>(r / kSmall)], k);
+    large_[static_cast<size_t>(r / kLarge)] = Better(large_[static_cast<size_t>(r / kLarge)], k);
+  }
   bool min_ = true;
   int32_t none_ = 0;
   std::vector<int32_t> cells_, small_, large_;
