@@ -1,6 +1,8 @@
 #include "common/price_text.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "common/vb.h"
@@ -16,7 +18,15 @@ std::string WholeText(double w) {
   return FormatNumber(w);
 }
 
-std::string Format(const PPV& ppv, double value) {
+// A number kept to the seven significant digits of single precision.
+double Single(double v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", v);
+  return std::strtod(text, nullptr);
+}
+
+std::string Format(const PPV& ppv, double value, bool single) {
   // A stored -1 is a price like any other (-.01 at a divisor of 100, below zero in
   // back-adjusted series, or a fall of one unit), not a text to show as it is.
   std::string sign;
@@ -27,7 +37,7 @@ std::string Format(const PPV& ppv, double value) {
   const double divisor = ppv[PPVPriceDivisor].Number();
   const double denominator = ppv[PPVNonDecimal].Number();
   if (divisor == 0) RaiseError(kErrDivisionByZero);
-  const double q = value / divisor;
+  const double q = single ? Single(Single(value) / divisor) : value / divisor;
   if (!std::isfinite(q) || !std::isfinite(denominator)) RaiseError(kErrOverflow);
   if (denominator == 0) {
     std::string text = FormatNumber(q);
@@ -51,7 +61,15 @@ std::string Format(const PPV& ppv, double value) {
 
 std::string FormatNonDecimal(const PPV& ppv, double value) {
   try {
-    return Format(ppv, value);
+    return Format(ppv, value, false);
+  } catch (const std::exception&) {
+    return "0";
+  }
+}
+
+std::string FormatSinglePrice(const PPV& ppv, double value) {
+  try {
+    return Format(ppv, value, true);
   } catch (const std::exception&) {
     return "0";
   }

@@ -14,6 +14,9 @@ namespace vantaro::Globals {
 // before the text of its magnitude. Never raises: any failure (a divisor of 0, an entry that
 // is no number, a value that is no finite number) gives "0".
 std::string FormatNonDecimal(const PPV& ppv, double value);
+// The same for a single-precision value such as the price under the mouse: the value and its
+// price are kept to seven significant digits, so a divisor like 90 adds no fifteen-digit tail.
+std::string FormatSinglePrice(const PPV& ppv, double value);
 
 // Replaces the first comma of the text by a point, in the caller's variable, and returns it.
 std::string CommaToPoint(std::string& text);

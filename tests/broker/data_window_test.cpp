@@ -73,6 +73,11 @@ TEST(DataWindow, ValuesOfABar) {
   const auto f = DataWindowValueTexts(Input(c, s), 4, 1234.5678f);
   EXPECT_EQ(f.text[YAxis], "12.34568");
   EXPECT_EQ(f.text[BLLong], "12.34568");
+  // Nor the tail of a quotient by a divisor that is no power of ten: the value at the mouse
+  // reads as the status bar shows it.
+  c.ppv[PPVPriceDivisor] = 90;
+  EXPECT_EQ(DataWindowValueTexts(Input(c, s), 4, 5269.844f).text[YAxis], "58.55382");
+  c.ppv[PPVPriceDivisor] = 100;
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 2), 4, 123456792.f).text[YAxis], "1234568");
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, -0.3f).text[YAxis], "-0.003");
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 1e-7f).text[YAxis], "1E-09");

@@ -273,6 +273,46 @@ TEST_F(ChartFrameTest, WindowMenuArrangesThreeChartsAsDocumentWindows) {
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// Every chart an arrangement resizes lays itself out and draws each pane again at its new
+// size, however many charts share the area.
+TEST_F(ChartFrameTest, EveryChartAnArrangementResizesDrawsAgainAtItsNewSize) {
+  std::vector<Chart*> charts;
+  for (int i = 0; i < 7; ++i) {
+    Chart* c = Open(i % 2 ? "w" : "d", 200);
+    ASSERT_NE(c, nullptr) << i;
+    charts.push_back(c);
+  }
+  RunUntilIdle();
+  for (const char* how : {"MnuStack", "MnuColumns", "MnuCascade", "MnuStack"}) {
+    SCOPED_TRACE(how);
+    for (Chart* c : charts) {
+      c->logStages = true;
+      c->stageLog.clear();
+    }
+    Choose(how);
+    for (Chart* c : charts) {
+      SCOPED_TRACE(c->form().Caption());
+      EXPECT_FALSE(c->ChartBusy());
+      const std::vector<std::string>& log = c->stageLog;
+      const auto laidOut = std::find(log.rbegin(), log.rend(), "ArrangeCHTBackground");
+      ASSERT_NE(laidOut, log.rend());
+      // After the last layout: the panes, each one, and the radar.
+      const std::vector<std::string> after(laidOut.base(), log.end());
+      for (int pane = 1; pane <= 6; ++pane)
+        if (c->InnerWindow(pane).Visible())
+          EXPECT_NE(std::find(after.begin(), after.end(), "Pane" + std::to_string(pane)), after.end()) << pane;
+      EXPECT_NE(std::find(after.begin(), after.end(), "DrawRadar"), after.end());
+      // The bars spread over the panes' width less the value scale, with the date strip
+      // (which gives them that width) shown or not.
+      const double bars = c->InnerWindow(0).Width(), pane = c->InnerWindow(1).Width();
+      EXPECT_LE(bars, pane);
+      EXPECT_GE(bars, pane - 60) << "date strip shown: " << c->InnerWindow(0).Visible();
+      c->logStages = false;
+    }
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ChartFrameTest, ChartsRedrawnByAnArrangementLeaveTheActiveChartsBarCount) {
   Chart* a = Open("d", 300, 120);
   Chart* b = Open("w", 150);
@@ -454,7 +494,7 @@ TEST_F(ChartFrameTest, BarReadOutOfAPortfolioSummaryIsTheDateAloneInAnyCase) {
     panel3.clear();
     pane.SendMouseMove(0, 0, 100, pane.ScaleTop() + pane.ScaleHeight() / 2);
     ASSERT_FALSE(panel3.empty()) << k.security;
-    const double d = c->core().series.D[100];
+    const double d = c->core().Series().D[100];
     std::string expected = FormatDate(d, "dd-mmm-yyyy");
     if (!k.dateAlone) {
       if (std::string(k.period) == "h") expected += " " + FormatDate(d, "hh:nn");
@@ -466,6 +506,58 @@ TEST_F(ChartFrameTest, BarReadOutOfAPortfolioSummaryIsTheDateAloneInAnyCase) {
     }
     CloseByCloseBox(c);
   }
+}
+
+// The value read-out is the price under the mouse in the chart's price text, at the single
+// precision of the mouse's value, over the price pane and over the radar alike: never the
+// fifteen digits of a quotient that run into the next panel.
+TEST_F(ChartFrameTest, ValueReadOutIsTheSinglePrecisionPriceOverPaneAndRadar) {
+  Chart* c = Open("d", 300, 100);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  std::map<int, std::string> panels;
+  ChartEnv().setStatusPanel = [&](int panel, const std::string& text) { panels[panel] = text; };
+  const auto significant = [](const std::string& t) {
+    int n = 0;
+    bool leading = true;
+    for (char ch : t) {
+      if (ch < '0' || ch > '9') continue;
+      if (ch == '0' && leading) continue;
+      leading = false;
+      ++n;
+    }
+    return n;
+  };
+  struct Case {
+    double divisor, nonDecimal;
+  } cases[] = {{1, 0}, {100, 0}, {90, 0}, {1, 8}};
+  for (const Case& k : cases) {
+    c->core().ppv[PPVPriceDivisor] = k.divisor;
+    c->core().ppv[PPVNonDecimal] = k.nonDecimal;
+    PictureBox& pane = c->InnerWindow(1);
+    PictureBox& radar = c->Radar();
+    ASSERT_TRUE(radar.Visible());
+    for (int step = 1; step < 10; ++step) {
+      SCOPED_TRACE(std::to_string(k.divisor) + "/" + std::to_string(k.nonDecimal) + " step " + std::to_string(step));
+      const struct {
+        PictureBox* box;
+        const char* name;
+      } boxes[] = {{&pane, "pane"}, {&radar, "radar"}};
+      for (const auto& b : boxes) {
+        panels.erase(4);
+        const double y = b.box->ScaleTop() + b.box->ScaleHeight() * step / 10.0 + 1.0 / 3.0;
+        b.box->SendMouseMove(0, 0, 50.3, y);
+        ASSERT_TRUE(panels.count(4)) << b.name;
+        const std::string& text = panels[4];
+        EXPECT_FALSE(text.empty()) << b.name;
+        EXPECT_LE(text.size(), 10u) << b.name << ": " << text;
+        if (k.nonDecimal == 0) EXPECT_LE(significant(text), 7) << b.name << ": " << text;
+        else EXPECT_NE(text.find('^'), std::string::npos) << b.name << ": " << text;
+      }
+    }
+  }
+  ChartEnv().setStatusPanel = nullptr;
+  EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(ChartFrameTest, DateStripTopLineRunsToTheStripsRightEdge) {

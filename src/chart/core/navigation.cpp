@@ -142,12 +142,7 @@ std::string FormatHashValue(double v) {
 
 std::string ValueText(const PPV& ppv, int index, double y) {
   switch (index) {
-    case 1: {
-      // The cursor's value is single precision: seven significant digits.
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.7g", y);
-      return Globals::FormatNonDecimal(ppv, std::strtod(buf, nullptr));
-    }
+    case 1: return Globals::FormatSinglePrice(ppv, y);  // the cursor's value is single precision
     case 2: return FormatHashValue(y);
     case 3:
     case 4:

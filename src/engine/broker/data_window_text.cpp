@@ -60,7 +60,8 @@ class Rows {
     Put(inRange ? FormatDate(At(in_.bars.D, x_), "dd-mmm-yyyy") : "");
     Put(inRange && intraday ? FormatDate(At(in_.bars.D, x_), "hh:nn") : "");
     const double y = SingleValue(y_);
-    Put(in_.mouseIW == kPanePrice ? price(y) : FormatNumber(Divide(y, divisor())));
+    // The value at the mouse reads as the status bar's value read-out does.
+    Put(in_.mouseIW == kPanePrice ? Globals::FormatSinglePrice(ppv, y) : FormatNumber(Divide(y, divisor())));
     for (const auto* series : {&in_.bars.O, &in_.bars.H, &in_.bars.L, &in_.bars.C})
       Put(inRange ? price(At(*series, x_)) : "");
     Put(inRange ? std::to_string(At(in_.bars.V, x_)) : "");
