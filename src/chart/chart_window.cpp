@@ -94,6 +94,7 @@ using chartwin::Box;
 Chart::Chart(MdiForm& frame)
     : frame_(frame), form_("Chart", &frame), engine_(chartwin::MakeEngine()), renderer_(std::make_unique<PaneRenderer>()),
       paneHost_(std::make_unique<ChartPaneHost>(*this)) {
+  core_.UseSeriesStore(&engineSeries_);
   BuildControls();
   BuildMenus();
   BuildNavigation();
@@ -236,7 +237,7 @@ void Chart::Launch_InitBrokerWindow() { toolWindows_->Launch_InitBrokerWindow();
 
 std::string Chart::TitleBarString(int32_t cp) const {
   try {
-    return vantaro::TitleBarString(core_.ppv, core_.series, cp);
+    return vantaro::TitleBarString(core_.ppv, core_.Series(), cp);
   } catch (...) {
     return "";
   }
@@ -267,14 +268,8 @@ void Chart::ForceUnload() {
 
 void Chart::DrawChartFirstTime() { core_.DrawChartFirstTime(); }
 
-const PriceSeries* Chart::BarsNewToEngine() {
-  if (engineSeries_ == core_.SeriesGeneration()) return nullptr;
-  engineSeries_ = core_.SeriesGeneration();
-  return &core_.series;
-}
-
 void Chart::Launch_NewZoomSelection() {
-  chartwin::NewZoomSelection(*engine_, core_.ppv, BarsNewToEngine());
+  chartwin::NewZoomSelection(*engine_, core_.ppv, nullptr);
   const chartwin::EngineView v = chartwin::ViewOf(*engine_);
   const size_t n = std::min(core_.IWYMax.size(), v.IWYMax->size());
   for (size_t k = 1; k < n; ++k) {
@@ -331,7 +326,7 @@ void Chart::LoadOver() { LoadOver(core_.ppv); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
 
 std::string Chart::BarStatusText(int32_t bar) const {
-  const PriceSeries& s = core_.series;
+  const PriceSeries& s = core_.Series();
   if (bar < 1 || bar > s.BarCount()) return "";
   const auto i = static_cast<size_t>(bar);
   const PPV& p = core_.ppv;
@@ -534,7 +529,7 @@ PaneRenderInputs Chart::RenderInputs() const {
   const chartwin::EngineView v = chartwin::ViewOf(*engine_);
   PaneRenderInputs in;
   in.ppv = &core_.ppv;
-  in.bars = &core_.series;
+  in.bars = &core_.Series();
   in.AO = *v.AO;
   in.AC = *v.AC;
   in.EO = *v.EO;
@@ -622,7 +617,7 @@ void Chart::DrawDates() {
     strip.SetScaleMode(vbPixels);
     StripMeasurer measurer(strip);
     const dateaxis::StripOutcome outcome =
-        axis_.PlanStrip(ppv, core_.series.D, dateaxis::StripGeometry{ss.effectivePixels}, measurer);
+        axis_.PlanStrip(ppv, core_.Series().D, dateaxis::StripGeometry{ss.effectivePixels}, measurer);
     if (!outcome.ok) {
       if (outcome.clearRedrawRequests) core_.DateStripDrawn();
       return;

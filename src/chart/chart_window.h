@@ -377,9 +377,16 @@ class Chart : public ChartHost {
   Form form_;
   ChartCore core_{*this};
   chartwin::EnginePtr engine_;
-  // The series generation the engine last got; the bars go to it again only after a change.
-  uint64_t engineSeries_ = 0;
-  const PriceSeries* BarsNewToEngine();
+  // The core keeps its bars in the engine.
+  class EngineSeries final : public ChartCore::SeriesStore {
+   public:
+    explicit EngineSeries(ChartEngine& e) : e_(e) {}
+    const PriceSeries& Bars() const override { return chartwin::LatestBars(e_); }
+    void Take(PriceSeries&& fresh) override { chartwin::TakeBars(e_, std::move(fresh)); }
+
+   private:
+    ChartEngine& e_;
+  } engineSeries_{*engine_};
   std::unique_ptr<PaneRenderer> renderer_;
   std::unique_ptr<class ChartPaneHost> paneHost_;
   dateaxis::DateAxis axis_;
@@ -397,7 +404,7 @@ class Chart : public ChartHost {
   // Broker and data windows: this chart as they read it, with its TimerBroker and TimerData.
   std::unique_ptr<chartwin::ToolWindowsLink> toolWindows_ =
       std::make_unique<chartwin::ToolWindowsLink>(chartwin::ToolWindowSources{
-          &core_.ppv, &core_.series, &core_.MouseIW, engine_.get(), [this] { return core_.IsMinimised(); },
+          &core_.ppv, &chartwin::EngineBars(*engine_), &core_.MouseIW, engine_.get(), [this] { return core_.IsMinimised(); },
           [this](int32_t a) { return Sys_ZQ_GreenRed(a); }});
   // End of broker and data windows.
 

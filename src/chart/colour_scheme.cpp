@@ -67,7 +67,7 @@ void Chart::mnuColorImport_Click() {
   }
   core_.ppv = imported;
   const chartwin::EngineView v = chartwin::ViewOf(*engine_);
-  colourscheme::RecolourBars(core_.ppv, *v.AO, *v.AC, core_.series, chartwin::BarColorsOf(*engine_));
+  colourscheme::RecolourBars(core_.ppv, *v.AO, *v.AC, core_.Series(), chartwin::BarColorsOf(*engine_));
   Form_Resize();
 }
 

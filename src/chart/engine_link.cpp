@@ -1,5 +1,7 @@
 #include "chart/engine_link.h"
 
+#include <utility>
+
 #include "engine/chart_engine.h"
 
 namespace vantaro::chartwin {
@@ -13,6 +15,10 @@ EngineView ViewOf(const ChartEngine& e) {
                     &e.AligDn, &e.FracUp, &e.FracDn,   &e.BarColor,    &e.signalTable, &e.IWYMax, &e.IWYMin,
                     e.EOStartBar, e.EOEndBar};
 }
+
+const PriceSeries& LatestBars(const ChartEngine& e) { return e.LatestBars(); }
+const PriceSeries& EngineBars(const ChartEngine& e) { return e.bars; }
+void TakeBars(ChartEngine& e, PriceSeries&& fresh) { e.ReplaceBars(std::move(fresh)); }
 
 void NewZoomSelection(ChartEngine& e, PPV& ppv, const PriceSeries* changedBars) {
   e.ppv.CopyFrom(ppv);

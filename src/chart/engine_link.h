@@ -33,10 +33,16 @@ struct EngineView {
 };
 EngineView ViewOf(const ChartEngine& e);
 
-// `Launch_NewZoomSelection` over the chart's own vector and bars: the engine takes the
-// chart's entries, gets the bars when they are new to it, recalculates, and the chart takes
-// back the whole-bar zoom entries. `changedBars` is the chart's series when it was replaced
-// since the engine last saw it (else null): a zoom step does not compare every bar.
+// The chart window's bars live in its engine, one copy for both: the chart reads the bars
+// last handed over (LatestBars), the engine's own run reads `bars`, and a reload's bars are
+// moved in (TakeBars), kept aside while a run is in progress and in place when it is over.
+const PriceSeries& LatestBars(const ChartEngine& e);
+const PriceSeries& EngineBars(const ChartEngine& e);
+void TakeBars(ChartEngine& e, PriceSeries&& fresh);
+
+// `Launch_NewZoomSelection` over the chart's own vector: the engine takes the chart's
+// entries, recalculates, and the chart takes back the whole-bar zoom entries. `changedBars`
+// are bars for an engine that does not keep the chart's own (else null).
 void NewZoomSelection(ChartEngine& e, PPV& ppv, const PriceSeries* changedBars);
 // `PutPPV`'s recompute: the signal table re-created and run with the chart's entries.
 void RecomputeSignals(ChartEngine& e, const PPV& ppv);

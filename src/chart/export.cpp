@@ -26,7 +26,7 @@ void Chart::mnuFileExport_Click() {
     const chartwin::EngineView v = chartwin::ViewOf(*engine_);
     chartexport::ExportInputs in;
     in.ppv = &core_.ppv;
-    in.bars = &core_.series;
+    in.bars = &core_.Series();
     in.AO = v.AO;
     in.AC = v.AC;
     in.BLShort = v.BLShort;
@@ -54,7 +54,7 @@ void Chart::mnuOutAscii_Click() {
   const std::string shown = AppPath() + "/ASCIIOut.txt";
   bool ok = false;
   try {
-    ok = WriteFileAtomic(JoinPath(AppPath(), chartexport::kAsciiOutFile), chartexport::AsciiOutText(core_.ppv, core_.series));
+    ok = WriteFileAtomic(JoinPath(AppPath(), chartexport::kAsciiOutFile), chartexport::AsciiOutText(core_.ppv, core_.Series()));
   } catch (...) {
     ok = false;
   }

@@ -356,7 +356,7 @@ void Chart::Form_KeyDown(int keyCode, int shift) {
 // ---- recalculation ----
 
 void Chart::Sys_ZQ_NewZoomSelection() {
-  chartwin::SysNewZoomSelection(*engine_, core_.ppv, BarsNewToEngine());
+  chartwin::SysNewZoomSelection(*engine_, core_.ppv, nullptr);
   const chartwin::EngineView v = chartwin::ViewOf(*engine_);
   const size_t n = std::min(core_.IWYMax.size(), v.IWYMax->size());
   for (size_t k = 1; k < n; ++k) {

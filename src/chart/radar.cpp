@@ -24,7 +24,7 @@ OleColor PenOf(int32_t c) { return static_cast<OleColor>(c) & 0xFFFFFFu; }
 
 void Chart::CalcRadarHighLow() {
   detail::Trapped("Chart: CalcRadarHighLow", [&] {
-    const RadarRange r = vantaro::CalcRadarHighLow(core_.series);
+    const RadarRange r = vantaro::CalcRadarHighLow(core_.Series());
     RadarHigh = r.high;
     RadarLow = r.low;
   });
@@ -36,7 +36,7 @@ void Chart::UpdateBarCountPanel() {
   try {
     const int32_t s = static_cast<int32_t>(core_.ppv[PPVZoomStart].Number());
     const int32_t e = static_cast<int32_t>(core_.ppv[PPVZoomEnd].Number());
-    SetPanel(2, BarCountText(s, e, core_.series.BarCount()));
+    SetPanel(2, BarCountText(s, e, core_.Series().BarCount()));
   } catch (...) {
     // The counter is only a read-out; a failure leaves it as it was.
   }
@@ -46,7 +46,7 @@ void Chart::DrawRadarBars() {
   PictureBox& r = *radar_;
   SetScreenMousePointer(vbHourglass);
   const bool ok = detail::Trapped("Chart: DrawRadar", [&] {
-    const PriceSeries& s = core_.series;
+    const PriceSeries& s = core_.Series();
     const int32_t n = s.BarCount();
     r.SetAutoRedraw(true);
     r.SetBackColor(PenOf(core_.ppv[PPVGeneralBackColor].Long()));
@@ -83,7 +83,7 @@ void Chart::DrawRadarWindowBox() {
     // The box lives on the screen layer only: the old one goes before the new one is drawn.
     r.Refresh();
     const double s = core_.ppv[PPVZoomStart].Number(), e = core_.ppv[PPVZoomEnd].Number();
-    const int32_t n = core_.series.BarCount();
+    const int32_t n = core_.Series().BarCount();
     if (s == 1 && e == n) return;
     if (r.ScaleMode() != vbUser) return;  // the bars are not drawn yet: no scale to place the box in
     const double top = core_.IWYMax.size() > 1 ? core_.IWYMax[1] : RadarHigh;
@@ -105,7 +105,7 @@ void Chart::Radar_MouseDown(int button, int, double x, double y) {
       RadarDragging = false;
       DrawRadarWindowBox();
       RadarDragging = true;
-      x = ClampRadarX(x, core_.series.BarCount());
+      x = ClampRadarX(x, core_.Series().BarCount());
       r.SetMousePointer(vbCrosshair);
       r.SetDrawMode(vbXorPen);
       radarBand_ = RadarBand{x, y, x, y, true};
@@ -123,7 +123,7 @@ void Chart::Radar_MouseDown(int button, int, double x, double y) {
 }
 
 void Chart::DrawRadarCrossHairs(double x, double y) {
-  const int32_t n = core_.series.BarCount();
+  const int32_t n = core_.Series().BarCount();
   const int32_t panes = core_.InnerWindowCount();
   bool pending = core_.RedrawRadar;
   for (int32_t k = 1; k <= panes && static_cast<size_t>(k) < core_.IWRedraw.size(); ++k)
@@ -171,7 +171,7 @@ void Chart::DrawRadarCrossHairs(double x, double y) {
 void Chart::Radar_MouseMove(int button, int, double x, double y) {
   detail::Trapped("Chart: Radar_MouseMove", [&] {
     PictureBox& r = *radar_;
-    const int32_t n = core_.series.BarCount();
+    const int32_t n = core_.Series().BarCount();
     RadarBand& b = radarBand_;
     if (button == vbLeftButton && b.x1 >= 1 && b.x2 <= n) {
       const double xc = std::clamp<double>(CLng(x), 1, n);
@@ -213,7 +213,7 @@ void Chart::Radar_MouseUp(int button, int, double, double) {
       r.SetDrawMode(vbXorPen);
       r.Line(b.x1, b.y2, b.x2, b.y1, vbWhite, LineKind::Box);
     }
-    const RadarZoom z = RadarRelease(b.x1, b.y1, b.x2, b.y2, core_.series.BarCount());
+    const RadarZoom z = RadarRelease(b.x1, b.y1, b.x2, b.y2, core_.Series().BarCount());
     b = RadarBand{};
     r.SetDrawMode(vbCopyPen);
     if (!z.apply) {

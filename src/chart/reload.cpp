@@ -130,7 +130,7 @@ void Chart::ApplyPeriod(int index) {
     SetMousePointer(vbHourglass);
     DoEvents();
     core_.SetRedrawTimerEnabled(false);
-    const reload::WindowDates window = reload::TakeWindowDates(ppv, core_.series);
+    const reload::WindowDates window = reload::TakeWindowDates(ppv, core_.Series());
     ppv[PPVTimePeriod] = reload::kPeriods[static_cast<size_t>(index)].code;
     if (!ReloadCore(window)) {
       Dialogs().MsgBox("Not enough data points to display in this time format.", vbOKOnly, "Time Period Error");
@@ -164,7 +164,7 @@ void Chart::ApplyLoadOver(const PPV& pass) {
     CopyLoadEntries(ppv, backup);
     for (int i : {PPVFormat, PPVSecurity, PPVSymbol, PPVFilePath, PPVFilename, PPVExpiry, PPVE}) ppv[i] = pass[i];
     ppv[PPVRL] = pass[PPVRL].ValOf();
-    const reload::WindowDates window = reload::TakeWindowDates(ppv, core_.series);
+    const reload::WindowDates window = reload::TakeWindowDates(ppv, core_.Series());
     mnuFiboClear_Click();
     if (!ReloadCore(window)) {
       Dialogs().MsgBox("Unable to load this file with current paramters.", vbOKOnly, "Load Compatibility Error");

@@ -1,7 +1,13 @@
 #pragma once
 // Per chart: signed 32-bit cells, rows 1..N and columns 0..26 (see the column constants).
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "common/vb_error.h"
 
@@ -37,6 +43,37 @@ enum SignalColumn : int {
 
 inline constexpr int kSignalColumns = 27;
 
+// Memory for a long history's table with its pages mapped in one request where the system
+// offers it: a new chart's table is written whole at once, and a fault at every page costs
+// more than the writing does.
+template <class T>
+struct TableAllocator {
+  using value_type = T;
+  static constexpr size_t kPage = 4096, kLarge = size_t{8} << 20;
+  TableAllocator() = default;
+  template <class U>
+  TableAllocator(const TableAllocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+    const size_t size = (bytes + kPage - 1) / kPage * kPage;
+    void* p = std::aligned_alloc(kPage, size);
+    if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    madvise(p, size, MADV_POPULATE_WRITE);  // only a request: faulting page by page works the same
+#endif
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kLarge)
+      ::operator delete(p);
+    else
+      std::free(p);
+  }
+  template <class U>
+  bool operator==(const TableAllocator<U>&) const { return true; }
+};
+
 class SignalTable {
  public:
   SignalTable() = default;
@@ -66,7 +103,7 @@ class SignalTable {
     if (row < 1 || row > rows_ || col < 0 || col >= kSignalColumns) RaiseError(kErrSubscript);
   }
   int32_t rows_ = 0;
-  std::vector<int32_t> cells_ = std::vector<int32_t>(kSignalColumns, 0);
+  std::vector<int32_t, TableAllocator<int32_t>> cells_ = std::vector<int32_t, TableAllocator<int32_t>>(kSignalColumns, 0);
 };
 
 }  // namespace vantaro

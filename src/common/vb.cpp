@@ -162,21 +162,6 @@ float CSng(double x) {
 double Int(double x) { return std::floor(x); }
 double Fix(double x) { return std::trunc(x); }
 
-int32_t AddL(int32_t a, int32_t b) {
-  int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) RaiseError(kErrOverflow);
-  return r;
-}
-int32_t SubL(int32_t a, int32_t b) {
-  int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) RaiseError(kErrOverflow);
-  return r;
-}
-int32_t MulL(int32_t a, int32_t b) {
-  int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) RaiseError(kErrOverflow);
-  return r;
-}
 int32_t DivL(int32_t a, int32_t b) {
   if (b == 0) RaiseError(kErrDivisionByZero);
   if (a == std::numeric_limits<int32_t>::min() && b == -1) RaiseError(kErrOverflow);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/vb_error.h"
+
 namespace vantaro {
 
 // ---- numbers ---------------------------------------------------------------------------
@@ -34,9 +36,22 @@ double Int(double x);
 double Fix(double x);
 
 // Checked 32-bit arithmetic: error 6 on overflow, error 11 on division by zero.
-int32_t AddL(int32_t a, int32_t b);
-int32_t SubL(int32_t a, int32_t b);
-int32_t MulL(int32_t a, int32_t b);
+// Inline, as the signal run does several of them for every row.
+inline int32_t AddL(int32_t a, int32_t b) {
+  int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) [[unlikely]] RaiseError(kErrOverflow);
+  return r;
+}
+inline int32_t SubL(int32_t a, int32_t b) {
+  int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]] RaiseError(kErrOverflow);
+  return r;
+}
+inline int32_t MulL(int32_t a, int32_t b) {
+  int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]] RaiseError(kErrOverflow);
+  return r;
+}
 int32_t DivL(int32_t a, int32_t b);  // integer division "\" (truncates)
 int32_t ModL(int32_t a, int32_t b);
 

@@ -504,6 +504,11 @@ void ChartEngine::CalcTradesImpl() {
     int32_t first = computedTo_ + 1;
     while (first <= z && signalTable.Row(first)[kSigComputed] != 0) ++first;
     if (first > z) first = z + 1;
+    walks_->PrepareRows(first, z, EffectiveTick(), sw.f, sw.ao, sw.ac, sw.shorts);
+    struct Dropped {
+      WalkIndex& w;
+      ~Dropped() { w.DropPrepared(); }
+    } dropped{*walks_};
     RunSignalRows(*this, *walks_, z, sw, EffectiveTick(), row, first, first > 7 ? unitsAfter_[first - 1] : 0,
                   unitsAfter_.data());
     if (first - 1 > computedTo_) computedTo_ = first - 1;
@@ -791,13 +796,16 @@ void ChartEngine::RedimTable() {
   signalTable.Redim(BarCount());
 }
 
-void ChartEngine::ReplaceBars(const PriceSeries& newBars) {
+void ChartEngine::ReplaceBars(const PriceSeries& newBars) { ReplaceBars(PriceSeries(newBars)); }
+
+void ChartEngine::ReplaceBars(PriceSeries&& newBars) {
   if (depth_ != 0) {
-    pendingBars_ = newBars;
+    // The run reads `bars` between its yields: they stay until it is over.
+    pendingBars_ = std::move(newBars);
     pending_ |= kPendBars;
     return;
   }
-  bars = newBars;
+  bars = std::move(newBars);
   IndicatorsComputed = 0;
   ++dataGeneration_;
   ++seriesGeneration_;

@@ -76,8 +76,12 @@ class ChartEngine {
   void Sys_ZQ_CalcTrades();
   // Re-creates the signal table, all 0 (colour or inclusion switch changed, new tick size).
   void RecreateSignalTable();
-  // Reload: new bars; the next zoom recalculation runs the one-time pass again.
+  // Reload: new bars; the next zoom recalculation runs the one-time pass again. The moving
+  // form takes the caller's bars over (no second copy, also while a run defers them).
   void ReplaceBars(const PriceSeries& newBars);
+  void ReplaceBars(PriceSeries&& newBars);
+  // The bars last handed over: those waiting for the run in progress to end, else `bars`.
+  const PriceSeries& LatestBars() const { return (pending_ & kPendBars) ? pendingBars_ : bars; }
 
   // ---- the single procedures (each traps and reports its own errors). They are the steps of
   // the recalculations above and are not deferred: call them only when no run is in progress.

@@ -625,6 +625,95 @@ void OneShorterCandidates(const float* longer, const double* m, int32_t q, int32
 
 }  // namespace
 
+namespace {
+
+// The terms j0..j1 (none negative) up to the first that ends in exactly half the spacing
+// 2^shift / 2 (in doubled terms): adds the others rounded to that spacing, in its units, to
+// `rounded` and gives the tie's index, j1 + 1 if none, or -1 at a negative term.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+int32_t RoundedUntilTie(const double* m, int32_t j0, int32_t j1, int shift, int64_t& rounded) {
+  const int64_t spacing = int64_t{1} << shift, half = spacing >> 1;
+  for (int32_t j = j0; j <= j1; j += 64) {
+    const int32_t e = std::min(j1, j + 63);
+    int64_t sum = 0, flags = 0;
+    for (int32_t k = j; k <= e; ++k) {
+      const int64_t tw = static_cast<int64_t>(m[k] * 2.0);
+      flags |= ((tw & (spacing - 1)) == half) | (tw < 0);
+      sum += (tw + half) >> shift;
+    }
+    if (flags == 0) {
+      rounded += sum;
+      continue;
+    }
+    for (int32_t k = j; k <= e; ++k) {
+      const int64_t tw = static_cast<int64_t>(m[k] * 2.0);
+      if (tw < 0) return -1;
+      if ((tw & (spacing - 1)) == half) return k;
+      rounded += (tw + half) >> shift;
+    }
+  }
+  return j1 + 1;
+}
+
+// The shorter sum at bar i when its last add (of m[i - q]) gave `longer` from either of two
+// adjacent singles: decided by the parity the written sum must have, or false. Within one
+// binade of spacing u a sum is a multiple of u and every add of a non-negative term is exact
+// after the term is rounded to a multiple of u; only a term ending in exactly u/2 (a tie)
+// depends on the sum, and leaves it an even multiple of u. So from the last tie back from the
+// oldest term, the sum is that even multiple plus the rounded terms after it: of the two
+// candidates, the one for which this is even. Only taken where the sum before the tie is
+// surely within the candidates' binade.
+bool ShorterByParity(float longer, const double* m, int32_t q, int32_t i, float& out) {
+  const double t = m[i - q];
+  if (!(t >= 0.0) || !(longer > 0.0f) || !std::isfinite(longer)) return false;
+  const float x = static_cast<float>(static_cast<double>(longer) - t);
+  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  float c[2];
+  int found = 0;
+  for (const uint32_t b : {bits - 1, bits, bits + 1}) {
+    const float v = std::bit_cast<float>(b);
+    if (std::isfinite(v) && v > 0.0f && static_cast<float>(static_cast<double>(v) + t) == longer) {
+      if (found == 2) return false;
+      c[found++] = v;
+    }
+  }
+  if (found != 2) return false;
+  int e0 = 0, e1 = 0;
+  std::frexp(c[0], &e0);
+  std::frexp(c[1], &e1);
+  if (e0 != e1 || e0 > 50) return false;  // one binade, and every double here exact
+  if (e0 < 24) return false;  // a spacing below one: no term ends in half of it
+  const double edge = std::ldexp(1.0, e0 - 1), u = std::ldexp(1.0, e0 - 24);
+  const int shift = e0 - 23;  // the spacing in doubled terms is 2^shift
+  const double lowest = std::min<double>(c[0], c[1]);
+  const int32_t last = std::min(i, i - q + std::max<int32_t>(q / 2, 1));  // further on the written sum is as cheap
+  constexpr int32_t kPiece = 4096;
+  int64_t rounded = 0;  // the terms after the tie rounded to multiples of u, in units of u
+  for (int32_t j = i - q + 1; j <= last; j += kPiece) {
+    const int32_t end = std::min(last, j + kPiece - 1), tie = RoundedUntilTie(m, j, end, shift, rounded);
+    if (tie < 0) return false;
+    const double after = static_cast<double>(rounded) * u;
+    if (tie <= end) {
+      // The sum before the tie is at least the state after it less the term and u.
+      if (lowest - after - m[tie] - u < edge) return false;
+      for (const float cand : c) {
+        const double y = (static_cast<double>(cand) - after) / u;
+        if (std::fmod(y, 2.0) == 0.0) {
+          out = cand;
+          return true;
+        }
+      }
+      return false;
+    }
+    if (lowest - after < edge) return false;  // the sum was below the binade there
+  }
+  return false;
+}
+
+}  // namespace
+
 void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
                     std::vector<int32_t>& odd) {
   if (lo > hi) return;
@@ -637,7 +726,7 @@ void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo,
       i += 8;
       continue;
     }
-    if (unsure[static_cast<size_t>(i - lo)]) odd.push_back(i);
+    if (unsure[static_cast<size_t>(i - lo)] && !ShorterByParity(longer[i], m, q, i, out[i])) odd.push_back(i);
     ++i;
   }
 }

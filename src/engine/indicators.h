@@ -81,8 +81,9 @@ void WindowSumsPair(const std::vector<double>& m, const float* singles, int32_t 
 // written sum goes on.
 void SumsOneLonger(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out);
 // The sums of q medians at bars lo..hi from those of q + 1: the one single whose add of the
-// median q bars back gives the longer sum. A bar where that is not one value alone (the longer
-// sum just across a power of two) is appended to `odd`, its element of `out` left to be summed.
+// median q bars back gives the longer sum. Where two singles give it (the longer sum just
+// across a power of two) the parity the written sum must have since its last tie decides; a bar
+// still not settled is appended to `odd`, its element of `out` left to be summed.
 void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
                     std::vector<int32_t>& odd);
 

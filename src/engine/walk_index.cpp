@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "common/vb.h"
 #include "engine/chart_engine.h"
@@ -10,18 +14,23 @@ namespace vantaro {
 
 // ---- CellBlocks ------------------------------------------------------------------------------
 
-void CellBlocks::Build(const SignalTable& table, int col, bool minPositive) {
+void CellBlocks::Start(int32_t rows, bool minPositive) {
   min_ = minPositive;
   none_ = min_ ? INT32_MAX : INT32_MIN;
-  const int32_t rows = table.Rows();
   cells_.assign(static_cast<size_t>(rows) + 1, none_);
   small_.assign(static_cast<size_t>(rows / kSmall) + 1, none_);
   large_.assign(static_cast<size_t>(rows / kLarge) + 1, none_);
+}
+
+void CellBlocks::BuildPair(const SignalTable& table, CellBlocks& a, int colA, bool minA, CellBlocks& b, int colB,
+                           bool minB) {
+  const int32_t rows = table.Rows();
+  a.Start(rows, minA);
+  b.Start(rows, minB);
   for (int32_t r = 1; r <= rows; ++r) {
-    const int32_t k = Key(table.Row(r)[col]);
-    cells_[r] = k;
-    small_[r / kSmall] = Better(small_[r / kSmall], k);
-    large_[r / kLarge] = Better(large_[r / kLarge], k);
+    const int32_t* row = table.Row(r);
+    a.Put(r, row[colA]);
+    b.Put(r, row[colB]);
   }
 }
 
@@ -79,13 +88,41 @@ inline bool All(B... b) { return (static_cast<unsigned>(b) & ...) != 0; }
 template <class... B>
 inline bool Any(B... b) { return (static_cast<unsigned>(b) | ...) != 0; }
 
+// Runs independent tasks side by side, on threads where the system gives them and in this
+// thread otherwise; an error of any task is thrown here once every task is over.
+void Together(const std::vector<std::function<void()>>& tasks, bool threaded) {
+  std::vector<std::exception_ptr> errors(tasks.size());
+  auto guarded = [&](size_t k) {
+    try {
+      tasks[k]();
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  size_t started = 1;
+  if (threaded) {
+    pool.reserve(tasks.size());
+    for (; started < tasks.size(); ++started) {
+      try {
+        pool.emplace_back(guarded, started);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  if (!tasks.empty()) guarded(0);
+  for (size_t k = started; k < tasks.size(); ++k) guarded(k);
+  for (auto& th : pool) th.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 }  // namespace
 
 void WalkIndex::BuildStatic(const ChartEngine& e) {
   const int32_t n = e.BarCount();
   const auto &H = e.bars.H, &L = e.bars.L;
-  n_ = n;
-  generation_ = e.DataGeneration();
   // Nearest strictly higher high / lower low on each side (0 and n + 1 when none).
   // Each answer follows the answers of the bars it passes, so the walks stay short.
   auto before = [n](const Vec& P, bool higher) {
@@ -112,13 +149,6 @@ void WalkIndex::BuildStatic(const ChartEngine& e) {
     }
     return out;
   };
-  pge_ = before(H, true);
-  nge_ = after(H, true);
-  ple_ = before(L, false);
-  nle_ = after(L, false);
-  upRunStart_.BuildLast(n, 1, [&](int32_t d) { return d == 1 || H[d - 1] > H[d]; });
-  dnRunStart_.BuildLast(n, 1, [&](int32_t d) { return d == 1 || L[d - 1] < L[d]; });
-
   // Oscillators, read with 0 outside their arrays.
   auto osc = [n](const std::vector<float>& s) {
     std::vector<float> v(static_cast<size_t>(n) + 2, 0.0f);
@@ -131,48 +161,69 @@ void WalkIndex::BuildStatic(const ChartEngine& e) {
   const std::vector<float>& ac = ac_;
   auto trough = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] < ao[t + 1], ao[t] < ao[t - 1]); };
   auto peak = [&ao, n](int32_t t) { return All(t >= 2, t + 1 <= n, ao[t] > ao[t + 1], ao[t] > ao[t - 1]); };
-  aoPullPlus_.BuildLast(n, 3, [&](int32_t b) { return Any(!All(ao[b] > 0, ao[b - 1] > 0, ao[b - 2] > 0), trough(b - 1)); });
-  aoPullMinus_.BuildLast(n, 3, [&](int32_t b) { return Any(!All(ao[b] < 0, ao[b - 1] < 0, ao[b - 2] < 0), peak(b - 1)); });
-  aoTwoPlus_.BuildLast(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] < 0), trough(b - 1)); });
-  aoTwoMinus_.BuildLast(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] > 0), peak(b - 1)); });
-  aoXPlus_.BuildLast(n, 1, [&](int32_t x) { return Any(ao[x] >= 0, ao[x] < ao[x + 1]); });
-  aoXMinus_.BuildLast(n, 1, [&](int32_t x) { return Any(ao[x] <= 0, ao[x] > ao[x + 1]); });
-  aoYPlus_.BuildLast(n, 1, [&](int32_t y) { return Any(ao[y] >= 0, ao[y] > ao[y + 1]); });
-  aoYMinus_.BuildLast(n, 1, [&](int32_t y) { return Any(ao[y] <= 0, ao[y] < ao[y + 1]); });
-  aoCrossUp_.BuildLast(n, 2, [&](int32_t b) { return All(ao[b] > 0, ao[b - 1] < 0); });
-  aoCrossDn_.BuildLast(n, 2, [&](int32_t b) { return All(ao[b] < 0, ao[b - 1] > 0); });
-  cleanBuyAO_.BuildLast(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ao[x] < ao[x - 1]); });
-  cleanSellAO_.BuildLast(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ao[x] > ao[x - 1]); });
-
-  acNonNeg_.BuildLast(n, 1, [&](int32_t b) { return ac[b] >= 0; });
-  acNeg_.BuildLast(n, 1, [&](int32_t b) { return ac[b] < 0; });
-  acNonPos_.BuildLast(n, 1, [&](int32_t b) { return ac[b] <= 0; });
-  acPos_.BuildLast(n, 1, [&](int32_t b) { return ac[b] > 0; });
-  acPlusA_.BuildLast(n, 5, [&](int32_t b) {
-    return All(ac[b] < 0, ac[b - 1] < ac[b], ac[b - 2] < ac[b - 1], ac[b - 3] < ac[b - 2], ac[b - 4] > ac[b - 3]);
-  });
-  acPlusB_.BuildLast(n, 5, [&](int32_t b) {
-    return All(ac[b - 2] > 0, ac[b - 3] > ac[b - 2], ac[b - 1] > ac[b - 2], ac[b] > ac[b - 1]);
-  });
-  acPlusC_.BuildLast(n, 5, [&](int32_t b) {
-    return Any(All(ac[b] > 0, ac[b - 1] <= 0, ac[b - 2] < ac[b - 1], ac[b - 3] > ac[b - 2]),
-               All(ac[b] > 0, ac[b - 1] > 0, ac[b - 1] < ac[b], ac[b - 2] < 0, ac[b - 3] > ac[b - 2]));
-  });
-  acMinusA_.BuildLast(n, 5, [&](int32_t b) {
-    return All(ac[b] > 0, ac[b - 1] > ac[b], ac[b - 2] > ac[b - 1], ac[b - 3] > ac[b - 2], ac[b - 4] < ac[b - 3]);
-  });
-  acMinusB_.BuildLast(n, 5, [&](int32_t b) {
-    return All(ac[b - 2] < 0, ac[b - 3] < ac[b - 2], ac[b - 1] < ac[b - 2], ac[b] < ac[b - 1]);
-  });
-  acMinusC_.BuildLast(n, 5, [&](int32_t b) {
-    return Any(All(ac[b] < 0, ac[b - 1] >= 0, ac[b - 2] > ac[b - 1], ac[b - 3] < ac[b - 2]),
-               All(ac[b] < 0, ac[b - 1] < 0, ac[b - 1] > ac[b], ac[b - 2] > 0, ac[b - 3] < ac[b - 2]));
-  });
-  cleanBuyAC_.BuildLast(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ac[x] < ac[x - 1]); });
-  cleanSellAC_.BuildLast(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ac[x] > ac[x - 1]); });
+  // Each task writes its own indexes only; on long histories they run side by side.
+  const std::vector<std::function<void()>> tasks = {
+      [&] { pge_ = before(H, true); },
+      [&] { nge_ = after(H, true); },
+      [&] { ple_ = before(L, false); },
+      [&] { nle_ = after(L, false); },
+      [&] {
+        upRunStart_.BuildLast(n, 1, [&](int32_t d) { return d == 1 || H[d - 1] > H[d]; });
+        dnRunStart_.BuildLast(n, 1, [&](int32_t d) { return d == 1 || L[d - 1] < L[d]; });
+        cleanBuyAO_.BuildLast(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ao[x] < ao[x - 1]); });
+        cleanSellAO_.BuildLast(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ao[x] > ao[x - 1]); });
+        cleanBuyAC_.BuildLast(n, 2, [&](int32_t x) { return Any(H[x] > H[x - 1], ac[x] < ac[x - 1]); });
+        cleanSellAC_.BuildLast(n, 2, [&](int32_t x) { return Any(L[x] < L[x - 1], ac[x] > ac[x - 1]); });
+      },
+      [&] {
+        aoPullPlus_.BuildLast(n, 3, [&](int32_t b) { return Any(!All(ao[b] > 0, ao[b - 1] > 0, ao[b - 2] > 0), trough(b - 1)); });
+        aoPullMinus_.BuildLast(n, 3, [&](int32_t b) { return Any(!All(ao[b] < 0, ao[b - 1] < 0, ao[b - 2] < 0), peak(b - 1)); });
+        aoTwoPlus_.BuildLast(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] < 0), trough(b - 1)); });
+        aoTwoMinus_.BuildLast(n, 3, [&](int32_t b) { return Any(b == 3, !(ao[b] > 0), peak(b - 1)); });
+        aoXPlus_.BuildLast(n, 1, [&](int32_t x) { return Any(ao[x] >= 0, ao[x] < ao[x + 1]); });
+        aoXMinus_.BuildLast(n, 1, [&](int32_t x) { return Any(ao[x] <= 0, ao[x] > ao[x + 1]); });
+      },
+      [&] {
+        aoYPlus_.BuildLast(n, 1, [&](int32_t y) { return Any(ao[y] >= 0, ao[y] > ao[y + 1]); });
+        aoYMinus_.BuildLast(n, 1, [&](int32_t y) { return Any(ao[y] <= 0, ao[y] < ao[y + 1]); });
+        aoCrossUp_.BuildLast(n, 2, [&](int32_t b) { return All(ao[b] > 0, ao[b - 1] < 0); });
+        aoCrossDn_.BuildLast(n, 2, [&](int32_t b) { return All(ao[b] < 0, ao[b - 1] > 0); });
+        acNonNeg_.BuildLast(n, 1, [&](int32_t b) { return ac[b] >= 0; });
+        acNeg_.BuildLast(n, 1, [&](int32_t b) { return ac[b] < 0; });
+        acNonPos_.BuildLast(n, 1, [&](int32_t b) { return ac[b] <= 0; });
+        acPos_.BuildLast(n, 1, [&](int32_t b) { return ac[b] > 0; });
+      },
+      [&] {
+        acPlusA_.BuildLast(n, 5, [&](int32_t b) {
+          return All(ac[b] < 0, ac[b - 1] < ac[b], ac[b - 2] < ac[b - 1], ac[b - 3] < ac[b - 2], ac[b - 4] > ac[b - 3]);
+        });
+        acPlusB_.BuildLast(n, 5, [&](int32_t b) {
+          return All(ac[b - 2] > 0, ac[b - 3] > ac[b - 2], ac[b - 1] > ac[b - 2], ac[b] > ac[b - 1]);
+        });
+        acPlusC_.BuildLast(n, 5, [&](int32_t b) {
+          return Any(All(ac[b] > 0, ac[b - 1] <= 0, ac[b - 2] < ac[b - 1], ac[b - 3] > ac[b - 2]),
+                     All(ac[b] > 0, ac[b - 1] > 0, ac[b - 1] < ac[b], ac[b - 2] < 0, ac[b - 3] > ac[b - 2]));
+        });
+        acMinusA_.BuildLast(n, 5, [&](int32_t b) {
+          return All(ac[b] > 0, ac[b - 1] > ac[b], ac[b - 2] > ac[b - 1], ac[b - 3] > ac[b - 2], ac[b - 4] < ac[b - 3]);
+        });
+        acMinusB_.BuildLast(n, 5, [&](int32_t b) {
+          return All(ac[b - 2] < 0, ac[b - 3] < ac[b - 2], ac[b - 1] < ac[b - 2], ac[b] < ac[b - 1]);
+        });
+        acMinusC_.BuildLast(n, 5, [&](int32_t b) {
+          return Any(All(ac[b] < 0, ac[b - 1] >= 0, ac[b - 2] > ac[b - 1], ac[b - 3] < ac[b - 2]),
+                     All(ac[b] < 0, ac[b - 1] < 0, ac[b - 1] > ac[b], ac[b - 2] > 0, ac[b - 3] < ac[b - 2]));
+        });
+      },
+  };
+  Together(tasks, n >= 50000);
+  // Only indexes built whole count as built.
+  n_ = n;
+  generation_ = e.DataGeneration();
 }
 
 void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
+  DropPrepared();
   e_ = &e;
   if (generation_ != e.DataGeneration() || n_ != e.BarCount()) BuildStatic(e);
   z_ = z;
@@ -199,8 +250,7 @@ void WalkIndex::BeginRun(const ChartEngine& e, int32_t z) {
 }
 
 void WalkIndex::BuildBlocks() const {
-  blPlus_.Build(e_->signalTable, kSigBLPlus, true);
-  blMinus_.Build(e_->signalTable, kSigBLMinus, false);
+  CellBlocks::BuildPair(e_->signalTable, blPlus_, kSigBLPlus, true, blMinus_, kSigBLMinus, false);
   blocksBuilt_ = true;
 }
 
@@ -211,9 +261,86 @@ void WalkIndex::RowFinal(int32_t i) {
   blMinus_.Set(i, r[kSigBLMinus]);
 }
 
-// ---- fractal levels --------------------------------------------------------------------------
+// ---- prepared rows -------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t kPrepareMinRows = 64, kRowsPerPart = 20000, kMostParts = 8;
+}  // namespace
+
+void WalkIndex::DropPrepared() {
+  prepFrom_ = 1;
+  prepTo_ = 0;
+  prepEnd_.clear();
+  std::vector<PreparedRow>().swap(prepared_);
+}
+
+void WalkIndex::PrepareRows(int32_t first, int32_t z, int32_t tick, bool fractals, bool ao, bool ac, bool shorts) {
+  DropPrepared();
+  if (first < 7) first = 7;
+  const int32_t rows = z - first + 1;
+  if (rows < kPrepareMinRows || !(fractals || ao || ac)) return;
+  prepared_.resize(static_cast<size_t>(rows));
+  const int32_t parts = std::min(kMostParts, 1 + rows / kRowsPerPart);
+  prepChunk_ = (rows + parts - 1) / parts;
+  prepEnd_.assign(static_cast<size_t>(parts), first - 1);
+  prepTick_ = tick;
+  prepFractals_ = fractals, prepAO_ = ao, prepAC_ = ac, prepShorts_ = shorts;
+  std::vector<std::function<void()>> tasks;
+  for (int32_t k = 0; k < parts; ++k)
+    tasks.emplace_back([this, k, first, z] {
+      const int32_t a = first + k * prepChunk_, b = std::min(z, a + prepChunk_ - 1);
+      int32_t end = a - 1;
+      for (int32_t i = a; i <= b; ++i) {
+        PreparedRow& r = prepared_[static_cast<size_t>(i - first)];
+        try {
+          r.fPlus = prepFractals_ ? FPlusWalk(i, prepTick_) : 0;
+          r.fMinus = prepFractals_ && prepShorts_ ? FMinusWalk(i, prepTick_) : 0;
+          uint8_t f = 0;
+          if (prepAO_ && AOPlusWalk(i)) f |= 1;
+          if (prepAO_ && prepShorts_ && AOMinusWalk(i)) f |= 2;
+          if (prepAC_ && ACPlusWalk(i)) f |= 4;
+          if (prepAC_ && prepShorts_ && ACMinusWalk(i)) f |= 8;
+          r.flags = f;
+        } catch (...) {
+          break;  // this row and the rest of the part are walked as they come
+        }
+        end = i;
+      }
+      prepEnd_[static_cast<size_t>(k)] = end;
+    });
+  Together(tasks, parts > 1);
+  prepFrom_ = first;
+  prepTo_ = z;
+}
 
 int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
+  const PreparedRow* p = prepFractals_ && tick == prepTick_ ? Prepared(i) : nullptr;
+  return p ? p->fPlus : FPlusWalk(i, tick);
+}
+int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
+  const PreparedRow* p = prepFractals_ && prepShorts_ && tick == prepTick_ ? Prepared(i) : nullptr;
+  return p ? p->fMinus : FMinusWalk(i, tick);
+}
+bool WalkIndex::AOPlus(int32_t i) const {
+  const PreparedRow* p = prepAO_ ? Prepared(i) : nullptr;
+  return p ? (p->flags & 1) != 0 : AOPlusWalk(i);
+}
+bool WalkIndex::AOMinus(int32_t i) const {
+  const PreparedRow* p = prepAO_ && prepShorts_ ? Prepared(i) : nullptr;
+  return p ? (p->flags & 2) != 0 : AOMinusWalk(i);
+}
+bool WalkIndex::ACPlus(int32_t i) const {
+  const PreparedRow* p = prepAC_ ? Prepared(i) : nullptr;
+  return p ? (p->flags & 4) != 0 : ACPlusWalk(i);
+}
+bool WalkIndex::ACMinus(int32_t i) const {
+  const PreparedRow* p = prepAC_ && prepShorts_ ? Prepared(i) : nullptr;
+  return p ? (p->flags & 8) != 0 : ACMinusWalk(i);
+}
+
+// ---- fractal levels --------------------------------------------------------------------------
+
+int32_t WalkIndex::FPlusWalk(int32_t i, int32_t tick) const {
   const auto& H = e_->bars.H;
   // Where the search of each candidate starts: after counting k marks back from i - 2.
   int32_t start[5];
@@ -258,7 +385,7 @@ int32_t WalkIndex::FPlus(int32_t i, int32_t tick) const {
   return result;
 }
 
-int32_t WalkIndex::FMinus(int32_t i, int32_t tick) const {
+int32_t WalkIndex::FMinusWalk(int32_t i, int32_t tick) const {
   const auto& L = e_->bars.L;
   int32_t start[5];
   start[0] = i - 2;
@@ -346,7 +473,7 @@ bool WalkIndex::AOTwo(int32_t i, bool buy) const {
   return (buy ? cleanBuyAO_ : cleanSellAO_)[i] <= b;
 }
 
-bool WalkIndex::AOPlus(int32_t i) const {
+bool WalkIndex::AOPlusWalk(int32_t i) const {
   const auto& ao = ao_;
   if (i >= 37) {
     const int32_t b = aoPullPlus_[i];
@@ -362,7 +489,7 @@ bool WalkIndex::AOPlus(int32_t i) const {
   return false;
 }
 
-bool WalkIndex::AOMinus(int32_t i) const {
+bool WalkIndex::AOMinusWalk(int32_t i) const {
   const auto& ao = ao_;
   if (i >= 38) {
     const int32_t b = aoPullMinus_[i];
@@ -388,14 +515,14 @@ bool WalkIndex::ACFound(int32_t i, int32_t minB, const BarBits& lastStop, const 
   return m >= stop && m >= 1 && viol[i] <= m;
 }
 
-bool WalkIndex::ACPlus(int32_t i) const {
+bool WalkIndex::ACPlusWalk(int32_t i) const {
   if (i >= 48 && ACFound(i, 8, acNonNeg_, acPlusA_, cleanBuyAC_)) return true;
   if (i >= 43 && ACFound(i, 5, acNeg_, acPlusB_, cleanBuyAC_)) return true;
   if (i >= 43 && ACFound(i, 5, acNeg_, acPlusC_, cleanBuyAC_)) return true;
   return false;
 }
 
-bool WalkIndex::ACMinus(int32_t i) const {
+bool WalkIndex::ACMinusWalk(int32_t i) const {
   if (i >= 48 && ACFound(i, 9, acNonPos_, acMinusA_, cleanSellAC_)) return true;
   if (i >= 42 && ACFound(i, 5, acPos_, acMinusB_, cleanSellAC_)) return true;
   if (i >= 43 && ACFound(i, 5, acPos_, acMinusC_, cleanSellAC_)) return true;

@@ -18,7 +18,9 @@ class SignalTable;
 // value is below (or above) t" without scanning every row.
 class CellBlocks {
  public:
-  void Build(const SignalTable& table, int col, bool minPositive);
+  // The blocks of two columns, a of column colA and b of column colB, in one pass over the table.
+  static void BuildPair(const SignalTable& table, CellBlocks& a, int colA, bool minA, CellBlocks& b, int colB,
+                        bool minB);
   void Set(int32_t row, int32_t value);
   int32_t Query(int32_t a, int32_t b) const;  // min (or max) of the positive cells in a..b
 
@@ -27,6 +29,13 @@ class CellBlocks {
   int32_t Key(int32_t v) const { return v > 0 ? v : none_; }
   int32_t Better(int32_t x, int32_t y) const { return min_ ? (x < y ? x : y) : (x > y ? x : y); }
   void Refresh(int32_t row);
+  void Start(int32_t rows, bool minPositive);
+  void Put(int32_t r, int32_t value) {
+    const int32_t k = Key(value);
+    cells_[static_cast<size_t>(r)] = k;
+    small_[static_cast<size_t>(r / kSmall)] = Better(small_[static_cast<size_t>(r / kSmall)], k);
+    large_[static_cast<size_t>(r / kLarge)] = Better(large_[static_cast<size_t>(r / kLarge)], k);
+  }
   bool min_ = true;
   int32_t none_ = 0;
   std::vector<int32_t> cells_, small_, large_;
@@ -96,12 +105,23 @@ class BarBits {
   std::vector<int32_t> edge_;  // per word: the answer from the words before (after) it
 };
 
+struct PreparedRow {
+  int32_t fPlus, fMinus;
+  uint8_t flags;  // 1 AO+, 2 AO-, 4 AC+, 8 AC-
+};
+
 class WalkIndex {
  public:
   // Brings the indexes up to the engine's data and builds the per-run ones for zoom end z.
   void BeginRun(const ChartEngine& e, int32_t z);
   // Row i's level cells are final (BL+ and BL- enter the row trees).
   void RowFinal(int32_t i);
+
+  // Works out the row-independent walks (fractal levels, oscillator patterns) of rows
+  // first..z ahead of the run, side by side in parts on long runs. A row whose part ended in
+  // an error, and any row outside, is answered as it comes, so errors arise where they did.
+  void PrepareRows(int32_t first, int32_t z, int32_t tick, bool fractals, bool ao, bool ac, bool shorts);
+  void DropPrepared();  // after the run: the answers are for its rows only
 
   int32_t FPlus(int32_t i, int32_t tick) const;
   int32_t FMinus(int32_t i, int32_t tick) const;
@@ -117,6 +137,21 @@ class WalkIndex {
   bool ACMinus(int32_t i) const;
 
  private:
+  int32_t FPlusWalk(int32_t i, int32_t tick) const;
+  int32_t FMinusWalk(int32_t i, int32_t tick) const;
+  bool AOPlusWalk(int32_t i) const;
+  bool AOMinusWalk(int32_t i) const;
+  bool ACPlusWalk(int32_t i) const;
+  bool ACMinusWalk(int32_t i) const;
+  // The prepared row at i, or nullptr when row i is to be walked as it comes.
+  const PreparedRow* Prepared(int32_t i) const {
+    if (i < prepFrom_ || i > prepTo_) return nullptr;
+    const size_t k = static_cast<size_t>(i - prepFrom_);
+    return k / static_cast<size_t>(prepChunk_) < prepEnd_.size() && i <= prepEnd_[k / static_cast<size_t>(prepChunk_)]
+               ? &prepared_[k]
+               : nullptr;
+  }
+
   void BuildStatic(const ChartEngine& e);
   bool AOTwo(int32_t i, bool buy) const;
   bool ACFound(int32_t i, int32_t minB, const BarBits& lastStop, const BarBits& lastMatch, const BarBits& viol) const;
@@ -137,6 +172,12 @@ class WalkIndex {
   // Per run: newest marked bar at or before j (3 and later), and the next up / down mark.
   int32_t z_ = 0;
   BarBits markPrev_, upPrev_, dnPrev_, upNext_, dnNext_;
+  // Per run: the prepared rows prepFrom_..prepTo_, in parts of prepChunk_ rows; part k holds
+  // answers up to prepEnd_[k] (before its first error). Answers hold for prepTick_ only.
+  std::vector<PreparedRow> prepared_;
+  std::vector<int32_t> prepEnd_;
+  int32_t prepFrom_ = 1, prepTo_ = 0, prepChunk_ = 1, prepTick_ = 0;
+  bool prepFractals_ = false, prepAO_ = false, prepAC_ = false, prepShorts_ = false;
   mutable CellBlocks blPlus_, blMinus_;
   mutable bool blocksBuilt_ = false;
   uint64_t blocksTable_ = 0;  // the table generation and size the blocks follow

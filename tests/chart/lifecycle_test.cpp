@@ -44,9 +44,9 @@ TEST_F(ChartTest, InitChartDataCopiesAndRunsTheFirstCalculation) {
   bars.V.resize(10);  // a short array is padded, never read past its end
   chart.InitChartData(request, bars);
   EXPECT_EQ(chart.BarCount(), 50);
-  EXPECT_EQ(chart.series.C[50], 1055);
-  EXPECT_EQ(chart.series.D[0], 40000);
-  EXPECT_EQ(chart.series.V.size(), 51u);
+  EXPECT_EQ(chart.Series().C[50], 1055);
+  EXPECT_EQ(chart.Series().D[0], 40000);
+  EXPECT_EQ(chart.Series().V.size(), 51u);
   EXPECT_EQ(chart.ppv[PPVSecurity], request[PPVSecurity]);
   EXPECT_EQ(chart.ppv[PPVInnerWindowCount], Variant(6));
   EXPECT_EQ(chart.ppv[PPVShowRadar], Variant("True"));

@@ -296,12 +296,12 @@ TEST_F(ChartMenusTest, FactoryResetThatCannotBeWrittenSaysSo) {
 TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   Chart* c = OpenIdle("d", 300);
   ASSERT_NE(c, nullptr);
-  const PriceSeries before = c->core().series;
+  const PriceSeries before = c->core().Series();
   // Too few bars: the message, the old bars and the old entries.
   loadedDivisor = 1;
   Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", 4);  // month: 2 bars
   EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Time Period Error: Not enough data points to display in this time format."}));
-  EXPECT_EQ(c->core().series, before);
+  EXPECT_EQ(c->core().Series(), before);
   EXPECT_EQ(c->core().ppv[PPVTimePeriod].Text(), "d");
   EXPECT_EQ(c->core().ppv[PPVPriceDivisor].Number(), 100);
   EXPECT_TRUE(Item(*c, "MnuTimePeriod", 2).Checked());
@@ -328,7 +328,7 @@ TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
     chartwin::EnginePtr fresh = chartwin::MakeEngine();
     PPV ppv;
     ppv.CopyFrom(c->core().ppv);
-    chartwin::NewZoomSelection(*fresh, ppv, &c->core().series);
+    chartwin::NewZoomSelection(*fresh, ppv, &c->core().Series());
     const chartwin::EngineView v = chartwin::ViewOf(*fresh);
     for (size_t k = 1; k < c->core().IWYMax.size() && k < v.IWYMax->size(); ++k) {
       EXPECT_EQ(c->core().IWYMax[k], (*v.IWYMax)[k]) << k;
@@ -367,12 +367,12 @@ TEST_F(ChartMenusTest, LoadOverTakesAnotherSecurityOrRestoresTheOldEntries) {
   EXPECT_TRUE(MsgBoxes().empty());
 
   barsByPeriod["d"] = 1;
-  const PriceSeries before = c->core().series;
+  const PriceSeries before = c->core().Series();
   pass[PPVSecurity] = "Broken";
   c->LoadOver(pass);
   EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Load Compatibility Error: Unable to load this file with current paramters."}));
   EXPECT_EQ(c->core().ppv[PPVSecurity].Text(), "Other");
-  EXPECT_EQ(c->core().series, before);
+  EXPECT_EQ(c->core().Series(), before);
   EXPECT_EQ(c->ChkSourceFileTimer().Interval(), 30000);
   RunUntilIdle();
 }
@@ -468,7 +468,7 @@ TEST_F(ChartMenusTest, AsciiOutputGoesToTheProgramFolder) {
   ASSERT_TRUE(text.has_value());
   const std::vector<std::string> lines = Lines(*text);
   ASSERT_EQ(lines.size(), 50u);
-  const PriceSeries& s = c->core().series;
+  const PriceSeries& s = c->core().Series();
   EXPECT_EQ(lines[0], FormatDate(s.D[1], "dd-mmm-yyyy") + "," + FormatNumber(s.O[1] / 100.0) + "," +
                           FormatNumber(s.H[1] / 100.0) + "," + FormatNumber(s.L[1] / 100.0) + "," +
                           FormatNumber(s.C[1] / 100.0) + "," + std::to_string(s.V[1]));
@@ -554,12 +554,12 @@ TEST_F(ChartMenusTest, TickSizeIsSavedPerSecurityAndTakesEffect) {
 TEST_F(ChartMenusTest, LoadMultiplierIsSavedForTheNextLoad) {
   Chart* c = OpenIdle("d", 100);
   ASSERT_NE(c, nullptr);
-  const PriceSeries before = c->core().series;
+  const PriceSeries before = c->core().Series();
   dialogs->PushText("2");
   Item(*c, "mnuSetLoadMultiplier").Click();
   EXPECT_EQ(store->GetSetting("LoadMultiplier", "Fixture d-FIXD"), "2");
   EXPECT_EQ(MsgBoxes().back(), std::string("Load Multipler Changed:: ") + security::LoadMultiplierChangedText(2));
-  EXPECT_EQ(c->core().series, before);  // only the next load multiplies
+  EXPECT_EQ(c->core().Series(), before);  // only the next load multiplies
   const size_t shown = MsgBoxes().size();
   dialogs->PushText("2");  // the same again: nothing
   Item(*c, "mnuSetLoadMultiplier").Click();

@@ -117,11 +117,11 @@ TEST_F(ChartPrintTest, PageReadsTheChartAsItIsDrawn) {
   Chart* chart = Open("d", 300);
   ASSERT_NE(chart, nullptr);
   const print::PrintView v = chartwin::PrintViewOf(*chart);
-  EXPECT_EQ(v.in.bars, &chart->core().series);
+  EXPECT_EQ(v.in.bars, &chart->core().Series());
   EXPECT_EQ(v.in.ppv, &chart->core().ppv);
   EXPECT_EQ(v.in.panes, &chart->core().panes);
   EXPECT_EQ(v.axis, &chart->dateAxis());
-  EXPECT_EQ(v.in.AO.UBound(), chart->core().series.BarCount());  // the engine's series, bars 1..N
+  EXPECT_EQ(v.in.AO.UBound(), chart->core().Series().BarCount());  // the engine's series, bars 1..N
   EXPECT_TRUE(v.boxes[0].visible);
   for (int k = 1; k <= 6; ++k) {
     const PictureBox& pane = chart->InnerWindow(k);

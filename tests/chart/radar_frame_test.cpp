@@ -61,7 +61,7 @@ TEST_F(RadarFrameTest, RadarDrawsTheWholeHistoryWithTheBoxOverTheVisibleBars) {
   EXPECT_EQ(radar.ScaleLeft(), 0.5);
   EXPECT_NEAR(radar.ScaleWidth(), 400.15, 1e-9);
   // The scale spans the whole history's range with 6 % margins.
-  const PriceSeries& s = chart->core().series;
+  const PriceSeries& s = chart->core().Series();
   const float hi = *std::max_element(s.H.begin() + 1, s.H.end()), lo = *std::min_element(s.L.begin() + 1, s.L.end());
   EXPECT_FLOAT_EQ(chart->RadarHigh, hi);
   EXPECT_FLOAT_EQ(chart->RadarLow, lo);

@@ -107,7 +107,7 @@ TEST_F(ToolWindowsTest, DataWindowShowsTheCursorBarTenMillisecondsAfterTheLastMo
   EXPECT_TRUE(w->Visible());
   ListenToDataWindow();
 
-  const PriceSeries& s = chart->core().series;
+  const PriceSeries& s = chart->core().Series();
   const PPV& ppv = chart->core().ppv;
   chart->core().MouseIW = 1;  // over the price pane
   chart->Launch_UpdateDataWindow(100, 0);

@@ -494,7 +494,7 @@ TEST_F(ChartFrameTest, BarReadOutOfAPortfolioSummaryIsTheDateAloneInAnyCase) {
     panel3.clear();
     pane.SendMouseMove(0, 0, 100, pane.ScaleTop() + pane.ScaleHeight() / 2);
     ASSERT_FALSE(panel3.empty()) << k.security;
-    const double d = c->core().series.D[100];
+    const double d = c->core().Series().D[100];
     std::string expected = FormatDate(d, "dd-mmm-yyyy");
     if (!k.dateAlone) {
       if (std::string(k.period) == "h") expected += " " + FormatDate(d, "hh:nn");

@@ -11,6 +11,7 @@
 
 #include "engine/indicators.h"
 #include "engine/signal_run.h"
+#include "engine/walk_index.h"
 #include "literal_walks.h"
 #include "engine_fixture.h"
 
@@ -101,6 +102,52 @@ TEST(EngineEquivalence, SplitRunsMatchTheLiteralSplitRuns) {
     }
     ExpectSameTable(engine.signalTable, literal.signalTable, "shape " + std::to_string(shape));
   }
+}
+
+// A long run works out its fractal and oscillator walks ahead, in parts side by side; the table
+// is the one of rows walked as they come (a fresh index, nothing prepared), also when a walk
+// in a later part ends the run with an overflow.
+TEST(EngineEquivalence, RowsPreparedInPartsGiveTheTableOfRowsWalkedAsTheyCome) {
+  FreshSettings settings;
+  ErrorLog log;
+  const int32_t n = 70000;
+  for (int shape = 0; shape < 4; ++shape)
+    for (bool overflow : {false, true}) {
+      PriceSeries bars = RandomBars(n, 501 + static_cast<uint32_t>(shape), shape);
+      if (overflow) {
+        // A high no level above fits: the fractal levels of the bars after it overflow.
+        bars.H[52000] = INT32_MAX;
+        bars.C[52000] = bars.O[52000] = bars.H[52001];
+      }
+      for (const auto& set : kSwitchSets) {
+        ChartEngine engine;
+        RunFirstCalculation(engine, Request(), bars);
+        for (const auto& [index, value] : set.values) engine.ppv[index] = value;
+        engine.RecreateSignalTable();
+        engine.Sys_ZQ_CalcTrades();
+        const std::string what = "shape " + std::to_string(shape) + (overflow ? " overflow " : " ") + set.name;
+
+        ChartEngine walked;
+        CopyInputs(engine, walked);
+        walked.FracUp = engine.FracUp;
+        walked.FracDn = engine.FracDn;
+        WalkIndex index;
+        index.BeginRun(walked, n);
+        int32_t row = 0, failed = 0;
+        try {
+          RunSignalRows(walked, index, n, RunSwitches::From(walked.ppv), engine.EffectiveTick(), row);
+        } catch (const VbError& e) {
+          EXPECT_EQ(e.number(), kErrOverflow) << what;
+          failed = row;
+          std::memset(walked.signalTable.Row(row), 0, sizeof(int32_t) * kSignalColumns);
+        }
+        EXPECT_EQ(failed != 0, overflow) << what;
+        if (overflow) {
+          EXPECT_GE(failed, 52000) << what;
+        }
+        ExpectSameTable(engine.signalTable, walked.signalTable, what);
+      }
+    }
 }
 
 // Runs a few bars at a time keep the row blocks of their walks and the bar colours from one

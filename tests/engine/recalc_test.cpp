@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <climits>
 
@@ -161,11 +162,13 @@ TEST(Reentrancy, RequestsFromPumpedEventsWaitForTheRun) {
     e.Launch_NewZoomSelection();
     e.RecreateSignalTable();
     e.Sys_ZQ_CalcTrades();
-    e.ReplaceBars(second);
+    PriceSeries handed = second;
+    e.ReplaceBars(std::move(handed));  // taken over, kept aside until the run is over
     e.ppv[PPVZoomStart] = 1;
-    // Nothing happened under the run.
+    // Nothing happened under the run; the chart already reads the bars it handed over.
     EXPECT_EQ(e.signalTable.Row(1), row);
     EXPECT_EQ(e.bars, first);
+    EXPECT_EQ(e.LatestBars(), second);
     checked = true;
   };
   RunFirstCalculation(e, Request(), first);
@@ -173,6 +176,7 @@ TEST(Reentrancy, RequestsFromPumpedEventsWaitForTheRun) {
   EXPECT_TRUE(checked);
   // Afterwards the requests ran once, on the new bars.
   EXPECT_EQ(e.bars, second);
+  EXPECT_EQ(&e.LatestBars(), &e.bars);
   EXPECT_EQ(e.signalTable.Rows(), 150);
   EXPECT_EQ(e.AO.size(), 151u);
   EXPECT_EQ(e.signalTable.at(150, kSigComputed), -1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -171,14 +172,23 @@ TEST(WindowSums, EqualTheOneAtATimeSumBitForBit) {
   for (const int32_t i : {9, 11, 12}) EXPECT_EQ(Bits(got[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, 9)));
 }
 
+// Whether two singles give `longer` when `term` is added to them.
+bool TwoCandidates(float longer, double term) {
+  int found = 0;
+  const uint32_t bits = Bits(static_cast<float>(static_cast<double>(longer) - term));
+  for (const uint32_t b : {bits - 1, bits, bits + 1})
+    found += static_cast<float>(static_cast<double>(std::bit_cast<float>(b)) + term) == longer;
+  return found == 2;
+}
+
 // Sums of one count from those of the next count up or down, where the sums cross powers of
-// two: every bar is the one-at-a-time sum, or is listed when the shorter sum is not one value
-// alone; those bars do occur.
+// two: every bar is the one-at-a-time sum, or is listed when the shorter sum is not settled.
+// Bars with two candidate shorter sums do occur, and many of them are settled by parity.
 TEST(WindowSums, OneCountFromTheNext) {
-  size_t listed = 0;
+  size_t listed = 0, settled = 0, unsettled = 0;
   uint32_t seed = 500;
-  for (const int64_t level : {int64_t{3000}, int64_t{500000}, int64_t{(1 << 23) + 1}})
-    for (const Shape shape : {kTrend, kHalves, kWalk}) {
+  for (const int64_t level : {int64_t{3000}, int64_t{500000}, int64_t{(1 << 23) - 1}, int64_t{(1 << 23) + 1}})
+    for (const Shape shape : {kTrend, kHalves, kWalk, kFlat}) {
       const int32_t n = 3000, from = 400;
       // A rising series whose window sums pass several powers of two.
       auto twice = Series(shape, level, n, seed++);
@@ -195,12 +205,19 @@ TEST(WindowSums, OneCountFromTheNext) {
         SumsOneShorter(longer.data(), b.m.data(), q, from, n, derived.data(), odd);
         listed += odd.size();
         for (int32_t i = from; i <= n; ++i) {
-          if (std::binary_search(odd.begin(), odd.end(), i)) continue;
+          const bool two = TwoCandidates(longer[static_cast<size_t>(i)], b.m[static_cast<size_t>(i - q)]);
+          if (std::binary_search(odd.begin(), odd.end(), i)) {
+            unsettled += two;
+            continue;
+          }
+          settled += two;
           ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q))) << level << " down " << i;
         }
       }
     }
   EXPECT_GT(listed, 0u);
+  EXPECT_GT(settled, 0u);
+  EXPECT_GT(unsettled, 0u);
 }
 
 // Long work: chains of a long window at scattered bars (and at the last bars, where a group of
@@ -227,6 +244,31 @@ TEST(WindowSums, LongWindowsAndLongSeries) {
       ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, 3))) << level << " " << i;
     }
   }
+}
+
+// A long count from the next one up, where the sums are far above 2^24 and many bars have two
+// candidate shorter sums: those settled by parity are the one-at-a-time sums, on every shape,
+// just below and above 2^23 stored units.
+TEST(WindowSums, LongCountFromTheNextUp) {
+  size_t settled = 0;
+  uint32_t seed = 900;
+  for (const int64_t level : {int64_t{2000}, int64_t{(1 << 23) - 3}, int64_t{(1 << 23) + 1}})
+    for (const Shape shape : {kWalk, kTrend, kFlat, kHalves, kGaps, kSawtooth}) {
+      const int32_t n = 14000, q = 3001, from = 3100;
+      auto twice = Series(shape, level, n, seed++);
+      for (int32_t k = 0; k < n; ++k) twice[static_cast<size_t>(k)] += twice[static_cast<size_t>(k)] * k / 2000;
+      const MedianBars b = Bars(twice);
+      std::vector<float> longer(static_cast<size_t>(n) + 1), derived(longer.size());
+      WindowSums(b.m, b.Singles(), q + 1, from, n, longer.data() + from);
+      std::vector<int32_t> odd;
+      SumsOneShorter(longer.data(), b.m.data(), q, from, n, derived.data(), odd);
+      for (int32_t i = from; i <= n; ++i) {
+        if (std::binary_search(odd.begin(), odd.end(), i)) continue;
+        settled += TwoCandidates(longer[static_cast<size_t>(i)], b.m[static_cast<size_t>(i - q)]);
+        ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q))) << level << " " << shape << " " << i;
+      }
+    }
+  EXPECT_GT(settled, 0u);
 }
 
 // The means' difference with each division done through the reciprocal, against the written

@@ -41,10 +41,8 @@ void ChartCore::InitChartData(const PPV& transPPV, PriceSeries trans) {
   Trapped("Chart: InitChartData", [&] {
     ppv.CopyFrom(transPPV);
     // Every array gets exactly N bars, whatever lengths the caller's arrays had.
-    const int32_t bars = trans.BarCount();
-    series = std::move(trans);
-    series.Resize(bars);
-    ++seriesGeneration_;
+    trans.Resize(trans.BarCount());
+    ReplaceSeries(std::move(trans));
     const int32_t n = BarCount();
     const double shown = ppv[PPVDisplayPeriods].ValOf();
     double first = 1;

@@ -1,5 +1,5 @@
 #pragma once
-// The window-free part of one chart window: its copy of the property vector and the bars,
+// The window-free part of one chart window: its copy of the property vector, its bars,
 // the pane table, the redraw flags and the staged redraw, and the lifecycle steps from
 // creation to unload. The Qt window forwards its events here and implements ChartHost.
 #include <array>
@@ -112,14 +112,28 @@ class ChartCore {
 
   // ---- state the rest of the chart window shares ----
   PPV ppv;
-  PriceSeries series;  // replaced through InitChartData and ReplaceSeries only
-  int32_t BarCount() const { return series.BarCount(); }
-  // The bars of a reload; the generation tells the engine link that they changed.
+  // The bars, replaced through InitChartData and ReplaceSeries only. A chart window keeps
+  // them in its engine (UseSeriesStore), so the chart and its engine read one copy.
+  const PriceSeries& Series() const { return store_ ? store_->Bars() : own_; }
+  int32_t BarCount() const { return Series().BarCount(); }
+  // The bars of a reload, moved to where the bars are kept.
   void ReplaceSeries(PriceSeries fresh) {
-    series = std::move(fresh);
+    if (store_) {
+      store_->Take(std::move(fresh));
+    } else {
+      own_ = std::move(fresh);
+    }
     ++seriesGeneration_;
   }
   uint64_t SeriesGeneration() const { return seriesGeneration_; }
+  // Where the bars are kept when not in the core itself; set once, before the bars arrive.
+  class SeriesStore {
+   public:
+    virtual ~SeriesStore() = default;
+    virtual const PriceSeries& Bars() const = 0;
+    virtual void Take(PriceSeries&& fresh) = 0;
+  };
+  void UseSeriesStore(SeriesStore* store) { store_ = store; }
   PaneTable panes;
   std::vector<float> IWYMax{0.0f}, IWYMin{0.0f};   // 1..n
   int32_t SourceFileLength = 0;
@@ -156,6 +170,8 @@ class ChartCore {
   bool unloaded_ = false;
   int32_t lastPane_ = 0;
   uint64_t seriesGeneration_ = 0;
+  PriceSeries own_;
+  SeriesStore* store_ = nullptr;
   std::map<std::pair<std::string, int32_t>, int> latchedErrors_;
 };
 
