@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QListWidget>
+#include <QStyle>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -691,7 +693,14 @@ void Control::SetMousePointer(int pointer) {
 }
 double Control::ContentWidth() const {
   const QWidget* w = impl_->widget;
-  return w ? w->sizeHint().width() * double(kTwipsPerPixel) : 0;
+  if (!w) return 0;
+  // A list's own size hint is a fixed default; its items decide, with the frame and a scroll bar.
+  if (const auto* l = qobject_cast<const QListWidget*>(w)) {
+    const int items = l->count() > 0 ? l->sizeHintForColumn(0) : 0;
+    const int px = items + 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
+    return px * double(kTwipsPerPixel);
+  }
+  return w->sizeHint().width() * double(kTwipsPerPixel);
 }
 void Control::FitToContent() {
   const double need = ContentWidth();

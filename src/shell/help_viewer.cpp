@@ -70,8 +70,9 @@ void HelpViewerWindow::Layout() {
   const double w = form_.ScaleWidth() > 0 ? form_.ScaleWidth() : kViewerWidth - 240;
   const double h = form_.ScaleHeight() > 0 ? form_.ScaleHeight() : kViewerHeight - 600;
   const double buttonW = 1095;
-  // A narrow window (the tour's, beside the frame) gives the page the larger share.
-  const double kListWidth = std::clamp(w * 0.3, 2400.0, 3000.0);
+  // The lists are as wide as their longest title, but a narrow window (the tour's, beside
+  // the frame) still gives the page the larger share.
+  const double kListWidth = std::clamp(std::max(w * 0.3, listFit_), 2400.0, std::max(3000.0, w * 0.45));
   search_->Move(kMargin, kMargin, kListWidth - buttonW - 60, 315);
   searchButton_->Move(kMargin + kListWidth - buttonW, kMargin - 15, buttonW, kRowHeight);
   contents_->Move(kMargin + kListWidth + kMargin, kMargin - 15, buttonW, kRowHeight);
@@ -127,6 +128,12 @@ void HelpViewerWindow::Refresh() {
   }
   filling_ = false;
   back_->SetEnabled(model_.CanGoBack());
+  // The lists only widen, so that moving between pages does not make them jump.
+  const double fit = std::max(topics_->ContentWidth(), links_->ContentWidth());
+  if (fit > listFit_) {
+    listFit_ = fit;
+    Layout();
+  }
 }
 
 void HelpViewerWindow::Search(const std::string& key) {

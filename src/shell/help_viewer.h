@@ -37,6 +37,7 @@ class HelpViewerWindow {
   HelpViewerModel model_;
   std::vector<int> linkPages_;
   bool filling_ = false;
+  double listFit_ = 0;  // twips the lists' longest title needs
 };
 
 // The viewers by help file; a call opens, moves or closes the viewer of its file.

@@ -163,6 +163,10 @@ TEST_F(DialogWindowsTest, HelpViewerContentsSearchLinksAndMissingFile) {
   EXPECT_EQ(topics->ListCount(), 7);
   EXPECT_EQ(links->ListCount(), 6);
   EXPECT_NE(page->Text().find("Vantaro shows the price history"), std::string::npos);
+  // Both lists show their longest title ("Settings, two-digit years and factory defaults") whole.
+  EXPECT_GE(topics->Width(), topics->ContentWidth());
+  EXPECT_GE(links->Width(), links->ContentWidth());
+  EXPECT_GT(topics->ContentWidth(), 3000);
 
   links->SetListIndex(5);  // the settings page
   EXPECT_EQ(w->model().CurrentPage()->title, "Settings, two-digit years and factory defaults");
