@@ -2,12 +2,9 @@
 // Per chart: signed 32-bit cells, rows 1..N and columns 0..26 (see the column constants).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "common/vb_error.h"
 
@@ -43,32 +40,24 @@ enum SignalColumn : int {
 
 inline constexpr int kSignalColumns = 27;
 
-// Memory for a long history's table with its pages mapped in one request where the system
-// offers it: a new chart's table is written whole at once, and a fault at every page costs
-// more than the writing does.
+// A table's cells: those made by a resize are left as they are, as the table clears a long
+// history's cells itself, in parts side by side.
 template <class T>
 struct TableAllocator {
   using value_type = T;
-  static constexpr size_t kPage = 4096, kLarge = size_t{8} << 20;
+  static constexpr size_t kLarge = size_t{8} << 20;  // bytes from which the clearing is in parts
   TableAllocator() = default;
   template <class U>
   TableAllocator(const TableAllocator<U>&) {}
-  T* allocate(size_t n) {
-    const size_t bytes = n * sizeof(T);
-    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
-    const size_t size = (bytes + kPage - 1) / kPage * kPage;
-    void* p = std::aligned_alloc(kPage, size);
-    if (!p) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    madvise(p, size, MADV_POPULATE_WRITE);  // only a request: faulting page by page works the same
-#endif
-    return static_cast<T*>(p);
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+  void deallocate(T* p, size_t) { ::operator delete(p); }
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
   }
-  void deallocate(T* p, size_t n) {
-    if (n * sizeof(T) < kLarge)
-      ::operator delete(p);
-    else
-      std::free(p);
+  template <class U, class... A>
+  void construct(U* p, A&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
   }
   template <class U>
   bool operator==(const TableAllocator<U>&) const { return true; }
@@ -79,10 +68,7 @@ class SignalTable {
   SignalTable() = default;
   explicit SignalTable(int32_t rows) { Redim(rows); }
   // Re-created with rows 1..rows, every cell 0.
-  void Redim(int32_t rows) {
-    rows_ = rows < 0 ? 0 : rows;
-    cells_.assign(static_cast<size_t>(rows_ + 1) * kSignalColumns, 0);
-  }
+  void Redim(int32_t rows);
   int32_t Rows() const { return rows_; }
   // Checked access: a row outside 1..Rows or a column outside 0..26 raises error 9.
   int32_t& at(int32_t row, int col) {

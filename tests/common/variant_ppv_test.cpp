@@ -57,3 +57,23 @@ TEST(SignalTable, BoundsAreChecked) {
   EXPECT_EQ(t.Rows(), 3);
   EXPECT_EQ(t.at(3, 26), 0);
 }
+
+// A long history's table is cleared in parts: every cell of a re-created table is 0, whether
+// it reuses the memory of one just as long, grows, or shrinks, and a part's edge loses nothing.
+TEST(SignalTable, ReCreatedLongTablesAreWhollyClear) {
+  SignalTable t;
+  for (int32_t rows : {200000, 200000, 200001, 90000, 77673, 5, 120000}) {
+    t.Redim(rows);
+    ASSERT_EQ(t.Rows(), rows);
+    int64_t nonZero = 0;
+    for (int32_t r = 1; r <= rows; ++r)
+      for (int c = 0; c < kSignalColumns; ++c) nonZero += t.at(r, c) != 0;
+    EXPECT_EQ(nonZero, 0) << rows;
+    EXPECT_EQ(t.Row(0)[0], 0);
+    for (int32_t r = 1; r <= rows; ++r)
+      for (int c = 0; c < kSignalColumns; ++c) t.at(r, c) = r * 31 + c + 1;  // for the next round
+  }
+  const SignalTable copy = t;
+  EXPECT_EQ(copy, t);
+  EXPECT_EQ(copy.at(120000, 26), 120000 * 31 + 27);
+}
