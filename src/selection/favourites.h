@@ -70,6 +70,7 @@ class FavoritesFolders {
 
  private:
   bool NameInUse(const std::string& typed) const;
+  bool NameMissing(const std::string& typed) const;
   std::vector<FavoritesFolder> folders_;
   int selected_ = -1;
   bool readFailed_ = false;

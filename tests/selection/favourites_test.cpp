@@ -55,8 +55,14 @@ TEST_F(Favourites, NewFolderNumbersAndNameClashes) {
   d.Load(Path("none.txt"), "0");
   ASSERT_TRUE(d.AcceptNewFolder("Second"));
   EXPECT_EQ(d.Folders().back().number, 1);
-  ASSERT_TRUE(d.AcceptNewFolder(""));  // an empty name is accepted once
+  // A blank name, empty or of blanks only, is refused with its own message.
+  const size_t before = shown_.size();
+  EXPECT_FALSE(d.AcceptNewFolder(""));
   EXPECT_FALSE(d.AcceptNewFolder("   "));
+  ASSERT_EQ(shown_.size(), before + 2);
+  EXPECT_EQ(shown_.back().prompt, "Please type a name for the Favorites Folder.");
+  EXPECT_EQ(shown_.back().title, "Naming Error");
+  EXPECT_EQ(d.Count(), 2);
 }
 
 TEST_F(Favourites, RenameCountsTheFoldersOwnNameAsInUse) {

@@ -450,6 +450,39 @@ TEST_F(LoadWindowTest, FavouritesFolderIsMadeFilledAndShown) {
   EXPECT_EQ(opened_[0].security, std::max(name1, name2));
 }
 
+// A blank name is refused with a message and the dialog stays; the labels show whole.
+TEST_F(LoadWindowTest, FavouritesNameDialogsRefuseABlankNameAndShowTheirLabelsWhole) {
+  LoadWindow& w = ShowWindow();
+  for (int button : {5, 6}) {
+    SCOPED_TRACE(button);
+    const size_t before = shown_.size();
+    bool stayed = false, labelsWhole = true;
+    SetModalHook([&](Form& dialog) {
+      auto* box = dialog.FindAs<TextBox>(button == 5 ? "txtEntry" : "newName");
+      ASSERT_NE(box, nullptr);
+      for (const char* name : {"Label1", "Label2"})
+        if (auto* l = dialog.FindAs<Label>(name)) {
+          labelsWhole = labelsWhole && l->Width() >= l->ContentWidth() && l->Left() + l->Width() <= box->Left();
+          if (auto* cur = dialog.FindAs<TextBox>("CurrentName"))
+            labelsWhole = labelsWhole && l->Left() + l->Width() <= cur->Left();
+        }
+      box->SetText("   ");
+      dialog.FindAs<CommandButton>("Command2")->SendClick();
+      stayed = dialog.Loaded();
+      dialog.FindAs<CommandButton>("Command1")->SendClick();
+    });
+    w.form().FindAs<PictureBox>("OpenTB", button)->SendClick();
+    SetModalHook({});
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(labelsWhole);
+    ASSERT_EQ(shown_.size(), before + 1);
+    EXPECT_EQ(shown_.back().title, "Naming Error");
+    EXPECT_EQ(w.Favorites().Count(), 1);
+    ASSERT_NE(w.Favorites().Selected(), nullptr);
+    EXPECT_EQ(w.Favorites().Selected()->name, "Favorites");
+  }
+}
+
 // "Define ASCII" runs the set-up again, which reads "Favor.txt": a folder made in this
 // session is kept, written first, and kept in the box even when it cannot be written.
 TEST_F(LoadWindowTest, DefineAsciiKeepsTheFavouritesFoldersMadeThisSession) {

@@ -1,5 +1,8 @@
 #include "selection/window/small_dialogs.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "common/files.h"
 #include "common/services.h"
 #include "platform/controls.h"
@@ -56,6 +59,21 @@ bool RunNameDialog(const std::string& caption, double width, double height, cons
   cancel.SetCaption("&Cancel");
   cancel.Move(rename ? 3180 : 2580, rename ? 540 : y + 360, 1035, 345);
   cancel.SetCancel(true);
+  // The labels show whole in this font: the boxes and buttons move right as far as they need.
+  double labelsNeed = l2.ContentWidth();
+  if (Label* l1 = f.FindAs<Label>("Label1")) labelsNeed = std::max(labelsNeed, l1->ContentWidth());
+  const double shift = std::max(0.0, 120 + labelsNeed + 60 - box.Left());
+  if (shift > 0) {
+    for (Control* c : std::initializer_list<Control*>{f.FindAs<TextBox>("CurrentName"), &box, &accept, &cancel})
+      if (c) c->Move(c->Left() + shift);
+    for (Label* l : {f.FindAs<Label>("Label1"), &l2})
+      if (l) l->Move(l->Left(), l->Top(), labelsNeed, l->Height());
+    Place(f, width + shift, height, tourActive, owner);
+  }
+  // Typing goes to the name box, not to the locked current name.
+  f.onActivate = [&] {
+    if (box.Visible() && box.Enabled()) box.SetFocus();
+  };
   bool accepted = false;
   auto tryAccept = [&] {
     const bool ok = rename ? folders.AcceptRename(box.Text()) : folders.AcceptNewFolder(box.Text());
