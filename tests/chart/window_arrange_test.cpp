@@ -298,9 +298,11 @@ TEST_F(ChartFrameTest, EveryChartAnArrangementResizesDrawsAgainAtItsNewSize) {
       ASSERT_NE(laidOut, log.rend());
       // After the last layout: the panes, each one, and the radar.
       const std::vector<std::string> after(laidOut.base(), log.end());
-      for (int pane = 1; pane <= 6; ++pane)
-        if (c->InnerWindow(pane).Visible())
+      for (int pane = 1; pane <= 6; ++pane) {
+        if (c->InnerWindow(pane).Visible()) {
           EXPECT_NE(std::find(after.begin(), after.end(), "Pane" + std::to_string(pane)), after.end()) << pane;
+        }
+      }
       EXPECT_NE(std::find(after.begin(), after.end(), "DrawRadar"), after.end());
       // The bars spread over the panes' width less the value scale, with the date strip
       // (which gives them that width) shown or not.
@@ -355,7 +357,11 @@ TEST_F(ChartFrameTest, WindowMenuListsTheOpenChartsAndChecksTheActiveOne) {
   std::vector<MenuItem*> list = entries(*charts[2]);
   ASSERT_EQ(list.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(list[i]->Caption(), "&" + std::to_string(i + 1) + " " + charts[i]->form().Caption());
+    std::string caption = "&";  // piece by piece: GCC 12 warns falsely on the chained form
+    caption += std::to_string(i + 1);
+    caption += ' ';
+    caption += charts[i]->form().Caption();
+    EXPECT_EQ(list[i]->Caption(), caption);
     EXPECT_EQ(list[i]->Checked(), i == 2) << i;
   }
   // Choosing the first entry makes that chart the active one; the list then checks it.
@@ -497,7 +503,10 @@ TEST_F(ChartFrameTest, BarReadOutOfAPortfolioSummaryIsTheDateAloneInAnyCase) {
     const double d = c->core().Series().D[100];
     std::string expected = FormatDate(d, "dd-mmm-yyyy");
     if (!k.dateAlone) {
-      if (std::string(k.period) == "h") expected += " " + FormatDate(d, "hh:nn");
+      if (std::string(k.period) == "h") {
+        expected += ' ';
+        expected += FormatDate(d, "hh:nn");
+      }
       expected += "  O:";
     }
     EXPECT_EQ(panel3.back().substr(0, expected.size()), expected) << k.security << " " << k.period;

@@ -51,8 +51,9 @@ TEST(Val, ShortcutGivesTheBitsOfTheGeneralPath) {
     for (char& c : t) c = alphabet[next() % (sizeof alphabet - 1)];
     if (k % 2) {  // mostly plain decimals, as price files hold them
       t = std::to_string(next() % 100000000);
-      t.insert(t.size() - std::min<size_t>(t.size(), next() % 9), ".");
-      if (k % 3 == 0) t = "-" + t;
+      const size_t point = t.size() - std::min<size_t>(t.size(), next() % 9);
+      t.insert(t.begin() + static_cast<std::ptrdiff_t>(point), '.');
+      if (k % 3 == 0) t.insert(0, 1, '-');
     }
     ASSERT_TRUE(same(t)) << t;
   }

@@ -191,9 +191,17 @@ TEST_F(Price, ExecutedSignalMarkers) {
   Draw();
   std::vector<std::string> seen;
   for (const auto& r : pic.records())
-    if ((r.op == "PSet" || r.op == "Print") && r.user[0] >= bar && r.user[0] <= bar + 2)
-      seen.push_back(r.op + (r.op == "Print" ? std::to_string(static_cast<unsigned char>(r.text[0])) : "") + "@" +
-                     std::to_string(r.rgb) + (r.op == "PSet" ? ":" + std::to_string(static_cast<int>(r.user[1])) : ""));
+    if ((r.op == "PSet" || r.op == "Print") && r.user[0] >= bar && r.user[0] <= bar + 2) {
+      std::string mark = r.op;
+      if (r.op == "Print") mark += std::to_string(static_cast<unsigned char>(r.text[0]));
+      mark += '@';
+      mark += std::to_string(r.rgb);
+      if (r.op == "PSet") {
+        mark += ':';
+        mark += std::to_string(static_cast<int>(r.user[1]));
+      }
+      seen.push_back(mark);
+    }
   EXPECT_EQ(seen, (std::vector<std::string>{"PSet@21:5000", "Print228@21", "PSet@22:5100", "Print120@22",
                                             "PSet@23:-300", "Print230@23", "PSet@24:-250", "Print120@24"}));
 }
