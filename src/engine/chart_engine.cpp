@@ -13,6 +13,7 @@
 #include "common/vb_error.h"
 #include "engine/indicators.h"
 #include "engine/signal_run.h"
+#include "engine/side_by_side.h"
 #include "engine/walk_index.h"
 
 namespace vantaro {
@@ -101,6 +102,9 @@ Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
 
 }  // namespace
 
+// From this many bars the block extremes of the series are built side by side.
+constexpr int32_t kBlocksSideBySide = 50000;
+
 ChartEngine::ChartEngine() : walks_(std::make_unique<WalkIndex>()) {}
 ChartEngine::~ChartEngine() = default;
 
@@ -109,9 +113,11 @@ WalkIndex& ChartEngine::Walks() { return *walks_; }
 const ChartEngine::PriceBlocks& ChartEngine::Prices() {
   if (priceBlocks_.generation != dataGeneration_) {
     const int32_t size = static_cast<int32_t>(bars.C.size());
-    priceBlocks_.H.Build(bars.H.data(), size, false);
-    priceBlocks_.L.Build(bars.L.data(), size, false);
-    priceBlocks_.V.Build(bars.V.data(), size, false);
+    priceBlocks_.generation = 0;  // counts only once all three are in
+    SideBySide({[&] { priceBlocks_.H.Build(bars.H.data(), size, false); },
+                [&] { priceBlocks_.L.Build(bars.L.data(), size, false); },
+                [&] { priceBlocks_.V.Build(bars.V.data(), size, false); }},
+               size >= kBlocksSideBySide);
     priceBlocks_.generation = dataGeneration_;
   }
   return priceBlocks_;
@@ -123,13 +129,12 @@ const ChartEngine::SeriesBlocks& ChartEngine::Series() {
     auto build = [](BlockExtremes<float>& x, const std::vector<float>& v, bool skipZero) {
       x.Build(v.data(), static_cast<int32_t>(v.size()), skipZero);
     };
-    build(b.blLong, BLLong, true);
-    build(b.blMedium, BLMedium, true);
-    build(b.blShort, BLShort, true);
-    build(b.ao, AO, false);
-    build(b.ac, AC, false);
-    build(b.aligUp, AligUp, false);
-    build(b.aligDn, AligDn, false);
+    b.generation = 0;  // counts only once all seven are in
+    SideBySide({[&] { build(b.blLong, BLLong, true); }, [&] { build(b.blMedium, BLMedium, true); },
+                [&] { build(b.blShort, BLShort, true); }, [&] { build(b.ao, AO, false); },
+                [&] { build(b.ac, AC, false); }, [&] { build(b.aligUp, AligUp, false); },
+                [&] { build(b.aligDn, AligDn, false); }},
+               BLLong.size() >= static_cast<size_t>(kBlocksSideBySide));
     b.generation = seriesGeneration_;
   }
   return b;

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 #include <functional>
-#include <system_error>
-#include <thread>
 
 #include "common/vb.h"
 #include "engine/chart_engine.h"
+#include "engine/side_by_side.h"
 
 namespace vantaro {
 
@@ -87,36 +85,6 @@ template <class... B>
 inline bool All(B... b) { return (static_cast<unsigned>(b) & ...) != 0; }
 template <class... B>
 inline bool Any(B... b) { return (static_cast<unsigned>(b) | ...) != 0; }
-
-// Runs independent tasks side by side, on threads where the system gives them and in this
-// thread otherwise; an error of any task is thrown here once every task is over.
-void Together(const std::vector<std::function<void()>>& tasks, bool threaded) {
-  std::vector<std::exception_ptr> errors(tasks.size());
-  auto guarded = [&](size_t k) {
-    try {
-      tasks[k]();
-    } catch (...) {
-      errors[k] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> pool;
-  size_t started = 1;
-  if (threaded) {
-    pool.reserve(tasks.size());
-    for (; started < tasks.size(); ++started) {
-      try {
-        pool.emplace_back(guarded, started);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-  }
-  if (!tasks.empty()) guarded(0);
-  for (size_t k = started; k < tasks.size(); ++k) guarded(k);
-  for (auto& th : pool) th.join();
-  for (auto& e : errors)
-    if (e) std::rethrow_exception(e);
-}
 
 }  // namespace
 
@@ -216,7 +184,7 @@ void WalkIndex::BuildStatic(const ChartEngine& e) {
         });
       },
   };
-  Together(tasks, n >= 50000);
+  SideBySide(tasks, n >= 50000);
   // Only indexes built whole count as built.
   n_ = n;
   generation_ = e.DataGeneration();
@@ -308,7 +276,7 @@ void WalkIndex::PrepareRows(int32_t first, int32_t z, int32_t tick, bool fractal
       }
       prepEnd_[static_cast<size_t>(k)] = end;
     });
-  Together(tasks, parts > 1);
+  SideBySide(tasks, parts > 1);
   prepFrom_ = first;
   prepTo_ = z;
 }
