@@ -1,5 +1,7 @@
 #include "shell/error_window.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,18 +55,24 @@ void ErrorWindow::ShowModal() {
 void ShowConfirmation(Form* frame) {
   Form f("Confirmation");
   f.SetBorderStyle(1);
-  const double w = 3144, h = 1224;
-  f.Move((ScreenWidth() - w) / 2, (ScreenHeight() - h) / 2, w, h);
+  const std::string text = "Your selection has been successfully saved as the Default Setting.";
+  double w = 3144;
+  const double h = 1224;
   f.KeyPreview = true;
   // It takes the frame's icon.
   if (frame)
     if (const auto icon = FindNoCase(AppPath(), "VQ.ico")) f.SetIcon(*icon);
   auto& panel = f.Add<Frame>(nullptr, "SSPanel1");
-  panel.Move(0, 0, w, h);
   auto& label = f.Add<Label>(&panel, "Label1");
-  label.SetCaption("Your selection has been successfully saved as the Default Setting.");
+  label.SetCaption(text);
   label.SetAlignment(2);
+  // The label holds two lines above the button: in a wider font the notice widens rather
+  // than cut off its last words (a fifth more than half the line, for the word breaks).
+  const double oneLine = label.ContentWidth();
+  w = std::max(w, oneLine * 0.6 + 360);
   label.SetWordWrap(true);
+  f.Move((ScreenWidth() - w) / 2, (ScreenHeight() - h) / 2, w, h);
+  panel.Move(0, 0, w, h);
   label.Move(120, 90, w - 360, 480);
   auto& ok = f.Add<CommandButton>(&panel, "BtnOK");
   ok.SetCaption("&OK");

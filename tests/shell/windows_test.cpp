@@ -130,15 +130,22 @@ TEST_F(WindowsTest, ErrorWindowHoldsTitleAndMessage) {
 
 TEST_F(WindowsTest, ConfirmationNoticeClosesOnOk) {
   std::string text;
-  bool closed = false;
+  bool closed = false, fits = false;
   SetModalHook([&](Form& f) {
-    text = f.FindAs<Label>("Label1")->Caption();
+    auto* label = f.FindAs<Label>("Label1");
+    text = label->Caption();
+    // Two lines of the label hold the text, and the button stands below them.
+    const double width = label->Width();
+    label->SetWordWrap(false);
+    fits = 2 * width >= 1.15 * label->ContentWidth() &&
+           label->Top() + label->Height() <= f.FindAs<CommandButton>("BtnOK")->Top();
     f.FindAs<CommandButton>("BtnOK")->Press();
     closed = !f.Loaded();
   });
   ShowConfirmation(nullptr);
   SetModalHook(nullptr);
   EXPECT_EQ(text, "Your selection has been successfully saved as the Default Setting.");
+  EXPECT_TRUE(fits);
   EXPECT_TRUE(closed);
 }
 
