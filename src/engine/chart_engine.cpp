@@ -252,7 +252,7 @@ ChartEngine::WindowSumSet* ChartEngine::EOSums(int32_t q, int32_t a, int32_t b, 
       SumsOneLonger(w.s.data(), m.data(), q, lo, hi, v->s.data());
     } else {
       std::vector<int32_t> odd;
-      SumsOneShorter(w.s.data(), m.data(), q, lo, hi, v->s.data(), odd);
+      SumsOneShorter(w.s.data(), m.data(), q, lo, hi, v->s.data(), odd, singles);
       // The few bars with two candidates are summed as written, unless that costs more than
       // summing every window again.
       if (static_cast<double>(odd.size()) * q > 40.0 * (hi - lo + 1) + 1e6) continue;

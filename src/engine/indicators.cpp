@@ -602,14 +602,16 @@ void SumsOneLonger(const float* shorter, const double* m, int32_t q, int32_t lo,
 
 namespace {
 
+// The medians are read as singles where every one is exact: half the bytes of this long pass.
+template <class M>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
-void OneShorterCandidates(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
+void OneShorterCandidates(const float* longer, const M* m, int32_t q, int32_t lo, int32_t hi, float* out,
                           uint8_t* unsure) {
   for (int32_t i = lo; i <= hi; ++i) {
     const float s = longer[i];
-    const double t = m[i - q];
+    const double t = static_cast<double>(m[i - q]);
     const float x = static_cast<float>(static_cast<double>(s) - t);
     const uint32_t bits = std::bit_cast<uint32_t>(x);
     const float down = std::bit_cast<float>(bits - 1), up = std::bit_cast<float>(bits + 1);
@@ -627,6 +629,13 @@ void OneShorterCandidates(const float* longer, const double* m, int32_t q, int32
 
 namespace {
 
+// A doubled median as an integer (it is a 32-bit sum, well below 2^51): added to 1.5 * 2^52 it
+// is the low bits of the result, a conversion done side by side where a cast is not.
+inline int64_t Doubled(double median) {
+  constexpr double kShift = 6755399441055744.0;
+  return std::bit_cast<int64_t>(median * 2.0 + kShift) - std::bit_cast<int64_t>(kShift);
+}
+
 // The terms j0..j1 (none negative) up to the first that ends in exactly half the spacing
 // 2^shift / 2 (in doubled terms): adds the others rounded to that spacing, in its units, to
 // `rounded` and gives the tie's index, j1 + 1 if none, or -1 at a negative term.
@@ -639,7 +648,7 @@ int32_t RoundedUntilTie(const double* m, int32_t j0, int32_t j1, int shift, int6
     const int32_t e = std::min(j1, j + 63);
     int64_t sum = 0, flags = 0;
     for (int32_t k = j; k <= e; ++k) {
-      const int64_t tw = static_cast<int64_t>(m[k] * 2.0);
+      const int64_t tw = Doubled(m[k]);
       flags |= ((tw & (spacing - 1)) == half) | (tw < 0);
       sum += (tw + half) >> shift;
     }
@@ -648,7 +657,7 @@ int32_t RoundedUntilTie(const double* m, int32_t j0, int32_t j1, int shift, int6
       continue;
     }
     for (int32_t k = j; k <= e; ++k) {
-      const int64_t tw = static_cast<int64_t>(m[k] * 2.0);
+      const int64_t tw = Doubled(m[k]);
       if (tw < 0) return -1;
       if ((tw & (spacing - 1)) == half) return k;
       rounded += (tw + half) >> shift;
@@ -715,10 +724,13 @@ bool ShorterByParity(float longer, const double* m, int32_t q, int32_t i, float&
 }  // namespace
 
 void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
-                    std::vector<int32_t>& odd) {
+                    std::vector<int32_t>& odd, const float* singles) {
   if (lo > hi) return;
   std::vector<uint8_t> unsure(static_cast<size_t>(hi - lo) + 1 + 8, 0);
-  OneShorterCandidates(longer, m, q, lo, hi, out, unsure.data());
+  if (singles)
+    OneShorterCandidates(longer, singles, q, lo, hi, out, unsure.data());
+  else
+    OneShorterCandidates(longer, m, q, lo, hi, out, unsure.data());
   for (int32_t i = lo; i <= hi;) {
     uint64_t eight;
     std::memcpy(&eight, unsure.data() + (i - lo), sizeof eight);

@@ -83,9 +83,10 @@ void SumsOneLonger(const float* shorter, const double* m, int32_t q, int32_t lo,
 // The sums of q medians at bars lo..hi from those of q + 1: the one single whose add of the
 // median q bars back gives the longer sum. Where two singles give it (the longer sum just
 // across a power of two) the parity the written sum must have since its last tie decides; a bar
-// still not settled is appended to `odd`, its element of `out` left to be summed.
+// still not settled is appended to `odd`, its element of `out` left to be summed. `singles` as
+// for WindowSums (the same results, from half the bytes).
 void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
-                    std::vector<int32_t>& odd);
+                    std::vector<int32_t>& odd, const float* singles = nullptr);
 
 // The fractional-period mean of period p (floor(p) >= 1) from a bar's window sum of floor(p)
 // medians: the fractional part of the oldest next median added, then the division.

@@ -201,8 +201,15 @@ TEST(WindowSums, OneCountFromTheNext) {
         SumsOneLonger(shorter.data(), b.m.data(), q, from, n, derived.data());
         for (int32_t i = from; i <= n; ++i)
           ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q))) << level << " up " << i;
-        std::vector<int32_t> odd;
+        std::vector<int32_t> odd, oddFromSingles;
         SumsOneShorter(longer.data(), b.m.data(), q, from, n, derived.data(), odd);
+        if (b.Singles()) {  // the medians read as singles give the same sums and the same list
+          std::vector<float> fromSingles(derived.size());
+          SumsOneShorter(longer.data(), b.m.data(), q, from, n, fromSingles.data(), oddFromSingles, b.Singles());
+          ASSERT_EQ(oddFromSingles, odd) << level << " " << q;
+          for (int32_t i = from; i <= n; ++i)
+            ASSERT_EQ(Bits(fromSingles[static_cast<size_t>(i)]), Bits(derived[static_cast<size_t>(i)])) << level << " " << i;
+        }
         listed += odd.size();
         for (int32_t i = from; i <= n; ++i) {
           const bool two = TwoCandidates(longer[static_cast<size_t>(i)], b.m[static_cast<size_t>(i - q)]);
@@ -269,6 +276,33 @@ TEST(WindowSums, LongCountFromTheNextUp) {
       }
     }
   EXPECT_GT(settled, 0u);
+}
+
+// The same at the edges of the doubled medians the parity reads as integers: sums of high and
+// low at the top of 32 bits, and windows holding negative medians (which settle nothing).
+TEST(WindowSums, LongCountFromTheNextUpAtTheIntegerEdges) {
+  struct Case {
+    int64_t level;
+    int32_t negativeEvery;  // 0: none
+  };
+  for (const Case c : {Case{(int64_t{1} << 30) - 6000, 0}, Case{(int64_t{1} << 30) - 6000, 2500},
+                       Case{1 << 20, 1700}, Case{(1 << 23) + 1, 4001}})
+    for (const Shape shape : {kWalk, kHalves, kSawtooth}) {
+      const int32_t n = 14000, q = 3001, from = 3100;
+      auto twice = Series(shape, c.level, n, 1300 + static_cast<uint32_t>(shape));
+      if (c.negativeEvery > 0)
+        for (int32_t k = 7; k < n; k += c.negativeEvery) twice[static_cast<size_t>(k)] = -twice[static_cast<size_t>(k)];
+      const MedianBars b = Bars(twice);
+      std::vector<float> longer(static_cast<size_t>(n) + 1), derived(longer.size());
+      WindowSums(b.m, b.Singles(), q + 1, from, n, longer.data() + from);
+      std::vector<int32_t> odd;
+      SumsOneShorter(longer.data(), b.m.data(), q, from, n, derived.data(), odd, b.Singles());
+      for (int32_t i = from; i <= n; ++i) {
+        if (std::binary_search(odd.begin(), odd.end(), i)) continue;
+        ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q)))
+            << c.level << " " << c.negativeEvery << " " << shape << " " << i;
+      }
+    }
 }
 
 // The means' difference with each division done through the reciprocal, against the written
