@@ -1,5 +1,6 @@
 #include "dialogs/indicator_properties.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "common/services.h"
@@ -19,8 +20,8 @@ constexpr double kUiFontSize = 8.4;
 constexpr double kPicW = 1635, kPicH = 1335;
 // Wider than the classic 6192 twips so that the longest captions show whole in the
 // layer's font; the right column (previews, defaults, buttons) keeps its place at the edge.
-constexpr double kWiden = 1800;
-constexpr double kPicLeft = 4050 + kWiden;
+constexpr double kWidenAtLeast = 1800;
+constexpr double kTabW = 5955;
 
 std::string Where(const std::string& proc) { return "ZQProperties: " + proc; }
 
@@ -41,12 +42,15 @@ ZQProperties::~ZQProperties() = default;
 void ZQProperties::Build() {
   form_.SetCaption("Indicator Properties");
   form_.SetBorderStyle(3);
-  form_.Move(0, 0, 6192 + kWiden, 3576);
   form_.onUnload = [this](int&) { Form_Unload(); };
 
   tab_ = &form_.Add<TabControl>(nullptr, "ZQTAB", -1, kIndicatorTabs);
-  tab_->Move(120, 120, 5955 + kWiden, 2835);
   for (const auto& t : IndicatorTabs()) tab_->SetTabCaption(t.tab, t.caption);
+  // All eleven captions in one row, measured in the font they are shown in, so the row never scrolls.
+  const double widen = std::max(kWidenAtLeast, tab_->TabRowWidth() - kTabW);
+  const double picLeft = 4050 + widen;
+  form_.Move(0, 0, 6192 + widen, 3576);
+  tab_->Move(120, 120, kTabW + widen, 2835);
 
   auto button = [&](Control* on, const std::string& name, const std::string& caption, double l, double t, double w,
                     double h = 345) -> CommandButton& {
@@ -87,7 +91,7 @@ void ZQProperties::Build() {
       red.Move(3150, 450 + 4 * 300, 4500, 285);
       red.SetValue(1);
       red.SetEnabled(false);
-      button(tab_, t.defaultButton, "Set as default", kPicLeft, 2010, 1635).onClick = [this] {
+      button(tab_, t.defaultButton, "Set as default", picLeft, 2010, 1635).onClick = [this] {
         DefaultButton_Click(7);
       };
       continue;
@@ -124,7 +128,7 @@ void ZQProperties::Build() {
                               : t.tab == 3 ? "ZQBLPic" : t.tab == 4 ? "ZQAOPic" : t.tab == 5 ? "ZQACPic"
                               : t.tab == 6 ? "ZQEOPic" : t.tab == 8 ? "ZQOHLCPic" : t.tab == 9 ? "ZQVolPic" : "ZQHitsPic";
     auto& pic = form_.Add<PictureBox>(tab_, picName);
-    pic.Move(kPicLeft, 120, kPicW, kPicH);
+    pic.Move(picLeft, 120, kPicW, kPicH);
     pic.SetBorderStyle(1);
     pic.SetAutoRedraw(true);
     pic.SetScaleMode(vbPixels);
@@ -133,7 +137,7 @@ void ZQProperties::Build() {
     pic.SetFontSize(kUiFontSize);
     pics_[t.preview] = &pic;
     const int tabNo = t.tab;
-    button(tab_, t.defaultButton, "Set as default", kPicLeft, 1560, kPicW).onClick = [this, tabNo] {
+    button(tab_, t.defaultButton, "Set as default", picLeft, 1560, kPicW).onClick = [this, tabNo] {
       DefaultButton_Click(tabNo);
     };
     if (t.tab == 10) {
@@ -146,18 +150,18 @@ void ZQProperties::Build() {
       plPic.SetScaleMode(vbPixels);
       plPic.SetBackColor(vbWhite);
       pics_[IndicatorPreview::PL] = &plPic;
-      button(tab_, "Command41", "Set as default", kPicLeft, 3060, kPicW).onClick = [this] {
+      button(tab_, "Command41", "Set as default", picLeft, 3060, kPicW).onClick = [this] {
         DefaultButton_Click(kProfitLineGroup);
       };
     }
   }
   // Buttons of the form itself.
-  cancel_ = &button(nullptr, "BtnCancel", "&Cancel", 2700 + kWiden, 3120, 975);
+  cancel_ = &button(nullptr, "BtnCancel", "&Cancel", 2700 + widen, 3120, 975);
   cancel_->SetCancel(true);
   cancel_->onClick = [this] { BtnCancel_Click(); };
-  apply_ = &button(nullptr, "BtnApply", "&Apply", 3840 + kWiden, 3120, 975);
+  apply_ = &button(nullptr, "BtnApply", "&Apply", 3840 + widen, 3120, 975);
   apply_->onClick = [this] { BtnApply_Click(); };
-  ok_ = &button(nullptr, "BtnCommand", "&OK", 4980 + kWiden, 3120, 975);
+  ok_ = &button(nullptr, "BtnCommand", "&OK", 4980 + widen, 3120, 975);
   ok_->onClick = [this] { BtnCommand_Click(); };
   // A freshly built dialog shows "&BL".
   tab_->SetTab(3);

@@ -6,7 +6,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -412,6 +415,20 @@ void TabControl::SetTabCaption(int tab, const std::string& caption) {
 void TabControl::SetTabEnabled(int tab, bool on) {
   if (tab < 0 || tab >= Tabs()) RaiseError(kErrInvalidProperty);
   WidgetOf<QTabWidget>(*this)->setTabEnabled(tab, on);
+}
+bool TabControl::TabsCut() const {
+  const QTabBar* bar = WidgetOf<QTabWidget>(*this)->tabBar();
+  for (const auto* arrow : bar->findChildren<QToolButton*>())
+    if (arrow->isVisible()) return true;
+  for (int i = 0; i < bar->count(); ++i)
+    if (!bar->rect().contains(bar->tabRect(i))) return true;
+  return false;
+}
+double TabControl::TabRowWidth() const {
+  const auto* t = WidgetOf<QTabWidget>(*this);
+  // The row stands inside the pane's frame on both sides.
+  const int frame = t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, t);
+  return (t->tabBar()->sizeHint().width() + 2 * frame + 2) * double(kTwipsPerPixel);
 }
 void TabControl::Place(Control& c, int tab) {
   if (tab < 0 || tab >= Tabs()) RaiseError(kErrInvalidProperty);

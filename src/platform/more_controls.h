@@ -79,6 +79,10 @@ class TabControl : public Control {
   std::string TabCaption(int t) const;
   void SetTabCaption(int t, const std::string& caption);
   void SetTabEnabled(int t, bool on);
+  // True while some tab caption lies outside the row on screen (the row scrolls or cuts it).
+  bool TabsCut() const;
+  // The width in twips the control needs to show every tab caption in one row.
+  double TabRowWidth() const;
   // Moves a control made on this tab control to a tab.
   void Place(Control& c, int tab);
   double ChildOriginY() const override { return 0; }

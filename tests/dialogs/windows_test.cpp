@@ -233,6 +233,31 @@ TEST_F(DialogsTest, IndicatorTabComesFromTheCommandAndIsSavedOnClose) {
   EXPECT_TRUE(chart.puts.empty());
 }
 
+TEST_F(DialogsTest, IndicatorTabRowShowsEveryCaptionWithoutScrolling) {
+  InstallPropertyDialogs();
+  FakeChart chart(DefaultTypedPPV());
+  bool cut = true;
+  int tabs = 0;
+  std::string last;
+  SetModalHook([&](Form& f) {
+    auto& tab = Get<TabControl>(f, "ZQTAB");
+    tabs = tab.Tabs();
+    last = tab.TabCaption(tabs - 1);
+    cut = tab.TabsCut();
+    // The buttons below the tabs and the previews on the tabs stay inside the dialog.
+    for (const char* name : {"BtnCancel", "BtnApply", "BtnCommand"}) {
+      const auto& b = Get<CommandButton>(f, name);
+      EXPECT_LE(b.Left() + b.Width(), f.ScaleWidth()) << name;
+    }
+    EXPECT_LE(tab.Left() + tab.Width(), f.ScaleWidth());
+    Get<CommandButton>(f, "BtnCancel").Press();
+  });
+  MnuZQIndicators_Click(chart);
+  EXPECT_EQ(tabs, 11);
+  EXPECT_EQ(last, "&Hits");
+  EXPECT_FALSE(cut);
+}
+
 TEST_F(DialogsTest, FailedIndicatorLoadIsReportedAndNeverHandsBack) {
   PPV bad = DefaultTypedPPV();
   bad[PPVZQAligUI] = Variant("green");
