@@ -504,6 +504,67 @@ void ChainBatch(const double* m, const float* singles, int32_t q, const int32_t*
 
 }  // namespace
 
+namespace {
+
+// A doubled median as an integer (it is a 32-bit sum, well below 2^51): added to 1.5 * 2^52 it
+// is the low bits of the result, a conversion done side by side where a cast is not.
+inline int64_t Doubled(double median) {
+  constexpr double kShift = 6755399441055744.0;
+  return std::bit_cast<int64_t>(median * 2.0 + kShift) - std::bit_cast<int64_t>(kShift);
+}
+
+// The newest-first sum of the q medians ending at bar i, as written, for one long window: a
+// chain of adds waits on each add, so stretches of 64 medians are taken at once where that is
+// exact. Within the binade [2^(e-1), 2^e) of a sum of at least 2^24 every add of a non-negative
+// median rounds the median alone to a multiple of the binade's spacing u, unless the median
+// ends in exactly u/2 (a tie, which depends on the sum): when a stretch holds no tie and the
+// sum plus the rounded medians stays below 2^e, that is the sum after the stretch. Any other
+// stretch is added as written.
+// The 64 doubled medians from t rounded to multiples of 2^shift, summed in those units; false
+// at a negative one or one that ends in exactly half of 2^shift.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+bool StretchRounded(const double* t, int shift, int64_t& rounded) {
+  const int64_t spacing = int64_t{1} << shift, half = spacing >> 1;
+  int64_t sum = 0, flags = 0;
+  for (int k = 0; k < 64; ++k) {
+    const int64_t tw = Doubled(t[k]);
+    flags |= ((tw & (spacing - 1)) == half) | (tw < 0);
+    sum += (tw + half) >> shift;
+  }
+  rounded = sum;
+  return flags == 0;
+}
+
+constexpr int32_t kAloneFrom = 2048;
+float LongWindowSum(const double* m, int32_t i, int32_t q) {
+  constexpr int32_t kStretch = 64;
+  float s = 0.0f;
+  const int32_t oldest = i - q + 1;
+  int32_t j = i;
+  while (j >= oldest) {
+    if (s >= 16777216.0f && s < 1125899906842624.0f && j - oldest + 1 >= kStretch) {
+      int e = 0;
+      std::frexp(s, &e);
+      const int shift = e - 23;  // the spacing in doubled medians is 2^shift
+      int64_t rounded = 0;
+      const bool clean = StretchRounded(m + j - kStretch + 1, shift, rounded);
+      const double after = static_cast<double>(s) + std::ldexp(static_cast<double>(rounded), e - 24);
+      if (clean && after < std::ldexp(1.0, e)) {
+        s = static_cast<float>(after);  // a multiple of u in the binade: exact
+        j -= kStretch;
+        continue;
+      }
+    }
+    for (const int32_t stop = std::max(oldest, j - kStretch + 1); j >= stop; --j)
+      s = static_cast<float>(static_cast<double>(s) + m[j]);
+  }
+  return s;
+}
+
+}  // namespace
+
 bool SingleMedians(const std::vector<double>& m, int32_t lo, int32_t to) {
   for (int32_t j = lo; j <= to; ++j)
     if (static_cast<double>(static_cast<float>(m[j])) != m[j]) return false;
@@ -525,8 +586,15 @@ void WindowSumsAt(const std::vector<double>& m, const float* singles, int32_t q,
       ++k;
       continue;
     }
+    size_t e = k;
+    while (e < bars.size() && bars[e] <= g + 7) ++e;
+    // A long window at few bars of a group: each alone by stretches is quicker than the chains.
+    if (q >= kAloneFrom && (!singles || e - k <= 2)) {
+      for (; k < e; ++k) out[bars[k] - base] = LongWindowSum(m.data(), bars[k], q);
+      continue;
+    }
     first.push_back(g);
-    while (k < bars.size() && bars[k] <= g + 7) ++k;
+    k = e;
   }
   size_t k = 0;
   for (size_t b = 0; b < first.size(); b += 16) {
@@ -628,13 +696,6 @@ void OneShorterCandidates(const float* longer, const M* m, int32_t q, int32_t lo
 }  // namespace
 
 namespace {
-
-// A doubled median as an integer (it is a 32-bit sum, well below 2^51): added to 1.5 * 2^52 it
-// is the low bits of the result, a conversion done side by side where a cast is not.
-inline int64_t Doubled(double median) {
-  constexpr double kShift = 6755399441055744.0;
-  return std::bit_cast<int64_t>(median * 2.0 + kShift) - std::bit_cast<int64_t>(kShift);
-}
 
 // The terms j0..j1 (none negative) up to the first that ends in exactly half the spacing
 // 2^shift / 2 (in doubled terms): adds the others rounded to that spacing, in its units, to

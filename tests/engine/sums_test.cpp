@@ -253,6 +253,33 @@ TEST(WindowSums, LongWindowsAndLongSeries) {
   }
 }
 
+// Long windows at a few bars, summed alone by stretches: the written sum on every shape, with
+// medians ending in halves just above 2^23 (ties in the low binades), at the top of 32-bit sums,
+// with failed medians (0) and with negative ones, for the shortest window taken so and a longer
+// one, at lone bars and at bars close together.
+TEST(WindowSums, LongWindowsAtFewBarsByStretches) {
+  struct Case {
+    int64_t level;
+    int32_t negativeEvery;  // 0: none
+  };
+  for (const Case c : {Case{3000, 0}, Case{(1 << 23) - 1, 0}, Case{(1 << 23) + 1, 0}, Case{(int64_t{1} << 30) - 5000, 0},
+                       Case{1 << 20, 997}, Case{(1 << 23) + 1, 5003}})
+    for (const Shape shape : {kWalk, kTrend, kFlat, kHalves, kGaps, kSawtooth})
+      for (const int32_t q : {2048, 9001}) {
+        const int32_t n = 12000;
+        auto twice = Series(shape, c.level, n, 2100 + static_cast<uint32_t>(q) + static_cast<uint32_t>(shape));
+        if (c.negativeEvery > 0)
+          for (int32_t k = 11; k < n; k += c.negativeEvery) twice[static_cast<size_t>(k)] = -twice[static_cast<size_t>(k)];
+        const MedianBars b = Bars(twice);
+        const std::vector<int32_t> at = {q, q + 1, 9500, 10003, 10004, 11990, n};
+        std::vector<float> got(static_cast<size_t>(n) + 1);
+        WindowSumsAt(b.m, b.Singles(), q, at, got.data(), 0);
+        for (const int32_t i : at)
+          ASSERT_EQ(Bits(got[static_cast<size_t>(i)]), Bits(LiteralSum(twice, 1, i, q)))
+              << c.level << " " << c.negativeEvery << " " << shape << " " << q << " " << i;
+      }
+}
+
 // A long count from the next one up, where the sums are far above 2^24 and many bars have two
 // candidate shorter sums: those settled by parity are the one-at-a-time sums, on every shape,
 // just below and above 2^23 stored units.
