@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kPrintWhere = "LoadWindow: BtnExtra1_Click";
 constexpr const char* kSummaryWhere = "LoadWindow: BtnExtra2_Click";
-constexpr int kHourglassArrow = 13;
 constexpr int kHourglass = 11;
 
 // Runs a step; an unexpected error is reported and the step runs again, a bounded number of
