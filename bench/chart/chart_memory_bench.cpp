@@ -31,15 +31,20 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd;  // small blocks and the mapped large ones
 }
 
-void BM_ChartMemoryPerBar(benchmark::State& state) {
-  const auto n = static_cast<int32_t>(state.range(0));
+// Settings in memory, a shown frame for the charts, and modal windows closed as they open.
+void ShowChartFrame(MdiForm& frame) {
   SetSettings(std::make_unique<MemorySettingsStore>());
-  MdiForm frame("Main");
   frame.Move(0, 0, 15000 * 2, 11000 * 2);
   frame.Show();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   ChartEnv().frame = [&frame] { return &frame; };
   SetModalHook([](Form& f) { f.Unload(); });
+}
+
+void BM_ChartMemoryPerBar(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  MdiForm frame("Main");
+  ShowChartFrame(frame);
   size_t peak = 0;
   auto pump = AppServices().doEvents;
   AppServices().doEvents = [&] {
@@ -76,13 +81,8 @@ BENCHMARK(BM_ChartMemoryPerBar)->Arg(1000)->Arg(1000000)->Iterations(1)->Unit(be
 // BM_Scroll300BarWindow): the chart hands its bars over only when they changed.
 void BM_ChartScroll300BarWindow(benchmark::State& state) {
   const int32_t n = 1000000;
-  SetSettings(std::make_unique<MemorySettingsStore>());
   MdiForm frame("Main");
-  frame.Move(0, 0, 15000 * 2, 11000 * 2);
-  frame.Show();
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  ChartEnv().frame = [&frame] { return &frame; };
-  SetModalHook([](Form& f) { f.Unload(); });
+  ShowChartFrame(frame);
   Chart* chart = Globals::CreateNewChart(MakeFixtureRequest(FixtureSpec{"n", n, 300}), MakeFixtureSeries("n", n, 3), 1);
   if (!chart) {
     state.SkipWithError("no chart");
