@@ -1,9 +1,9 @@
 #include "common/signal_table.h"
 
+#include "common/side_by_side.h"
+
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 namespace vantaro {
 
@@ -25,25 +25,14 @@ void SignalTable::Redim(int32_t rows) {
     rows_ = 0;
     throw;
   }
-  constexpr size_t kParts = 8;
-  const size_t part = (count + kParts - 1) / kParts;
+  constexpr int32_t kParts = 8;
+  const size_t part = (count + kParts - 1) / static_cast<size_t>(kParts);
   int32_t* cells = cells_.data();
   auto clear = [cells, part, count](size_t k) {
     const size_t a = std::min(count, k * part), b = std::min(count, a + part);
     std::memset(cells + a, 0, (b - a) * sizeof(int32_t));
   };
-  std::thread pool[kParts - 1];
-  size_t started = 0;
-  for (; started < kParts - 1; ++started) {
-    try {
-      pool[started] = std::thread(clear, started + 1);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  clear(0);
-  for (size_t k = started + 1; k < kParts; ++k) clear(k);
-  for (size_t k = 0; k < started; ++k) pool[k].join();
+  InParts(kParts, [&clear](int32_t k) { clear(static_cast<size_t>(k)); });
   rows_ = newRows;
 }
 

@@ -13,7 +13,7 @@
 #include "common/vb_error.h"
 #include "engine/indicators.h"
 #include "engine/signal_run.h"
-#include "engine/side_by_side.h"
+#include "common/side_by_side.h"
 #include "engine/walk_index.h"
 
 namespace vantaro {

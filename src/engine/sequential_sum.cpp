@@ -1,45 +1,15 @@
 #include "engine/sequential_sum.h"
 
+#include "common/side_by_side.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <exception>
-#include <system_error>
 #include <thread>
 
 namespace vantaro {
 
 namespace {
-
-// Runs body(p) for every part p in 0..parts-1: parts after the first on threads of their own
-// where the system gives one, in this thread otherwise. An error of any part is thrown here
-// once every part is over.
-template <class F>
-void InParts(int32_t parts, F&& body) {
-  std::vector<std::exception_ptr> errors(static_cast<size_t>(parts < 1 ? 1 : parts));
-  auto guarded = [&](int32_t p) {
-    try {
-      body(p);
-    } catch (...) {
-      errors[static_cast<size_t>(p)] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(errors.size());
-  int32_t started = 1;
-  for (; started < parts; ++started) {
-    try {
-      pool.emplace_back(guarded, started);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  guarded(0);
-  for (int32_t p = started; p < parts; ++p) guarded(p);
-  for (auto& th : pool) th.join();
-  for (auto& e : errors)
-    if (e) std::rethrow_exception(e);
-}
 
 // The terms as one binade sees them, indexed k = index - lo + 1 (k = 0 is the empty prefix).
 // The ulp is 2^shift halves; shift 0 is the exact range below 2^23, where nothing rounds.

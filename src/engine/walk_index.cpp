@@ -6,7 +6,7 @@
 
 #include "common/vb.h"
 #include "engine/chart_engine.h"
-#include "engine/side_by_side.h"
+#include "common/side_by_side.h"
 
 namespace vantaro {
 

@@ -1,0 +1,52 @@
+#pragma once
+// Work in parts side by side: parts after the first on threads of their own where the system
+// gives one, in this thread otherwise; an error of any part is thrown here once every part is
+// over.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace vantaro {
+
+// Runs body(p) for every part p in 0..parts-1 (at least part 0).
+template <class F>
+void InParts(int32_t parts, F&& body, bool threaded = true) {
+  if (parts < 1) parts = 1;
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
+  auto guarded = [&](int32_t p) {
+    try {
+      body(p);
+    } catch (...) {
+      errors[static_cast<size_t>(p)] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  int32_t started = 1;
+  if (threaded) {
+    pool.reserve(errors.size());
+    for (; started < parts; ++started) {
+      try {
+        pool.emplace_back(guarded, started);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  guarded(0);
+  for (int32_t p = started; p < parts; ++p) guarded(p);
+  for (auto& th : pool) th.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+// Independent tasks run side by side (on threads only when `threaded`).
+inline void SideBySide(const std::vector<std::function<void()>>& tasks, bool threaded) {
+  if (tasks.empty()) return;
+  InParts(static_cast<int32_t>(tasks.size()), [&tasks](int32_t k) { tasks[static_cast<size_t>(k)](); }, threaded);
+}
+
+}  // namespace vantaro
