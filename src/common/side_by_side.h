@@ -43,6 +43,13 @@ void InParts(int32_t parts, F&& body, bool threaded = true) {
     if (e) std::rethrow_exception(e);
 }
 
+// Runs body(c) for every chunk c in 0..chunks-1: this thread takes chunks one after another
+// and a few helper threads kept waiting for such work take them too, so a helper slow to wake
+// delays nothing. Returns when every chunk is done; an error of any chunk is thrown here.
+// Called again from inside a chunk, or from two threads at once, the later call runs its
+// chunks in its own thread.
+void ShareOut(int32_t chunks, const std::function<void(int32_t)>& body);
+
 // Independent tasks run side by side (on threads only when `threaded`).
 inline void SideBySide(const std::vector<std::function<void()>>& tasks, bool threaded) {
   if (tasks.empty()) return;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/side_by_side.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "engine/sequential_sum.h"
@@ -513,6 +514,33 @@ inline int64_t Doubled(double median) {
   return std::bit_cast<int64_t>(median * 2.0 + kShift) - std::bit_cast<int64_t>(kShift);
 }
 
+// Stretches of 64 medians newest first from m[j], none older than m[oldest], each taken while
+// it holds no tie and no negative median and its medians rounded to multiples of 2^shift (in
+// doubled terms) fit in `room` such units: `units` grows by them. Gives the newest median
+// not taken.
+template <class M>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+int32_t CleanStretches(const M* m, int32_t j, int32_t oldest, int shift, int64_t room, int64_t& units) {
+  const int64_t spacing = int64_t{1} << shift, half = spacing >> 1;
+  while (j - oldest + 1 >= 64) {
+    const M* t = m + j - 63;
+    int64_t sum = 0, flags = 0;
+    for (int k = 0; k < 64; ++k) {
+      const int64_t tw = Doubled(static_cast<double>(t[k]));
+      flags |= ((tw & (spacing - 1)) == half) | (tw < 0);
+      sum += (tw + half) >> shift;
+    }
+    if (flags != 0 || sum >= room) break;
+    room -= sum;
+    units += sum;
+    j -= 64;
+  }
+  return j;
+}
+
+constexpr int32_t kAloneFrom = 2048;
 // The newest-first sum of the q medians ending at bar i, as written, for one long window: a
 // chain of adds waits on each add, so stretches of 64 medians are taken at once where that is
 // exact. Within the binade [2^(e-1), 2^e) of a sum of at least 2^24 every add of a non-negative
@@ -520,25 +548,8 @@ inline int64_t Doubled(double median) {
 // ends in exactly u/2 (a tie, which depends on the sum): when a stretch holds no tie and the
 // sum plus the rounded medians stays below 2^e, that is the sum after the stretch. Any other
 // stretch is added as written.
-// The 64 doubled medians from t rounded to multiples of 2^shift, summed in those units; false
-// at a negative one or one that ends in exactly half of 2^shift.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-bool StretchRounded(const double* t, int shift, int64_t& rounded) {
-  const int64_t spacing = int64_t{1} << shift, half = spacing >> 1;
-  int64_t sum = 0, flags = 0;
-  for (int k = 0; k < 64; ++k) {
-    const int64_t tw = Doubled(t[k]);
-    flags |= ((tw & (spacing - 1)) == half) | (tw < 0);
-    sum += (tw + half) >> shift;
-  }
-  rounded = sum;
-  return flags == 0;
-}
-
-constexpr int32_t kAloneFrom = 2048;
-float LongWindowSum(const double* m, int32_t i, int32_t q) {
+template <class M>
+float LongWindowSum(const M* m, int32_t i, int32_t q) {
   constexpr int32_t kStretch = 64;
   float s = 0.0f;
   const int32_t oldest = i - q + 1;
@@ -548,17 +559,17 @@ float LongWindowSum(const double* m, int32_t i, int32_t q) {
       int e = 0;
       std::frexp(s, &e);
       const int shift = e - 23;  // the spacing in doubled medians is 2^shift
-      int64_t rounded = 0;
-      const bool clean = StretchRounded(m + j - kStretch + 1, shift, rounded);
-      const double after = static_cast<double>(s) + std::ldexp(static_cast<double>(rounded), e - 24);
-      if (clean && after < std::ldexp(1.0, e)) {
-        s = static_cast<float>(after);  // a multiple of u in the binade: exact
-        j -= kStretch;
-        continue;
+      // s is a multiple of the spacing u = 2^(e - 24) below 2^e = 2^24 u.
+      const int64_t held = static_cast<int64_t>(std::ldexp(static_cast<double>(s), 24 - e));
+      int64_t units = 0;
+      const int32_t next = CleanStretches(m, j, oldest, shift, (int64_t{1} << 24) - held, units);
+      if (next != j) {
+        s = static_cast<float>(std::ldexp(static_cast<double>(held + units), e - 24));  // exact: below 2^e
+        j = next;
       }
     }
     for (const int32_t stop = std::max(oldest, j - kStretch + 1); j >= stop; --j)
-      s = static_cast<float>(static_cast<double>(s) + m[j]);
+      s = static_cast<float>(static_cast<double>(s) + static_cast<double>(m[j]));
   }
   return s;
 }
@@ -571,8 +582,28 @@ bool SingleMedians(const std::vector<double>& m, int32_t lo, int32_t to) {
   return true;
 }
 
-void WindowSumsAt(const std::vector<double>& m, const float* singles, int32_t q, const std::vector<int32_t>& bars,
-                  float* out, int32_t base) {
+namespace {
+
+// Passes over more bars than this, and sums of more medians than this at a few bars, are
+// shared out among the helper threads: below them waking the helpers costs more than it saves.
+constexpr int64_t kBarsShared = int64_t{1} << 18;
+constexpr int64_t kTermsShared = int64_t{1} << 20;
+constexpr int32_t kBarsAChunk = 1 << 15;
+
+// pass(c, a, b) for the c-th chunk a..b of lo..hi, shared out when the pass is long.
+template <class F>
+void OverBars(int32_t lo, int32_t hi, F&& pass) {
+  if (lo > hi) return;
+  const int64_t n = int64_t{hi} - lo + 1;
+  if (n < kBarsShared) return pass(0, lo, hi);
+  ShareOut(static_cast<int32_t>((n + kBarsAChunk - 1) / kBarsAChunk), [&](int32_t c) {
+    const int32_t a = lo + c * kBarsAChunk;
+    pass(c, a, std::min(hi, a + (kBarsAChunk - 1)));
+  });
+}
+
+void WindowSumsAtInOrder(const std::vector<double>& m, const float* singles, int32_t q,
+                         const std::vector<int32_t>& bars, float* out, int32_t base) {
   if (bars.empty() || q < 1) return;
   const int32_t n = static_cast<int32_t>(m.size()) - 1;
   // Groups of eight consecutive bars from the oldest bar not yet summed, kept within the bars.
@@ -590,7 +621,8 @@ void WindowSumsAt(const std::vector<double>& m, const float* singles, int32_t q,
     while (e < bars.size() && bars[e] <= g + 7) ++e;
     // A long window at few bars of a group: each alone by stretches is quicker than the chains.
     if (q >= kAloneFrom && (!singles || e - k <= 2)) {
-      for (; k < e; ++k) out[bars[k] - base] = LongWindowSum(m.data(), bars[k], q);
+      for (; k < e; ++k)
+        out[bars[k] - base] = singles ? LongWindowSum(singles, bars[k], q) : LongWindowSum(m.data(), bars[k], q);
       continue;
     }
     first.push_back(g);
@@ -607,6 +639,22 @@ void WindowSumsAt(const std::vector<double>& m, const float* singles, int32_t q,
       for (; k < bars.size() && bars[k] <= g0 + 7; ++k) out[bars[k] - base] = sums[g][bars[k] - g0];
     }
   }
+}
+
+}  // namespace
+
+void WindowSumsAt(const std::vector<double>& m, const float* singles, int32_t q, const std::vector<int32_t>& bars,
+                  float* out, int32_t base) {
+  if (bars.empty() || q < 1) return;
+  // Every bar's sum is its own: long windows at several bars are shared out by bars.
+  const int32_t count = static_cast<int32_t>(bars.size());
+  if (count < 2 || int64_t{count} * q < kTermsShared) return WindowSumsAtInOrder(m, singles, q, bars, out, base);
+  const int32_t each = (count + 7) / 8;
+  ShareOut((count + each - 1) / each, [&](int32_t c) {
+    const auto from = bars.begin() + c * each;
+    const std::vector<int32_t> some(from, from + std::min(each, count - c * each));
+    WindowSumsAtInOrder(m, singles, q, some, out, base);
+  });
 }
 
 void WindowSums(const std::vector<double>& m, const float* singles, int32_t q, int32_t from, int32_t to, float* sums) {
@@ -661,11 +709,19 @@ void WindowSumsPair(const std::vector<double>& m, const float* singles, int32_t 
   WindowSums(m, singles, qSlow, from, to, slow);
 }
 
+namespace {
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
-void SumsOneLonger(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out) {
+void OneLongerStretch(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out) {
   for (int32_t i = lo; i <= hi; ++i) out[i] = static_cast<float>(static_cast<double>(shorter[i]) + m[i - q + 1]);
+}
+
+}  // namespace
+
+void SumsOneLonger(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out) {
+  OverBars(lo, hi, [&](int32_t, int32_t a, int32_t b) { OneLongerStretch(shorter, m, q, a, b, out); });
 }
 
 namespace {
@@ -700,16 +756,17 @@ namespace {
 // The terms j0..j1 (none negative) up to the first that ends in exactly half the spacing
 // 2^shift / 2 (in doubled terms): adds the others rounded to that spacing, in its units, to
 // `rounded` and gives the tie's index, j1 + 1 if none, or -1 at a negative term.
+template <class M>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
-int32_t RoundedUntilTie(const double* m, int32_t j0, int32_t j1, int shift, int64_t& rounded) {
+int32_t RoundedUntilTie(const M* m, int32_t j0, int32_t j1, int shift, int64_t& rounded) {
   const int64_t spacing = int64_t{1} << shift, half = spacing >> 1;
   for (int32_t j = j0; j <= j1; j += 64) {
     const int32_t e = std::min(j1, j + 63);
     int64_t sum = 0, flags = 0;
     for (int32_t k = j; k <= e; ++k) {
-      const int64_t tw = Doubled(m[k]);
+      const int64_t tw = Doubled(static_cast<double>(m[k]));
       flags |= ((tw & (spacing - 1)) == half) | (tw < 0);
       sum += (tw + half) >> shift;
     }
@@ -718,7 +775,7 @@ int32_t RoundedUntilTie(const double* m, int32_t j0, int32_t j1, int shift, int6
       continue;
     }
     for (int32_t k = j; k <= e; ++k) {
-      const int64_t tw = Doubled(m[k]);
+      const int64_t tw = Doubled(static_cast<double>(m[k]));
       if (tw < 0) return -1;
       if ((tw & (spacing - 1)) == half) return k;
       rounded += (tw + half) >> shift;
@@ -735,8 +792,9 @@ int32_t RoundedUntilTie(const double* m, int32_t j0, int32_t j1, int shift, int6
 // oldest term, the sum is that even multiple plus the rounded terms after it: of the two
 // candidates, the one for which this is even. Only taken where the sum before the tie is
 // surely within the candidates' binade.
-bool ShorterByParity(float longer, const double* m, int32_t q, int32_t i, float& out) {
-  const double t = m[i - q];
+template <class M>
+bool ShorterByParity(float longer, const M* m, int32_t q, int32_t i, float& out) {
+  const double t = static_cast<double>(m[i - q]);
   if (!(t >= 0.0) || !(longer > 0.0f) || !std::isfinite(longer)) return false;
   const float x = static_cast<float>(static_cast<double>(longer) - t);
   const uint32_t bits = std::bit_cast<uint32_t>(x);
@@ -767,7 +825,7 @@ bool ShorterByParity(float longer, const double* m, int32_t q, int32_t i, float&
     const double after = static_cast<double>(rounded) * u;
     if (tie <= end) {
       // The sum before the tie is at least the state after it less the term and u.
-      if (lowest - after - m[tie] - u < edge) return false;
+      if (lowest - after - static_cast<double>(m[tie]) - u < edge) return false;
       for (const float cand : c) {
         const double y = (static_cast<double>(cand) - after) / u;
         if (std::fmod(y, 2.0) == 0.0) {
@@ -787,21 +845,42 @@ bool ShorterByParity(float longer, const double* m, int32_t q, int32_t i, float&
 void SumsOneShorter(const float* longer, const double* m, int32_t q, int32_t lo, int32_t hi, float* out,
                     std::vector<int32_t>& odd, const float* singles) {
   if (lo > hi) return;
-  std::vector<uint8_t> unsure(static_cast<size_t>(hi - lo) + 1 + 8, 0);
-  if (singles)
-    OneShorterCandidates(longer, singles, q, lo, hi, out, unsure.data());
-  else
-    OneShorterCandidates(longer, m, q, lo, hi, out, unsure.data());
-  for (int32_t i = lo; i <= hi;) {
-    uint64_t eight;
-    std::memcpy(&eight, unsure.data() + (i - lo), sizeof eight);
-    if (eight == 0) {
-      i += 8;
-      continue;
+  // The bars are apart from one another: candidates by chunks of bars, then the unsure bars,
+  // each of which reads up to half its window, one by one.
+  std::vector<std::vector<int32_t>> found(static_cast<size_t>((int64_t{hi} - lo) / kBarsAChunk + 1));
+  OverBars(lo, hi, [&](int32_t c, int32_t a, int32_t b) {
+    std::vector<uint8_t> unsure(static_cast<size_t>(b - a) + 1 + 8, 0);
+    if (singles)
+      OneShorterCandidates(longer, singles, q, a, b, out, unsure.data());
+    else
+      OneShorterCandidates(longer, m, q, a, b, out, unsure.data());
+    auto& mine = found[static_cast<size_t>(c)];
+    for (int32_t i = a; i <= b;) {
+      uint64_t eight;
+      std::memcpy(&eight, unsure.data() + (i - a), sizeof eight);
+      if (eight == 0) {
+        i += 8;
+        continue;
+      }
+      if (unsure[static_cast<size_t>(i - a)]) mine.push_back(i);
+      ++i;
     }
-    if (unsure[static_cast<size_t>(i - lo)] && !ShorterByParity(longer[i], m, q, i, out[i])) odd.push_back(i);
-    ++i;
-  }
+  });
+  std::vector<int32_t> doubtful;
+  for (const auto& f : found) doubtful.insert(doubtful.end(), f.begin(), f.end());
+  const int32_t count = static_cast<int32_t>(doubtful.size());
+  std::vector<uint8_t> settled(doubtful.size(), 0);
+  auto settle = [&](int32_t x) {
+    const int32_t i = doubtful[static_cast<size_t>(x)];
+    settled[static_cast<size_t>(x)] =
+        singles ? ShorterByParity(longer[i], singles, q, i, out[i]) : ShorterByParity(longer[i], m, q, i, out[i]);
+  };
+  if (count >= 2 && int64_t{count} * (q / 2 + 1) >= kTermsShared)
+    ShareOut(count, settle);
+  else
+    for (int32_t x = 0; x < count; ++x) settle(x);
+  for (int32_t x = 0; x < count; ++x)
+    if (!settled[static_cast<size_t>(x)]) odd.push_back(doubtful[static_cast<size_t>(x)]);
 }
 
 namespace {
@@ -836,9 +915,8 @@ bool ReciprocalDifferences(const float* fastSums, const float* slowSums, const M
 }
 
 template <class M>
-void Differences(const float* fastSums, const float* slowSums, const M* m, int32_t qFast, int32_t qSlow, double pFast,
-                 double pSlow, int32_t a, int32_t b, float* out) {
-  const MeanOfSum fast(pFast), slow(pSlow);
+void DifferencesInOrder(const float* fastSums, const float* slowSums, const M* m, int32_t qFast, int32_t qSlow,
+                        const MeanOfSum& fast, const MeanOfSum& slow, int32_t a, int32_t b, float* out) {
   constexpr int32_t kStretch = 4096;  // a bar near a halfway point is written again with its stretch
   for (int32_t c = a; c <= b; c += kStretch) {
     const int32_t e = b - c < kStretch ? b : c + kStretch - 1;
@@ -849,6 +927,16 @@ void Differences(const float* fastSums, const float* slowSums, const M* m, int32
       out[i] = static_cast<float>(static_cast<double>(f) - static_cast<double>(s));
     }
   }
+}
+
+// Each bar's difference is its own, so chunks shared out give the bits of one pass.
+template <class M>
+void Differences(const float* fastSums, const float* slowSums, const M* m, int32_t qFast, int32_t qSlow, double pFast,
+                 double pSlow, int32_t a, int32_t b, float* out) {
+  const MeanOfSum fast(pFast), slow(pSlow);
+  OverBars(a, b, [&](int32_t, int32_t c, int32_t e) {
+    DifferencesInOrder(fastSums, slowSums, m, qFast, qSlow, fast, slow, c, e, out);
+  });
 }
 
 }  // namespace

@@ -253,6 +253,38 @@ TEST(WindowSums, LongWindowsAndLongSeries) {
   }
 }
 
+// A zoom step over a long chart: the next count down and up of a long window over more than a
+// quarter of a million bars, its unsure bars and the bars left to sum, all shared out among the
+// helper threads, give the sums of that count taken directly, bar for bar.
+TEST(WindowSums, SharedOutPassesGiveTheBitsOfOnePass) {
+  // Levels where the window sums wander about 2^35 and 2^39 (the second with medians in halves
+  // that are no singles).
+  for (const int64_t level : {int64_t{572650}, int64_t{9162000}}) {
+    const int32_t n = 330000, q = 60001, from = q + 2;
+    const auto twice = Series(kWalk, level, n, 91);
+    const MedianBars b = Bars(twice);
+    std::vector<float> longer(static_cast<size_t>(n) + 1), direct(longer.size()), derived(longer.size());
+    WindowSums(b.m, b.Singles(), q + 1, from, n, longer.data() + from);
+    WindowSums(b.m, b.Singles(), q, from, n, direct.data() + from);
+    std::vector<int32_t> odd;
+    SumsOneShorter(longer.data(), b.m.data(), q, from, n, derived.data(), odd, b.Singles());
+    size_t two = 0;
+    for (int32_t i = from; i <= n; ++i) {
+      two += TwoCandidates(longer[static_cast<size_t>(i)], b.m[static_cast<size_t>(i - q)]);
+      if (std::binary_search(odd.begin(), odd.end(), i)) continue;
+      ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(direct[static_cast<size_t>(i)])) << level << " " << i;
+    }
+    EXPECT_GT(two, 40u) << level;  // enough unsure bars to be shared out
+    ASSERT_TRUE(std::is_sorted(odd.begin(), odd.end()));
+    WindowSumsAt(b.m, b.Singles(), q, odd, derived.data(), 0);
+    for (const int32_t i : odd) ASSERT_EQ(Bits(derived[static_cast<size_t>(i)]), Bits(direct[static_cast<size_t>(i)])) << i;
+    std::vector<float> up(longer.size());
+    SumsOneLonger(direct.data(), b.m.data(), q + 1, from, n, up.data());
+    for (int32_t i = from; i <= n; ++i)
+      ASSERT_EQ(Bits(up[static_cast<size_t>(i)]), Bits(longer[static_cast<size_t>(i)])) << level << " " << i;
+  }
+}
+
 // Long windows at a few bars, summed alone by stretches: the written sum on every shape, with
 // medians ending in halves just above 2^23 (ties in the low binades), at the top of 32-bit sums,
 // with failed medians (0) and with negative ones, for the shortest window taken so and a longer
