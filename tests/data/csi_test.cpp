@@ -172,6 +172,40 @@ TEST_F(CsiTest, DateNumbersOfEveryLength) {
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.D[i], cases[i - 1].date) << cases[i - 1].number;
 }
 
+TEST_F(CsiTest, TheYear2000FromItsShortNumbers) {
+  // Two-digit years keep no leading zeros, so the days of 2000 are stored as three or four
+  // digits (2000-01-05 is 105, 2000-12-29 is 1229); they are dates of 2000 in the load and
+  // the list alike, between their neighbours of 1999 and 2001.
+  CsiSecurity sp;
+  sp.name = "SP500";
+  sp.symbol = "SP";
+  for (const double d : {MakeDate(1999, 12, 31), MakeDate(2000, 1, 3), MakeDate(2000, 1, 5), MakeDate(2000, 10, 2),
+                         MakeDate(2000, 12, 29), MakeDate(2001, 1, 2)}) {
+    Bar b;
+    b.date = d;
+    b.open = b.high = b.low = b.close = 1469.25;
+    b.volume = 500;
+    sp.bars.push_back(b);
+  }
+  fixtures::WriteCsiFolder(dir.path(), {sp});
+  PPV ppv = Request("2");
+  const PriceSeries s = Load(ppv);
+  ASSERT_EQ(s.BarCount(), 6);
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(s.D[i], sp.bars[static_cast<size_t>(i - 1)].date) << i;
+  LoadRoutines::RetrieveDateRange = true;
+  sp.bars.pop_back();  // the last record in 2000 as well
+  fixtures::WriteCsiFolder(dir.path(), {sp});
+  std::string folder = dir.path();
+  FileList list;
+  int32_t count = 0;
+  LoadRoutines::GetDirCSI(folder, list, count);
+  LoadRoutines::RetrieveDateRange = false;
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(list.Row(1)[5], "31-Dec-1999");
+  EXPECT_EQ(list.Row(1)[6], "29-Dec-2000");
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(CsiTest, PassedOverRecordsMakeNoBar) {
   auto skipped = Flat(100105, 500);
   skipped.flag = 9;

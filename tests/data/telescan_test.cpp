@@ -159,6 +159,23 @@ TEST_F(TelescanTest, ListsNameSymbolAndDates) {
   EXPECT_EQ(list.Row(1)[6], FormatDateDMY(bars.back().date));
 }
 
+TEST_F(TelescanTest, ReportsWithLineFeedsAloneListTheirDates) {
+  // The first data line is found by its lines, not by a distance that assumes two-character
+  // line breaks: the same report with LF or CR alone lists the dates that it loads.
+  const std::vector<Bar> bars = Daily(30);
+  LoadRoutines::RetrieveDateRange = true;
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    WriteText(dir.File("ibm.hqt"), fixtures::TelescanText("International Business Mach", "IBM", bars, 5200, end));
+    int32_t count = -1;
+    const FileList list = List(count);
+    ASSERT_EQ(count, 1) << static_cast<int>(end[1]);
+    EXPECT_EQ(list.Row(1)[5], FormatDateDMY(bars.front().date)) << static_cast<int>(end[1]);
+    EXPECT_EQ(list.Row(1)[6], FormatDateDMY(bars.back().date)) << static_cast<int>(end[1]);
+  }
+  LoadRoutines::RetrieveDateRange = false;
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(TelescanTest, OneReportWithoutItsPreambleIsLeftOutAndTheOthersListed) {
   WriteText(dir.File("a.hqt"), fixtures::TelescanText("Alpha", "A", Daily(3)));
   for (const std::string& bad : {std::string(9000, 'x') + "Result Data\r\nA 15 chars lead Name - SYM - x",

@@ -286,6 +286,31 @@ TEST_F(TextReaderTest, HeaderEmptyLinesLineEndsAndQuotesGiveTheSameRecords) {
   }
 }
 
+TEST_F(TextReaderTest, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
+  // Spreadsheets and editors saving UTF-8 put EF BB BF before the first line: the file gives
+  // the bars it gives without them, with a text date or a price in its first column.
+  fixtures::HistoryOptions o;
+  o.count = 20;
+  o.firstDate = MakeDate(2004, 10, 1);
+  o.startPrice = 40;
+  const std::vector<fixtures::Bar> bars = fixtures::GenerateHistory(o);
+  TextLayout textDate;
+  textDate.dateFormat = 7;
+  TextLayout closeFirst;
+  closeFirst.kinds = {6, 1, 3, 4, 5, 7};
+  closeFirst.dateFormat = 3;
+  for (const TextLayout& l : {textDate, closeFirst}) {
+    const std::string text = fixtures::TextPriceFile(l, bars);
+    Setup(l, text);
+    const PriceSeries plain = Load();
+    ASSERT_EQ(plain.BarCount(), 20) << l.kinds[0];
+    Setup(l, "\xEF\xBB\xBF" + text);
+    EXPECT_EQ(Load(), plain) << l.kinds[0];
+  }
+  EXPECT_TRUE(rec.messages.empty());
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(TextReaderTest, TimeBeforeDateAddsUp) {
   TextLayout l;
   l.kinds = {2, 1, 6};

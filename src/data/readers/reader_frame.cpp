@@ -221,7 +221,10 @@ double YYMMDDToDateWithPivot(std::string_view text, int32_t pivot) {
       const int32_t v = std::stoi(t);
       return DateOfParts(1900 + v / 10000, (v / 100) % 100, v % 100);
     }
-    if (t.size() == 5) t.insert(t.begin(), '0');
+    // Stored numbers lose their leading zeros: five digits are a year 01..09, three or four
+    // digits the year 00 (105 is 5 January 2000).
+    const bool digits = std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (t.size() == 5 || (digits && (t.size() == 3 || t.size() == 4))) t.insert(0, 6 - t.size(), '0');
     if (t.size() > 6) return 0;
     const int32_t year = CenturyYearWithPivot(NumberIn(Piece(t, 0, 2)), pivot);
     const int32_t month = NumberIn(Piece(t, 2, 2));

@@ -1,4 +1,5 @@
 // Telescan: the file list of a folder of .hqt history reports and their reader.
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <new>
@@ -67,6 +68,15 @@ class CaseFreeSearch {
 
 double ReportDate(std::string_view text, int month, int day, int year) {
   return DateSerial(WindowYear(DatePart(text, year)), DatePart(text, month), DatePart(text, day));
+}
+
+// The 1-based position where the line after the one holding position p begins: past its CR LF,
+// its CR or its LF; beyond the text when it has no further line.
+int LineAfter(std::string_view text, int p) {
+  size_t i = static_cast<size_t>(std::max(p, 1)) - 1;
+  while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+  if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+  return static_cast<int>(i) + 1;
 }
 
 // Text between two 1-based positions, both excluded, trimmed; empty when they leave no room.
@@ -203,7 +213,9 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
         const bool dated = ReadListedFile([&] {
           const int t = InStr(text, kTitle, d2, true);
           if (t == 0) RaiseError(kErrInvalidCall);
-          row[5] = FormatDateDMY(ReportDate(text, t + 130, t + 133, t + 136));
+          // The first data line follows the title and separator lines, whatever their line breaks.
+          const int first = LineAfter(text, LineAfter(text, t));
+          row[5] = FormatDateDMY(ReportDate(text, first, first + 3, first + 6));
           int slash = 0;
           for (int q = static_cast<int>(text.size()) - 1; q >= 2 && slash == 0; --q)
             if (text[static_cast<size_t>(q - 1)] == '/') slash = q;

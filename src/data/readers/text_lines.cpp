@@ -35,9 +35,16 @@ bool TextLines::Fill() {
   if (pollAbort_ && filePos_ > 0 && AbortRequested()) return false;
   const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer_.size())));
   if (!file_.Read(filePos_, buffer_.data(), n)) RaiseError(kErrDeviceIO);
+  const bool first = filePos_ == 0;
   filePos_ += static_cast<int64_t>(n);
   bufferPos_ = 0;
   bufferLength_ = n;
+  // The UTF-8 byte-order mark that editors and spreadsheets write before the first line is
+  // no part of it: a date or price there would not read.
+  if (first && n >= 3 && buffer_[0] == 0xEF && buffer_[1] == 0xBB && buffer_[2] == 0xBF) {
+    bufferPos_ = 3;
+    return Fill();
+  }
   return true;
 }
 
