@@ -504,6 +504,8 @@ class DayNamesFit : public QObject {
 Calendar::Calendar(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
   auto* c = new QCalendarWidget();
   c->setGridVisible(true);
+  // No week-number column: with it the seven days overflow the control's width and Sunday is cut off.
+  c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   new DayNamesFit(c);
   QObject::connect(c, &QCalendarWidget::selectionChanged, [this] {
     if (onAfterUpdate) Handle(*this, "AfterUpdate", [&] { onAfterUpdate(); });

@@ -3,7 +3,9 @@
 // during a load, closing, favourites and the TradeStation version dialog.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
@@ -652,6 +654,39 @@ TEST_F(LoadWindowTest, TradeStationDialogStoresTheChosenVersion) {
   }
 }
 
+// Both load-date calendars show the whole week: a click in the rightmost cell of a week row
+// picks that week's last day, whatever month the calendar was moved to.
+TEST_F(LoadWindowTest, EachLoadDateCalendarShowsAllSevenDays) {
+  LoadWindow& w = ShowWindow();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* top = static_cast<QWidget*>(w.form().TopWidget());
+  const QList<QCalendarWidget*> calendars = top->findChildren<QCalendarWidget*>();
+  ASSERT_EQ(calendars.size(), 2);
+  for (int index = 0; index <= 1; ++index) {
+    Calendar& cal = *w.form().FindAs<Calendar>("Calendar1", index);
+    for (double shown : {DateSerial(2025, 12, 10), DateSerial(2025, 11, 12), DateSerial(2026, 3, 11)}) {
+      cal.SetValue(shown);
+      QCalendarWidget* widget = nullptr;
+      for (QCalendarWidget* c : calendars)
+        if (c->selectedDate() == QDate(Year(shown), Month(shown), Day(shown))) widget = c;
+      ASSERT_NE(widget, nullptr);
+      auto* view = widget->findChild<QAbstractItemView*>();
+      ASSERT_NE(view, nullptr);
+      QWidget* cells = view->viewport();
+      // The middle of the fourth row of days, a few pixels inside the right edge.
+      const QPointF at(cells->width() - 4, cells->height() * 4.5 / 7.0);
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, cells->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(cells, &click);
+      }
+      const QDate picked = widget->selectedDate();
+      const int lastDay = widget->firstDayOfWeek() == Qt::Monday ? Qt::Sunday : widget->firstDayOfWeek() - 1;
+      EXPECT_EQ(picked.dayOfWeek(), lastDay) << index << " " << picked.toString().toStdString();
+      EXPECT_EQ(cal.Value(), DateSerial(picked.year(), picked.month(), picked.day())) << index;
+    }
+  }
+}
 }  // namespace
 }  // namespace vantaro::testing
 
