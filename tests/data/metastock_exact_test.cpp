@@ -2,8 +2,9 @@
 // replaced: each case is a generated folder (every field order, with and without a field list,
 // a short list, whole, cut short or with bytes changed) loaded by a request of every kind
 // (all, by start date, by count, with an end date), digested, and compared with the digest
-// the earlier reader gave (three cases read with a wrong field count, where garbage numbers of
-// three or four digits are now dates of 2000, digest as the reader reads them now).
+// the earlier reader gave, with two rules since changed: garbage numbers of three or four digits
+// in the cases read with a wrong field count are dates of 2000, and prices from 1024 on are the
+// decimals their singles hold (3999.62, not 3999.6201).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,30 +154,30 @@ TEST_F(MetaStockExactTest, EveryLayoutRequestAndDamage) {
     table += buf;
   }
   EXPECT_EQ(got, (std::vector<uint64_t>{
-                     0x00a8c278ed40aa7cull, 0x4c8ba215a5c2869cull, 0x240ab354c2421802ull, 0x2833efffe2ca7b68ull,
-                     0x8f1c9660d45fcf34ull, 0x482fdbe05f0a9e1bull, 0x28886eb452de3c2dull, 0x73539a6b8d6d7ddcull,
-                     0x996e93200f01817bull, 0x8a5dba8537747b17ull, 0xd564c2f52d30962eull, 0x823a01048bfa97cdull,
-                     0xeca7201b3d06b386ull, 0x109c797c56f6ed6aull, 0x170a1a428c41075full, 0x974c2722bfd263b4ull,
-                     0xb0c1750cd8f005f7ull, 0xcf279f47973e24e4ull, 0x00666772c64e1700ull, 0xc978af53c72f4c7aull,
-                     0x0d22d74634ac8fbaull, 0xa22ba4c55690eb0eull, 0x6f1ce96c1c093a81ull, 0xb5406f4ac4df84e8ull,
-                     0x91ab2d80f73ba1aaull, 0xee0cd390c1f43592ull, 0x7b884f316b071837ull, 0xad88f573dfc8c9dcull,
-                     0xda26861745b4e388ull, 0xf073edf477c523bdull, 0xa248f314b763b509ull, 0x24ccf8f54b704b12ull,
-                     0xc0c945f5e56ef5daull, 0xce775e76f0064bfeull, 0x4ed687d4f19e588dull, 0xf01cadc0ccdccb05ull,
-                     0x556f1c04e805134dull, 0xe2b8bc8fa91d7655ull, 0x09e26dfdb980d675ull, 0xab91b81733a37e4full,
-                     0xbc32118b216a3ce9ull, 0xf5718c72dfb0c2abull, 0xc29f6e77f8126d5aull, 0xa747b14d92b2f234ull,
-                     0x0fc1b56dc8c68438ull, 0x1adceca448d7112eull, 0x1be461ee4c9f95d5ull, 0x5c1a09542df5a61dull,
-                     0x065308a8002ec53aull, 0xe98a2459a848e736ull, 0xffd83c6dce5e5539ull, 0x3c4858cb2b9db8b9ull,
-                     0x3d14445fd826183full, 0xae7030b085ee88e3ull, 0x37ae865540bfe6b1ull, 0x9ddb39617b31dc7full,
-                     0x52388ac8a045d666ull, 0x6256b81cfc7af893ull, 0x6608fb0649c6b090ull, 0xb483d5b8266b1b49ull,
-                     0x90dd20ceb0928f94ull, 0x94ef0299de052494ull, 0x5a16dbdf9268df9full, 0x43b90b8e6efdfb91ull,
-                     0x559b26288751a089ull, 0x29a9883ba04ede3dull, 0x950ed11b48ac6a35ull, 0x33626ce8872c579full,
-                     0xee9ad4095c5fc6f3ull, 0x18d3f3124c0791e8ull, 0x9c45a44729941df5ull, 0x77e666937e168ea1ull,
-                     0x3474b09e0f7bc9c2ull, 0x19e04759daac72f0ull, 0xc8b579edea76b8ceull, 0x610080b56aeb3a72ull,
-                     0x68b2f3d4ff7011e1ull, 0xe1241de792857980ull, 0x37675386499b6154ull, 0xc1eeb239c87bc4bcull,
-                     0x2b46d3f2cdb2080dull, 0x5274ba3fd434f4e8ull, 0x3b4e5b478db46ebcull, 0x7b5212c3b18e4ed5ull,
-                     0x4c0c19a46f6b75c3ull, 0x431af9fb242fea93ull, 0xf765ff72def7474full, 0x6b6d1680a2403b46ull,
-                     0xe0f0614d3e70a97full, 0x5651a2a2c95c2739ull, 0xced0865a65d971f2ull, 0xcfaa2ff8135f4d8bull,
-                     0x52d9c0c9cffbb56dull, 0x6292a2d4c0bd7530ull, 0x42e23a79e73ffc0full, 0x632bb0af5f79f58aull,
+                     0xa4c22057cd088259ull, 0xd30d9da92ca93a8aull, 0xcd8af98a6d91ebfdull, 0xb0a309b719253156ull,
+                     0x88afc81fd9c3854aull, 0x482fdbe05f0a9e1bull, 0x28886eb452de3c2dull, 0x795541d69dbc5c43ull,
+                     0x34c01b3c9aea9a3cull, 0xbe51d6b23318c516ull, 0xd564c2f52d30962eull, 0xd479f9c0aa1e2e27ull,
+                     0xedf1ad07e2d484d9ull, 0x109c797c56f6ed6aull, 0xa34b47008e74ee54ull, 0x2d5be97e08e62cfdull,
+                     0xcbed5838b0168ccaull, 0x048c29f393761cc4ull, 0x6ce3209fac94ac8dull, 0x421b7955bfc30c2eull,
+                     0x0d22d74634ac8fbaull, 0x44767752a80fcc3full, 0x21cf2c50588f7d5cull, 0x65ae6bb2a20195dbull,
+                     0x91ab2d80f73ba1aaull, 0xe426e6929bdd4330ull, 0x7b0cb1266586eba5ull, 0x0e6374a22b628bf5ull,
+                     0xe73bf420d8055d24ull, 0x05171e0a5dd3ba35ull, 0xa248f314b763b509ull, 0x24ccf8f54b704b12ull,
+                     0xc0c945f5e56ef5daull, 0xa94b42fd2eb196e6ull, 0x4ed687d4f19e588dull, 0xf01cadc0ccdccb05ull,
+                     0x4a47f24711ef1c23ull, 0xe2b8bc8fa91d7655ull, 0xdbb23cd6861d1c7bull, 0x3c5ef2cea28fa227ull,
+                     0x5c28068f9d7183c1ull, 0x4c37780591954d4full, 0xc29f6e77f8126d5aull, 0xa8fe8a0cdef7edb1ull,
+                     0x721b8d55b9e24fbdull, 0x855c43dff0139d4cull, 0x1be461ee4c9f95d5ull, 0x5c1a09542df5a61dull,
+                     0xbabdc65a22cd387bull, 0xe98a2459a848e736ull, 0xdb5a6433f9585b9dull, 0x3c4858cb2b9db8b9ull,
+                     0x09400855b067fe23ull, 0xae7030b085ee88e3ull, 0x37ae865540bfe6b1ull, 0x9ddb39617b31dc7full,
+                     0x07e7b8e91341f180ull, 0x8542c6a178a0970full, 0xf421b959f6678caaull, 0x9ff3b0bc1d2aa610ull,
+                     0x98d16955ee4f33eeull, 0x94ef0299de052494ull, 0x0b10542cb927e447ull, 0x7bd8c4f41077a0daull,
+                     0x7d80be5ed6c950edull, 0x22de9fe9495584a1ull, 0xeea1eea56145790bull, 0xd6ee1bbfde75dd34ull,
+                     0xc2c8e53593628f45ull, 0x18d3f3124c0791e8ull, 0x39d4de6da7d245c9ull, 0x77e666937e168ea1ull,
+                     0x3474b09e0f7bc9c2ull, 0x229a0348b21273ccull, 0xc8b579edea76b8ceull, 0x610080b56aeb3a72ull,
+                     0x4940fb6a15df61bfull, 0x7e18b570f315c520ull, 0x37675386499b6154ull, 0xc1eeb239c87bc4bcull,
+                     0x2b46d3f2cdb2080dull, 0xbf127861054af8afull, 0x6a90fb52684bb8edull, 0x7b5212c3b18e4ed5ull,
+                     0x4c0c19a46f6b75c3ull, 0x431af9fb242fea93ull, 0x4f5bbf79a373356aull, 0xe34c18fbf1e74e89ull,
+                     0xbb62e0c6d12b0d9full, 0x5651a2a2c95c2739ull, 0x46e3d4797e6373caull, 0xcfaa2ff8135f4d8bull,
+                     0x49955b45d4ace8cdull, 0x6292a2d4c0bd7530ull, 0x33795b7d09d49102ull, 0x632bb0af5f79f58aull,
                  }))
       << "MetaStock digests now:\n"
       << table << "\n\n";

@@ -203,7 +203,7 @@ TEST_F(Od35Test, PricesTooLargeForTheScaleRefuseTheFileInsteadOfLoadingWrongPric
       EXPECT_NE(rec.messages[0].find("214,748.36 or more"), std::string::npos) << c.what;
     } else {
       ASSERT_EQ(s.BarCount(), 3) << c.what;
-      EXPECT_EQ(s.H[c.bar + 1], CLng(static_cast<double>(static_cast<float>(c.price)) * 10000.0)) << c.what;
+      EXPECT_EQ(s.H[c.bar + 1], std::llround(c.price * 10000)) << c.what;  // as written, not the single's tail
       EXPECT_EQ(s.C[2], 123456) << c.what;  // every other price at the full scale
       EXPECT_TRUE(rec.messages.empty()) << c.what;
     }

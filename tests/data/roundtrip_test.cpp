@@ -6,6 +6,7 @@
 #include "common/vb.h"
 #include "data/load_routines.h"
 #include "fixtures.h"
+#include "source_fixtures.h"
 #include "test_support.h"
 
 namespace vantaro {
@@ -96,6 +97,59 @@ TEST_F(RoundTripTest, MetaStockDailyAndIntraday) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(list.Row(1)[5], FormatDateDMY(daily.bars.front().date));
   EXPECT_EQ(list.Row(1)[6], FormatDateDMY(daily.bars.back().date));
+}
+
+TEST_F(RoundTripTest, PricesStoredAsSinglesComeBackAsWritten) {
+  // A single holds about seven digits: 3999.62 is stored as 3999.6201171875, and the price is
+  // the shortest decimal of at most four places that the stored single holds, not its tail.
+  const double prices[] = {3999.62, 4000.03, 9999.75, 1677.73, 1024.01, 2045.5,  35123.45, 16384.25,
+                           -2045.37, 0.0125,  12.3456, 1500.1234, 8191.99, 99999.9, 214748.36};
+  std::vector<Bar> bars;
+  double day = MakeDate(2010, 1, 4);
+  for (double p : prices) {
+    Bar b;
+    b.date = day++;
+    b.open = b.high = b.low = b.close = p;
+    b.volume = 1000;
+    bars.push_back(b);
+  }
+  MsSecurity ms;
+  ms.fields = MsFixedOrder(7);
+  ms.bars = bars;
+  WriteMetaStockFolder(dir.path(), {ms});
+  WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
+  Tc2000Security tc;
+  tc.symbol = "RT";
+  tc.description = "ROUND TRIP";
+  tc.bars = bars;
+  WriteTc2000Folder(dir.path(), {tc});
+  Od35Security od;
+  od.name = od.symbol = "RT";
+  od.bars = bars;
+  WriteOd35Folder(dir.path(), {od});
+  const struct {
+    const char* tag;
+    std::string path, file;
+    int rl;
+  } sources[] = {{"MS", dir.path(), "F1.DAT", 7},
+                 {"KR", dir.path(), "RT.PRO", 0},
+                 {"TC", dir.File("R") + "/", "RT.NDX", 0},
+                 {"OD35", dir.path(), Od35FileName(1), 0}};
+  for (const auto& src : sources) {
+    PPV ppv = Request(src.tag, src.file, src.rl);
+    ppv[PPVFilePath] = src.path;
+    PriceSeries s;
+    LoadRoutines::LoadFile(ppv, s, 0);
+    ASSERT_EQ(s.BarCount(), static_cast<int32_t>(bars.size())) << src.tag;
+    for (int i = 1; i <= s.BarCount(); ++i) {
+      const auto want = static_cast<int32_t>(std::llround(prices[i - 1] * 10000));
+      EXPECT_EQ(s.O[i], want) << src.tag << " " << prices[i - 1];
+      EXPECT_EQ(s.H[i], want) << src.tag << " " << prices[i - 1];
+      EXPECT_EQ(s.L[i], want) << src.tag << " " << prices[i - 1];
+      EXPECT_EQ(s.C[i], want) << src.tag << " " << prices[i - 1];
+    }
+  }
+  EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST_F(RoundTripTest, CsiPriceCodes) {

@@ -98,9 +98,9 @@ double KrDate(const uint8_t* rec) {
   return day0 + I16LE(Bytes(rec, kKrRecord), 0);
 }
 
-// A price in currency units times 10000, to the nearest whole number; the product is taken in
-// double precision, as a single would lose the last digits of prices above 1677.
-inline int32_t KrPrice(float x) { return CLng(static_cast<double>(x) * 10000.0); }
+// A price in currency units times 10000, to the nearest whole number, as the single stores it
+// (SingleTimes10000: neither a single product's lost digits nor the binary tail above 1024).
+inline int32_t KrPrice(float x) { return CLng(SingleTimes10000(x)); }
 
 void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const FrameRequest req = NormaliseRequest(ppv);

@@ -54,11 +54,11 @@ inline double RoundHalfEvenSmall(double x) {
   return (x + kShift) - kShift;
 }
 
-// A price field: the number times 10000, scaled in double precision so that a stored 9999.75
-// gives 99997500 exactly; kept when its size is 1 to 2147483647, negative prices included
+// A price field: the number times 10000 as SingleTimes10000 reads it, so that a stored 9999.75
+// gives 99997500 and a stored 3999.62 gives 39996200 exactly; kept when its size is 1 to 2147483647, negative prices included
 // (back-adjusted futures go below zero).
 inline int32_t PriceOf(float number) {
-  const double x = static_cast<double>(number) * 10000.0;
+  const double x = SingleTimes10000(number);
   if ((x >= 1.0 && x <= 2147483647.0) || (x <= -1.0 && x >= -2147483647.0))
     return static_cast<int32_t>(RoundHalfEvenSmall(x));
   return 0;
@@ -291,7 +291,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       const float close = field(3);
       C = PriceOf(close);
       V = VolumeOf(field(4));
-      O = H = L = CLng(static_cast<double>(close) * 10000.0);
+      O = H = L = CLng(SingleTimes10000(close));
       break;
     }
     case 5:

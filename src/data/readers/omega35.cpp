@@ -81,7 +81,7 @@ class Od35Load {
 int32_t Price(float stored) {
   const double x = static_cast<double>(stored);
   if (std::isnan(x) || std::fabs(x) < static_cast<double>(1e-8f) || std::fabs(x) > 100000000.0) return 0;
-  const double v = x * 10000.0;
+  const double v = SingleTimes10000(stored);
   if (!(v < 2147483647.5 && v > -2147483648.5)) throw PriceTooLarge{};
   return CLng(v);
 }

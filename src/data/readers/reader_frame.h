@@ -3,6 +3,7 @@
 // it, the decoding of stored dates, and the reader frame (request dates, start by count or by
 // date, end stop, abort, progress, zero-price fill).
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -139,6 +140,20 @@ inline bool PastEndDate(double date, const FrameRequest& req) {
 
 // Step E: lets pending window events run and tells whether the load was aborted.
 bool AbortRequested();
+
+// A price stored as a single, times 10000. A single holds about seven digits, so from 1024 on
+// its binary tail shows in the fourth place (3999.62 is stored as 3999.6201171875): the price
+// is the shortest decimal of at most four places that gives the same single. Below 1024 the
+// plain product already rounds to that decimal.
+inline double SingleTimes10000(float stored) {
+  const double d = static_cast<double>(stored);
+  if (!(std::fabs(d) >= 1024.0 && std::fabs(d) < 1e9)) return d * 10000.0;
+  for (const double places : {1.0, 10.0, 100.0, 1000.0}) {
+    const double r = std::nearbyint(d * places);
+    if (static_cast<float>(r / places) == stored) return r * (10000.0 / places);
+  }
+  return d * 10000.0;
+}
 
 // A price file larger than its format can hold (a long run of zero bytes, as a damaged disk
 // or a sparse file leaves): the reader returns the empty series without an error report, and

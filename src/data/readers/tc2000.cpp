@@ -62,7 +62,7 @@ double RecordDate(ByteFile& file, int64_t r, int32_t fields, int32_t pivot) {
 inline int32_t PriceOf(float x) {
   const double v = static_cast<double>(x);
   if (!(std::fabs(v) >= 1e-8) || std::fabs(v) * 10000.0 >= 2147483647.5) return 0;
-  return CLng(v * 10000.0);
+  return CLng(SingleTimes10000(x));
 }
 
 // The lines of BASENAME, every line kept (empty ones too).
