@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "common/services.h"
 #include "common/settings.h"
@@ -69,6 +70,11 @@ void ZQProperties::Build() {
 
   // Each tab: its check boxes, "Define Color:", the colour buttons in two columns, the
   // preview and "Set as default" on the right.
+  struct Cell {
+    CommandButton* button;
+    int column;
+  };
+  std::vector<Cell> cells;
   int labelNo = 1;
   for (const auto& t : IndicatorTabs()) {
     tab_->SetTab(t.tab);
@@ -114,15 +120,16 @@ void ZQProperties::Build() {
     for (const auto& b : IndicatorColourButtons()) {
       if (b.tab != t.tab || b.hidden) continue;
       const IndicatorColourButton* bp = &b;
-      button(tab_, b.button, b.caption, cell % 2 ? 1950 : 150, y + (cell / 2) * 420, 1750).onClick = [this, bp] {
-        ColourButton_Click(*bp);
-      };
+      auto& cb = button(tab_, b.button, b.caption, cell % 2 ? 1950 : 150, y + (cell / 2) * 420, 1750);
+      cb.onClick = [this, bp] { ColourButton_Click(*bp); };
+      cells.push_back({&cb, cell % 2});
       ++cell;
     }
-    if (t.tab == 0)
-      button(tab_, "Command26", "Define Font...", cell % 2 ? 1950 : 150, y + (cell / 2) * 420, 1750).onClick = [this] {
-        Command26_Click();
-      };
+    if (t.tab == 0) {
+      auto& font = button(tab_, "Command26", "Define Font...", cell % 2 ? 1950 : 150, y + (cell / 2) * 420, 1750);
+      font.onClick = [this] { Command26_Click(); };
+      cells.push_back({&font, cell % 2});
+    }
     // The preview.
     const std::string picName = t.tab == 0 ? "ZQCallsPic" : t.tab == 1 ? "ZQAlligPic" : t.tab == 2 ? "ZQFPic"
                               : t.tab == 3 ? "ZQBLPic" : t.tab == 4 ? "ZQAOPic" : t.tab == 5 ? "ZQACPic"
@@ -143,7 +150,9 @@ void ZQProperties::Build() {
     if (t.tab == 10) {
       // The profit-line group lies below the visible area of the tab.
       const IndicatorColourButton* pl = &IndicatorColourButtons().back();
-      button(tab_, "Command45", "Define Color...", 150, 3090, 1750).onClick = [this, pl] { ColourButton_Click(*pl); };
+      auto& plButton = button(tab_, "Command45", "Define Color...", 150, 3090, 1750);
+      plButton.onClick = [this, pl] { ColourButton_Click(*pl); };
+      cells.push_back({&plButton, 0});
       auto& plPic = form_.Add<PictureBox>(tab_, "ZQPLPic");
       plPic.Move(2100, 3180, kPicW, kPicH);
       plPic.SetAutoRedraw(true);
@@ -155,6 +164,11 @@ void ZQProperties::Build() {
       };
     }
   }
+  // Both columns as wide as the widest caption needs in the shown font, so that none is cut.
+  double cellW = 1750;
+  for (const Cell& c : cells) cellW = std::max(cellW, c.button->CaptionWidth());
+  for (const Cell& c : cells)
+    c.button->Move(c.column ? 150 + cellW + 50 : 150, c.button->Top(), cellW, c.button->Height());
   // Buttons of the form itself.
   cancel_ = &button(nullptr, "BtnCancel", "&Cancel", 2700 + widen, 3120, 975);
   cancel_->SetCancel(true);

@@ -257,6 +257,9 @@ CommandButton::CommandButton(Control* container, std::string name, int index)
 }
 std::string CommandButton::Caption() const { return FromQ(WidgetOf<QPushButton>(*this)->text()); }
 void CommandButton::SetCaption(const std::string& c) { WidgetOf<QPushButton>(*this)->setText(ToQ(c)); }
+double CommandButton::CaptionWidth() const {
+  return WidgetOf<QPushButton>(*this)->sizeHint().width() * double(kTwipsPerPixel);
+}
 void CommandButton::SetDefault(bool on) { WidgetOf<QPushButton>(*this)->setDefault(on); }
 void CommandButton::SetCancel(bool on) {
   auto* b = WidgetOf<QPushButton>(*this);

@@ -87,6 +87,8 @@ class CommandButton : public Control {
   void SetCancel(bool on);
   // As if pressed (the classic Value = True).
   void Press();
+  // The width, in twips, that shows the whole caption in the button's font with its frame.
+  double CaptionWidth() const;
 };
 
 class Label : public Control {

@@ -139,6 +139,11 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setSelectionMode(QAbstractItemView::NoSelection);
   t->verticalHeader()->setDefaultSectionSize(QFontMetrics(t->font()).height() + 4);
+  // The grid is disabled while a load runs: its greyed text stays readable on the light grey
+  // of the highlighted rows.
+  QPalette greyed = t->palette();
+  greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(112, 112, 112));
+  t->setPalette(greyed);
   auto* frozen = new FrozenRows(t);
   QObject::connect(t, &QTableWidget::cellPressed, [this](int r, int c) {
     const bool extend = QApplication::keyboardModifiers() & Qt::ShiftModifier;

@@ -12,6 +12,7 @@
 #include "common/services.h"
 #include "common/settings.h"
 #include "dialogs/chart_properties.h"
+#include "dialogs/core/indicator_props.h"
 #include "dialogs/dialog_env.h"
 #include "dialogs/indicator_properties.h"
 #include "dialogs/non_decimal_dialog.h"
@@ -256,6 +257,27 @@ TEST_F(DialogsTest, IndicatorTabRowShowsEveryCaptionWithoutScrolling) {
   EXPECT_EQ(tabs, 11);
   EXPECT_EQ(last, "&Hits");
   EXPECT_FALSE(cut);
+}
+
+// "Upper Decreasing..." and its neighbours are cut in a button as narrow as the classic font needed.
+TEST_F(DialogsTest, IndicatorColourButtonsShowTheirWholeCaptionLeftOfThePreview) {
+  InstallPropertyDialogs();
+  FakeChart chart(DefaultTypedPPV());
+  int seen = 0;
+  SetModalHook([&](Form& f) {
+    std::vector<std::string> names{"Command26", "Command45"};
+    for (const auto& b : IndicatorColourButtons())
+      if (!b.hidden) names.push_back(b.button);
+    for (const std::string& name : names) {
+      const auto& b = Get<CommandButton>(f, name);
+      EXPECT_LE(b.CaptionWidth(), b.Width()) << b.Caption();
+      EXPECT_LT(b.Left() + b.Width(), Get<PictureBox>(f, "ZQAlligPic").Left()) << b.Caption();
+      ++seen;
+    }
+    Get<CommandButton>(f, "BtnCancel").Press();
+  });
+  MnuZQIndicators_Click(chart);
+  EXPECT_EQ(seen, 30);  // the 29 colour buttons and "Define Font..."
 }
 
 TEST_F(DialogsTest, FailedIndicatorLoadIsReportedAndNeverHandsBack) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -199,6 +200,40 @@ QWidget* ClickAt(QWidget* w, QPoint p) {
 // Scrolled down, the grid still shows its fixed row at the top: a click there is a click on
 // the header band, a click just below it picks the first row seen, and a row made current
 // under the header is brought out below it.
+// While a load runs the grid is disabled; the security being loaded is the highlighted
+// (light grey) row, and its text must not fade into that grey.
+TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
+  Form f("LoadWindow");
+  auto& g = f.Add<Grid>(nullptr, "Grid1");
+  g.Move(0, 0, 4500, 1500);
+  g.SetFixedCols(0);
+  g.SetFixedRows(1);
+  g.SetCols(2);
+  g.SetRows(1);
+  g.SetTextMatrix(0, 0, "Security");
+  g.AddItem("Dunmore Steel\tD");
+  g.AddItem("Arcadia Motors\tD");
+  g.SetSelectionMode(Grid::flexSelectionByRow);
+  g.SetRow(1);
+  g.SetRowSel(1);
+  g.SetCellBackColor(RGB(192, 192, 192));
+  f.Show();
+  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  for (bool enabled : {true, false}) {
+    g.SetEnabled(enabled);
+    QApplication::processEvents();
+    const QImage shot = t->viewport()->grab().toImage();
+    for (int row : {1, 2}) {
+      const QRect cell = t->visualItemRect(t->item(row, 0));
+      int dark = 0;
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+          if (qGray(shot.pixel(x, y)) < 130) ++dark;
+      EXPECT_GT(dark, 20) << "row " << row << (enabled ? " enabled" : " disabled");
+    }
+  }
+}
+
 TEST(Grid, FixedRowStaysAtTheTopWhileTheRowsScroll) {
   Form f("LoadWindow");
   auto& g = f.Add<Grid>(nullptr, "Grid1");
