@@ -155,7 +155,7 @@ TEST_F(RoundTripTest, PricesStoredAsSinglesComeBackAsWritten) {
 TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
   // An index trades billions a day, past the 32 bits of a stored volume: the load keeps every
   // volume in tenths (the range selection divides such volumes anyway), none turns into 0 and
-  // the file is not refused.
+  // the file is not refused. (A text file through a layout reports such a volume as an overflow.)
   const double volumes[] = {1.5e9, 2.0e8, 3.5e9, 2.5e9, 4.0e9, 1.0e9};
   std::vector<Bar> bars;
   double day = MakeDate(2021, 3, 1);
@@ -180,8 +180,13 @@ TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
   tc.bars = bars;
   WriteTc2000Folder(dir.path(), {tc});
   const std::string tcFolder = dir.File("R") + "/";
+  const std::string tsl = TslText("RT", bars);
+  WriteBytes(dir.File("RT.EWO"), std::vector<uint8_t>(tsl.begin(), tsl.end()));
+  const std::string report = TelescanText("Round Trip", "RT", bars);
+  WriteBytes(dir.File("RT.hqt"), std::vector<uint8_t>(report.begin(), report.end()));
   for (const auto& [tag, folder, file] : {std::tuple{"MS", dir.path(), "F1.DAT"}, std::tuple{"MS", dir.path(), "F2.DAT"},
-                                          std::tuple{"KR", dir.path(), "RT.PRO"}, std::tuple{"TC", tcFolder, "RT.NDX"}}) {
+                                          std::tuple{"KR", dir.path(), "RT.PRO"}, std::tuple{"TC", tcFolder, "RT.NDX"},
+                                          std::tuple{"TSL", dir.path(), "RT.EWO"}, std::tuple{"TS", dir.path(), "RT.hqt"}}) {
     PPV ppv = Request(tag, file, 7);
     ppv[PPVFilePath] = folder;
     PriceSeries s;
