@@ -152,6 +152,51 @@ TEST_F(RoundTripTest, PricesStoredAsSinglesComeBackAsWritten) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
+TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
+  // An index trades billions a day, past the 32 bits of a stored volume: the load keeps every
+  // volume in tenths (the range selection divides such volumes anyway), none turns into 0 and
+  // the file is not refused. (A text file through a layout reports such a volume as an overflow.)
+  const double volumes[] = {1.5e9, 2.0e8, 3.5e9, 2.5e9, 4.0e9, 1.0e9};
+  std::vector<Bar> bars;
+  double day = MakeDate(2021, 3, 1);
+  for (double v : volumes) {
+    Bar b;
+    b.date = day++;
+    b.open = b.high = b.low = b.close = 13500.25;
+    b.volume = v;
+    bars.push_back(b);
+  }
+  MsSecurity ms;
+  ms.fields = MsFixedOrder(7);
+  ms.bars = bars;
+  MsSecurity listed = ms;
+  listed.fileNumber = 2;
+  listed.writeDop = true;
+  WriteMetaStockFolder(dir.path(), {ms, listed});
+  WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
+  Tc2000Security tc;
+  tc.symbol = "RT";
+  tc.description = "ROUND TRIP";
+  tc.bars = bars;
+  WriteTc2000Folder(dir.path(), {tc});
+  const std::string tcFolder = dir.File("R") + "/";
+  const std::string tsl = TslText("RT", bars);
+  WriteBytes(dir.File("RT.EWO"), std::vector<uint8_t>(tsl.begin(), tsl.end()));
+  const std::string report = TelescanText("Round Trip", "RT", bars);
+  WriteBytes(dir.File("RT.hqt"), std::vector<uint8_t>(report.begin(), report.end()));
+  for (const auto& [tag, folder, file] : {std::tuple{"MS", dir.path(), "F1.DAT"}, std::tuple{"MS", dir.path(), "F2.DAT"},
+                                          std::tuple{"KR", dir.path(), "RT.PRO"}, std::tuple{"TC", tcFolder, "RT.NDX"},
+                                          std::tuple{"TSL", dir.path(), "RT.EWO"}, std::tuple{"TS", dir.path(), "RT.hqt"}}) {
+    PPV ppv = Request(tag, file, 7);
+    ppv[PPVFilePath] = folder;
+    PriceSeries s;
+    LoadRoutines::LoadFile(ppv, s, 0);
+    ASSERT_EQ(s.BarCount(), 6) << file;
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(s.V[i], static_cast<int32_t>(volumes[i - 1] / 10)) << file << " " << i;
+  }
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(RoundTripTest, CsiPriceCodes) {
   struct Case {
     int code;

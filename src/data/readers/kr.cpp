@@ -125,6 +125,7 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
       },
       progress);
 
+  VolumeScale volumes;
   ReadBarRecords(start, records, s, req, progress, [&](int64_t d) {
     if (!file.Read(kKrRecord * (d - 1), buf, kKrRecord)) RaiseError(kErrInputPastEnd);
     s.D.push_back(KrDate(buf));
@@ -132,7 +133,7 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.H.push_back(KrPrice(F32LE(rec, 6)));
     s.L.push_back(KrPrice(F32LE(rec, 10)));
     s.C.push_back(KrPrice(F32LE(rec, 14)));
-    s.V.push_back(CLng(static_cast<double>(F32LE(rec, 18))));
+    s.V.push_back(volumes.Scaled(static_cast<double>(F32LE(rec, 18)), s.V, s.V.size() - 1));
   });
   file.Close();
 }

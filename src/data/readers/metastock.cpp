@@ -64,13 +64,6 @@ inline int32_t PriceOf(float number) {
   return 0;
 }
 
-// A decoded MBF real is below 2^31 in size (-2^31 at most), so its rounding fits the shortcut.
-inline int32_t VolumeOf(float number) {
-  const double r = RoundHalfEvenSmall(static_cast<double>(number));
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) RaiseError(kErrOverflow);
-  return static_cast<int32_t>(r);
-}
-
 // MBFToSingle, inline for exponent bytes 3 to 159: those give a normal single of the same bits
 // moved into place; the rest (tiny, huge, zero) go through MBFToSingle.
 inline float MbfValue(const uint8_t* b) {
@@ -204,6 +197,12 @@ class MsLoad {
   static void AddTime(const uint8_t* b, double& date) {
     if (!AllZero4(b)) date += MBFNumberToTime(MbfValue(b));
   }
+  // The volume field at b for bar k (VolumeScale: billions are kept in tenths and so on).
+  int32_t VolumeAt(const uint8_t* b, int32_t k) {
+    const double v = b[3] < 160 ? static_cast<double>(MbfValue(b)) : MBFVolume(b);
+    if (!(std::fabs(v) < VolumeScale::kLargest)) return 0;  // damage reads as no volume, as before
+    return volumes_.Scaled(v, s_.V, static_cast<size_t>(k - 1));
+  }
   void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
   bool DecodeFixed(int64_t r, int32_t k);
 
@@ -212,6 +211,7 @@ class MsLoad {
   const Progress& progress_;
   FrameRequest req_;
   DateCache dates_;
+  VolumeScale volumes_;
   ByteFile file_;
   int32_t f_ = 0;
   FieldList fields_;
@@ -264,7 +264,7 @@ void MsLoad::DecodeFieldList(int64_t r, int32_t k, bool& pastEnd) {
       case kHigh: s_.H[k] = PriceOf(v); break;
       case kLow: s_.L[k] = PriceOf(v); break;
       case kClose: s_.C[k] = PriceOf(v); break;
-      case kVol: s_.V[k] = VolumeOf(v); break;
+      case kVol: s_.V[k] = VolumeAt(b, k); break;
       default: break;
     }
     if (PastEndDate(date, req_)) {
@@ -290,7 +290,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
     case 4: {
       const float close = field(3);
       C = PriceOf(close);
-      V = VolumeOf(field(4));
+      V = VolumeAt(b + 4 * (4 - 1), k);
       O = H = L = CLng(SingleTimes10000(close));
       break;
     }
@@ -298,7 +298,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       H = PriceOf(field(2));
       L = PriceOf(field(3));
       C = PriceOf(field(4));
-      V = VolumeOf(field(5));
+      V = VolumeAt(b + 4 * (5 - 1), k);
       O = C;
       break;
     case 6:
@@ -307,7 +307,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
         H = PriceOf(field(3));
         L = PriceOf(field(4));
         C = PriceOf(field(5));
-        V = VolumeOf(field(6));
+        V = VolumeAt(b + 4 * (6 - 1), k);
         O = C;
         break;
       }
@@ -317,7 +317,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       H = PriceOf(field(3));
       L = PriceOf(field(4));
       C = PriceOf(field(5));
-      V = VolumeOf(field(6));
+      V = VolumeAt(b + 4 * (6 - 1), k);
       break;
     case 8:
       // Date, time, open, high, low, close, volume, open interest: intraday bars keep their time.
@@ -326,7 +326,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       H = PriceOf(field(4));
       L = PriceOf(field(5));
       C = PriceOf(field(6));
-      V = VolumeOf(field(7));
+      V = VolumeAt(b + 4 * (7 - 1), k);
       break;
     default: break;
   }
@@ -336,6 +336,7 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
 bool MsLoad::Run() {
   req_ = NormaliseRequest(ppv_);
   dates_ = DateCache(YearPivot());
+  volumes_.Reset();
   const std::string folder = ppv_[PPVFilePath].Text();
   const std::string name = ppv_[PPVFilename].Text();
   const std::string path = PathInFolder(folder, name);
@@ -404,6 +405,7 @@ bool MsLoad::Run() {
         std::fill(s_.D.begin(), s_.D.end(), 0.0);
         for (auto* a : {&s_.O, &s_.H, &s_.L, &s_.C, &s_.V}) std::fill(a->begin(), a->end(), 0);
         k = 0;
+        volumes_.Reset();
         r = s - 1;
         continue;
       }

@@ -235,6 +235,13 @@ double YYMMDDToDateWithPivot(std::string_view text, int32_t pivot) {
   }
 }
 
+double MBFVolume(const uint8_t* b) {
+  if (b[3] < 160) return static_cast<double>(LoadRoutines::MBFToSingle(b));
+  const auto fraction = static_cast<double>((static_cast<uint32_t>(b[2] & 0x7F) << 16) | (static_cast<uint32_t>(b[1]) << 8) | b[0]);
+  const double x = std::ldexp(1.0 + fraction / 8388608.0, b[3] - 129);
+  return (b[2] & 0x80) != 0 ? -x : x;
+}
+
 double MBFNumberToDate(float number, int32_t pivot, bool firstSix) {
   // Whole numbers of five to seven digits read straight from their digits, which is what their
   // text gives (seven digits whole, with their century digit, also for the readers that cut

@@ -155,6 +155,37 @@ inline double SingleTimes10000(float stored) {
   return d * 10000.0;
 }
 
+// A volume field's MBF real in double precision, from 2^31 on too, where MBFToSingle gives 0
+// (an index trades billions a day); below that the same as MBFToSingle.
+double MBFVolume(const uint8_t* b);
+
+// Volumes beyond 32 bits (an index trades billions a day) are kept for the whole load in
+// tenths, hundredths, ...: the first one too large divides the volumes stored before it by ten
+// as often as it needs and sets that power for the rest, as the range selection divides large
+// volumes anyway. Until then a volume is its nearest whole number (halves to even).
+class VolumeScale {
+ public:
+  // No security trades this much in a bar: such a volume is damage, not a reason to divide
+  // every other volume of the load down to nothing.
+  static constexpr double kLargest = 1e13;
+  // The volume to store for bar stored + 1; V holds bars 1 to stored. A volume of kLargest or
+  // more (or not a number) is an overflow.
+  int32_t Scaled(double volume, std::vector<int32_t>& V, size_t stored) {
+    if (!(std::fabs(volume) < kLargest)) RaiseError(kErrOverflow);
+    double x = std::nearbyint(volume / divisor_);
+    while (!(std::fabs(x) <= 2147483647.0)) {
+      divisor_ *= 10.0;
+      for (size_t i = 1; i <= stored && i < V.size(); ++i) V[i] /= 10;
+      x = std::nearbyint(volume / divisor_);
+    }
+    return static_cast<int32_t>(x);
+  }
+  void Reset() { divisor_ = 1; }
+
+ private:
+  double divisor_ = 1;
+};
+
 // A price file larger than its format can hold (a long run of zero bytes, as a damaged disk
 // or a sparse file leaves): the reader returns the empty series without an error report, and
 // the Open window shows its notice of a corrupted file.

@@ -40,6 +40,7 @@ int32_t FieldCount(ByteFile& file) {
 // read as zero bytes.
 struct NdxRecord {
   float date = 0, high = 0, low = 0, close = 0, volume = 0, open = 0;
+  double fullVolume = 0;  // the volume field from 2^31 on too
 };
 
 NdxRecord ReadRecord(ByteFile& file, int64_t r, int32_t fields) {
@@ -50,6 +51,7 @@ NdxRecord ReadRecord(ByteFile& file, int64_t r, int32_t fields) {
   NdxRecord rec;
   float* out[6] = {&rec.date, &rec.high, &rec.low, &rec.close, &rec.volume, &rec.open};
   for (int i = 0; i < 6; ++i) *out[i] = MBFToSingle(buf + 4 * i);
+  rec.fullVolume = MBFVolume(buf + 16);
   return rec;
 }
 
@@ -107,6 +109,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
   if (first < 1) first = 1;
   s.Resize(static_cast<int32_t>(records - first + 1));
 
+  VolumeScale volumes;
   int32_t i = 0;
   for (int64_t r = first; r <= records; ++r) {
     ++i;
@@ -117,7 +120,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.L[i] = PriceOf(rec.low);
     s.C[i] = PriceOf(rec.close);
     s.O[i] = PriceOf(rec.open);
-    s.V[i] = CLng(static_cast<double>(rec.volume));
+    s.V[i] = std::fabs(rec.fullVolume) < VolumeScale::kLargest ? volumes.Scaled(rec.fullVolume, s.V, static_cast<size_t>(i - 1)) : 0;
     if (PastEndDate(s.D[i], req)) break;
     if (AbortRequested()) {
       s.Clear();

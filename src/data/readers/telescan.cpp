@@ -130,6 +130,7 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
   s.Clear();
   s.Reserve(static_cast<int32_t>(capacity));
   const CaseFreeSearch notAvailable("Price not available");
+  VolumeScale volumes;
   int32_t i = 0;
   for (;;) {
     try {
@@ -154,7 +155,7 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.C.push_back(PriceField(line, 41, work));
     work.assign(Mid(line, 51, 99));
     if (work.find(',') != std::string::npos) StripCommas(work);
-    s.V.push_back(CLng(Val(work)));
+    s.V.push_back(volumes.Scaled(Val(work), s.V, s.V.size() - 1));
     if (i > 1) ZeroPriceFill(s, i);
     if (PastEndDate(s.D[static_cast<size_t>(i)], req)) break;
     if (AbortRequested()) {

@@ -220,6 +220,7 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
   std::string dateText;
   double date = 0;
   bool dated = false;
+  VolumeScale volumes;
   for (int32_t k = 1; k <= n; ++k) {
     progress.Value(k);
     if (file.AtEnd() || !file.Next()) break;
@@ -233,7 +234,7 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.H[k] = Price(file.Field(5));
     s.L[k] = Price(file.Field(6));
     s.C[k] = Price(file.Field(7));
-    s.V[k] = CLng(Val(file.Field(8)));
+    s.V[k] = volumes.Scaled(Val(file.Field(8)), s.V, static_cast<size_t>(k - 1));
     if (k > 1) ZeroPriceFill(s, k);
     read = k;
   }
