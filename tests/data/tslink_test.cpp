@@ -124,6 +124,30 @@ TEST_F(TslTest, CountsAndLoads) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
+TEST_F(TslTest, DaysAndMonthsWithoutLeadingZeros) {
+  // An export saved again by a spreadsheet writes 5/1/1998: day and month are the numbers
+  // between the separators, the same dates as 05/01/1998, in the load and the list.
+  fixtures::HistoryOptions o;
+  o.count = 40;
+  o.firstDate = MakeDate(1998, 1, 1);
+  o.seed = 4;
+  const std::vector<Bar> bars = fixtures::GenerateHistory(o);
+  WriteText(dir.File("X.EWO"), fixtures::TslText("X", bars, false, true));
+  PPV ppv = Request("X.EWO");
+  const PriceSeries s = Load(ppv);
+  ASSERT_EQ(s.BarCount(), 40);
+  for (int i = 1; i <= 40; ++i) EXPECT_EQ(s.D[i], bars[static_cast<size_t>(i - 1)].date) << i;
+  EXPECT_EQ(ppv[PPVStartDate].DateSerial(), bars.front().date);
+  LoadRoutines::RetrieveDateRange = true;
+  int32_t count = 0;
+  const FileList list = List(count);
+  LoadRoutines::RetrieveDateRange = false;
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(list.Row(1)[5], FormatDateDMY(bars.front().date));
+  EXPECT_EQ(list.Row(1)[6], FormatDateDMY(bars.back().date));
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(TslTest, FieldsLineBreaksAndTimes) {
   WriteText(dir.File("Y.EWO"),
             "\"Y\", \"05/01/1998\" ,\"09:30\",10,11,9,10.5,100\r\n"

@@ -134,18 +134,38 @@ class EwoReader {
   std::string fields_[kFields];
 };
 
-// The date of field 2, day and month by position; the year from its last two characters
-// through the pivot, or from its last four characters as written.
+// Day and month of field 2: by position (05/01/1998), or, where the day or the month has one
+// digit as a spreadsheet writes them (5/1/1998), the numbers before and after the first separator.
+void DayAndMonth(const std::string& text, double& day, double& month) {
+  const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  size_t a = 0;
+  while (digit(a)) ++a;
+  size_t e = a + 1;
+  while (digit(e)) ++e;
+  if ((a == 1 || a == 2) && e - a - 1 >= 1 && e - a - 1 <= 2 && e < text.size() && !(a == 2 && e == 5)) {
+    day = Val(text.substr(0, a));
+    month = Val(text.substr(a + 1, e - a - 1));
+    return;
+  }
+  day = Val(Mid(text, 1, 2));
+  month = Val(Mid(text, 4, 2));
+}
+
+// The date of field 2, day and month as DayAndMonth reads them; the year from its last two
+// characters through the pivot, or from its last four characters as written.
 double RecordDate(const std::string& text, int32_t pivot, bool fourDigitYear) {
-  const int32_t day = CLng(Val(Mid(text, 1, 2)));
-  const int32_t month = CLng(Val(Mid(text, 4, 2)));
+  double d = 0, m = 0;
+  DayAndMonth(text, d, m);
+  const int32_t day = CLng(d);
+  const int32_t month = CLng(m);
   const int32_t year = fourDigitYear ? CLng(Val(Right(text, 4))) : CenturyYearWithPivot(CLng(Val(Right(text, 2))), pivot);
   return DateSerial(year, month, day);
 }
 
 // The list's date: day first as the file writes it; a text that is no calendar day fails.
 double ListDate(const std::string& text, int32_t pivot) {
-  const double day = Val(Mid(text, 1, 2)), month = Val(Mid(text, 4, 2));
+  double day = 0, month = 0;
+  DayAndMonth(text, day, month);
   const int32_t year = CenturyYearWithPivot(CLng(Val(Right(text, 2))), pivot);
   if (text.size() < 6 || !(month >= 1 && month <= 12) || day != std::floor(day) || month != std::floor(month) ||
       !(day >= 1 && day <= DaysInMonth(year, static_cast<int>(month))))
