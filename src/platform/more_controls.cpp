@@ -256,7 +256,14 @@ void Grid::ShowSelection() {
   // them: the program writes into cells far to the right without the grid jumping there.
   QScrollBar* across = t->horizontalScrollBar();
   const int left = across->value();
-  if (row_ < Rows() && col_ < Cols()) t->setCurrentCell(row_, col_, QItemSelectionModel::NoUpdate);
+  if (row_ < Rows() && col_ < Cols()) {
+    // The view's own scrolling is kept out: on a hidden grid it would jump to the cell's
+    // column when the window is shown again.
+    t->setAutoScroll(false);
+    t->setCurrentCell(row_, col_, QItemSelectionModel::NoUpdate);
+    t->setAutoScroll(true);
+    if (t->isVisible()) t->scrollToItem(Cell(t, row_, col_), QAbstractItemView::EnsureVisible);
+  }
   across->setValue(left);
   FrozenOf(t)->Reveal(rowSel_);
 }

@@ -298,6 +298,15 @@ TEST(Grid, CurrentCellKeepsTheColumnsInPlace) {
   g.SetCol(13);
   EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
   EXPECT_GE(g.TopRow() + 3, 35);
+  // A run that moves the current cell while the window is hidden (the summary hides the Open
+  // window) finds the columns where they were when the window is shown again.
+  f.Hide();
+  QApplication::processEvents();
+  g.SetRow(2);
+  g.SetCol(13);
+  f.Show();
+  QApplication::processEvents();
+  EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
 }
 
 TEST(Grid, MouseAndKeysReachTheGridsEvents) {
