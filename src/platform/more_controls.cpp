@@ -308,6 +308,12 @@ void Grid::SetCellBackColor(OleColor color) {
     for (int c = c1; c <= c2; ++c) Cell(t, r, c)->setBackground(ToQColor(color));
 }
 
+void Grid::SetRowBackColor(int row, OleColor color) {
+  if (row < 0 || row >= Rows()) RaiseError(kErrBadRow, "Invalid Row value");
+  auto* t = WidgetOf<QTableWidget>(*this);
+  for (int c = fixedCols_; c < Cols(); ++c) Cell(t, row, c)->setBackground(ToQColor(color));
+}
+
 OleColor Grid::CellBackColorAt(int row, int col) const {
   CheckCell(row, col);
   const QTableWidgetItem* it = WidgetOf<QTableWidget>(*this)->item(row, col);

@@ -48,6 +48,8 @@ class Grid : public Control {
   void Clear();
   // Back colour of every cell in the selected range.
   void SetCellBackColor(OleColor c);
+  // The back colour of one row's non-fixed cells, leaving the current cell and the view as they are.
+  void SetRowBackColor(int row, OleColor c);
   OleColor CellBackColorAt(int row, int col) const;
   void SetColWidth(int col, double twips);
   double ColWidth(int col) const;

@@ -8,6 +8,8 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QWidget>
 #include <QWindow>
 
@@ -687,6 +689,41 @@ TEST_F(LoadWindowTest, EachLoadDateCalendarShowsAllSevenDays) {
     }
   }
 }
+
+// Picking rows with the mouse leaves the list where it stands: the highlight of one row is
+// painted without the grid scrolling, so a second click lands on the row the user saw.
+TEST_F(LoadWindowTest, ClickedRowsStayUnderThePointer) {
+  LoadWindow& w = ShowWindow();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* t = static_cast<QWidget*>(w.form().TopWidget())->findChild<QTableWidget*>();
+  ASSERT_NE(t, nullptr);
+  ASSERT_GE(w.Rows().RowCount(), 7);
+  ASSERT_GT(t->verticalScrollBar()->maximum(), 0);  // more rows than the grid shows
+  QWidget* cells = t->viewport();
+  static ulong stamp = 5000000;
+  auto click = [&](int row, Qt::KeyboardModifiers mods) {
+    const QRect r = t->visualItemRect(t->item(row, 0));
+    const QPointF at = r.center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, cells->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, mods);
+      stamp += 10000;  // far apart: never a double click
+      e.setTimestamp(stamp);
+      QApplication::sendEvent(cells, &e);
+    }
+    QApplication::processEvents();
+  };
+  const int top = t->verticalScrollBar()->value();
+  const QRect third = t->visualItemRect(t->item(3, 0)), sixth = t->visualItemRect(t->item(6, 0));
+  click(3, Qt::NoModifier);
+  EXPECT_EQ(t->verticalScrollBar()->value(), top);
+  EXPECT_EQ(t->visualItemRect(t->item(3, 0)), third);
+  click(6, Qt::ControlModifier);
+  EXPECT_EQ(t->visualItemRect(t->item(6, 0)), sixth);
+  for (int r = 1; r <= w.Rows().RowCount(); ++r)
+    EXPECT_EQ(w.Rows().IsHighlighted(r), r == 3 || r == 6) << r;
+}
+
 }  // namespace
 }  // namespace vantaro::testing
 

@@ -78,14 +78,10 @@ void LoadWindow::RenderRow(int row) {
   PaintRow(row);
 }
 
+// Painting a row moves neither the current cell nor the view: a click that repaints every
+// row must leave the rows under the pointer.
 void LoadWindow::PaintRow(int row) {
-  const int keepRow = grid_->Row(), keepSel = grid_->RowSel(), mode = grid_->SelectionMode();
-  grid_->SetSelectionMode(Grid::flexSelectionByRow);
-  grid_->SetRow(row);
-  grid_->SetCellBackColor(model_.IsHighlighted(row) ? highlightColor_ : gridBackColor_);
-  grid_->SetSelectionMode(mode);
-  if (keepRow < grid_->Rows()) grid_->SetRow(keepRow);
-  if (keepSel < grid_->Rows()) grid_->SetRowSel(keepSel);
+  grid_->SetRowBackColor(row, model_.IsHighlighted(row) ? highlightColor_ : gridBackColor_);
 }
 
 void LoadWindow::RenderGrid() {
