@@ -177,6 +177,28 @@ TEST_F(Tc2000Test, PriceFieldsOutOfRangeAndShortRecords) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
+TEST_F(Tc2000Test, ARecordCutShortAtTheEndIsNoBar) {
+  // A crash while a record is written leaves part of it: it is no bar (its open and volume
+  // would read as 0), in the load and in the list's last date alike.
+  const std::vector<Bar> bars = Daily(3);
+  for (const size_t cut : {3u, 5u, 8u, 13u, 23u}) {
+    fixtures::WriteTc2000Folder(dir.path(), {{"XY", "X", false, 6, bars}});
+    auto bytes = fixtures::Tc2000NdxBytes({"XY", "X", false, 6, bars});
+    bytes.resize(bytes.size() - cut);
+    fixtures::WriteBytes(dir.File("X/XY.NDX"), bytes);
+    const PriceSeries s = Load(Request("XY"));
+    ASSERT_EQ(s.BarCount(), 2) << cut;
+    EXPECT_EQ(s.D[2], bars[1].date) << cut;
+    LoadRoutines::RetrieveDateRange = true;
+    int32_t count = 0;
+    const FileList list = List(count);
+    LoadRoutines::RetrieveDateRange = false;
+    ASSERT_EQ(count, 1) << cut;
+    EXPECT_EQ(list.Row(1)[6], FormatDateDMY(bars[1].date)) << cut;
+  }
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(Tc2000Test, DatesAcross2000AndPricesBelowZero) {
   // Dates from 2000 on are stored with their century digit (2000-01-03 is 1000103), and the
   // whole number is the date: cut to six digits it would be month 1 of 2010, day 0.

@@ -25,9 +25,13 @@ constexpr int64_t kHeaderBytes = 48;
 constexpr uint64_t kMaxBasenameBytes = 64u << 20;
 
 // The number of records: (length - 48) / (4 x F), to the nearest whole number.
+// Whole records only: the part of a record that a crash left at the end is no bar (rounded to
+// the nearest, it would read with an open and a volume of 0).
 int64_t RecordCount(int64_t length, int32_t fields) {
   if (fields == 0) RaiseError(kErrDivisionByZero);
-  return CLng(static_cast<double>(length - kHeaderBytes) / (4.0 * fields));
+  const int64_t bytes = length - kHeaderBytes;
+  if (bytes < 0) return CLng(static_cast<double>(bytes) / (4.0 * fields));  // a header cut short
+  return bytes / (4 * static_cast<int64_t>(fields));
 }
 
 int32_t FieldCount(ByteFile& file) {
