@@ -108,7 +108,8 @@ TEST_F(KrTest, FailuresReportAndLeaveAnEmptySeries) {
       {"missing file", {}, false, kErrFileNotFound},
       {"empty file", {}, true, kErrSubscript},
       {"shorter than a record", std::vector<uint8_t>(25, 1), true, kErrSubscript},
-      {"price beyond 32 bits", fixtures::KrProBytes({MakeBar(MakeDate(2001, 6, 1), 1, 250000, 1, 1)}), true, kErrOverflow},
+      // (a price past the scale but not past any price is refused with its own message)
+      {"price beyond any price", fixtures::KrProBytes({MakeBar(MakeDate(2001, 6, 1), 1, 3e9, 1, 1)}), true, kErrOverflow},
       // (volumes beyond 32 bits load in tenths and so on; one of 10^14 is damage)
       {"volume of 10^14", fixtures::KrProBytes({MakeBar(MakeDate(2001, 6, 1), 1, 1, 1, 1, 1e14)}), true, kErrOverflow},
       {"high not a number", nan, true, kErrOverflow},

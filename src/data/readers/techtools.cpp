@@ -119,7 +119,7 @@ void GetDirTT(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTT(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileTT", s, progress, [&] { LoadTt(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileTT", ppv, s, progress, [&] { LoadTt(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines
