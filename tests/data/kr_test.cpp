@@ -240,18 +240,22 @@ TEST_F(KrTest, ListOfAFolderWithoutFilesKeepsTheTable) {
   EXPECT_EQ(list.Row(1)[1], "previous");
 }
 
-TEST_F(KrTest, TheLastDateIsTheRecordOfTheLastBytes) {
-  // A length that is no whole number of records: the last 26 bytes still give the date.
+TEST_F(KrTest, TheLastDateIsThatOfTheLastWholeRecord) {
+  // A file cut short by a crash while a record was written: the list's last date is the last
+  // bar the load reads, not a date made of the cut record and the one before it.
   auto bytes = fixtures::KrProBytes(testing::Daily(MakeDate(2001, 6, 1), 3));
-  bytes.erase(bytes.begin(), bytes.begin() + 3);  // the day of the last record now starts 3 bytes before its end
-  const auto last = fixtures::KrProBytes({MakeBar(MakeDate(2002, 2, 2), 1, 1, 1, 1)});
-  std::copy(last.begin(), last.end(), bytes.end() - 26);
-  Write("X.PRO", bytes);
-  LoadRoutines::RetrieveDateRange = true;
-  int32_t count = 0;
-  const FileList list = List(&LoadRoutines::GetDirKR, count);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(list.Row(1)[6], "02-Feb-2002");
+  const auto next = fixtures::KrProBytes({MakeBar(MakeDate(2002, 2, 2), 1, 1, 1, 1)});
+  for (const size_t cut : {size_t{0}, size_t{3}, size_t{25}}) {
+    auto file = bytes;
+    file.insert(file.end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(cut));
+    Write("X.PRO", file);
+    LoadRoutines::RetrieveDateRange = true;
+    int32_t count = 0;
+    const FileList list = List(&LoadRoutines::GetDirKR, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list.Row(1)[6], FormatDateDMY(MakeDate(2001, 6, 1) + 2)) << cut;
+    EXPECT_EQ(Load("X.PRO").BarCount(), 3) << cut;
+  }
 }
 
 TEST_F(KrTest, ProbeFindsProFilesInAnyCase) {

@@ -67,7 +67,10 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
           if (file.Length() <= how.singleRecordMax) {
             row[6] = row[5];
           } else {
-            if (!file.Read(file.Length() - how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
+            // The last whole record, as the load reads it: a record cut off by a crash at the end
+            // of the file holds no date.
+            const int64_t whole = (file.Length() - how.firstRecord) / how.recordSize;
+            if (!file.Read(how.firstRecord + (whole - 1) * how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
             row[6] = FormatDateDMY(how.dateOf(rec));
           }
           file.Close();
