@@ -108,7 +108,8 @@ TEST_F(KrTest, FailuresReportAndLeaveAnEmptySeries) {
       {"missing file", {}, false, kErrFileNotFound},
       {"empty file", {}, true, kErrSubscript},
       {"shorter than a record", std::vector<uint8_t>(25, 1), true, kErrSubscript},
-      {"price beyond 32 bits", fixtures::KrProBytes({MakeBar(MakeDate(2001, 6, 1), 1, 250000, 1, 1)}), true, kErrOverflow},
+      // (a price past the scale but not past any price is refused with its own message)
+      {"price beyond any price", fixtures::KrProBytes({MakeBar(MakeDate(2001, 6, 1), 1, 3e9, 1, 1)}), true, kErrOverflow},
       // (volumes beyond 32 bits load in tenths and so on; one of 10^14 is damage)
       {"volume of 10^14", fixtures::KrProBytes({MakeBar(MakeDate(2001, 6, 1), 1, 1, 1, 1, 1e14)}), true, kErrOverflow},
       {"high not a number", nan, true, kErrOverflow},
@@ -239,18 +240,22 @@ TEST_F(KrTest, ListOfAFolderWithoutFilesKeepsTheTable) {
   EXPECT_EQ(list.Row(1)[1], "previous");
 }
 
-TEST_F(KrTest, TheLastDateIsTheRecordOfTheLastBytes) {
-  // A length that is no whole number of records: the last 26 bytes still give the date.
+TEST_F(KrTest, TheLastDateIsThatOfTheLastWholeRecord) {
+  // A file cut short by a crash while a record was written: the list's last date is the last
+  // bar the load reads, not a date made of the cut record and the one before it.
   auto bytes = fixtures::KrProBytes(testing::Daily(MakeDate(2001, 6, 1), 3));
-  bytes.erase(bytes.begin(), bytes.begin() + 3);  // the day of the last record now starts 3 bytes before its end
-  const auto last = fixtures::KrProBytes({MakeBar(MakeDate(2002, 2, 2), 1, 1, 1, 1)});
-  std::copy(last.begin(), last.end(), bytes.end() - 26);
-  Write("X.PRO", bytes);
-  LoadRoutines::RetrieveDateRange = true;
-  int32_t count = 0;
-  const FileList list = List(&LoadRoutines::GetDirKR, count);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(list.Row(1)[6], "02-Feb-2002");
+  const auto next = fixtures::KrProBytes({MakeBar(MakeDate(2002, 2, 2), 1, 1, 1, 1)});
+  for (const size_t cut : {size_t{0}, size_t{3}, size_t{25}}) {
+    auto file = bytes;
+    file.insert(file.end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(cut));
+    Write("X.PRO", file);
+    LoadRoutines::RetrieveDateRange = true;
+    int32_t count = 0;
+    const FileList list = List(&LoadRoutines::GetDirKR, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list.Row(1)[6], FormatDateDMY(MakeDate(2001, 6, 1) + 2)) << cut;
+    EXPECT_EQ(Load("X.PRO").BarCount(), 3) << cut;
+  }
 }
 
 TEST_F(KrTest, ProbeFindsProFilesInAnyCase) {

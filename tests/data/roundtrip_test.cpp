@@ -197,6 +197,49 @@ TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
+TEST_F(RoundTripTest, PricesTooLargeToChartRefuseTheLoadWithAMessage) {
+  // A share priced in the hundreds of thousands is past the reader's scale (price x 10000 in 32
+  // bits): each source here says so by name, rather than reading the file as damaged,
+  // reporting an overflow or dropping the bars that rose past it. (The MetaStock reader, which
+  // reads a file again when its field list proves wrong, still takes such prices as damage.)
+  std::vector<Bar> bars;
+  double day = MakeDate(2021, 3, 1);
+  for (double p : {213000.5, 214748.36, 251000.0, 412345.75}) {
+    Bar b;
+    b.date = day++;
+    b.open = b.high = b.low = b.close = p;
+    b.volume = 500;
+    bars.push_back(b);
+  }
+  WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
+  Tc2000Security tc;
+  tc.symbol = "RT";
+  tc.description = "ROUND TRIP";
+  tc.bars = bars;
+  WriteTc2000Folder(dir.path(), {tc});
+  Od35Security od;
+  od.name = od.symbol = "RT";
+  od.bars = bars;
+  WriteOd35Folder(dir.path(), {od});
+  const std::string tsl = TslText("RT", bars);
+  WriteBytes(dir.File("RT.EWO"), std::vector<uint8_t>(tsl.begin(), tsl.end()));
+  for (const auto& [tag, folder, file] :
+       {std::tuple{"KR", dir.path(), std::string("RT.PRO")},
+        std::tuple{"TC", dir.File("R") + "/", std::string("RT.NDX")}, std::tuple{"OD35", dir.path(), Od35FileName(1)},
+        std::tuple{"TSL", dir.path(), std::string("RT.EWO")}}) {
+    rec.messages.clear();
+    PPV ppv = Request(tag, file, 7);
+    ppv[PPVFilePath] = folder;
+    PriceSeries s;
+    LoadRoutines::LoadFile(ppv, s, 0);
+    EXPECT_EQ(s.BarCount(), 0) << file;
+    ASSERT_EQ(rec.messages.size(), 1u) << file;
+    EXPECT_NE(rec.messages[0].find(file + " holds prices of 214,748.36 or more"), std::string::npos)
+        << rec.messages[0];
+  }
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(RoundTripTest, CsiPriceCodes) {
   struct Case {
     int code;

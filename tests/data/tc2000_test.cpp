@@ -160,7 +160,7 @@ TEST_F(Tc2000Test, ProgressOnlyWhenAskedFor) {
 TEST_F(Tc2000Test, PriceFieldsOutOfRangeAndShortRecords) {
   std::vector<Bar> bars = Daily(3);
   bars[0].open = 1e-9;
-  bars[1].high = 300000;  // beyond 214748.3647: no 32-bit price
+  bars[1].high = 3e9;  // beyond any price: damage, read as no price
   bars[2].close = 214748;
   fixtures::WriteTc2000Folder(dir.path(), {{"XY", "X", false, 6, bars}});
   PriceSeries s = Load(Request("XY"));

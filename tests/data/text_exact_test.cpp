@@ -2,7 +2,9 @@
 // they replaced: each case is a generated file (whole, cut short, with bytes
 // changed or inserted) loaded once, and its digest (bars, reported errors,
 // messages, the request's dates and count, the event count up to an abort) is
-// the one the earlier readers gave for the same file.
+// the one the earlier readers gave for the same file (a TradeStation Link file
+// whose changed bytes make a price past the scale now gives the message for
+// such prices, not an overflow report).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -176,7 +178,7 @@ TEST_F(TextExactTest, TradeStationLinkExports) {
              0xcbdb060be431f538ull, 0xb03b96d7a59e7513ull, 0x25110d33c14e1a6dull, 0x81c85014712e6902ull,
              0x92489f07031def78ull, 0x568fe211a90921faull, 0xaf6e65845c649243ull, 0x3bd2e224fef99445ull,
              0x202e78fb32a4283bull, 0x20471d86df270dfdull, 0x3be76424ff0b1a35ull, 0x3bc56d24feee431aull,
-             0x4fdb95fa6dd7006cull, 0x7c7ee3400a8c44c7ull, 0x2bee7deebbff6c69ull, 0xb5de15e548739c31ull,
+             0x4fdb95fa6dd7006cull, 0x7c7ee3400a8c44c7ull, 0x32b8423a2a4f695aull, 0xb5de15e548739c31ull,
              0x8e5cb946c0059d8aull, 0x2de6b122c3d8ba12ull, 0xfe746d558bfbe861ull, 0x0980c4cce7dbc545ull,
              0xd3b5f1f3967f1428ull, 0xd5f888ef799abd47ull, 0x3bc1de24feeb1a46ull, 0x92a486f1cb6afa17ull,
              0x626a8dc2ee1102f6ull, 0xaabba8631bd5b83full, 0x20e17524ef713398ull, 0x93174830d16d0699ull,

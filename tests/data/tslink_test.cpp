@@ -179,13 +179,13 @@ TEST_F(TslTest, ZeroPriceFill) {
   EXPECT_EQ(s.L[4], 100000);
 }
 
+// (A price past the reader's scale is refused with a message of its own: RoundTripTest.)
 TEST_F(TslTest, FailuresReportAndComeBackEmpty) {
   struct Case {
     const char* what;
     const char* text;
     int number;
   } cases[] = {
-      {"a price beyond 32 bits", "Z,05/01/1998,10:00,10,12,9,300000,1\r\n", kErrOverflow},
       {"a time that is no time", "Z,05/01/1998,noon,10,12,9,11,1\r\n", kErrTypeMismatch},
       {"a time that is a date", "Z,05/01/1998,5/1/98,10,12,9,11,1\r\n", kErrTypeMismatch},
   };

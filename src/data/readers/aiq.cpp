@@ -342,7 +342,7 @@ void GetDirAIQ(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileAIQ(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileAIQ", s, progress, [&] { LoadAiq(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileAIQ", ppv, s, progress, [&] { LoadAiq(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

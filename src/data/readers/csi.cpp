@@ -229,7 +229,7 @@ void GetDirCSI(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileCSI(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileCSI", s, progress, [&] { LoadCsi(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileCSI", ppv, s, progress, [&] { LoadCsi(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

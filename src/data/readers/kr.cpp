@@ -67,7 +67,10 @@ void ListFixedRecordFiles(std::string& folder, FileList& list, int32_t& count, c
           if (file.Length() <= how.singleRecordMax) {
             row[6] = row[5];
           } else {
-            if (!file.Read(file.Length() - how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
+            // The last whole record, as the load reads it: a record cut off by a crash at the end
+            // of the file holds no date.
+            const int64_t whole = (file.Length() - how.firstRecord) / how.recordSize;
+            if (!file.Read(how.firstRecord + (whole - 1) * how.recordSize, rec, size)) RaiseError(kErrInputPastEnd);
             row[6] = FormatDateDMY(how.dateOf(rec));
           }
           file.Close();
@@ -100,7 +103,10 @@ double KrDate(const uint8_t* rec) {
 
 // A price in currency units times 10000, to the nearest whole number, as the single stores it
 // (SingleTimes10000: neither a single product's lost digits nor the binary tail above 1024).
-inline int32_t KrPrice(float x) { return CLng(SingleTimes10000(x)); }
+inline int32_t KrPrice(float x) {
+  if (TooLargeToChart(x)) throw PriceTooLarge{};
+  return CLng(SingleTimes10000(x));
+}
 
 void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const FrameRequest req = NormaliseRequest(ppv);
@@ -149,7 +155,7 @@ void GetDirKR(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileKR(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileKR", s, progress, [&] { LoadKr(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileKR", ppv, s, progress, [&] { LoadKr(ppv, s, progress); });
 }
 
 }  // namespace LoadRoutines

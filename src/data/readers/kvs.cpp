@@ -177,7 +177,7 @@ void GetDirKVS(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileKVS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileKVS", s, progress, [&] { LoadKvs(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileKVS", ppv, s, progress, [&] { LoadKvs(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -62,9 +62,6 @@ std::string PriceFileName(int32_t number) {
   return buf;
 }
 
-// A price the reader's scale (price x 10000 in 32 bits) cannot hold: 214,748.36 or more.
-struct PriceTooLarge {};
-
 class Od35Load {
  public:
   Od35Load(PriceSeries& s, const Progress& progress) : s_(s), progress_(progress) {}
@@ -81,9 +78,7 @@ class Od35Load {
 int32_t Price(float stored) {
   const double x = static_cast<double>(stored);
   if (std::isnan(x) || std::fabs(x) < static_cast<double>(1e-8f) || std::fabs(x) > 100000000.0) return 0;
-  const double v = SingleTimes10000(stored);
-  if (!(v < 2147483647.5 && v > -2147483648.5)) throw PriceTooLarge{};
-  return CLng(v);
+  return ScaledPrice(SingleTimes10000(stored));
 }
 
 void Od35Load::Run(PPV& ppv) {
@@ -206,16 +201,7 @@ void GetDirOD35(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileOD35(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileOD35", s, progress, [&] {
-    try {
-      Od35Load(s, progress).Run(ppv);
-    } catch (const PriceTooLarge&) {
-      s.Clear();
-      progress.Reset();
-      MsgBox(ppv[PPVFilename].Text() + " holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.", vbOKOnly,
-             "Load Error");
-    }
-  });
+  RunTrapped("LoadWindow: LoadFileOD35", ppv, s, progress, [&] { Od35Load(s, progress).Run(ppv); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -358,6 +358,12 @@ void ZeroPriceFill(PriceSeries& s, int32_t i) {
 int32_t WholeNumber(const Variant& v) { return CLng(v.ValOf()); }
 
 
+void ReportPriceTooLarge(const PPV& ppv) {
+  MsgBox(ppv[PPVFilename].Text() +
+             " holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.",
+         vbOKOnly, "Load Error");
+}
+
 void ListBuilt(FileList& built, FileList& list, int32_t& count) {
   count = built.RowCount();
   list = std::move(built);

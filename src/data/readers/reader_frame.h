@@ -18,6 +18,7 @@
 #include "common/ppv.h"
 #include "common/price_series.h"
 #include "common/services.h"
+#include "common/vb.h"
 #include "common/vb_error.h"
 
 namespace vantaro::readers {
@@ -141,6 +142,27 @@ inline bool PastEndDate(double date, const FrameRequest& req) {
 // Step E: lets pending window events run and tells whether the load was aborted.
 bool AbortRequested();
 
+// A price the reader's scale (price x 10000 in 32 bits) cannot hold: 214,748.36 or more, or
+// -214,748.36 or less. The load is refused with a message rather than the price dropped as
+// damage or divided down (a tenth of every later price would be charted as the price).
+struct PriceTooLarge {};
+
+// A price scaled by 10000, to the nearest whole number; too large for 32 bits it refuses the load.
+inline int32_t ScaledPrice(double x10000) {
+  if (!(x10000 < 2147483647.5 && x10000 > -2147483648.5)) throw PriceTooLarge{};
+  return CLng(x10000);
+}
+
+// Tells the user which file holds prices too large to chart.
+void ReportPriceTooLarge(const PPV& ppv);
+
+// Whether a stored single is a price too large to chart rather than damage: finite and under
+// 100,000,000 (bytes changed at random mostly read as far larger numbers or none).
+inline bool TooLargeToChart(float stored) {
+  const double a = std::fabs(static_cast<double>(stored));
+  return a >= 214748.36465 && a < 100000000.0;
+}
+
 // A price stored as a single, times 10000. A single holds about seven digits, so from 1024 on
 // its binary tail shows in the fourth place (3999.62 is stored as 3999.6201171875): the price
 // is the shortest decimal of at most four places that gives the same single. Below 1024 the
@@ -249,9 +271,13 @@ bool ReadListedDates(FileListRow& row, F&& read) {
 // that ends inside a record is damaged, not a fault of the program: its empty series is
 // reported by the caller as a corrupted file, without the unexpected-error window first.
 template <typename Body>
-void RunTrapped(const char* failureText, PriceSeries& s, const Progress& progress, Body&& body) {
+void RunTrapped(const char* failureText, const PPV& ppv, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
     body();
+  } catch (const PriceTooLarge&) {
+    s.Clear();
+    progress.Reset();
+    ReportPriceTooLarge(ppv);
   } catch (const DamagedFile&) {
     s.Clear();
     progress.Reset();

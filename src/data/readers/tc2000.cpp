@@ -66,6 +66,7 @@ double RecordDate(ByteFile& file, int64_t r, int32_t fields, int32_t pivot) {
 // A price field: price x 10000 when its size is at least 1e-8 and the product fits 32 bits,
 // else 0; negative prices are real prices.
 inline int32_t PriceOf(float x) {
+  if (TooLargeToChart(x)) throw PriceTooLarge{};
   const double v = static_cast<double>(x);
   if (!(std::fabs(v) >= 1e-8) || std::fabs(v) * 10000.0 >= 2147483647.5) return 0;
   return CLng(SingleTimes10000(x));
@@ -206,7 +207,7 @@ void GetDirTC2000v3(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTC2000(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileTC2000", s, progress, [&] { LoadTc2000(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileTC2000", ppv, s, progress, [&] { LoadTc2000(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -111,7 +111,7 @@ int32_t TTPriceToFixed(const int16_t& price, const int16_t& code) {
 bool ExistTT(std::string& folder) { return SimpleProbe(folder, "*.ttd", "LoadWindow: ExistTT"); }
 
 void GetDirTT(std::string& folder, FileList& list, int32_t& count) {
-  // Dates from the first bar record and from the record of the last 16 bytes; a file of more
+  // Dates from the first bar record and from the last whole record; a file of more
   // than its header has dates, one of at most one bar lists its first date twice.
   static const FixedRecordListing how{"*.ttd", "TT", ".ttd", kRecord, kRecord, kRecord + 1, 2 * kRecord, &TtDate};
   ListFixedRecordFiles(folder, list, count, how);
@@ -119,7 +119,7 @@ void GetDirTT(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTT(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileTT", s, progress, [&] { LoadTt(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileTT", ppv, s, progress, [&] { LoadTt(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -242,7 +242,7 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileTS", s, progress, [&] { LoadTelescan(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileTS", ppv, s, progress, [&] { LoadTelescan(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines

@@ -200,7 +200,7 @@ double TimeOfDay(const std::string& text) {
   return d;
 }
 
-inline int32_t Price(const std::string& field) { return CLng(Val(field) * 10000.0); }
+inline int32_t Price(const std::string& field) { return ScaledPrice(Val(field) * 10000.0); }
 
 void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
   NormaliseRequest(ppv);
@@ -330,7 +330,7 @@ void GetDirTSLink(std::string& folder, FileList& list, int32_t& count) {
 
 void LoadFileTSL(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
-  RunTrapped("LoadWindow: LoadFileTSL", s, progress, [&] { LoadTsl(ppv, s, progress); });
+  RunTrapped("LoadWindow: LoadFileTSL", ppv, s, progress, [&] { LoadTsl(ppv, s, progress); });
 }
 
 }  // namespace vantaro::LoadRoutines
