@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHash>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -178,10 +179,14 @@ class QtDialogs : public DialogService {
   }
 
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& deflt) override {
-    bool ok = false;
-    const QString s = QInputDialog::getText(DialogParentWidget(), ProgramTitle(title), ToQ(prompt),
-                                            QLineEdit::Normal, ToQ(deflt), &ok);
-    return ok ? FromQ(s) : std::string();
+    QInputDialog box(DialogParentWidget());
+    box.setWindowTitle(ProgramTitle(title));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(ToQ(prompt));
+    box.setTextValue(ToQ(deflt));
+    // A long prompt wraps, as in the classic input box, rather than widening the box past the screen.
+    if (auto* label = box.findChild<QLabel*>()) label->setWordWrap(true);
+    return box.exec() == QDialog::Accepted ? FromQ(box.textValue()) : std::string();
   }
 
   OleColor ShowColor(OleColor initial) override {

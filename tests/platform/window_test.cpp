@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QScreen>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -265,6 +268,31 @@ TEST(Window, AnOwnedWindowShownOverADisabledOwnerReturnsToItWhenTheWindowInFront
     ASSERT_NE(brokerTop->windowHandle(), nullptr);
     EXPECT_EQ(brokerTop->windowHandle()->transientParent(), static_cast<QWidget*>(frame.TopWidget())->windowHandle());
   }
+}
+
+// The two-digit-year box and the load-multiplier box ask with long prompts: the box wraps
+// them and stays narrower than a small screen instead of growing to the prompt's length.
+TEST(Window, AnInputBoxWrapsALongPrompt) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "several words ";
+  auto dialogs = MakeQtDialogs();
+  int width = 0;
+  bool wrapped = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    auto* label = box->findChild<QLabel*>();
+    wrapped = label && label->wordWrap() && label->height() > 2 * label->fontMetrics().height();
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setText("45");
+    QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+  });
+  EXPECT_EQ(dialogs->InputBox(words, "Year 2000 Time Slice", "30"), "45");
+  EXPECT_TRUE(wrapped);
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, 800);
 }
 
 TEST(Window, ClosingTheFrameAsksEveryDocument) {
