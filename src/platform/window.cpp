@@ -1044,8 +1044,32 @@ void Form::Show(bool modal) {
   top->setWindowModality(Qt::NonModal);
 }
 
+namespace {
+// A window shown while its owner was disabled went over the window in front of the owner;
+// when that window goes, it returns to its owner, or the owner would cover it when it is
+// active again.
+void HandBackOwnedWindows(Form& going) {
+  QWidget* gone = going.impl().widget;
+  if (!gone) return;
+  for (Form* f : FormRegistry()) {
+    QWidget* w = f->impl().widget;
+    Form* owner = f->Owner();
+    if (f == &going || !owner || owner == &going || !w || !w->isWindow() || w->parentWidget() != gone) continue;
+    QWidget* home = owner->impl().widget;
+    if (!home || home == gone) continue;
+    const bool shown = w->isVisible();
+    const QRect where = w->geometry();
+    w->setParent(home, w->windowFlags());
+    w->setGeometry(where);
+    if (shown) w->show();
+  }
+}
+}  // namespace
+
 void Form::Hide() {
-  if (impl().widget) impl().widget->hide();
+  if (!impl().widget) return;
+  HandBackOwnedWindows(*this);
+  impl().widget->hide();
 }
 
 namespace {
@@ -1102,7 +1126,10 @@ bool Form::Unload(int reason) {
   if (cancel) return false;
   loaded_ = false;
   impl().closing = true;
-  if (impl().widget) impl().widget->hide();
+  if (impl().widget) {
+    HandBackOwnedWindows(*this);
+    impl().widget->hide();
+  }
   if (mdiParent_) {
     mdiParent_->impl().area->removeSubWindow(impl().sub);
     if (mdiParent_->shownMenusOf_ == this) mdiParent_->DocumentActivated(mdiParent_->ActiveForm());

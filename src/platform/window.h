@@ -239,6 +239,7 @@ class Form : public Control {
   // form back to the front, and a dialog owned by the disabled owner goes over the form.
   void KeepAbove(Form* owner);
   Form* KeptAbove() const { return keptAbove_; }
+  Form* Owner() const { return owner_; }
   // Once shown and framed by the window manager, the form is moved as little as needed to have
   // its frame whole on the screen.
   void KeepOnScreen() { keepOnScreen_ = true; }

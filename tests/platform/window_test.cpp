@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "common/services.h"
@@ -235,6 +236,35 @@ TEST(Window, DocumentShownWhileTheFrameIsDisabledBecomesTheActiveOne) {
   frame.impl().widget->activateWindow();
   Pump();
   EXPECT_EQ(frame.ActiveForm(), docs.back().get());
+}
+
+// A tool window the frame owns, shown while the Open window keeps the frame disabled (the
+// combined broker instructions of a summary), goes with the Open window's input at first and
+// returns to the frame when the Open window goes: the frame would cover it otherwise.
+TEST(Window, AnOwnedWindowShownOverADisabledOwnerReturnsToItWhenTheWindowInFrontGoes) {
+  for (bool unload : {false, true}) {
+    MdiForm frame("Main");
+    frame.Show();
+    Form open("LoadWindow");
+    open.KeepAbove(&frame);
+    open.Show();
+    frame.SetEnabled(false);
+    Form broker("BrokerWindow");
+    broker.SetOwner(&frame);
+    broker.Show();
+    Pump();
+    auto* brokerTop = static_cast<QWidget*>(broker.TopWidget());
+    ASSERT_TRUE(brokerTop->isEnabled());
+    if (unload) open.Unload();
+    else open.Hide();
+    frame.SetEnabled(true);
+    Pump();
+    EXPECT_TRUE(brokerTop->isVisible()) << unload;
+    EXPECT_TRUE(brokerTop->isEnabled()) << unload;
+    EXPECT_EQ(brokerTop->parentWidget(), static_cast<QWidget*>(frame.TopWidget())) << unload;
+    ASSERT_NE(brokerTop->windowHandle(), nullptr);
+    EXPECT_EQ(brokerTop->windowHandle()->transientParent(), static_cast<QWidget*>(frame.TopWidget())->windowHandle());
+  }
 }
 
 TEST(Window, ClosingTheFrameAsksEveryDocument) {
