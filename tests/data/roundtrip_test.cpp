@@ -155,7 +155,7 @@ TEST_F(RoundTripTest, PricesStoredAsSinglesComeBackAsWritten) {
 TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
   // An index trades billions a day, past the 32 bits of a stored volume: the load keeps every
   // volume in tenths (the range selection divides such volumes anyway), none turns into 0 and
-  // the file is not refused. (A text file through a layout reports such a volume as an overflow.)
+  // the file is not refused (text files through a layout do the same).
   const double volumes[] = {1.5e9, 2.0e8, 3.5e9, 2.5e9, 4.0e9, 1.0e9};
   std::vector<Bar> bars;
   double day = MakeDate(2021, 3, 1);

@@ -4,7 +4,8 @@
 // messages, the request's dates and count, the event count up to an abort) is
 // the one the earlier readers gave for the same file (a TradeStation Link file
 // whose changed bytes make a price past the scale now gives the message for
-// such prices, not an overflow report).
+// such prices, not an overflow report; a text file whose changed bytes make a
+// volume past 32 bits loads its volumes in tenths).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -264,7 +265,7 @@ TEST_F(TextExactTest, TextFilesInEveryLayout) {
              0xbfd8ad824dac8898ull, 0xac215d4c73cfe941ull, 0xe5d6bed6e1ff0a9dull, 0xcd9797d8340f2abfull,
              0x0e5d5ccb4003b15eull, 0xb32a3f14e70f0aefull, 0xed7f331a07143029ull, 0x1252e329868cb3daull,
              0x9846ccda06bd10d2ull, 0xb32a3f14e70f0aefull, 0xfce364ed767c33e0ull, 0xf76d95ad221f9ca9ull,
-             0xebabbb2328f1b157ull, 0x08cdf6842df45c8bull, 0xfce364ed767c33e0ull, 0xb90889020e50e29cull,
+             0xebabbb2328f1b157ull, 0x08cdf6842df45c8bull, 0x5a08ef4f369148d2ull, 0xb90889020e50e29cull,
              0x79dad03b8e807e47ull, 0x317033cfb2f24a18ull, 0xfce364ed767c33e0ull, 0x3f56c3e9b57f5d02ull,
              0xf064f387e4a1c920ull, 0xf9346c1ee5be7737ull, 0x2c189c57f4e4fb1bull, 0xb3a4e4ed4440686full,
              0x2f3d2ffd2f26cacaull, 0xef353812d79fc764ull, 0xfce364ed767c33e0ull, 0x9947937f1098d3a6ull,

@@ -400,7 +400,7 @@ TEST_F(TextReaderTest, OverflowShowsItsOwnMessage) {
   ASSERT_EQ(s.BarCount(), 1);
   EXPECT_EQ(s.C[1], 2147483647);
   EXPECT_EQ(s.V[1], 2147483647);
-  for (const char* line : {"980105,1,1,1,214748.5,1", "980105,1,1,1,1,2147483648", "980105,1,1,1,1e400,1"}) {
+  for (const char* line : {"980105,1,1,1,214748.5,1", "980105,1,1,1,1e400,1", "980105,1,1,1,1,1e13"}) {
     rec.messages.clear();
     Setup({}, std::string("980105,1,1,1,1,1\r\n") + line + "\r\n");
     s = Load();
@@ -409,6 +409,19 @@ TEST_F(TextReaderTest, OverflowShowsItsOwnMessage) {
     ASSERT_EQ(rec.messages.size(), 1u) << line;
     EXPECT_NE(rec.messages[0].find("An overflow error has occurred."), std::string::npos);
   }
+  EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(TextReaderTest, VolumesOfBillionsLoadInTenths) {
+  // An index's daily volume past 32 bits: every volume of the load in tenths, as the binary
+  // readers keep them, rather than the whole file refused.
+  Setup({}, "980105,1,1,1,1,2000000005\r\n980106,1,1,1,1,3500000000\r\n980107,1,1,1,1,25\r\n");
+  const PriceSeries s = Load();
+  ASSERT_EQ(s.BarCount(), 3);
+  EXPECT_EQ(s.V[1], 200000000);
+  EXPECT_EQ(s.V[2], 350000000);
+  EXPECT_EQ(s.V[3], 2);
+  EXPECT_TRUE(rec.messages.empty());
   EXPECT_TRUE(rec.errors.empty());
 }
 

@@ -143,6 +143,7 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   file.Open(path);
   file.PollAbort();
   int64_t stored = 0;
+  VolumeScale volumes;  // an index's volumes of billions load in tenths
   for (int64_t row = 1; row <= lineCount; ++row) {
     if (!NextASCIILine(file, line)) {
       if (LoadAbort) {
@@ -181,7 +182,7 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
           case kHigh: s.H[i] = CLng(ParseFractionPrice(field) * 10000.0); break;
           case kLow: s.L[i] = CLng(ParseFractionPrice(field) * 10000.0); break;
           case kClose: s.C[i] = CLng(ParseFractionPrice(field) * 10000.0); break;
-          case kVolume: s.V[i] = CLng(Val(field)); break;
+          case kVolume: s.V[i] = volumes.Scaled(Val(field), s.V, i - 1); break;
           default: break;
         }
       }
