@@ -128,10 +128,14 @@ BatchRunResult RunBatchPrint(GridModel& grid, const LoadOptions& options, bool s
       // The row is copied: the load lets events run, and the grid may be listed anew.
       const GridRow picked = grid.Row(row);
       if (hooks.LoadRow(picked, request, series)) {
-        const bool printed = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); }) : Try([&] { hooks.Sys_PrintDLG(); });
-        if (printed) {
+        // A cancelled set-up dialog prints nothing: that row is not counted as printed, and the
+        // rows after it print at once as before.
+        bool confirmed = true;
+        const bool ran = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); })
+                                        : Try([&] { confirmed = hooks.Sys_PrintDLG(); });
+        if (ran) {
           firstPrintDone = true;
-          ++result.done;
+          if (confirmed) ++result.done;
         }
         Try([&] { hooks.CloseRowChart(); });
       }

@@ -125,6 +125,30 @@ TEST_F(BatchChartsTest, PrintPrintsEveryHighlightedRowAndLeavesNoChartOpen) {
   }
 }
 
+// Cancelling the set-up dialog of the first print prints nothing for that row; the closing
+// message counts the pages that went out, not the rows that were tried.
+TEST_F(BatchChartsTest, ACancelledSetUpDialogIsNotCountedAsPrinted) {
+  SetModalHook([this](Form& f) {
+    dialogs.push_back(f.Name());
+    if (auto* b = f.FindAs<CommandButton>("Cancel")) b->SendClick();
+    else f.Unload();
+  });
+  ShowLoadWindow(*frame);
+  LoadWindow& w = LoadWindow::Instance();
+  ASSERT_GE(w.Rows().RowCount(), 3);
+  ClickRow(1, 0);
+  ClickRow(3, vbShiftMask);
+  w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(dialogs, std::vector<std::string>{"PrintSetup"});
+  EXPECT_EQ(printer->pages, 2);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "The 2 selected securites have been printed.");
+  EXPECT_TRUE(OpenCharts().empty());
+  w.form().FindAs<CommandButton>("BtnExit")->SendClick();
+}
+
 TEST_F(BatchChartsTest, DonePressedDuringAPrintRunStopsItAfterThatRowAndClosesTheWindow) {
   ShowLoadWindow(*frame);
   LoadWindow& w = LoadWindow::Instance();

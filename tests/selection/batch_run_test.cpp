@@ -26,7 +26,7 @@ class FakeRun : public BatchRunHooks {
   RichDocument doc;
   std::string security;     // of the active chart
   bool useColor = false;
-  bool failDialog = false, failInit = false, abortOn2 = false;
+  bool failDialog = false, cancelDialog = false, failInit = false, abortOn2 = false;
   int failShows = 0;  // ShowSelectionCell fails this many times
   bool locked = false;
   void ShowSelectionCell(int) override {
@@ -55,10 +55,13 @@ class FakeRun : public BatchRunHooks {
   void Need() {
     if (charts.empty()) throw VbError(91);
   }
-  void Sys_PrintDLG() override {
+  bool Sys_PrintDLG() override {
     Need();
     log.push_back("dialog " + security);
     if (failDialog) throw VbError(482);
+    if (cancelDialog) return false;
+    log.push_back("print " + security);
+    return true;
   }
   void Sys_ZQ_Print() override {
     Need();
@@ -127,7 +130,8 @@ TEST_F(BatchRunTest, PrintOpensPrintsAndClosesEachHighlightedRowInTurn) {
   GridModel g = MakeGrid({{"AAA", "-1"}, {"BBB", ""}, {"CCC", "-1"}});
   const auto r = RunBatchPrint(g, options_, false, run_);
   EXPECT_EQ(r.done, 2);
-  EXPECT_EQ(run_.log, (std::vector<std::string>{"load AAA", "dialog AAA", "close", "load CCC", "print CCC", "close"}));
+  EXPECT_EQ(run_.log, (std::vector<std::string>{"load AAA", "dialog AAA", "print AAA", "close", "load CCC", "print CCC",
+                                                 "close"}));
   EXPECT_TRUE(run_.charts.empty());
   EXPECT_EQ(g.Row(2)[kColS], "0");  // the empty cell reads "0" afterwards
   ASSERT_EQ(shown_.size(), 1u);
@@ -150,6 +154,16 @@ TEST_F(BatchRunTest, PrintMessagesAndFailures) {
     EXPECT_EQ(r.done, 0);
     EXPECT_EQ(std::count(run_.log.begin(), run_.log.end(), "dialog BBB"), 1);
     EXPECT_TRUE(run_.charts.empty());
+  }
+  {
+    // A cancelled set-up dialog prints nothing for its row, and the message counts only the
+    // page that was printed; the next row prints without asking.
+    run_ = FakeRun{};
+    run_.cancelDialog = true;
+    GridModel g = MakeGrid({{"AAA", "-1"}, {"BBB", "-1"}});
+    EXPECT_EQ(RunBatchPrint(g, options_, false, run_).done, 1);
+    EXPECT_EQ(run_.log, (std::vector<std::string>{"load AAA", "dialog AAA", "close", "load BBB", "print BBB", "close"}));
+    EXPECT_EQ(shown_.back().prompt, "The selected security has been printed.");
   }
   {
     // A failed load prints nothing and closes no other chart.

@@ -12,6 +12,7 @@
 #include "engine/broker/broker_window.h"
 #include "engine/broker/tool_window_host.h"
 #include "platform/more_controls.h"
+#include "shell/core/shell_globals.h"
 #include "selection/batch_run.h"
 #include "selection/window/load_window.h"
 
@@ -39,7 +40,10 @@ class BatchRunWindow : public BatchRunHooks {
     hold_ = std::make_unique<Chart::Use>(*made);
     return true;
   }
-  void Sys_PrintDLG() override { RowChart().Sys_PrintDLG(); }
+  bool Sys_PrintDLG() override {
+    RowChart().Sys_PrintDLG();
+    return Globals::PrintConfirmed;
+  }
   void Sys_ZQ_Print() override { RowChart().Sys_ZQ_Print(); }
   void Launch_InitBrokerWindow() override { RowChart().Launch_InitBrokerWindow(); }
   void GetCurrentBrokerWindow() override { RowChart().GetCurrentBrokerWindow(); }
