@@ -110,7 +110,10 @@ void HelpViewerWindow::ShowList() {
 void HelpViewerWindow::Refresh() {
   if (!model_.IsOpen()) return;
   const HelpPage* page = model_.CurrentPage();
-  form_.SetCaption(std::string(kHelpViewerTitle) + " - " + model_.Book().Title());
+  // The program's own book is titled as the viewer: its name once, not "Vantaro Help - Vantaro Help".
+  const std::string& book = model_.Book().Title();
+  form_.SetCaption(book.empty() || book == kHelpViewerTitle ? std::string(kHelpViewerTitle)
+                                                            : std::string(kHelpViewerTitle) + " - " + book);
   listLabel_->SetCaption(model_.SearchMode() ? "Pages found: " + std::to_string(model_.ListPages().size()) : "Contents:");
   ShowList();
   page_->SetTextRTF(page ? HelpPageRtf(*page) : std::string("{\\rtf1 }"));

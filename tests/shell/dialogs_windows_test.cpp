@@ -155,7 +155,7 @@ TEST_F(DialogWindowsTest, HelpViewerContentsSearchLinksAndMissingFile) {
   HelpViewerWindow* w = TheHelpViewers().Find((dir / "vqhelp.hlp").string());
   ASSERT_NE(w, nullptr);
   Form& f = w->form();
-  EXPECT_EQ(f.Caption(), "Vantaro Help - Vantaro Help");
+  EXPECT_EQ(f.Caption(), "Vantaro Help");
   auto* topics = f.FindAs<ListBox>("lstTopics");
   auto* links = f.FindAs<ListBox>("lstLinks");
   auto* page = f.FindAs<RichTextBox>("rtfPage");
