@@ -1,7 +1,8 @@
 #pragma once
-// Work in parts side by side: parts after the first on threads of their own where the system
-// gives one, in this thread otherwise; an error of any part is thrown here once every part is
-// over.
+// Work in parts side by side. InParts gives each part after the first a thread of its own (for
+// a few long parts, as a first calculation has); ShareOut hands chunks to helper threads kept
+// waiting (for the short bursts of a zoom step, where starting threads would cost more than
+// the work). Either way an error of a part is thrown in the calling thread.
 #include <cstddef>
 #include <cstdint>
 #include <exception>

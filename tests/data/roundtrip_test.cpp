@@ -27,6 +27,29 @@ std::vector<Bar> History(uint64_t seed, int count, double start, double tick, in
   return GenerateHistory(o);
 }
 
+// A bar whose open, high, low and close are all `price`.
+Bar FlatBar(double date, double price, double volume) {
+  Bar b;
+  b.date = date;
+  b.open = b.high = b.low = b.close = price;
+  b.volume = volume;
+  return b;
+}
+
+// The bars as KR (RT.PRO), TeleChart 2000 (R/RT.NDX) and Omega 3.5 write them, in one folder.
+void WriteKrTc2000AndOd35(const vantaro::testing::TempFolder& dir, const std::vector<Bar>& bars) {
+  WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
+  Tc2000Security tc;
+  tc.symbol = "RT";
+  tc.description = "ROUND TRIP";
+  tc.bars = bars;
+  WriteTc2000Folder(dir.path(), {tc});
+  Od35Security od;
+  od.name = od.symbol = "RT";
+  od.bars = bars;
+  WriteOd35Folder(dir.path(), {od});
+}
+
 TEST(GenerateHistory, GivesOrderedWeekdayBarsThatHoldTogether) {
   const auto bars = History(3, 3000, 50, 0.01);
   ASSERT_EQ(bars.size(), 3000u);
@@ -106,27 +129,12 @@ TEST_F(RoundTripTest, PricesStoredAsSinglesComeBackAsWritten) {
                            -2045.37, 0.0125,  12.3456, 1500.1234, 8191.99, 99999.9, 214748.36};
   std::vector<Bar> bars;
   double day = MakeDate(2010, 1, 4);
-  for (double p : prices) {
-    Bar b;
-    b.date = day++;
-    b.open = b.high = b.low = b.close = p;
-    b.volume = 1000;
-    bars.push_back(b);
-  }
+  for (double p : prices) bars.push_back(FlatBar(day++, p, 1000));
   MsSecurity ms;
   ms.fields = MsFixedOrder(7);
   ms.bars = bars;
   WriteMetaStockFolder(dir.path(), {ms});
-  WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
-  Tc2000Security tc;
-  tc.symbol = "RT";
-  tc.description = "ROUND TRIP";
-  tc.bars = bars;
-  WriteTc2000Folder(dir.path(), {tc});
-  Od35Security od;
-  od.name = od.symbol = "RT";
-  od.bars = bars;
-  WriteOd35Folder(dir.path(), {od});
+  WriteKrTc2000AndOd35(dir, bars);
   const struct {
     const char* tag;
     std::string path, file;
@@ -159,13 +167,7 @@ TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
   const double volumes[] = {1.5e9, 2.0e8, 3.5e9, 2.5e9, 4.0e9, 1.0e9};
   std::vector<Bar> bars;
   double day = MakeDate(2021, 3, 1);
-  for (double v : volumes) {
-    Bar b;
-    b.date = day++;
-    b.open = b.high = b.low = b.close = 13500.25;
-    b.volume = v;
-    bars.push_back(b);
-  }
+  for (double v : volumes) bars.push_back(FlatBar(day++, 13500.25, v));
   MsSecurity ms;
   ms.fields = MsFixedOrder(7);
   ms.bars = bars;
@@ -173,12 +175,7 @@ TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
   listed.fileNumber = 2;
   listed.writeDop = true;
   WriteMetaStockFolder(dir.path(), {ms, listed});
-  WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
-  Tc2000Security tc;
-  tc.symbol = "RT";
-  tc.description = "ROUND TRIP";
-  tc.bars = bars;
-  WriteTc2000Folder(dir.path(), {tc});
+  WriteKrTc2000AndOd35(dir, bars);
   const std::string tcFolder = dir.File("R") + "/";
   const std::string tsl = TslText("RT", bars);
   WriteBytes(dir.File("RT.EWO"), std::vector<uint8_t>(tsl.begin(), tsl.end()));
@@ -204,23 +201,8 @@ TEST_F(RoundTripTest, PricesTooLargeToChartRefuseTheLoadWithAMessage) {
   // reads a file again when its field list proves wrong, still takes such prices as damage.)
   std::vector<Bar> bars;
   double day = MakeDate(2021, 3, 1);
-  for (double p : {213000.5, 214748.36, 251000.0, 412345.75}) {
-    Bar b;
-    b.date = day++;
-    b.open = b.high = b.low = b.close = p;
-    b.volume = 500;
-    bars.push_back(b);
-  }
-  WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
-  Tc2000Security tc;
-  tc.symbol = "RT";
-  tc.description = "ROUND TRIP";
-  tc.bars = bars;
-  WriteTc2000Folder(dir.path(), {tc});
-  Od35Security od;
-  od.name = od.symbol = "RT";
-  od.bars = bars;
-  WriteOd35Folder(dir.path(), {od});
+  for (double p : {213000.5, 214748.36, 251000.0, 412345.75}) bars.push_back(FlatBar(day++, p, 500));
+  WriteKrTc2000AndOd35(dir, bars);
   const std::string tsl = TslText("RT", bars);
   WriteBytes(dir.File("RT.EWO"), std::vector<uint8_t>(tsl.begin(), tsl.end()));
   for (const auto& [tag, folder, file] :

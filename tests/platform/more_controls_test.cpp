@@ -195,15 +195,9 @@ QWidget* ClickAt(QWidget* w, QPoint p) {
   QCoreApplication::sendEvent(hit, &release);
   return hit;
 }
-}  // namespace
 
-// Scrolled down, the grid still shows its fixed row at the top: a click there is a click on
-// the header band, a click just below it picks the first row seen, and a row made current
-// under the header is brought out below it.
-// While a load runs the grid is disabled; the security being loaded is the highlighted
-// (light grey) row, and its text must not fade into that grey.
-TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
-  Form f("LoadWindow");
+// The Open window's list as these tests want it: two columns under a fixed header row.
+Grid& SecurityList(Form& f) {
   auto& g = f.Add<Grid>(nullptr, "Grid1");
   g.Move(0, 0, 4500, 1500);
   g.SetFixedCols(0);
@@ -211,6 +205,15 @@ TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
   g.SetCols(2);
   g.SetRows(1);
   g.SetTextMatrix(0, 0, "Security");
+  return g;
+}
+}  // namespace
+
+// While a load runs the grid is disabled; the security being loaded is the highlighted
+// (light grey) row, and its text must not fade into that grey.
+TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
+  Form f("LoadWindow");
+  auto& g = SecurityList(f);
   g.AddItem("Dunmore Steel\tD");
   g.AddItem("Arcadia Motors\tD");
   g.SetSelectionMode(Grid::flexSelectionByRow);
@@ -234,15 +237,12 @@ TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
   }
 }
 
+// Scrolled down, the grid still shows its fixed row at the top: a click there is a click on
+// the header band, a click just below it picks the first row seen, and a row made current
+// under the header is brought out below it.
 TEST(Grid, FixedRowStaysAtTheTopWhileTheRowsScroll) {
   Form f("LoadWindow");
-  auto& g = f.Add<Grid>(nullptr, "Grid1");
-  g.Move(0, 0, 4500, 1500);
-  g.SetFixedCols(0);
-  g.SetFixedRows(1);
-  g.SetCols(2);
-  g.SetRows(1);
-  g.SetTextMatrix(0, 0, "Security");
+  auto& g = SecurityList(f);
   for (int i = 1; i <= 40; ++i) g.AddItem("Row " + std::to_string(i) + "\tx");
   std::vector<double> downs;
   g.onMouseDown = [&](const MouseArgs& a) { downs.push_back(a.y); };
