@@ -36,14 +36,16 @@ Bar FlatBar(double date, double price, double volume) {
   return b;
 }
 
-// The bars as KR (RT.PRO), TeleChart 2000 (R/RT.NDX) and Omega 3.5 write them, in one folder.
-void WriteKrTc2000AndOd35(const vantaro::testing::TempFolder& dir, const std::vector<Bar>& bars) {
+// The bars as KR (RT.PRO) and TeleChart 2000 (R/RT.NDX) write them, and as Omega 3.5 does
+// when `od35` (its records hold no volume past 32 bits), in one folder.
+void WriteKrTc2000AndOd35(const vantaro::testing::TempFolder& dir, const std::vector<Bar>& bars, bool od35 = true) {
   WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
   Tc2000Security tc;
   tc.symbol = "RT";
   tc.description = "ROUND TRIP";
   tc.bars = bars;
   WriteTc2000Folder(dir.path(), {tc});
+  if (!od35) return;
   Od35Security od;
   od.name = od.symbol = "RT";
   od.bars = bars;
@@ -175,7 +177,7 @@ TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
   listed.fileNumber = 2;
   listed.writeDop = true;
   WriteMetaStockFolder(dir.path(), {ms, listed});
-  WriteKrTc2000AndOd35(dir, bars);
+  WriteKrTc2000AndOd35(dir, bars, false);
   const std::string tcFolder = dir.File("R") + "/";
   const std::string tsl = TslText("RT", bars);
   WriteBytes(dir.File("RT.EWO"), std::vector<uint8_t>(tsl.begin(), tsl.end()));
