@@ -246,10 +246,20 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (g_keySeen.Is(k)) return false;
       g_keySeen.Set(k);
-      int code = VirtualKeyOf(k->key(), k->modifiers());
+      const int pressed = VirtualKeyOf(k->key(), k->modifiers());
+      int code = pressed;
       const int shift = ShiftOf(k->modifiers());
       KeyToFormThenControl(*c_, &Control::onKeyDown, "KeyDown", code, shift);
       if (code == 0) return true;
+      // A handler that changed the key code has the control act on the new key in its place
+      // (the list's "+" becomes Down); the character of the key pressed still comes.
+      const bool swapped = code != pressed;
+      if (swapped) {
+        QKeyEvent other(QEvent::KeyPress, QtKeyOf(code), k->modifiers() & ~Qt::KeypadModifier, QString());
+        other.setTimestamp(k->timestamp());
+        g_keySeen.Set(&other);
+        QCoreApplication::sendEvent(w_, &other);
+      }
       const QString text = k->text();
       if (!text.isEmpty() && text[0].unicode() < 256 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
                                                           text[0].unicode() == 13 || text[0].unicode() == 27)) {
@@ -257,7 +267,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         KeyToFormThenControl(*c_, &Control::onKeyPress, "KeyPress", ascii);
         if (ascii == 0) return true;
       }
-      return false;
+      return swapped;
     }
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);

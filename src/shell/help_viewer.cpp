@@ -62,6 +62,17 @@ HelpViewerWindow::HelpViewerWindow() {
       Refresh();
     }
   };
+  page_->onLinkClick = [this](const std::string& target) {
+    if (!model_.IsOpen()) return;
+    const int p = model_.Book().FindPage(target);
+    if (p < 0) {
+      MsgBox(kHelpTopicMissingText, vbOKOnly | vbExclamation, kHelpViewerTitle);
+      model_.ShowContents();
+    } else {
+      model_.ShowPage(p);
+    }
+    Refresh();
+  };
   form_.onResize = [this] { Layout(); };
   Layout();
 }

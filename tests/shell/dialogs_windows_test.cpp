@@ -2,6 +2,9 @@
 // with the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "shell/main_frame.h"
 #include "shell/shell_ports.h"
 #include "shell/tip_about.h"
+#include "platform/widgets_p.h"
 
 namespace vantaro::shell {
 namespace {
@@ -222,6 +226,54 @@ TEST_F(DialogWindowsTest, GuidedTourShowsTopicsAndCloseRestoresSettings) {
   EXPECT_FALSE(gt2->form().Loaded());
   EXPECT_EQ(main.form().WindowState(), vbMaximized);
   EXPECT_EQ(Settings().GetSetting("File", "y2k"), "45");
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A left click, as the mouse gives it, on the first place a text stands in a rich-text box.
+void ClickOnText(RichTextBox& box, const QString& text) {
+  auto* edit = static_cast<QTextEdit*>(box.impl().widget.data());
+  const QTextCursor found = edit->document()->find(text);
+  ASSERT_FALSE(found.isNull()) << text.toStdString();
+  // Scrolled into view first, as the user would; then on the text's first character.
+  QTextCursor first(edit->document()), next(edit->document());
+  first.setPosition(found.selectionStart());
+  next.setPosition(found.selectionStart() + 1);
+  edit->setTextCursor(first);
+  edit->ensureCursorVisible();
+  const QRect a = edit->cursorRect(first), b = edit->cursorRect(next);
+  const QPointF at((a.left() + b.left()) / 2.0, a.center().y());
+  QWidget* viewport = edit->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+}
+
+TEST_F(DialogWindowsTest, ALinkInThePageTextOpensItsPage) {
+  MainFrame::Main().MMnuContents_Click();
+  HelpViewerWindow* w = TheHelpViewers().Find((dir / "vqhelp.hlp").string());
+  ASSERT_NE(w, nullptr);
+  auto* page = w->form().FindAs<RichTextBox>("rtfPage");
+  ASSERT_NE(page, nullptr);
+  // Plain text is no link: the page stays.
+  ClickOnText(*page, "price history");
+  EXPECT_EQ(w->model().Current(), 0);
+  ClickOnText(*page, "Opening securities");
+  EXPECT_EQ(w->model().CurrentPage()->title, "Opening securities");
+  EXPECT_NE(page->Text().find("The Open window lists"), std::string::npos);
+  // From there on, as any page: Back returns to the contents.
+  w->form().FindAs<CommandButton>("cmdBack")->Press();
+  EXPECT_EQ(w->model().Current(), 0);
+
+  // The tour's pages lead on to the next part.
+  MainFrame::Main().MmnuGTPart_Click(1);
+  HelpViewerWindow* gt = TheHelpViewers().Find((dir / "vqgt.hlp").string());
+  ASSERT_NE(gt, nullptr);
+  ClickOnText(*gt->form().FindAs<RichTextBox>("rtfPage"), "Placing Trades");
+  EXPECT_EQ(gt->model().CurrentPage()->title, "Part 2: Placing Trades");
+  MainFrame::Main().MmnuGTClose_Click();
   EXPECT_TRUE(boxes.empty());
 }
 
