@@ -60,5 +60,32 @@ TEST_F(DrawingEventsTest, AScrollAtTheAOPanesLastYieldIsDrawn) {
   for (auto& r : reports) ADD_FAILURE() << r;
 }
 
+TEST_F(DrawingEventsTest, AScrollThatChangesTheStripHeightWhileAPaneDrawsIsDrawn) {
+  // Daily bars with a half-year gap 20 bars before their end: while the gap is in view the
+  // strip shows one row of labels, once it is out of view two.
+  PriceSeries bars = MakeFixtureSeries("d", 400, 11);
+  for (size_t i = 381; i < bars.D.size(); ++i) bars.D[i] += 182;
+  Chart* c = Globals::CreateNewChart(MakeFixtureRequest(FixtureSpec{"d", 400, 60}, tempFolder), bars, 1);
+  ASSERT_NE(c, nullptr);
+  for (int i = 0; i < 19; ++i) c->form().SendKey(vbKeyLeft, 0);
+  RunUntilIdle();
+  const int32_t before = c->DateStripHeightPixels();
+  c->Form_Resize();
+  c->stageLog.clear();
+  bool pressed = false;
+  onDoEvents = [&] {
+    if (pressed || !InStage(c, "Pane2")) return;
+    pressed = true;
+    c->form().SendKey(vbKeyLeft, 0);
+  };
+  RunUntilIdle();
+  onDoEvents = nullptr;
+  ASSERT_TRUE(pressed);
+  EXPECT_NE(c->DateStripHeightPixels(), before);
+  EXPECT_FALSE(c->ChartBusy());
+  ExpectPanesAsFreshlyDrawn(*c);
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
 }  // namespace
 }  // namespace vantaro

@@ -204,6 +204,8 @@ void ChartCore::Form_ResizeSameDateHeight() {
         RedrawArrange = true;
         RedrawBorders = true;
         FlagAllPanes();
+        // A pane drawing now shows the old bars at its old size: it stops and is drawn again.
+        AbortDrawing = true;
         return;
       }
     }
