@@ -8,7 +8,9 @@
 #include "common/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/handler_trap.h"
 #include "platform/window.h"
+#include "render/fibonacci_lines.h"
 
 namespace vantaro {
 
@@ -82,6 +84,9 @@ void UnloadEnterPoints() {
   p.point1 = p.point2 = nullptr;
   gone->onUnload = nullptr;
   gone->Hide();
+  // Its own button's click, or a pane's event at a yield, may be what closes it: the toolkit
+  // still handles the window further up the stack.
+  FreeAtOutermostLevel(std::move(gone));
 }
 
 void EnterPoints_cmdAbort_Click() {

@@ -177,7 +177,7 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
   // Every chart is closed first; a busy chart closes itself when idle and is asked again.
   for (int round = 0; round < kCloseAllRounds && hooks.HasActiveChart(); ++round) {
     Try([&] { hooks.CloseActiveChart(); });
-    DoEvents();
+    WaitForEvents();
   }
   PriceSeries series;
   series.Resize(1);

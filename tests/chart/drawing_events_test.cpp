@@ -2,10 +2,16 @@
 // ask for is drawn in the end, and nothing they do outlives or hangs the chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "chart/fibo_entry.h"
 #include "common/vb.h"
+#include "platform/widgets_p.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -38,6 +44,17 @@ class DrawingEventsTest : public ChartWindowTest {
     onDoEvents = nullptr;
     return yields;
   }
+  // Runs `act` once, at the first yield of stage `stage` of `c`'s next drawing.
+  void AtFirstYieldOf(Chart& c, const std::string& stage, std::function<void()> act) {
+    c.stageLog.clear();
+    acted_ = false;
+    onDoEvents = [this, &c, stage, act] {
+      if (acted_ || !InStage(&c, stage) || !c.core().StageUnderWay()) return;
+      acted_ = true;
+      act();
+    };
+  }
+  bool acted_ = false;
 };
 
 TEST_F(DrawingEventsTest, AScrollAtTheAOPanesLastYieldIsDrawn) {
@@ -84,6 +101,46 @@ TEST_F(DrawingEventsTest, AScrollThatChangesTheStripHeightWhileAPaneDrawsIsDrawn
   EXPECT_NE(c->DateStripHeightPixels(), before);
   EXPECT_FALSE(c->ChartBusy());
   ExpectPanesAsFreshlyDrawn(*c);
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+TEST_F(DrawingEventsTest, AChartClosedAtAYieldKeepsItsWindowUntilTheProgramIsBackInItsLoop) {
+  Chart* closing = Open("d", 300);
+  Chart* drawing = Open("d", 300);
+  ASSERT_NE(closing, nullptr);
+  ASSERT_NE(drawing, nullptr);
+  RunUntilIdle();
+  const QPointer<QWidget> window = closing->form().impl().widget;
+  ASSERT_FALSE(window.isNull());
+  drawing->Form_Resize();
+  drawing->stageLog.clear();
+  int yieldsAfter = 0, goneAt = 0;
+  bool closed = false;
+  size_t stage = 0;  // the stage log's length while that pane stage runs
+  onDoEvents = [&] {
+    // Counted while that pane stage runs: its yields.
+    if (!InStage(drawing, "Pane2") || !drawing->core().StageUnderWay() || (closed && drawing->stageLog.size() != stage))
+      return;
+    if (!closed) {
+      closed = true;
+      stage = drawing->stageLog.size();
+      closing->form().Unload(vbFormControlMenu);
+      // A zoom click that moves the focus and has the document area rearrange its windows,
+      // in the same yield: the toolkit handles the documents further up the stack.
+      drawing->BTBar(4).SendClick();
+      return;
+    }
+    ++yieldsAfter;
+    if (window.isNull() && goneAt == 0) goneAt = yieldsAfter;
+  };
+  RunUntilIdle();
+  onDoEvents = nullptr;
+  EXPECT_FALSE(IsOpenChart(closing));
+  EXPECT_GT(yieldsAfter, 0);
+  EXPECT_EQ(goneAt, 0) << "freed at a yield of another chart's drawing";
+  // Back in the program's own loop, the closed chart's window is gone.
+  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(drawing->ChartBusy());
   for (auto& r : reports) ADD_FAILURE() << r;
 }
 
