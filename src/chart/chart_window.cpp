@@ -240,13 +240,8 @@ void Chart::BgImg(int winRef) {
 }
 
 void Chart::draw_fibo() {
-  // The sets are drawn with the price pane.
+  // The sets are drawn with the price pane, in its own stage and scale.
   if (core_.IWRedraw.size() > 1) core_.IWRedraw[1] = true;
-}
-
-void Chart::DrawNewFiboSet() {
-  Use use(*this);  // the refusal's message lets events run
-  renderer_->DrawFibonacci(RenderInputs(), *paneHost_, FiboCaller::NewSet);
 }
 
 void Chart::Launch_UpdateBrokerWindow(int32_t x) { toolWindows_->Launch_UpdateBrokerWindow(x); }

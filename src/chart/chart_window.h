@@ -336,8 +336,6 @@ class Chart : public ChartHost {
   void BuildChartMenus();
   // Steps 2 and 4 of the bottom tool bars' commands: the focus to CHTBackGround where it can go.
   void FocusDrawingArea();
-  // The set just entered on the price pane now; a set it cannot draw is refused there.
-  void DrawNewFiboSet();
   bool ReloadCore(const reload::WindowDates& window);
   // A reload asked for while another one runs (its loader and messages let events run) is
   // queued, and the queue is worked through when the running one ends: the user's last

@@ -144,5 +144,45 @@ TEST_F(DrawingEventsTest, AChartClosedAtAYieldKeepsItsWindowUntilTheProgramIsBac
   for (auto& r : reports) ADD_FAILURE() << r;
 }
 
+TEST_F(DrawingEventsTest, AFibonacciPointTakenWhileThePricePaneDrawsIsDrawnInThePanesOwnStage) {
+  Chart* c = Open("d", 300, 120);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  FiboSets& sets = FiboGlobals();
+  MenuItem* holder = c->form().FindMenu("mnuToolsfibo");
+  ASSERT_NE(holder, nullptr);
+  holder->SetVisible(true);
+  c->form().FindMenu("mnuFiboSet")->Click();
+  ASSERT_EQ(sets.FiboCount, 1);
+  PictureBox& pane = c->InnerWindow(1);
+  const double y = pane.ScaleTop() + pane.ScaleHeight() / 2;
+  pane.SendMouseDown(vbLeftButton, 0, 200, y);
+  pane.SendMouseUp(vbLeftButton, 0, 200, y);
+  ASSERT_TRUE(sets.FiboEnteringPoint2);
+  // The second point is taken at a yield of the price pane's drawing, while the pane holds
+  // the scale of whatever step it is at: the release itself draws nothing.
+  c->Form_Resize();
+  bool taken = false, drewAtOnce = false;
+  AtFirstYieldOf(*c, "Pane1", [&] {
+    const Picture before = pane.Image();
+    pane.SendMouseDown(vbLeftButton, 0, 260, y);
+    pane.SendMouseUp(vbLeftButton, 0, 260, y);
+    taken = sets.FiboPoint2[1] != 0;
+    drewAtOnce = pane.Image().pixels != before.pixels;
+  });
+  RunUntilIdle();
+  onDoEvents = nullptr;
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(drewAtOnce);
+  EXPECT_FALSE(c->ChartBusy());
+  // The set is there, in the pane's scale: the pane is what a fresh redraw draws, magenta lines included.
+  const Picture shown = pane.Image();
+  EXPECT_NE(std::count(shown.pixels.begin(), shown.pixels.end(), 0xFF00FFu), 0);
+  ExpectPanesAsFreshlyDrawn(*c);
+  c->form().FindMenu("mnuFiboClear")->Click();
+  RunUntilIdle();
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
 }  // namespace
 }  // namespace vantaro
