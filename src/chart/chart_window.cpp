@@ -369,27 +369,7 @@ int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*eng
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
 
-std::string Chart::BarStatusText(int32_t bar) const {
-  const PriceSeries& s = core_.Series();
-  if (bar < 1 || bar > s.BarCount()) return "";
-  const auto i = static_cast<size_t>(bar);
-  const PPV& p = core_.ppv;
-  std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
-  // The summary of a batch run has one line a day: the date alone, in any letter case.
-  if (IEquals(Trim(p[PPVSecurity].Text()), "Portfolio Summary")) return text;
-  const std::string period = LCase(p[PPVTimePeriod].Text());
-  if (period == "n" || period == "h") {
-    text += ' ';
-    text += FormatDate(s.D[i], "hh:nn");
-  }
-  text += " ";
-  text += " O:" + Globals::FormatNonDecimal(p, s.O[i]);
-  text += " H:" + Globals::FormatNonDecimal(p, s.H[i]);
-  text += " L:" + Globals::FormatNonDecimal(p, s.L[i]);
-  text += " C:" + Globals::FormatNonDecimal(p, s.C[i]);
-  text += " V:" + std::to_string(s.V[i]);
-  return text;
-}
+std::string Chart::BarStatusText(int32_t bar) const { return vantaro::BarStatusText(core_.ppv, core_.Series(), bar); }
 
 void Chart::ShowReadOuts(bool reloaded) {
   if (closed_ || frame_.ActiveForm() != &form_) return;

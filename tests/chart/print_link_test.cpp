@@ -417,5 +417,26 @@ INSTANTIATE_TEST_SUITE_P(Asked, PrintWhileDrawingTest,
                          ::testing::Values(PrintAtAYield{"ThePrintMenu", false}, PrintAtAYield{"TheFramesButton", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The printed price title is the chart's own read-out of the last bar: a summary run's
+// "Portfolio Summary", in any letter case, shows its date alone there too.
+TEST_F(ChartPrintTest, ThePrintedPriceTitleIsTheChartsBarReadOut) {
+  for (const char* security : {"PORTFOLIO summary", "Fixture h"}) {
+    SCOPED_TRACE(security);
+    Chart* chart = Open("h", 200);
+    ASSERT_NE(chart, nullptr);
+    chart->core().ppv[PPVSecurity] = security;
+    chart->core().ppv[PPVShowIWTitles] = 1;
+    *printer = RecordingPrinter{};
+    ASSERT_TRUE(chart->Sys_ZQ_Print());
+    const std::string title = std::string(security) + "   " + chart->BarStatusText(200);
+    const auto& records = printer->page->records();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                            [&](const DrawRecord& r) { return r.op == "Print" && r.text == title; }))
+        << title;
+    DestroyAllCharts();
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 }  // namespace
 }  // namespace vantaro
