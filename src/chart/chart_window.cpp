@@ -226,6 +226,7 @@ void Chart::Form_Unload() {
   // Stopped first: the unload lets events run, and a closing chart writes no more values.
   toolWindows_->Stop();
   core_.Form_Unload();
+  toolWindows_->EmptyWhatItShows();
   chkSourceFileTimer_.SetEnabled(false);
   closed_ = true;
   ChartClosed(*this);
