@@ -41,11 +41,8 @@ class BatchRunWindow : public BatchRunHooks {
     hold_ = std::make_unique<Chart::Use>(*made);
     return true;
   }
-  bool Sys_PrintDLG() override {
-    RowChart().Sys_PrintDLG();
-    return Globals::PrintConfirmed;
-  }
-  void Sys_ZQ_Print() override { RowChart().Sys_ZQ_Print(); }
+  bool Sys_PrintDLG() override { return RowChart().Sys_PrintDLG(); }
+  bool Sys_ZQ_Print() override { return RowChart().Sys_ZQ_Print(); }
   void Launch_InitBrokerWindow() override { RowChart().Launch_InitBrokerWindow(); }
   void GetCurrentBrokerWindow() override { RowChart().GetCurrentBrokerWindow(); }
   void CloseRowChart() override {
@@ -137,6 +134,8 @@ class BatchRunWindow : public BatchRunHooks {
       ReportUnexpectedError("LoadWindow: BatchRun", e.number());
     }
     w->openRunning_ = false;
+    // The last row's " Preparing Chart for ..." is over.
+    w->SetStatusPanel(1, "");
     const bool closeAsked = w->exit_.RunFinished();
     w->exit_.Reset();
     w->ApplyExitButton();
