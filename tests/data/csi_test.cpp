@@ -254,7 +254,7 @@ TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
     bool write;
     int number;
   } cases[] = {
-      {"missing file", {}, false, kErrFileNotFound},
+      {"missing file (only the caller's load error)", {}, false, 0},
       {"header L of 1", Dta({Flat(100104, 5)}, 1), true, kErrSubscript},
       {"empty file", {}, true, kErrSubscript},
       {"cut before its first record", Cut(Dta({Flat(100104, 5)}), 40), true, kErrInputPastEnd},
@@ -273,8 +273,8 @@ TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
     LoadRoutines::LoadFileCSI(ppv, s, 1);
     EXPECT_EQ(s.UBoundC(), 0) << c.what;
     EXPECT_EQ(s.D.size(), 1u) << c.what;
-    if (c.number == kErrInputPastEnd) {
-      // A damaged file: the Open window says so, no unexpected-error window before it.
+    if (c.number == kErrInputPastEnd || c.number == 0) {
+      // A damaged or missing file: the Open window says so, no unexpected-error window before it.
       EXPECT_TRUE(rec.errors.empty()) << c.what;
     } else {
       ASSERT_EQ(rec.errors.size(), 1u) << c.what;

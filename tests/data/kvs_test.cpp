@@ -148,7 +148,7 @@ TEST_F(KvsTest, FailuresReportAndLeaveAnEmptySeries) {
     bool write;
     int number;
   } cases[] = {
-      {"missing file", {}, false, kErrFileNotFound},
+      {"missing file (only the caller's load error)", {}, false, 0},
       {"a price that is no number", nan, true, kErrOverflow},
       {"a price beyond 32 bits", huge, true, kErrOverflow},
       {"a check value beyond 32 bits", badCheck, true, kErrOverflow},
@@ -159,9 +159,11 @@ TEST_F(KvsTest, FailuresReportAndLeaveAnEmptySeries) {
     rec.errors.clear();
     const PriceSeries s = Load("IBM.KVS", 1);
     EXPECT_TRUE(IsEmptySeries(s)) << c.what;
-    ASSERT_EQ(rec.errors.size(), 1u) << c.what;
-    EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKVS") << c.what;
-    EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    ASSERT_EQ(rec.errors.size(), c.number == 0 ? 0u : 1u) << c.what;
+    if (c.number != 0) {
+      EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKVS") << c.what;
+      EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    }
     EXPECT_EQ(rec.progressValues.back(), 0) << c.what;
   }
 }

@@ -212,8 +212,10 @@ TEST_F(Od35Test, PricesTooLargeForTheScaleRefuseTheFileInsteadOfLoadingWrongPric
 }
 
 TEST_F(Od35Test, FailuresReportAndComeBackEmpty) {
+  // A missing file: only the caller's load error.
   PPV ppv = Request(99);
   EXPECT_EQ(Load(ppv).BarCount(), 0);
+  EXPECT_TRUE(rec.errors.empty());
   // More than 32767 bars, none with the header's date.
   std::vector<Bar> many(32768, Flat(MakeDate(1998, 1, 5), 1));
   Od35Security sec{8, "X", "X", 2, 0, many};
@@ -226,13 +228,11 @@ TEST_F(Od35Test, FailuresReportAndComeBackEmpty) {
   EXPECT_EQ(s.D.size(), 1u);
   // More bars than 16 bits count is a damaged file: the empty series, no error report (the
   // Open window says the file looks corrupted).
-  ASSERT_EQ(rec.errors.size(), 1u);
-  EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileOD35");
-  EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
+  EXPECT_TRUE(rec.errors.empty());
   // A file that ends inside its header holds no bar.
   fixtures::WriteBytes(dir.File(fixtures::Od35FileName(8)), std::vector<uint8_t>(60, 1));
   EXPECT_EQ(Load(ppv).BarCount(), 0);
-  EXPECT_EQ(rec.errors.size(), 1u);
+  EXPECT_TRUE(rec.errors.empty());
 }
 
 }  // namespace

@@ -461,15 +461,15 @@ TEST_F(TextReaderTest, FailuresReportAndComeBackEmpty) {
     EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileASCII");
     EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
   }
-  // A missing file, and a layout row that is not in the table.
+  // A missing file (only the caller's load error), and a layout row that is not in the table.
   rec.errors.clear();
   PPV ppv = Request();
   ppv[PPVFilename] = "none.txt";
   EXPECT_EQ(Load(ppv).BarCount(), 0);
+  EXPECT_TRUE(rec.errors.empty());
   EXPECT_EQ(Load(Request(7)).BarCount(), 0);
-  ASSERT_EQ(rec.errors.size(), 2u);
-  EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
-  EXPECT_EQ(rec.errors[1].number, kErrSubscript);
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_EQ(rec.errors[0].number, kErrSubscript);
 }
 
 TEST_F(TextReaderTest, AStartRowBelowOneReadsFromTheFirstLine) {

@@ -266,10 +266,17 @@ bool ReadListedDates(FileListRow& row, F&& read) {
   return false;
 }
 
+// A price file that is not there (deleted after the folder was listed), cannot be opened or
+// read, or ends inside a record: the caller's load error ("... corrupted or deleted ...") says
+// all there is to say, without the unexpected-error window first.
+inline bool UnreadableFileError(int number) {
+  return number == kErrFileNotFound || number == kErrPathFileAccess || number == kErrDeviceIO ||
+         number == kErrInputPastEnd;
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
 // bar and reports the reader's failure text, so nothing escapes with a partial series. A file
-// that ends inside a record is damaged, not a fault of the program: its empty series is
-// reported by the caller as a corrupted file, without the unexpected-error window first.
+// that is damaged or cannot be read is no fault of the program (UnreadableFileError).
 template <typename Body>
 void RunTrapped(const char* failureText, const PPV& ppv, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
@@ -284,7 +291,7 @@ void RunTrapped(const char* failureText, const PPV& ppv, PriceSeries& s, const P
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();
-    if (e.number() != kErrInputPastEnd) ReportUnexpectedError(failureText, e.number(), e.description());
+    if (!UnreadableFileError(e.number())) ReportUnexpectedError(failureText, e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();

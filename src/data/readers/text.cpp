@@ -299,7 +299,7 @@ void LoadFileASCII(PPV& ppv, PriceSeries& s, int16_t showProgress) {
     s.Clear();
     progress.Reset();
     if (e.number() == kErrOverflow) ReportOverflow();
-    else ReportUnexpectedError("LoadWindow: LoadFileASCII", e.number(), e.description());
+    else if (!UnreadableFileError(e.number())) ReportUnexpectedError("LoadWindow: LoadFileASCII", e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();
