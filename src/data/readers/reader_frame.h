@@ -145,7 +145,11 @@ bool AbortRequested();
 // A price the reader's scale (price x 10000 in 32 bits) cannot hold: 214,748.36 or more, or
 // -214,748.36 or less. The load is refused with a message rather than the price dropped as
 // damage or divided down (a tenth of every later price would be charted as the price).
-struct PriceTooLarge {};
+struct PriceTooLarge {
+  // Stored units per price unit: a source that keeps prices at another scale (64ths of CSI in
+  // millionths, KVS at its file's divisor) holds a largest price of its own.
+  double unitsPerPrice = 10000;
+};
 
 // A price scaled by 10000, to the nearest whole number; too large for 32 bits it refuses the load.
 inline int32_t ScaledPrice(double x10000) {
@@ -153,8 +157,9 @@ inline int32_t ScaledPrice(double x10000) {
   return CLng(x10000);
 }
 
-// Tells the user which file holds prices too large to chart.
-void ReportPriceTooLarge(const PPV& ppv);
+// Tells the user which file holds prices too large to chart (the largest price its scale
+// holds: 214,748.36 in ten-thousandths), and that the load is explained (LoadExplained).
+void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused = {});
 
 // Whether a stored single is a price too large to chart rather than damage: finite and under
 // 100,000,000 (bytes changed at random mostly read as far larger numbers or none).
@@ -281,10 +286,10 @@ template <typename Body>
 void RunTrapped(const char* failureText, const PPV& ppv, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
     body();
-  } catch (const PriceTooLarge&) {
+  } catch (const PriceTooLarge& refused) {
     s.Clear();
     progress.Reset();
-    ReportPriceTooLarge(ppv);
+    ReportPriceTooLarge(ppv, refused);
   } catch (const DamagedFile&) {
     s.Clear();
     progress.Reset();
