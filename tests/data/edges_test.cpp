@@ -189,6 +189,14 @@ std::vector<Bar> HighPastTheScale() {
   return bars;
 }
 
+// A bar whose high a data vendor wrote in ten-thousandths (1,236,000 for 123.60), amid highs
+// written as prices.
+std::vector<Bar> MisScaledHigh() {
+  std::vector<Bar> bars = Rising(MakeDate(2006, 3, 1), 5, 123.45, 0.05);
+  bars[3].high = 123.60 * 10000;
+  return bars;
+}
+
 class EdgesTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
@@ -230,6 +238,13 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
       {"AIQ in whole units, crossing", "AIQ", Crossing, RefusedByName},
       {"KVS at the divisor 10000, crossing", "KVS", Crossing, RefusedByName},
       {"text, crossing", "ASCII", Crossing, RefusedByName},
+      // Omega 3.5: one price of a later bar in the wrong scale takes the digits of the bar before.
+      {"Omega 3.5, a later high written in ten-thousandths", "OD35", MisScaledHigh,
+       [](const Loaded& l, const PPV&) {
+         std::vector<Bar> bars = MisScaledHigh();
+         bars[3].high = 123.60;
+         AsWritten(bars, l);
+       }},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {
