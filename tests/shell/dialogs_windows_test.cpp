@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -275,6 +276,60 @@ TEST_F(DialogWindowsTest, ALinkInThePageTextOpensItsPage) {
   EXPECT_EQ(gt->model().CurrentPage()->title, "Part 2: Placing Trades");
   MainFrame::Main().MmnuGTClose_Click();
   EXPECT_TRUE(boxes.empty());
+}
+
+// The window a window manager keeps this one over: its transient parent, which X11 tells the
+// window manager only for dialogs and tool windows.
+QWindow* TransientParentOf(Form& f) {
+  QWidget* w = static_cast<QWidget*>(f.TopWidget());
+  if (!w || !w->windowHandle()) return nullptr;
+  const Qt::WindowType type = w->windowHandle()->type();
+  if (type != Qt::Dialog && type != Qt::Tool) return nullptr;
+  return w->windowHandle()->transientParent();
+}
+
+TEST_F(DialogWindowsTest, HelpWindowsStayAboveTheFrameAndSideBySide) {
+  MainFrame& main = MainFrame::Main();
+  main.form().SetWindowState(vbMaximized);
+  main.MMnuContents_Click();
+  HelpViewerWindow* help = TheHelpViewers().Find((dir / "vqhelp.hlp").string());
+  ASSERT_NE(help, nullptr);
+  // A click on the frame does not bury the help: the window belongs to the frame.
+  main.form().SendClick();
+  main.toolBox().SendClick();
+  auto* frameWidget = static_cast<QWidget*>(main.form().TopWidget());
+  ASSERT_NE(frameWidget->windowHandle(), nullptr);
+  EXPECT_EQ(TransientParentOf(help->form()), frameWidget->windowHandle());
+  // It stays usable while the frame is disabled (the Open window in front).
+  main.form().SetEnabled(false);
+  EXPECT_TRUE(static_cast<QWidget*>(help->form().TopWidget())->isEnabled());
+  main.form().SetEnabled(true);
+
+  // A second help window opens where both can be seen; a third too.
+  main.MMnuTSLink_Click();
+  AppNeighbours().helpUsing();
+  std::vector<Form*> shown = {&help->form()};
+  for (const char* file : {"qxtslink.hlp", "usinghelp.hlp"}) {
+    HelpViewerWindow* w = TheHelpViewers().Find((dir / file).string());
+    ASSERT_NE(w, nullptr) << file;
+    EXPECT_EQ(TransientParentOf(w->form()), frameWidget->windowHandle()) << file;
+    shown.push_back(&w->form());
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Form &a = *shown[i], &b = *shown[j];
+      const bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left();
+      const bool stepped = std::abs(a.Left() - b.Left()) >= 300 && std::abs(a.Top() - b.Top()) >= 300;
+      EXPECT_TRUE(apart || stepped) << i << " " << j << ": " << a.Left() << "," << a.Top() << " " << b.Left() << ","
+                                    << b.Top();
+      EXPECT_GE(b.Left(), 0);
+      EXPECT_LE(b.Top() + b.Height(), ScreenHeight());
+    }
+  // Shown again, a window keeps its place.
+  const double left = shown[1]->Left(), top = shown[1]->Top();
+  main.MMnuTSLink_Click();
+  EXPECT_EQ(shown[1]->Left(), left);
+  EXPECT_EQ(shown[1]->Top(), top);
 }
 
 struct TourChart : ChartPort {
