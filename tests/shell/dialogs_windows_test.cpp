@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 
@@ -330,6 +332,51 @@ TEST_F(DialogWindowsTest, HelpWindowsStayAboveTheFrameAndSideBySide) {
   main.MMnuTSLink_Click();
   EXPECT_EQ(shown[1]->Left(), left);
   EXPECT_EQ(shown[1]->Top(), top);
+}
+
+// Every section of the settings, each as sorted pairs.
+std::map<std::string, Globals::SectionSnapshot> AllSections() {
+  std::map<std::string, Globals::SectionSnapshot> out;
+  for (const char* s : {"CHTProperties", "File", "MainProperties", "Printer", "Tips", "Indicators", "NonDecimal",
+                        "LoadWindow", "LoadMultiplier", "Ticksize"}) {
+    auto pairs = Settings().GetAllSettings(s);
+    std::sort(pairs.begin(), pairs.end());
+    out[s] = pairs;
+  }
+  return out;
+}
+
+TEST_F(DialogWindowsTest, ATourStartedAndEndedLeavesEverySettingsSectionAsItWas) {
+  for (const bool closeTheProgram : {false, true}) {
+    SetSettings(std::make_unique<MemorySettingsStore>());
+    // A user who runs the frame maximised and shows one security's prices in 32nds.
+    Settings().SaveSetting("MainProperties", "WindowState", "2");
+    Settings().SaveSetting("MainProperties", "CrossHairsButtonState", "0");
+    Settings().SaveSetting("MainProperties", "ZoomButtonActiveState", "0");
+    Settings().SaveSetting("MainProperties", "DataWindowXpos", "1200");
+    Settings().SaveSetting("NonDecimal", "T-BONDS", "32");
+    Settings().SaveSetting("File", "y2k", "45");
+    Settings().SaveSetting("CHTProperties", "BrokerTextUseColor", "1");
+    Settings().SaveSetting("Indicators", "ZQAOIncColor", "65280");
+    Settings().SaveSetting("Printer", "Orientation", "Portrait");
+    Settings().SaveSetting("Tips", "CurrentTip", "3");
+    Settings().SaveSetting("LoadMultiplier", "T-BONDS", "10");
+    const auto before = AllSections();
+
+    MainFrame& main = MainFrame::Main();
+    main.form().FindMenu("MmnuGTPart", 2)->Click();
+    ASSERT_TRUE(Globals::TourActive);
+    EXPECT_TRUE(Settings().GetAllSettings("NonDecimal").empty());  // the tour runs on factory settings
+    main.form().FindMenu("MmnuGTPart", 6)->Click();
+    if (closeTheProgram) static_cast<QWidget*>(main.form().TopWidget())->close();
+    else main.form().FindMenu("MmnuGTClose")->Click();
+    EXPECT_FALSE(Globals::TourActive) << closeTheProgram;
+    EXPECT_EQ(AllSections(), before) << (closeTheProgram ? "closing the program" : "Close");
+    ReleaseShellPorts();
+    MainFrame::Destroy();
+    InstallShellPorts();
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 struct TourChart : ChartPort {
