@@ -8,6 +8,12 @@
 // volume past 32 bits loads its volumes in tenths; a text file whose changed
 // bytes make a price past the scale gives that same message for such prices,
 // not the overflow message: TextReaderTest.OverflowShowsItsOwnMessage).
+//
+// The digests only guard the faster readers against drifting from the bars they gave: what the
+// bars are is shown by the literal cases of text_test.cpp, tslink_test.cpp and telescan_test.cpp.
+// A new digest list is pasted only with a named change of behaviour, listed above, and a literal
+// case in those files that shows it; a digest that changed for no named reason is a fault of the
+// reader, not of the list.
 #include <gtest/gtest.h>
 
 #include <cstdint>
