@@ -137,7 +137,9 @@ TEST_F(LoadWindowTest, BuildsWithEveryNamedControl) {
   for (const auto& b : kButtons) {
     auto* button = f.FindAs<CommandButton>(b.name);
     expectShown(button, b.name);
-    if (button && b.caption) EXPECT_EQ(button->Caption(), b.caption) << b.name;
+    if (button && b.caption) {
+      EXPECT_EQ(button->Caption(), b.caption) << b.name;
+    }
   }
   expectShown(f.FindAs<Grid>("Grid1"), "Grid1");
   expectShown(f.FindAs<ComboBox>("Drive1"), "Drive1");
@@ -154,25 +156,35 @@ TEST_F(LoadWindowTest, BuildsWithEveryNamedControl) {
   for (const auto& fr : kFrames) {
     auto* frame = f.FindAs<Frame>(fr.name);
     expectShown(frame, fr.name);
-    if (frame && fr.caption) EXPECT_EQ(frame->Caption(), fr.caption) << fr.name;
+    if (frame && fr.caption) {
+      EXPECT_EQ(frame->Caption(), fr.caption) << fr.name;
+    }
   }
   auto* label3 = f.FindAs<Label>("Label3");
   expectShown(label3, "Label3");
-  if (label3) EXPECT_EQ(label3->Caption(), "Favorite Folder:");
+  if (label3) {
+    EXPECT_EQ(label3->Caption(), "Favorite Folder:");
+  }
   auto* check1 = f.FindAs<CheckBox>("Check1");
   expectShown(check1, "Check1");
-  if (check1) EXPECT_EQ(check1->Caption(), "Display");
+  if (check1) {
+    EXPECT_EQ(check1->Caption(), "Display");
+  }
   const char* kLoad[] = {"Load all.", "Load", nullptr};  // the third names the dates at run time
   for (int i = 0; i <= 2; ++i) {
     auto* o = f.FindAs<OptionButton>("Option1", i);
     expectShown(o, "Option1 " + std::to_string(i));
-    if (o && kLoad[i]) EXPECT_EQ(o->Caption(), kLoad[i]) << i;
+    if (o && kLoad[i]) {
+      EXPECT_EQ(o->Caption(), kLoad[i]) << i;
+    }
   }
   const char* kCompression[] = {"Mi&nute", "&Hour", "&Day", "&Week", "&Month", "&Quarter", "&Year"};
   for (int i = 0; i <= 6; ++i) {
     auto* o = f.FindAs<OptionButton>("OBCompression", i);
     expectShown(o, "OBCompression " + std::to_string(i));
-    if (o) EXPECT_EQ(o->Caption(), kCompression[i]) << i;
+    if (o) {
+      EXPECT_EQ(o->Caption(), kCompression[i]) << i;
+    }
   }
   for (int i = 0; i <= 1; ++i) expectShown(f.FindAs<Calendar>("Calendar1", i), "Calendar1 " + std::to_string(i));
   // The seven tool buttons stand side by side, none over another.
@@ -891,7 +903,7 @@ TEST_F(LoadWindowTest, TradeStationDialogStoresTheChosenVersion) {
           top->activateWindow();
           QApplication::processEvents();
           QTest::keyClick(top->windowHandle(), Qt::Key_Escape);
-          QTest::qWaitFor([&] { return !dialog.Loaded(); }, 2000);  // a shortcut clicks after a moment
+          (void)QTest::qWaitFor([&] { return !dialog.Loaded(); }, 2000);  // a shortcut clicks after a moment
           break;
         }
       }
