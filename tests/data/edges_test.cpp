@@ -197,6 +197,9 @@ std::vector<Bar> MisScaledHigh() {
   return bars;
 }
 
+// Daily bars of 1925 into 1926, as an export of a long futures history holds them.
+std::vector<Bar> Of1925() { return Rising(MakeDate(1925, 12, 28), 6, 12.5, 0.25); }
+
 class EdgesTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
@@ -245,6 +248,8 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
          bars[3].high = 123.60;
          AsWritten(bars, l);
        }},
+      // A year written with four digits is taken as written, whatever the two-digit-year setting.
+      {"TradeStation Link, 1925", "TSL", Of1925, [](const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {
