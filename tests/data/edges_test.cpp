@@ -149,6 +149,10 @@ struct EdgeCase {
   const char* source;
   std::function<std::vector<Bar>()> bars;
   std::function<void(const Loaded&, const PPV&)> check;
+  // Changes to the written folder before the load (bytes a vendor writes otherwise).
+  std::function<void(const TempFolder&)> alter = nullptr;
+  // The request of the Open window's "load all": the listed row's last date as its end date.
+  bool fromTheList = false;
 };
 
 // The load is refused with the one message, naming the file; nothing else is said.
@@ -200,6 +204,25 @@ std::vector<Bar> MisScaledHigh() {
 // Daily bars of 1925 into 1926, as an export of a long futures history holds them.
 std::vector<Bar> Of1925() { return Rising(MakeDate(1925, 12, 28), 6, 12.5, 0.25); }
 
+// Sixty weekdays of 2007 in a MetaStock folder with a field list (which stops a load at its
+// end date) and an index entry whose last date a vendor stored as `last`.
+std::vector<Bar> Sixty() { return Rising(MakeDate(2007, 1, 2), 60, 31.5, 0.125); }
+std::function<void(const TempFolder&)> IndexLastDate(float last) {
+  return [last](const TempFolder& dir) {
+    MsSecurity ms;
+    ms.name = "EDGE";
+    ms.fields = MsFixedOrder(7);
+    ms.writeDop = true;
+    ms.bars = Sixty();
+    ms.indexLastDate = last;
+    WriteMetaStockFolder(dir.path(), {ms});
+  };
+}
+void EverySixty(const Loaded& l, const PPV& ppv) {
+  EXPECT_TRUE(ppv[PPVEndDate].IsEmpty()) << ppv[PPVEndDate].Text();
+  AsWritten(Sixty(), l);
+}
+
 class EdgesTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
@@ -250,6 +273,12 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
        }},
       // A year written with four digits is taken as written, whatever the two-digit-year setting.
       {"TradeStation Link, 1925", "TSL", Of1925, [](const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }},
+      // A last date in the index that is no day of the calendar lists as no date and never ends
+      // a load (it listed as 30-Nov-1999, 05-Jan-2000 and 09-May-2007).
+      {"MetaStock index last date -1", "MS list", Sixty, EverySixty, IndexLastDate(-1), true},
+      {"MetaStock index last date -50105", "MS list", Sixty, EverySixty, IndexLastDate(-50105), true},
+      {"MetaStock index last date -8770", "MS list", Sixty, EverySixty, IndexLastDate(-8770), true},
+      {"MetaStock index last date 1071301 (the 13th month)", "MS list", Sixty, EverySixty, IndexLastDate(1071301), true},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {
@@ -263,6 +292,16 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     PPV ppv = WriteAs(c.source, dir, c.bars());
+    if (c.alter) c.alter(dir);
+    if (c.fromTheList) {
+      std::string folder = dir.path();
+      FileList list;
+      int32_t count = 0;
+      LoadRoutines::GetDirMS(folder, list, count);
+      ASSERT_EQ(count, 1);
+      ppv[PPVStartDate] = Variant();
+      ppv[PPVEndDate] = list.Row(1)[6];
+    }
     const Loaded l = Load(ppv);
     c.check(l, ppv);
   }

@@ -486,8 +486,8 @@ TEST_F(MetaStockTest, TheListShowsDatesFrom2000On) {
 }
 
 TEST_F(MetaStockTest, AZeroEndDateFromTheListIsNoEndDate) {
-  // An index without dates lists 30-Dec-1899; with a field list that end date would stop the
-  // load after one bar.
+  // An index without dates listed 30-Dec-1899 (lists saved then still hold it); with a field
+  // list that end date would stop the load after one bar.
   auto sec = Security(fixtures::MsFixedOrder(7), DailyBars(30));
   sec.writeDop = true;
   Write({sec});

@@ -568,10 +568,15 @@ void GetDirMS(std::string& folder, FileList& list, int32_t& count) {
         row[4] = RawText(block, 36, 14);
       }
       row[2] = RawText(block, 33, 1);
-      // A damaged entry's dates are left empty; the other entries are listed as usual.
+      // A date field that is no day of the calendar (vendors store negative last dates) lists
+      // as no date, which never ends a load; a damaged entry's dates are left empty as well.
       ReadListedDates(row, [&] {
-        row[5] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 25)), pivot));
-        row[6] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 29)), pivot));
+        for (const auto& [column, offset] : {std::pair{size_t{5}, size_t{25}}, std::pair{size_t{6}, size_t{29}}}) {
+          const float number = MBF(block, offset);
+          row[column] = IsCalendarDateNumber(number, pivot)
+                            ? FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(number), pivot))
+                            : std::string();
+        }
       });
       row[7] = folder;
       row[8] = "MS";
