@@ -223,6 +223,21 @@ void EverySixty(const Loaded& l, const PPV& ppv) {
   AsWritten(Sixty(), l);
 }
 
+// A daily history from October 1928 into 2001, as a DJIA file holds it: six-digit dates up to
+// 1999, seven from 2000 on.
+std::vector<Bar> From1928() { return Rising(MakeDate(1928, 10, 1), 19000, 240, 0.01); }
+void Every1928Bar(const Loaded& l, const PPV& ppv) {
+  const std::vector<Bar> bars = From1928();
+  AsWritten(bars, l);
+  // Charted at the default settings: every bar, 1928 first.
+  PPV request = ppv;
+  PriceSeries s = l.s;
+  LoadRoutines::SelectData(request, s);
+  ASSERT_EQ(s.BarCount(), 19000);
+  EXPECT_EQ(s.D[1], bars.front().date);
+  EXPECT_EQ(s.D[19000], bars.back().date);
+}
+
 class EdgesTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
@@ -273,6 +288,9 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
        }},
       // A year written with four digits is taken as written, whatever the two-digit-year setting.
       {"TradeStation Link, 1925", "TSL", Of1925, [](const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }},
+      // Six-digit MetaStock dates are of the 1900s: 1928 and 1929 are no longer 2028 and 2029.
+      {"MetaStock 1928 into 2001, seven fields", "MS", From1928, Every1928Bar},
+      {"MetaStock 1928 into 2001, a field list", "MS list", From1928, Every1928Bar},
       // A last date in the index that is no day of the calendar lists as no date and never ends
       // a load (it listed as 30-Nov-1999, 05-Jan-2000 and 09-May-2007).
       {"MetaStock index last date -1", "MS list", Sixty, EverySixty, IndexLastDate(-1), true},
