@@ -189,12 +189,29 @@ TEST_F(LoadWindowTest, TheChartLimitStopsThePressAfterTheSeventhChart) {
   EXPECT_FALSE(LoadWindowShown());
 }
 
+// The warning comes once the press is over: the options saved, the inputs enabled and the
+// exit button back to "&Done" while it is shown.
 TEST_F(LoadWindowTest, NoHighlightedRowWarnsAndStaysOpen) {
-  ShowWindow();
+  LoadWindow& w = ShowWindow();
+  Settings().DeleteSetting("File", "DirPath");
+  bool enabled = false, saved = false;
+  std::string exitCaption;
+  const auto record = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& p, int style, const std::string& t) {
+    enabled = Grid1().Enabled() && Button("BtnOpen").Enabled() && w.form().FindAs<ComboBox>("CMOFavorites")->Enabled();
+    exitCaption = Button("BtnExit").Caption();
+    saved = !Settings().GetSetting("File", "DirPath").empty();
+    return record(p, style, t);
+  };
   Button("BtnOpen").SendClick();
+  AppServices().msgBox = record;
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].prompt, "Cannot load. No file selected.");
+  EXPECT_EQ(shown_[0].title, "Warning:");
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(exitCaption, "&Done");
+  EXPECT_TRUE(saved);
   EXPECT_TRUE(LoadWindowShown());
   EXPECT_EQ(Button("BtnExit").Caption(), "&Done");
 }
