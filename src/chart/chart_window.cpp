@@ -659,4 +659,6 @@ void Chart::DrawDates() {
   }
 }
 
+PaneRenderState& Chart::RenderState() { return renderer_->state; }
+
 }  // namespace vantaro
