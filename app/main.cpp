@@ -27,9 +27,7 @@ int main(int argc, char** argv) {
   n.showTSOption = [] { vantaro::ShowTSOptionDialog(); };
   vantaro::LoadWindowNeighbours().tourActive = [] { return vantaro::Globals::TourActive; };
   vantaro::InstallBatchRuns();
-  vantaro::Chart::showNextFavorite = [](vantaro::Chart&, double left, double top, double width, double height) {
-    vantaro::ShowNextFavorite(&vantaro::shell::MainFrame::Main().form(), left, top, width, height);
-  };
+  vantaro::InstallNextFavorite();
   vantaro::InstallDataWindows();
   vantaro::LoadWindowNeighbours().showASCIIDefine = [] {
     vantaro::LoadWindow* w = vantaro::LoadWindow::IfCreated();

@@ -322,7 +322,6 @@ void Chart::TimerBroker_Timer() {
 
 int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*engine_, a); }
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
-void Chart::LoadOver() { LoadOver(core_.ppv); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
 
 std::string Chart::BarStatusText(int32_t bar) const {

@@ -91,7 +91,6 @@ class Chart : public ChartHost {
   void TimerBroker_Timer();
   int32_t Sys_ZQ_GreenRed(int32_t a) const;
   bool ChartBusy() const;
-  void LoadOver();
   int32_t GetChartID() const;
 
   // Holds the chart while a caller uses it: a closed chart is deleted only once every hold

@@ -1,8 +1,13 @@
 #include "common/ini_settings.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "common/files.h"
 #include "common/vb.h"
@@ -44,7 +49,7 @@ std::string IniEscape(const std::string& s) {
   return out;
 }
 
-std::string IniUnescape(const std::string& s) {
+std::string IniUnescape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   const auto hex = [](char h) -> int {
@@ -109,51 +114,116 @@ std::string IniSettingsStore::Serialize() const {
   return out;
 }
 
+namespace {
+
+// The places of the names read so far (the sections, or the keys of one section), found by a
+// hash of the name without regard to letter case: every line finds its section and its
+// earlier copy at once, so the reading is linear in the file however many keys it holds.
+class NameIndex {
+ public:
+  // The place stored for `name`, or `fresh`, stored now for it. `nameAt(place)` gives the
+  // name at a place stored earlier.
+  template <typename NameAt>
+  uint32_t FindOrAdd(std::string_view name, uint32_t fresh, const NameAt& nameAt) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const uint32_t tag = Hash(name) | 0x80000000u;  // 0 marks a free slot
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = tag & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.tag == 0) {
+        slot = {tag, fresh};
+        ++count_;
+        return fresh;
+      }
+      if (slot.tag == tag && IEquals(nameAt(slot.place), name)) return slot.place;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t tag = 0, place = 0;
+  };
+  static uint32_t Hash(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)))) * 1099511628211ull;
+    // The multiplications move every byte into the high bits only: mix them down again.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h);
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.tag == 0) continue;
+      size_t i = s.tag & mask;
+      while (slots_[i].tag != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+constexpr uint32_t kNoSection = UINT32_MAX;
+
+}  // namespace
+
 void IniSettingsStore::Parse(const std::string& text) {
   sections_.clear();
-  Section* current = nullptr;
+  NameIndex sectionIndex;
+  std::vector<NameIndex> keyIndex;  // one a section
+  uint32_t current = kNoSection;
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
+    std::string_view line(text.data() + pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // Blanks around a line are layout; blanks inside names and values are escaped.
     const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
+    if (first == std::string_view::npos) continue;
     line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
     if (line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
       // The closing bracket is the first one not escaped.
-      size_t close = std::string::npos;
+      size_t close = std::string_view::npos;
       for (size_t i = 1; i < line.size(); ++i) {
         if (line[i] == '\\') ++i;
         else if (line[i] == ']') { close = i; break; }
       }
-      if (close == std::string::npos) continue;
-      const std::string name = IniUnescape(line.substr(1, close - 1));
-      current = FindSection(name);
-      if (!current) current = &sections_.emplace_back(Section{name, {}});
+      if (close == std::string_view::npos) continue;
+      std::string name = IniUnescape(line.substr(1, close - 1));
+      const auto fresh = static_cast<uint32_t>(sections_.size());
+      current = sectionIndex.FindOrAdd(name, fresh, [this](uint32_t at) -> const std::string& {
+        return sections_[at].name;
+      });
+      if (current == fresh) {
+        sections_.push_back(Section{std::move(name), {}});
+        keyIndex.emplace_back();
+      }
       continue;
     }
-    if (!current) continue;
-    size_t eq = std::string::npos;
+    if (current == kNoSection) continue;
+    size_t eq = std::string_view::npos;
     for (size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '\\') ++i;
       else if (line[i] == '=') { eq = i; break; }
     }
-    if (eq == std::string::npos) continue;
-    const std::string key = IniUnescape(line.substr(0, eq));
-    const std::string value = IniUnescape(line.substr(eq + 1));
-    bool found = false;
-    for (auto& [k, v] : current->entries)
-      if (IEquals(k, key)) {
-        v = value;
-        found = true;
-        break;
-      }
-    if (!found) current->entries.emplace_back(key, value);
+    if (eq == std::string_view::npos) continue;
+    std::string key = IniUnescape(line.substr(0, eq));
+    std::string value = IniUnescape(line.substr(eq + 1));
+    // A key given twice keeps its first place and takes the last value.
+    auto& entries = sections_[current].entries;
+    const auto fresh = static_cast<uint32_t>(entries.size());
+    const uint32_t place = keyIndex[current].FindOrAdd(key, fresh, [&entries](uint32_t at) -> const std::string& {
+      return entries[at].first;
+    });
+    if (place == fresh) entries.emplace_back(std::move(key), std::move(value));
+    else entries[place].second = std::move(value);
   }
 }
 

@@ -6,6 +6,7 @@
 // through a temporary file that is synced and renamed, so a crash never loses the file.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/settings.h"
 
@@ -46,7 +47,7 @@ inline constexpr uint64_t kMaxSettingsFileBytes = uint64_t{16} << 20;
 
 // Escapes of one name or value, and the reverse (an unknown escape keeps its character).
 std::string IniEscape(const std::string& s);
-std::string IniUnescape(const std::string& s);
+std::string IniUnescape(std::string_view s);
 
 // The settings file: "Vantaro.ini" in $VANTARO_CONFIG, else $XDG_CONFIG_HOME/vantaro, else
 // ~/.config/vantaro. The folder is created when missing.

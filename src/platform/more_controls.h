@@ -162,6 +162,9 @@ class RichTextBox : public Control {
   // Prints the selection (everything when nothing is selected) onto a printer page.
   void SelPrint(PrinterSurface& printer) const;
   std::function<void()> onChange;
+  // A click on linked text (a HYPERLINK field of the rich text) with the link's target; the
+  // pointer is a hand over links.
+  std::function<void(const std::string& target)> onLinkClick;
 
  private:
   double bulletIndent_ = 360;

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QMouseEvent>
 #include <QTextList>
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,12 @@ std::string DocumentToRtf(const QTextDocument& doc, const std::string& fontName,
       const QTextFragment f = it.fragment();
       if (!f.isValid()) continue;
       const QTextCharFormat cf = f.charFormat();
+      const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
+      if (!href.isEmpty()) {
+        body += "{\\field{\\*\\fldinst{HYPERLINK \"";
+        AppendEscaped(body, QString(href).remove('"'));
+        body += "\"}}{\\fldrslt";
+      }
       body += "{";
       if (cf.fontWeight() >= QFont::Bold) body += "\\b";
       if (cf.fontItalic()) body += "\\i";
@@ -82,6 +89,7 @@ std::string DocumentToRtf(const QTextDocument& doc, const std::string& fontName,
       body += " ";
       AppendEscaped(body, f.text());
       body += "}";
+      if (!href.isEmpty()) body += "}}";
     }
     if (b.next().isValid()) body += "\\par\n";
   }
@@ -104,6 +112,7 @@ struct Run {
   bool bold = false, italic = false;
   int halfPoints = 0;
   int color = 0;
+  QString link;  // the target of a HYPERLINK field, empty outside links
 };
 struct Para {
   int align = 0;  // 0 left, 1 right, 2 centre
@@ -116,26 +125,45 @@ struct RtfDoc {
   std::vector<QColor> colors;  // index 0 = automatic
 };
 
+// The target of a field instruction HYPERLINK "target" (quotes optional), else empty.
+QString HyperlinkTarget(const QString& inst) {
+  const QString t = inst.trimmed();
+  if (!t.startsWith("HYPERLINK", Qt::CaseInsensitive)) return QString();
+  QString rest = t.mid(9).trimmed();
+  if (rest.startsWith('"')) {
+    const qsizetype end = rest.indexOf('"', 1);
+    return end < 0 ? rest.mid(1) : rest.mid(1, end - 1);
+  }
+  return rest.section(' ', 0, 0);
+}
+
 RtfDoc ParseRtf(const std::string& rtf) {
   struct State {
-    bool bold = false, italic = false, skip = false, colortbl = false;
+    bool bold = false, italic = false, skip = false, colortbl = false, fldinst = false;
     int halfPoints = 0, color = 0, uc = 1;
+    QString link;
   };
   RtfDoc doc;  // the colour table's first entry (before its first ";") is "automatic"
   std::vector<State> stack(1);
   Para para;
   int red = 0, green = 0, blue = 0;
   int skipChars = 0;
+  QString fieldInst;  // the instruction of the field being read
   const auto addText = [&](QChar ch) {
     State& s = stack.back();
+    if (s.fldinst) {
+      if (fieldInst.size() < 4096) fieldInst += ch;
+      return;
+    }
     if (s.skip) return;
     if (skipChars > 0) {
       --skipChars;
       return;
     }
     if (para.runs.empty() || para.runs.back().bold != s.bold || para.runs.back().italic != s.italic ||
-        para.runs.back().halfPoints != s.halfPoints || para.runs.back().color != s.color)
-      para.runs.push_back({QString(), s.bold, s.italic, s.halfPoints, s.color});
+        para.runs.back().halfPoints != s.halfPoints || para.runs.back().color != s.color ||
+        para.runs.back().link != s.link)
+      para.runs.push_back({QString(), s.bold, s.italic, s.halfPoints, s.color, s.link});
     para.runs.back().text += ch;
   };
   size_t i = 0;
@@ -226,6 +254,13 @@ RtfDoc ParseRtf(const std::string& rtf) {
     } else if (word == "colortbl") {
       s.colortbl = true;
       s.skip = true;
+    } else if (word == "field") {
+      fieldInst.clear();
+    } else if (word == "fldinst") {
+      s.fldinst = true;
+    } else if (word == "fldrslt") {
+      // Links are the only fields kept; the result of any other field is plain text.
+      s.link = HyperlinkTarget(fieldInst);
     } else if (word == "red") {
       red = static_cast<int>(arg);
     } else if (word == "green") {
@@ -305,6 +340,10 @@ void BuildDocument(QTextDocument& target, const RtfDoc& rtf, double defaultSize)
       cf.setFontItalic(r.italic);
       cf.setFontPointSize(r.halfPoints > 0 ? r.halfPoints / 2.0 : defaultSize);
       if (r.color > 0 && r.color < static_cast<int>(rtf.colors.size())) cf.setForeground(rtf.colors[static_cast<size_t>(r.color)]);
+      if (!r.link.isEmpty()) {
+        cf.setAnchor(true);
+        cf.setAnchorHref(r.link);
+      }
       cursor.insertText(r.text, cf);
     }
   }
@@ -327,6 +366,52 @@ int VbToQt(const QTextDocument* d, int v) {
   }
   return q;
 }
+
+// Links of the text: the pointer becomes a hand over them, and a click (press and release
+// on the same link, no selection dragged) names the target.
+class LinkClicks : public QObject {
+ public:
+  LinkClicks(RichTextBox* box, QTextEdit* edit) : QObject(edit->viewport()), box_(box), edit_(edit) {
+    edit->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != edit_->viewport()) return false;
+    switch (e->type()) {
+      case QEvent::MouseMove: {
+        const bool over = !At(static_cast<QMouseEvent*>(e)).isEmpty();
+        if (over != overLink_ && box_->MousePointer() == vbDefault) {
+          overLink_ = over;
+          edit_->viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        }
+        return false;
+      }
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        pressed_ = m->button() == Qt::LeftButton ? At(m) : QString();
+        return false;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QString target = m->button() == Qt::LeftButton ? At(m) : QString();
+        const bool click = !target.isEmpty() && target == pressed_ && !edit_->textCursor().hasSelection();
+        pressed_.clear();
+        if (click && box_->onLinkClick) {
+          const std::string t = FromQ(target);
+          Handle(*box_, "LinkClick", [&] { box_->onLinkClick(t); });
+        }
+        return false;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  QString At(QMouseEvent* m) const { return edit_->anchorAt(m->position().toPoint()); }
+  RichTextBox* box_;
+  QTextEdit* edit_;
+  QString pressed_;
+  bool overLink_ = false;
+};
 
 }  // namespace
 
@@ -360,6 +445,7 @@ RichTextBox::RichTextBox(Control* container, std::string name, int index)
   });
   AttachWidget(e);
   BridgeWidget(this, e->viewport());
+  impl().filters.emplace_back(new LinkClicks(this, e));
   SetFont(fontName_, 8.25);
 }
 

@@ -246,10 +246,20 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (g_keySeen.Is(k)) return false;
       g_keySeen.Set(k);
-      int code = VirtualKeyOf(k->key(), k->modifiers());
+      const int pressed = VirtualKeyOf(k->key(), k->modifiers());
+      int code = pressed;
       const int shift = ShiftOf(k->modifiers());
       KeyToFormThenControl(*c_, &Control::onKeyDown, "KeyDown", code, shift);
       if (code == 0) return true;
+      // A handler that changed the key code has the control act on the new key in its place
+      // (the list's "+" becomes Down); the character of the key pressed still comes.
+      const bool swapped = code != pressed;
+      if (swapped) {
+        QKeyEvent other(QEvent::KeyPress, QtKeyOf(code), k->modifiers() & ~Qt::KeypadModifier, QString());
+        other.setTimestamp(k->timestamp());
+        g_keySeen.Set(&other);
+        QCoreApplication::sendEvent(w_, &other);
+      }
       const QString text = k->text();
       if (!text.isEmpty() && text[0].unicode() < 256 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
                                                           text[0].unicode() == 13 || text[0].unicode() == 27)) {
@@ -257,7 +267,7 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         KeyToFormThenControl(*c_, &Control::onKeyPress, "KeyPress", ascii);
         if (ascii == 0) return true;
       }
-      return false;
+      return swapped;
     }
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
@@ -986,8 +996,10 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
 Form::~Form() {
   DropFilters(impl());
   std::erase(FormRegistry(), this);
-  for (Form* f : FormRegistry())
+  for (Form* f : FormRegistry()) {
     if (f->keptAbove_ == this) f->keptAbove_ = nullptr;
+    if (f->stayAbove_ == this) f->stayAbove_ = nullptr;
+  }
   if (mdiParent_ && mdiParent_->activeDoc_ == this) mdiParent_->activeDoc_ = nullptr;
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;
@@ -1024,6 +1036,14 @@ void Form::Show(bool modal) {
     else StayInFrontOf(top, owner->impl().widget);
   }
   if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
+  if (stayAbove_ && stayAbove_->impl().widget && !top->parentWidget()) {
+    // Window managers keep a dialog, not a plain window, over the window it belongs to; a
+    // sizable window keeps its minimise and maximise buttons.
+    if ((top->windowFlags() & Qt::WindowType_Mask) == Qt::Window && !top->isVisible())
+      top->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint);
+    StayInFrontOf(top, stayAbove_->impl().widget);
+  }
   if (keepOnScreen_ && !top->isVisible()) new OnScreenKeeper(top);
   if (!modal) {
     top->show();

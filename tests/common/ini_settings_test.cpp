@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "common/ini_settings.h"
 #include "common/settings.h"
+#include "common/vb.h"
 
 using namespace vantaro;
 namespace fs = std::filesystem;
@@ -267,4 +268,104 @@ TEST(IniSettings, FailedWritesAreToldOnce) {
     EXPECT_FALSE(check.Ok());
   }
   SetSettingsWriteNotice(nullptr);
+}
+
+namespace {
+// The reading as written first, line by line with a search of every earlier section and key:
+// the reference the store's own reading must equal.
+std::string LiteralParseSerialized(const std::string& text) {
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+  int current = -1;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    if (line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      size_t close = std::string::npos;
+      for (size_t i = 1; i < line.size(); ++i) {
+        if (line[i] == '\\') ++i;
+        else if (line[i] == ']') { close = i; break; }
+      }
+      if (close == std::string::npos) continue;
+      const std::string name = IniUnescape(line.substr(1, close - 1));
+      current = -1;
+      for (size_t s = 0; s < sections.size(); ++s)
+        if (IEquals(sections[s].first, name)) { current = static_cast<int>(s); break; }
+      if (current < 0) {
+        current = static_cast<int>(sections.size());
+        sections.push_back({name, {}});
+      }
+      continue;
+    }
+    if (current < 0) continue;
+    size_t eq = std::string::npos;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\') ++i;
+      else if (line[i] == '=') { eq = i; break; }
+    }
+    if (eq == std::string::npos) continue;
+    const std::string key = IniUnescape(line.substr(0, eq)), value = IniUnescape(line.substr(eq + 1));
+    auto& entries = sections[static_cast<size_t>(current)].second;
+    bool found = false;
+    for (auto& [k, v] : entries)
+      if (IEquals(k, key)) { v = value; found = true; break; }
+    if (!found) entries.emplace_back(key, value);
+  }
+  std::string out;
+  for (const auto& [name, entries] : sections) {
+    if (!out.empty()) out += "\n";
+    out += "[" + IniEscape(name) + "]\n";
+    for (const auto& [k, v] : entries) out += IniEscape(k) + "=" + IniEscape(v) + "\n";
+  }
+  return out;
+}
+}  // namespace
+
+// Reading keeps every rule of the line-by-line form: a section named twice (in any case) is
+// one section at its first place, a key given twice keeps its first place and its last value,
+// damaged lines and lines before any section are passed over. Random files of few names, so
+// that repeats in other letter cases are common, and hand-made hostile ones.
+TEST(IniSettings, ReadingEqualsTheLineByLineForm) {
+  std::vector<std::string> texts = {
+      "[A]\nk=1\n[a]\nK=2\nx=3\n[B]\n[A]\nk=4\n",
+      "k=outside\n[A\\]]\n\\==eq\n\\x41=hex\na=lower\n",
+      "[A]\r\n  k = v  \r\n\tK=\\x20w\\x20\n; k=comment\n#k=hash\n[broken\nk=after broken header\n",
+      "[\xC4]\n\xE4=1\n\xC4=2\n[\xE4]\nk=3\n",
+      "[A]\nk=\\\n[A]\n=\n==\n\\=k=v\n",
+      "",
+      "\n\n[A]",
+  };
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const char* names[] = {"a", "A", "ab", "aB", "AB", "\\x41", "a\\=b", " a", "a ", "\xC4", "\xE4", "k\\]"};
+  const char* values[] = {"1", "", "x=y", "\\n", "\\x4", " v ", "[A]", "\\"};
+  for (int t = 0; t < 300; ++t) {
+    std::string text;
+    const int lines = static_cast<int>(next() % 60);
+    for (int l = 0; l < lines; ++l) {
+      const char* name = names[next() % std::size(names)];
+      switch (next() % 9) {
+        case 0: text += std::string("[") + name + "]"; break;
+        case 1: text += std::string(" [") + name; break;
+        case 2: text += std::string(";") + name + "=1"; break;
+        case 3: text += "   "; break;
+        case 4: text += name; break;
+        default: text += std::string(next() % 2 ? " " : "") + name + "=" + values[next() % std::size(values)];
+      }
+      text += next() % 4 ? "\n" : "\r\n";
+    }
+    texts.push_back(text);
+  }
+  for (const auto& text : texts) {
+    IniSettingsStore s("/nonexistent/never-written.ini");
+    s.Parse(text);
+    EXPECT_EQ(s.Serialize(), LiteralParseSerialized(text)) << text;
+  }
 }

@@ -5,6 +5,11 @@
 // the earlier reader gave, with two rules since changed: garbage numbers of three or four digits
 // in the cases read with a wrong field count are dates of 2000, and prices from 1024 on are the
 // decimals their singles hold (3999.62, not 3999.6201).
+//
+// The digests only guard a faster reader against drifting from the bars it gave: what the bars
+// are is shown by the literal cases of metastock_test.cpp. A new digest list is pasted only with
+// a named change of behaviour, listed above, and a literal case in metastock_test.cpp that shows
+// the new bars; a digest that changed for no named reason is a fault of the reader, not of the list.
 #include <gtest/gtest.h>
 
 #include <cmath>

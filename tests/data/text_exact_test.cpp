@@ -6,6 +6,12 @@
 // whose changed bytes make a price past the scale now gives the message for
 // such prices, not an overflow report; a text file whose changed bytes make a
 // volume past 32 bits loads its volumes in tenths).
+//
+// The digests only guard the faster readers against drifting from the bars they gave: what the
+// bars are is shown by the literal cases of text_test.cpp, tslink_test.cpp and telescan_test.cpp.
+// A new digest list is pasted only with a named change of behaviour, listed above, and a literal
+// case in those files that shows it; a digest that changed for no named reason is a fault of the
+// reader, not of the list.
 #include <gtest/gtest.h>
 
 #include <cstdint>

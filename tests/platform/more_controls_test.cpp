@@ -179,6 +179,22 @@ TEST(RichTextBox, PlainTextAndRtfConversions) {
   EXPECT_NO_THROW(RtfToPlainText(deep));
 }
 
+TEST(RichTextBox, LinksAreFieldsWhoseResultIsTheText) {
+  Form f("frmHelp");
+  auto& r = f.Add<RichTextBox>(nullptr, "rtfPage");
+  r.SetTextRTF("{\\rtf1 Go {\\field{\\*\\fldinst{HYPERLINK \"next page.html\"}}{\\fldrslt{\\b on}}} now "
+               "{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}");
+  EXPECT_EQ(r.Text(), "Go on now 3");
+  const std::string rtf = r.TextRTF();
+  EXPECT_NE(rtf.find("HYPERLINK \"next page.html\""), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("PAGE"), std::string::npos) << rtf;  // other fields keep only their text
+  auto& copy = f.Add<RichTextBox>(nullptr, "rtfCopy");
+  copy.SetTextRTF(rtf);
+  EXPECT_EQ(copy.Text(), "Go on now 3");
+  EXPECT_EQ(copy.TextRTF(), rtf);
+  EXPECT_EQ(RtfToPlainText(rtf), "Go on now 3");
+}
+
 namespace {
 // A left click where the window system puts it: on the deepest widget under the point.
 QWidget* ClickAt(QWidget* w, QPoint p) {

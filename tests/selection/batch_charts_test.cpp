@@ -1,5 +1,6 @@
-// The Open window's batch runs over real chart windows in a frame, offscreen: every
-// highlighted row is opened, printed and closed, whatever state the charts open in.
+// The Open window's "&Open" and batch runs over real chart windows in a frame, offscreen:
+// "&Open" hands each highlighted row's bars to a chart of its own; the batch runs open, print
+// and close every highlighted row, whatever state the charts open in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "chart/chart_window.h"
 #include "common/services.h"
 #include "common/vb.h"
+#include "data/load_routines.h"
 #include "engine/broker/broker_window.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -192,6 +194,49 @@ TEST_F(BatchChartsTest, SummaryClosesEveryChartAndShowsTheInstructionsNewestFirs
   EXPECT_TRUE(fs::exists(fs::path(tempFolder) / "brokertext2.rtf"));
   EXPECT_EQ(messages.back(), "The 2 selected securites have been processed.");
   EXPECT_FALSE(LoadWindowShown());
+}
+
+// "&Open" loads each highlighted row and hands the bars to a new chart, which keeps them as
+// its own load gives them; the window closes and the frame takes input again.
+TEST_F(BatchChartsTest, OpenHandsEachHighlightedRowsBarsToAChartOfItsOwn) {
+  ShowLoadWindow(*frame);
+  LoadWindow& w = LoadWindow::Instance();
+  ASSERT_GE(w.Rows().RowCount(), 3);
+  ClickRow(1, 0);
+  ClickRow(3, vbCtrlMask);
+  const GridRow first = w.Rows().Row(1), third = w.Rows().Row(3);
+  w.form().FindAs<CommandButton>("BtnOpen")->SendClick();
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_FALSE(LoadWindowShown());
+  EXPECT_TRUE(frame->Enabled());
+  const std::vector<Chart*> charts = OpenCharts();
+  ASSERT_EQ(charts.size(), 2u);
+  for (const GridRow* row : {&first, &third}) {
+    const std::string security = Trim((*row)[kColSecurity]);
+    SCOPED_TRACE(security);
+    const auto c = std::find_if(charts.begin(), charts.end(), [&](Chart* chart) {
+      return Trim(chart->core().ppv[PPVSecurity].Text()) == security;
+    });
+    ASSERT_NE(c, charts.end());
+    const PPV& ppv = (*c)->core().ppv;
+    EXPECT_EQ(ppv[PPVFilename].Text(), (*row)[kColFilename]);
+    EXPECT_EQ(ppv[PPVFormat].Text(), (*row)[kColFormat]);
+    PPV request = ppv;
+    PriceSeries want;
+    LoadRoutines::LoadFile(request, want, 0);
+    if (want.BarCount() > 2) LoadRoutines::SelectData(request, want);
+    ASSERT_GT(want.BarCount(), 2);
+    const PriceSeries& got = (*c)->core().Series();
+    EXPECT_EQ(got.BarCount(), want.BarCount());
+    EXPECT_EQ(got.D, want.D);
+    EXPECT_EQ(got.O, want.O);
+    EXPECT_EQ(got.H, want.H);
+    EXPECT_EQ(got.L, want.L);
+    EXPECT_EQ(got.C, want.C);
+    EXPECT_EQ(got.V, want.V);
+    EXPECT_FALSE((*c)->ChartBusy());  // its first drawing has run
+  }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(WindowsTest, FrameShowsMenusToolBarAndClock) {
     EXPECT_TRUE(part->Visible());
     EXPECT_EQ(part->Caption(), GuidedTourCaptions()[i - 1]);
   }
-  // Items whose windows come later do nothing harmful.
+  // Items whose windows other subsystems install (none is installed here) do nothing harmful.
   for (const char* item : {"mnuSelectTSVersion", "MMnuy2k", "MMnuUsingHelp", "MMnuContents", "MMnuTSLink", "MMnuAbout"})
     f.FindMenu(item)->Click();
   f.FindMenu("MMnuOpenEOD")->Click();

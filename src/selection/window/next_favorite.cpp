@@ -17,26 +17,16 @@
 
 namespace vantaro {
 
-NextFavoriteLinks& NextFavoriteNeighbours() {
-  static NextFavoriteLinks links;
-  return links;
-}
-
 namespace {
 
 constexpr double kDesignWidth = 2724, kDesignHeight = 2520;
 
-// Chart.LoadOver(PassPPV) on the active chart. Where the chart still has only its
-// argument-free placeholder, that one is called.
+// Chart.LoadOver(PassPPV) on the active chart.
 void ActiveLoadOver(const PPV& pass) {
   Chart* c = ActiveChart();
   if (!c) return;
   Chart::Use hold(*c);
-  auto call = [](auto& chart, const PPV& p) {
-    if constexpr (requires { chart.LoadOver(p); }) chart.LoadOver(p);
-    else chart.LoadOver();
-  };
-  call(*c, pass);
+  c->LoadOver(pass);
 }
 
 double ReadTwips(const char* key, double fallback) {
@@ -211,21 +201,15 @@ void NextFavorite::List1_DblClick() {
   }
   const PPV pass = NextFavoriteReloadRequest(read.rows[static_cast<size_t>(k - 1)]);
   SetPointer(vbHourglass);
-  auto& n = NextFavoriteNeighbours();
   try {
-    if (n.loadOver) n.loadOver(pass);
-    else ActiveLoadOver(pass);
+    ActiveLoadOver(pass);
   } catch (const VbError& e) {
     ReportUnexpectedError("Chart: LoadOver", e.number());
   }
   if (BrokerWindowOpenFlag()) {
     try {
-      if (n.clearBrokerWindow) {
-        n.clearBrokerWindow();
-      } else {
-        BrokerWindow::Get().SetText("");
-        BrokerWindow::Get().SetCaption(kBrokerWindowCaption);
-      }
+      BrokerWindow::Get().SetText("");
+      BrokerWindow::Get().SetCaption(kBrokerWindowCaption);
     } catch (const VbError&) {
     }
   }
@@ -298,6 +282,12 @@ void NextFavorite::mnuSortA_Click() { Sort(true); }
 void NextFavorite::mnuSortD_Click() { Sort(false); }
 
 void NextFavorite::SetPointer(int pointer) { form_->SetMousePointer(pointer); }
+
+void InstallNextFavorite() {
+  Chart::showNextFavorite = [](Chart&, double left, double top, double width, double height) {
+    ShowNextFavorite(ChartEnv().frame ? ChartEnv().frame() : nullptr, left, top, width, height);
+  };
+}
 
 void ShowNextFavorite(Form* owner, double left, double top, double width, double height) {
   NextFavorite w;

@@ -3,25 +3,15 @@
 // the chosen folder in a list box; a double click or Enter reloads the active chart with the
 // entry (Chart.LoadOver) and closes the window; "Change Order" moves or sorts the entries,
 // rewriting the folder file at once. Shown modally by the chart.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/ppv.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
 namespace vantaro {
-
-// What the window calls of the chart and the broker window; unset: the active chart's
-// LoadOver and the broker window's own (tests record the calls).
-struct NextFavoriteLinks {
-  std::function<void(const PPV& passPPV)> loadOver;
-  std::function<void()> clearBrokerWindow;  // empty text, caption "Suggested Broker Instructions"
-};
-NextFavoriteLinks& NextFavoriteNeighbours();
 
 class NextFavorite {
  public:
@@ -66,6 +56,10 @@ class NextFavorite {
   bool filling_ = false;
   bool closed_ = false;
 };
+
+// Has the charts show the window at their "+" and "-" keys, owned by their frame; the program
+// calls it once at start-up.
+void InstallNextFavorite();
 
 // The chart's showing: a window made afresh, given its size and place (twips), loaded and
 // shown modally with `owner` (the frame) as owner; returns when it has closed.

@@ -445,12 +445,21 @@ std::string HelpPageRtf(const HelpPage& page) {
     const char* size = b.kind == HelpBlock::Heading1 ? "\\fs32" : b.kind == HelpBlock::Heading2 ? "\\fs24" : "\\fs20";
     const bool heading = b.kind == HelpBlock::Heading1 || b.kind == HelpBlock::Heading2;
     for (const auto& r : b.runs) {
+      // A link is a HYPERLINK field naming its page, which the viewer opens on a click.
+      std::string target = r.link;
+      target.erase(std::remove(target.begin(), target.end(), '"'), target.end());
+      if (!target.empty()) {
+        out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+        AppendRtfText(out, target);
+        out += "\"}}{\\fldrslt";
+      }
       out += "{\\plain";
       out += size;
       if (heading || r.bold) out += "\\b";
-      out += r.link.empty() ? "\\cf1 " : "\\cf2 ";
+      out += target.empty() ? "\\cf1 " : "\\cf2 ";
       AppendRtfText(out, r.text);
       out += "}";
+      if (!target.empty()) out += "}}";
     }
     out += "\\par\n";
     previous = &b;
