@@ -842,6 +842,35 @@ TEST_F(LoadWindowTest, TheToolButtonsMoveTheGridBetweenItsLists) {
   EXPECT_EQ(w.Favorites().Count(), 2);
 }
 
+// A rename shows at once wherever the folder's name stands: the caption of the folder on
+// show, the favourites box and the buttons' tips.
+TEST_F(LoadWindowTest, RenamingAFavoritesFolderShowsTheNewNameInTheCaption) {
+  WriteFileAtomic(Path("Favor.txt"), "0,\"Tech Stocks\"\r\n1,\"Metals\"\r\n");
+  WriteFileAtomic(Path("Favor0.txt"), ListFileText({FormatListLine(MakeRow("Apple"))}));
+  LoadWindow& w = ShowWindow();
+  auto rename = [&](const std::string& name) {
+    SetModalHook([&](Form& dialog) {
+      dialog.FindAs<TextBox>("newName")->SendText(name);
+      dialog.FindAs<CommandButton>("Command2")->SendClick();
+    });
+    w.form().FindAs<PictureBox>("OpenTB", 6)->SendClick();
+    SetModalHook(nullptr);
+  };
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  ASSERT_EQ(w.form().Caption(), "Favorites: Tech Stocks");
+  rename("Tech Leaders");
+  EXPECT_EQ(w.form().Caption(), "Favorites: Tech Leaders");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Tech Leaders");
+  EXPECT_EQ(w.form().Find("OpenTB", 2)->ToolTipText(), " Look in Favorites Folder: Tech Leaders ");
+  EXPECT_EQ(Names(w.Rows()), std::vector<std::string>{"Apple"});
+  // With the folder listing on show, the caption stays "Open".
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  rename("Growth");
+  EXPECT_EQ(w.form().Caption(), "Open");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Growth");
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
 // While a search runs, every tool button but the search's own does nothing, and neither does
 // "&Open"; the search's button stops the search, whose rows found so far stay on show.
 TEST_F(LoadWindowTest, WhileASearchRunsEveryButtonButTheSearchDoesNothing) {
