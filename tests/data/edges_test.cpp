@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -276,6 +277,15 @@ void EveryFiveMinutes(const Loaded& l, const PPV& ppv) {
   EXPECT_EQ(s.BarCount(), static_cast<int32_t>(bars.size()));
 }
 
+// Daily bars of 1997 to 2003 in F1.DAT of seven fields, the file cut to `length` bytes (a copy
+// broken off); its index still lists 1997 to 2003.
+std::vector<Bar> From1997() { return Rising(MakeDate(1997, 1, 2), 1800, 18.5, 0.01); }
+std::function<void(const TempFolder&)> CutTo(size_t length) {
+  return [length](const TempFolder& dir) {
+    std::filesystem::resize_file(dir.File("F1.DAT"), length);
+  };
+}
+
 class EdgesTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
@@ -337,6 +347,29 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
       {"MetaStock index last date -50105", "MS list", Sixty, EverySixty, IndexLastDate(-50105), true},
       {"MetaStock index last date -8770", "MS list", Sixty, EverySixty, IndexLastDate(-8770), true},
       {"MetaStock index last date 1071301 (the 13th month)", "MS list", Sixty, EverySixty, IndexLastDate(1071301), true},
+      // A MetaStock file shorter than its header says is reported as cut short, with the bars it
+      // holds loaded.
+      {"MetaStock cut to 100 bytes", "MS", From1997,
+       [](const Loaded& l, const PPV&) {
+         std::vector<Bar> bars = From1997();
+         bars.resize(2);
+         ASSERT_EQ(l.messages.size(), 1u);
+         EXPECT_EQ(l.messages[0], "F1.DAT is cut short: it holds 2 of the 1,800 price records its header counts; the 2 "
+                                  "bars read from them are loaded.");
+         EXPECT_TRUE(l.explained);
+         Loaded rest = l;
+         rest.messages.clear();
+         AsWritten(bars, rest);
+       },
+       CutTo(100)},
+      {"MetaStock cut inside its first record", "MS", From1997,
+       [](const Loaded& l, const PPV&) {
+         EXPECT_EQ(l.s.BarCount(), 0);
+         ASSERT_EQ(l.messages.size(), 1u);
+         EXPECT_EQ(l.messages[0], "F1.DAT is cut short: it holds none of the 1,800 price records its header counts.");
+         EXPECT_TRUE(l.explained);
+       },
+       CutTo(40)},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {

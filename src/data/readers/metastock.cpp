@@ -330,6 +330,8 @@ class MsLoad {
   bool IntradaySeven() const { return fields_.intraday || indexIntraday_; }
   void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
   bool DecodeFixed(int64_t r, int32_t k);
+  // Tells the user that the file holds fewer records than its header counts.
+  void ReportCutShort(int32_t loaded) const;
 
   PPV& ppv_;
   PriceSeries& s_;
@@ -568,7 +570,21 @@ bool MsLoad::Run() {
   if (tooLarge_) throw PriceTooLarge{};
   s_.Resize(k);
   progress_.Reset();
+  if (records_ < headerRecords_) ReportCutShort(k);
   return true;
+}
+
+void MsLoad::ReportCutShort(int32_t loaded) const {
+  // A file that ends before the records its header counts (a copy or a download broken off)
+  // says so: charted without a word, its few bars would pass for the whole history.
+  const std::string held = records_ < 1 ? "none" : Grouped(records_);
+  std::string text = ppv_[PPVFilename].Text() + " is cut short: it holds " + held + " of the " + Grouped(headerRecords_) +
+                     " price records its header counts";
+  if (loaded < 1) text += ".";
+  else if (loaded == 1) text += "; the one bar read from them is loaded.";
+  else text += "; the " + Grouped(loaded) + " bars read from them are loaded.";
+  MsgBox(text, vbOKOnly, "Load Error");
+  LoadExplained = true;
 }
 
 }  // namespace
