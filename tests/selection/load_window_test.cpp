@@ -271,12 +271,29 @@ TEST_F(LoadWindowTest, TheChartLimitStopsThePressAfterTheSeventhChart) {
   EXPECT_FALSE(LoadWindowShown());
 }
 
+// The warning comes once the press is over: the options saved, the inputs enabled and the
+// exit button back to "&Done" while it is shown.
 TEST_F(LoadWindowTest, NoHighlightedRowWarnsAndStaysOpen) {
-  ShowWindow();
+  LoadWindow& w = ShowWindow();
+  Settings().DeleteSetting("File", "DirPath");
+  bool enabled = false, saved = false;
+  std::string exitCaption;
+  const auto record = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& p, int style, const std::string& t) {
+    enabled = Grid1().Enabled() && Button("BtnOpen").Enabled() && w.form().FindAs<ComboBox>("CMOFavorites")->Enabled();
+    exitCaption = Button("BtnExit").Caption();
+    saved = !Settings().GetSetting("File", "DirPath").empty();
+    return record(p, style, t);
+  };
   Button("BtnOpen").SendClick();
+  AppServices().msgBox = record;
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].prompt, "Cannot load. No file selected.");
+  EXPECT_EQ(shown_[0].title, "Warning:");
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(exitCaption, "&Done");
+  EXPECT_TRUE(saved);
   EXPECT_TRUE(LoadWindowShown());
   EXPECT_EQ(Button("BtnExit").Caption(), "&Done");
 }
@@ -478,6 +495,57 @@ TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
   EXPECT_TRUE(reports_.empty()) << reports_.front();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].prompt, "CUT appears to be either corrupted or deleted from this folder.");
+}
+
+// A share priced past the scale: the reader's own message says why nothing is charted, and the
+// Open window adds no notice of a file "corrupted or deleted", which it is not.
+TEST_F(LoadWindowTest, AFileRefusedForItsPricesGetsNoCorruptedNotice) {
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "BERKSHIRE";
+  for (const double p : {212000.0, 213500.0, 215130.0, 216000.0})
+    sec.bars.push_back(fixtures::Bar{DateSerial(2014, 3, 3) + static_cast<double>(sec.bars.size()), p, p, p, p, 500});
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  Settings().SaveSetting("File", "DirPath", ms.string());
+  LoadWindow& w = ShowWindow();
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  ClickRow(1);
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "F1.DAT holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+}
+
+// A price file deleted after the folder was listed, in a source whose reader reports its
+// failures (CSI) and in one that fails without a word (MetaStock): the load error alone.
+TEST_F(LoadWindowTest, APriceFileDeletedAfterTheListingGivesOnlyTheLoadError) {
+  const fs::path csi = dir_ / "csi";
+  std::vector<fixtures::CsiSecurity> securities(1);
+  securities[0].name = securities[0].symbol = "GONE";
+  securities[0].bars = {fixtures::Bar{DateSerial(2001, 1, 15), 1, 1, 1, 1, 5},
+                        fixtures::Bar{DateSerial(2001, 1, 16), 1, 1, 1, 1, 5}};
+  fixtures::WriteCsiFolder(csi.string(), securities);
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "VANISHED";
+  sec.bars = securities[0].bars;
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  for (const auto& [folder, file, security] : {std::tuple{csi, fixtures::CsiFileName(1), "GONE"},
+                                               std::tuple{ms, std::string("F1.DAT"), "VANISHED"}}) {
+    Settings().SaveSetting("File", "DirPath", folder.string());
+    LoadWindow& w = ShowWindow();
+    ASSERT_EQ(w.Rows().RowCount(), 1) << file;
+    fs::remove(folder / file);
+    shown_.clear();
+    ClickRow(1);
+    Button("BtnOpen").SendClick();
+    EXPECT_TRUE(opened_.empty()) << file;
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_EQ(shown_.size(), 1u) << file;
+    EXPECT_EQ(shown_[0].prompt, std::string(security) + " appears to be either corrupted or deleted from this folder.");
+    Button("BtnExit").SendClick();
+  }
 }
 
 TEST_F(LoadWindowTest, AnInvertedDateRangeIsRefusedBeforeAnyLoad) {
@@ -772,6 +840,35 @@ TEST_F(LoadWindowTest, TheToolButtonsMoveTheGridBetweenItsLists) {
   EXPECT_EQ(shown_.back().title, "Confirm Delete:");
   expectList(kListRecent, "Recently Opened", kRecent);
   EXPECT_EQ(w.Favorites().Count(), 2);
+}
+
+// A rename shows at once wherever the folder's name stands: the caption of the folder on
+// show, the favourites box and the buttons' tips.
+TEST_F(LoadWindowTest, RenamingAFavoritesFolderShowsTheNewNameInTheCaption) {
+  WriteFileAtomic(Path("Favor.txt"), "0,\"Tech Stocks\"\r\n1,\"Metals\"\r\n");
+  WriteFileAtomic(Path("Favor0.txt"), ListFileText({FormatListLine(MakeRow("Apple"))}));
+  LoadWindow& w = ShowWindow();
+  auto rename = [&](const std::string& name) {
+    SetModalHook([&](Form& dialog) {
+      dialog.FindAs<TextBox>("newName")->SendText(name);
+      dialog.FindAs<CommandButton>("Command2")->SendClick();
+    });
+    w.form().FindAs<PictureBox>("OpenTB", 6)->SendClick();
+    SetModalHook(nullptr);
+  };
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  ASSERT_EQ(w.form().Caption(), "Favorites: Tech Stocks");
+  rename("Tech Leaders");
+  EXPECT_EQ(w.form().Caption(), "Favorites: Tech Leaders");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Tech Leaders");
+  EXPECT_EQ(w.form().Find("OpenTB", 2)->ToolTipText(), " Look in Favorites Folder: Tech Leaders ");
+  EXPECT_EQ(Names(w.Rows()), std::vector<std::string>{"Apple"});
+  // With the folder listing on show, the caption stays "Open".
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  rename("Growth");
+  EXPECT_EQ(w.form().Caption(), "Open");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Growth");
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 // While a search runs, every tool button but the search's own does nothing, and neither does
