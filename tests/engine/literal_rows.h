@@ -1,8 +1,9 @@
 #pragma once
 // The rows of a signal run written out apart from the engine's row code, step by step in the
 // order the method gives them: levels, greying, zone flags, entries, exits, the end of each
-// row and the position. The walks of the fractal and oscillator levels are the bar-by-bar ones
-// of literal_walks.h; everything else is spelled out here. Sums are checked in 64 bits: a
+// row and the position. The walks back over the history (fractals, pivots, older highs and
+// lows, oscillator patterns) are the bar-by-bar ones of literal_walks.h; the rules that use
+// them are spelled out here. Sums are checked in 64 bits: a
 // result past 32 bits throws, as the engine's overflow ends its run.
 #include <cstdint>
 #include <stdexcept>
@@ -125,32 +126,18 @@ class LiteralRows {
     ShortExit(i);
   }
 
-  // From r back: the newest older bar with a higher high (lower low), or the limit bar.
-  int32_t OlderHigher(int32_t r, int32_t limit) const {
-    int32_t x = r - 1;
-    while (x > limit && H(x) <= H(r)) --x;
-    return x;
-  }
-  int32_t OlderLower(int32_t r, int32_t limit) const {
-    int32_t x = r - 1;
-    while (x > limit && L(x) >= L(r)) --x;
-    return x;
-  }
-
   int32_t BLPlus(int32_t i) {
     if (Cell(i - 1, kSigBLPlus) != 0 && int64_t{H(i)} + tick_ >= Cell(i - 1, kSigBLPlus)) blPlusHitBar_ = i;
-    int32_t d = i;
-    while (d > 19 && H(d - 1) <= H(d)) --d;
-    if (d <= 19) return 0;
-    const int32_t p = d - 1;
+    const int32_t p = walks_.PivotPlus(i);
+    if (p == 0) return 0;
     const bool under = Long(p + 1) >= H(p + 1) && Long(p) >= H(p);
-    const int32_t q = OlderHigher(p, 18);
+    const int32_t q = walks_.OlderHigherHigh(p, 18);
     if (under) {
       if (q <= 18) return 0;
       int32_t t = q;
       if (GreenRed(i) == -1) {
-        const int32_t s = OlderHigher(q, 17);
-        t = Long(s) >= H(s) ? OlderHigher(s, 16) : s;
+        const int32_t s = walks_.OlderHigherHigh(q, 17);
+        t = Long(s) >= H(s) ? walks_.OlderHigherHigh(s, 16) : s;
       }
       return H(i) < Above(H(t)) && t >= blPlusHitBar_ ? Above(H(t)) : 0;
     }
@@ -165,18 +152,16 @@ class LiteralRows {
 
   int32_t BLMinus(int32_t i) {
     if (Cell(i - 1, kSigBLMinus) != 0 && Cell(i - 1, kSigBLMinus) >= int64_t{L(i)} - tick_) blMinusHitBar_ = i;
-    int32_t d = i;
-    while (d > 19 && L(d - 1) >= L(d)) --d;
-    if (d <= 19) return 0;
-    const int32_t p = d - 1;
+    const int32_t p = walks_.PivotMinus(i);
+    if (p == 0) return 0;
     const bool over = Long(p + 1) <= L(p + 1) && Long(p) <= L(p);
-    const int32_t q = OlderLower(p, 18);
+    const int32_t q = walks_.OlderLowerLow(p, 18);
     if (over) {
       if (q <= 18) return 0;
       int32_t t = q;
       if (GreenRed(i) == 1) {
-        const int32_t s = OlderLower(q, 17);
-        t = Long(s) <= L(s) ? OlderLower(s, 16) : s;
+        const int32_t s = walks_.OlderLowerLow(q, 17);
+        t = Long(s) <= L(s) ? walks_.OlderLowerLow(s, 16) : s;
       }
       return Below(L(t)) < L(i) && t >= blMinusHitBar_ ? Below(L(t)) : 0;
     }
