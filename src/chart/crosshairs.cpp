@@ -144,7 +144,7 @@ void Chart::InnerWindow_MouseMove(int index, int button, int shift, double x, do
     panelsKnown_ = true;
 
     if (button == 0 && Globals::CrossHairsMode) {
-      bool pending = core_.RedrawRadar;
+      bool pending = core_.RedrawRadar || core_.StageUnderWay();
       const int32_t n = core_.InnerWindowCount();
       for (int32_t i = 1; i <= n && !pending; ++i) {
         const auto k = static_cast<size_t>(i);

@@ -125,7 +125,7 @@ void Chart::Radar_MouseDown(int button, int, double x, double y) {
 void Chart::DrawRadarCrossHairs(double x, double y) {
   const int32_t n = core_.Series().BarCount();
   const int32_t panes = core_.InnerWindowCount();
-  bool pending = core_.RedrawRadar;
+  bool pending = core_.RedrawRadar || core_.StageUnderWay();
   for (int32_t k = 1; k <= panes && static_cast<size_t>(k) < core_.IWRedraw.size(); ++k)
     if (core_.IWRedraw[static_cast<size_t>(k)] || core_.IWRepaint[static_cast<size_t>(k)]) pending = true;
   if (!pending && x >= 0.5 && x <= n + 0.5) {

@@ -996,8 +996,10 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
 Form::~Form() {
   DropFilters(impl());
   std::erase(FormRegistry(), this);
-  for (Form* f : FormRegistry())
+  for (Form* f : FormRegistry()) {
     if (f->keptAbove_ == this) f->keptAbove_ = nullptr;
+    if (f->stayAbove_ == this) f->stayAbove_ = nullptr;
+  }
   if (mdiParent_ && mdiParent_->activeDoc_ == this) mdiParent_->activeDoc_ = nullptr;
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;
@@ -1034,6 +1036,14 @@ void Form::Show(bool modal) {
     else StayInFrontOf(top, owner->impl().widget);
   }
   if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
+  if (stayAbove_ && stayAbove_->impl().widget && !top->parentWidget()) {
+    // Window managers keep a dialog, not a plain window, over the window it belongs to; a
+    // sizable window keeps its minimise and maximise buttons.
+    if ((top->windowFlags() & Qt::WindowType_Mask) == Qt::Window && !top->isVisible())
+      top->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint);
+    StayInFrontOf(top, stayAbove_->impl().widget);
+  }
   if (keepOnScreen_ && !top->isVisible()) new OnScreenKeeper(top);
   if (!modal) {
     top->show();

@@ -239,6 +239,11 @@ class Form : public Control {
   // form back to the front, and a dialog owned by the disabled owner goes over the form.
   void KeepAbove(Form* owner);
   Form* KeptAbove() const { return keptAbove_; }
+  // Keeps the form in front of the window it belongs to, as a window manager keeps a window over
+  // its main window, with the form's own border and input: for a modeless window such as help
+  // that is used beside its owner, whatever the owner is doing.
+  void StayAbove(Form* owner) { stayAbove_ = owner; }
+  Form* StaysAbove() const { return stayAbove_; }
   Form* Owner() const { return owner_; }
   // Once shown and framed by the window manager, the form is moved as little as needed to have
   // its frame whole on the screen.
@@ -287,6 +292,7 @@ class Form : public Control {
   MdiForm* mdiParent_;
   Form* owner_ = nullptr;
   Form* keptAbove_ = nullptr;
+  Form* stayAbove_ = nullptr;
   bool keepOnScreen_ = false;
   bool loaded_ = true;
   // Its Unload handler is running (and may let events run): the close is under way.

@@ -41,6 +41,16 @@ bool RedrawSet(const PaneFlags& f, int k) {
   const auto at = static_cast<size_t>(k);
   return f.IWRedraw && at < f.IWRedraw->size() && (*f.IWRedraw)[at];
 }
+bool RepaintSet(const PaneFlags& f, int k) {
+  const auto at = static_cast<size_t>(k);
+  return f.IWRepaint && at < f.IWRepaint->size() && (*f.IWRepaint)[at];
+}
+// Sets again the flags a stopped pane had; those set while it drew stay.
+void KeepFlags(PaneFlags& f, int k, bool redraw, bool repaint) {
+  const auto at = static_cast<size_t>(k);
+  if (redraw && f.IWRedraw && at < f.IWRedraw->size()) (*f.IWRedraw)[at] = true;
+  if (repaint && f.IWRepaint && at < f.IWRepaint->size()) (*f.IWRepaint)[at] = true;
+}
 void ClearFlags(PaneFlags& f, int k) {
   const auto at = static_cast<size_t>(k);
   if (f.IWRedraw && at < f.IWRedraw->size()) (*f.IWRedraw)[at] = false;
@@ -76,8 +86,15 @@ PaneStageResult PaneRenderer::Sys_ZQ_DrawInnerWindows(const PaneRenderInputs& in
     return out;
   }
   if (out.pane == 0) return out;
-  out.result = DrawInnerWindow(in, host, out.pane, RedrawSet(flags, out.pane));
-  if (out.result != PaneDrawResult::Aborted) ClearFlags(flags, out.pane);
+  const bool redraw = RedrawSet(flags, out.pane), repaint = RepaintSet(flags, out.pane);
+  // Taken off while the pane draws: a request made at one of its yields sets them again and
+  // outlives the drawing, which shows the state of before.
+  ClearFlags(flags, out.pane);
+  out.result = DrawInnerWindow(in, host, out.pane, redraw);
+  // A stop asked for after the pane's last check (the AO, AC and EO panes look only at their
+  // yields) has it drawn again all the same.
+  if (out.result == PaneDrawResult::Finished && host.AbortDrawing()) out.result = PaneDrawResult::Aborted;
+  if (out.result == PaneDrawResult::Aborted) KeepFlags(flags, out.pane, redraw, repaint);
   return out;
 }
 

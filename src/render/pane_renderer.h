@@ -40,7 +40,9 @@ class PaneRenderer {
   PaneStageResult RedrawInnerWindows(const PaneRenderInputs& in, PaneHost& host, PaneFlags flags);
   // `Sys_ZQ_DrawInnerWindows`: the caption, both horizontal scales, then the flagged pane of
   // the lowest kind. Its flags are cleared when it finished, and also when it failed (the
-  // error is reported once; the next request draws it again); an aborted pane keeps them.
+  // error is reported once; the next request draws it again); an aborted pane keeps them, and
+  // so does one that finished while `AbortDrawing` was set. Flags set at the pane's yields
+  // (a new request) stay set whatever the end.
   PaneStageResult Sys_ZQ_DrawInnerWindows(const PaneRenderInputs& in, PaneHost& host, PaneFlags flags);
   // One pane of kind 1..6, completely (`redraw`) or over its present picture, in the scales
   // of this call. Errors are reported as "Chart: Sys_ZQ_DrawInnerWindows".

@@ -6,35 +6,6 @@
 
 namespace vantaro {
 
-ListTransition NextListState(ListState from, ListEvent event, bool searchRunning) {
-  if (searchRunning) {
-    if (event == ListEvent::Button4) return {from, ListAction::AbortSearch};
-    return {from, ListAction::None};
-  }
-  switch (event) {
-    case ListEvent::Button1:
-      return from == kListRecent ? ListTransition{kListFolder, ListAction::ShowFolder}
-                                 : ListTransition{kListRecent, ListAction::ShowRecent};
-    case ListEvent::Button2:
-      return from == kListFavorites ? ListTransition{kListFolder, ListAction::ShowFolder}
-                                    : ListTransition{kListFavorites, ListAction::ShowFavorites};
-    case ListEvent::Button3:
-      return {from, from == kListFavorites ? ListAction::WarnAddFromFavorites : ListAction::AddToFavorites};
-    case ListEvent::Button4:
-      return from == kListSearch ? ListTransition{kListFolder, ListAction::ShowFolder}
-                                 : ListTransition{kListSearch, ListAction::StartSearch};
-    case ListEvent::Button5: return {from, ListAction::NewFolder};
-    case ListEvent::Button6: return {from, ListAction::RenameFolder};
-    case ListEvent::Button7: return {from, ListAction::DeleteFolder};
-    case ListEvent::FolderChosen: return {kListFavorites, ListAction::ShowFavorites};
-    case ListEvent::FolderListed: return {kListFolder, ListAction::ShowFolder};
-    case ListEvent::FolderListClick:
-      return from == kListRecent ? ListTransition{kListFolder, ListAction::ShowFolder}
-                                 : ListTransition{from, ListAction::None};
-  }
-  return {from, ListAction::None};
-}
-
 std::string ListCaption(ListState state, const std::string& folderName, bool searchRunning) {
   switch (state) {
     case kListRecent: return "Recently Opened";

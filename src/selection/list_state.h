@@ -1,45 +1,11 @@
 #pragma once
-// Which list the Open window's grid shows (LoadListState), how the tool buttons, the
-// favourites box and the folder list move between them, and the exit button's two roles.
+// Which list the Open window's grid shows (LoadListState), its caption and saved form, and the
+// exit button's two roles. The window's tool buttons move between the lists themselves.
 #include <string>
 
 namespace vantaro {
 
 enum ListState : int { kListFolder = 0, kListRecent = 1, kListFavorites = 2, kListSearch = 3 };
-
-enum class ListEvent {
-  Button1,         // recently opened list, or back
-  Button2,         // favourites folder, or back
-  Button3,         // add highlighted rows to the current folder
-  Button4,         // search sub-folders, abort it, or back
-  Button5,         // new favourites folder (its selection then comes as FolderChosen)
-  Button6,         // rename a favourites folder
-  Button7,         // delete a favourites folder (its selection then comes as FolderChosen)
-  FolderChosen,    // a folder picked in the favourites box
-  FolderListed,    // a change of folder or drive, or the refresh command
-  FolderListClick  // a click or key in the folder list
-};
-
-enum class ListAction {
-  None,           // nothing changes
-  ShowFolder,     // empty the grid and list the current folder
-  ShowRecent,     // read "RL.txt" into the grid
-  ShowFavorites,  // read the selected folder's file into the grid
-  StartSearch,    // empty the grid and search the sub-folders of the folder shown
-  AbortSearch,    // ask the running search to stop
-  AddToFavorites, // put the highlighted rows first in the current folder's file
-  WarnAddFromFavorites,  // "Cannot add a file in Favorites List to Favorites List."
-  NewFolder, RenameFolder, DeleteFolder,
-};
-
-struct ListTransition {
-  ListState to;
-  ListAction action;
-  bool operator==(const ListTransition&) const = default;
-};
-
-// The transition for an event; while a search runs everything but button 4 is ignored.
-ListTransition NextListState(ListState from, ListEvent event, bool searchRunning);
 
 // The window caption of a list: "Open", "Recently Opened", "Favorites: " + trimmed folder
 // name, "Searching..." while the search runs and "Found" after it.

@@ -28,7 +28,13 @@ void LogHost::DrawDates() {
 
 PaneDrawResult LogHost::RedrawInnerWindows(int32_t pane) {
   Stage("Pane" + std::to_string(pane));
-  return paneResult ? paneResult(pane) : PaneDrawResult::Finished;
+  const PaneDrawResult r = paneResult ? paneResult(pane) : PaneDrawResult::Finished;
+  // As the pane renderer: the flags of a pane it drew are cleared.
+  if (r != PaneDrawResult::Aborted && core != nullptr && static_cast<size_t>(pane) < core->IWRedraw.size()) {
+    core->IWRedraw[static_cast<size_t>(pane)] = false;
+    core->IWRepaint[static_cast<size_t>(pane)] = false;
+  }
+  return r;
 }
 
 void LogHost::DrawRadar() {

@@ -83,6 +83,24 @@ bool ChartWindowTest::RunUntil(const std::function<bool()>& done, int maxSteps) 
   return done();
 }
 
+void ChartWindowTest::ExpectPanesAsFreshlyDrawn(Chart& chart) {
+  const auto pictures = [&] {
+    std::vector<Picture> out;
+    for (int k = 1; k <= 6; ++k) out.push_back(chart.InnerWindow(k).Visible() ? chart.InnerWindow(k).Image() : Picture{});
+    return out;
+  };
+  const std::vector<Picture> shown = pictures();
+  chart.Form_Resize();
+  RunUntil([&] { return !IsOpenChart(&chart) || !chart.ChartBusy(); });
+  if (!IsOpenChart(&chart)) return;
+  const std::vector<Picture> fresh = pictures();
+  for (size_t k = 0; k < shown.size(); ++k) {
+    EXPECT_EQ(shown[k].width, fresh[k].width) << "pane " << k + 1;
+    EXPECT_EQ(shown[k].height, fresh[k].height) << "pane " << k + 1;
+    EXPECT_TRUE(shown[k].pixels == fresh[k].pixels) << "pane " << k + 1 << " is not what a fresh redraw draws";
+  }
+}
+
 void ChartWindowTest::RunUntilIdle() {
   RunUntil([] {
     for (Chart* c : OpenCharts())

@@ -31,6 +31,9 @@ class ChartWindowTest : public ::testing::Test {
   // Runs the redraw of every open chart until none is busy.
   void RunUntilIdle();
   void Step();
+  // Expects every shown pane of a settled chart to show what a fresh full redraw of the same
+  // state draws (a pane left stale by a request lost at one of its yields fails it).
+  void ExpectPanesAsFreshlyDrawn(Chart& chart);
 
   std::unique_ptr<MdiForm> frame;
   ManualTimerEngine* clock = nullptr;

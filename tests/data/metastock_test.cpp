@@ -288,6 +288,29 @@ TEST_F(MetaStockTest, AShortFieldListSetsTheCountAsideAndReadsTheFourFieldOrder)
   }
 }
 
+// A short field list that names the time marks the file intraday: its six-field bars (date,
+// time, high, low, close, volume) keep their times of day, so the bars of one day stay apart.
+TEST_F(MetaStockTest, AShortFieldListNamingTheTimeKeepsTheTimesOfSixFieldBars) {
+  std::vector<Bar> bars(3);
+  for (int i = 0; i < 3; ++i) {
+    bars[static_cast<size_t>(i)].date = MakeDate(2011, 3, 7, 10, 30 + 15 * i);
+    bars[static_cast<size_t>(i)].high = 13.25, bars[static_cast<size_t>(i)].low = 12;
+    bars[static_cast<size_t>(i)].close = 13, bars[static_cast<size_t>(i)].volume = 1500;
+  }
+  Write({Security(fixtures::MsFixedOrder(6, true), bars)});
+  const std::string dop = "\"DATE\"\r\n\"TIME\"\r\n\"HIGH\"\r\n\"LOW\"\r\n\"CLOSE\"\r\n\"VOL\"\r\n";
+  fixtures::WriteBytes(dir.File("F1.DOP"), {dop.begin(), dop.end()});
+  PPV ppv = Request(7);
+  const PriceSeries s = Load(ppv);
+  EXPECT_EQ(ppv[PPVRL].Long(), 6);
+  ASSERT_EQ(s.BarCount(), 3);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_DOUBLE_EQ(s.D[i], bars[static_cast<size_t>(i - 1)].date) << i;
+    EXPECT_EQ(s.O[i], 130000) << i;  // the open is the close
+    EXPECT_EQ(s.H[i], 132500) << i;
+  }
+}
+
 TEST_F(MetaStockTest, AnEmptyFieldListMakesEveryBarZero) {
   Write({Security(fixtures::MsFixedOrder(6), DailyBars(3))});
   fixtures::WriteBytes(dir.File("F1.DOP"), {});

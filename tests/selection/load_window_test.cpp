@@ -28,6 +28,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/more_controls.h"
+#include "selection/list_files.h"
 #include "selection/window/load_window.h"
 #include "fixtures.h"
 #include "test_support.h"
@@ -566,6 +567,157 @@ TEST_F(LoadWindowTest, SubFolderSearchListsEveryFolderBelowAndReturnsToTheFolder
   w.form().FindAs<PictureBox>("OpenTB", 4)->SendClick();
   EXPECT_EQ(w.form().Caption(), "Open");
   EXPECT_EQ(Globals::LoadListState, kListFolder);
+}
+
+// The tool buttons, the favourites box, the refresh button and a click in the folder list move
+// the grid between the folder, the recently opened list, a favourites folder and the search
+// result; buttons 3, 5, 6 and 7 leave the list as it is.
+TEST_F(LoadWindowTest, TheToolButtonsMoveTheGridBetweenItsLists) {
+  WriteFileAtomic(Path("RL.txt"), ListFileText({FormatListLine(MakeRow("Recent"))}));
+  WriteFileAtomic(Path("Favor.txt"), "0,\"Stocks\"\r\n1,\"Metals\"\r\n");
+  WriteFileAtomic(Path("Favor0.txt"), ListFileText({FormatListLine(MakeRow("Apple")), FormatListLine(MakeRow("Birch"))}));
+  WriteFileAtomic(Path("Favor1.txt"), ListFileText({FormatListLine(MakeRow("Gold"))}));
+  LoadWindow& w = ShowWindow();
+  const GridModel folder = w.Rows();
+  ASSERT_GE(folder.RowCount(), 2);
+  auto tool = [&](int k) { return [&w, k] { w.form().FindAs<PictureBox>("OpenTB", k)->SendClick(); }; };
+  auto pick = [&](int i) { return [&w, i] { w.form().FindAs<ComboBox>("CMOFavorites")->SetListIndex(i); }; };
+  auto refresh = [&] { Button("Command1").SendClick(); };
+  auto folderClick = [&] { w.form().FindAs<ListBox>("Dir1")->SendClick(); };
+  const std::vector<std::string> kFolder, kRecent{"Recent"}, kStocks{"Apple", "Birch"}, kMetals{"Gold"}, kFound{};
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    ListState state;
+    const char* caption;
+    const std::vector<std::string>* rows;  // kFolder: the folder's own rows
+  } kSteps[] = {
+      {"1 from the folder", tool(1), kListRecent, "Recently Opened", &kRecent},
+      {"1 again", tool(1), kListFolder, "Open", &kFolder},
+      {"2 from the folder", tool(2), kListFavorites, "Favorites: Stocks", &kStocks},
+      {"1 from favourites", tool(1), kListRecent, "Recently Opened", &kRecent},
+      {"2 from the recent list", tool(2), kListFavorites, "Favorites: Stocks", &kStocks},
+      {"2 again", tool(2), kListFolder, "Open", &kFolder},
+      {"4 from the folder", tool(4), kListSearch, "Found", &kFound},
+      {"1 from the search", tool(1), kListRecent, "Recently Opened", &kRecent},
+      {"4 from the recent list", tool(4), kListSearch, "Found", &kFound},
+      {"2 from the search", tool(2), kListFavorites, "Favorites: Stocks", &kStocks},
+      {"4 from favourites", tool(4), kListSearch, "Found", &kFound},
+      {"4 again", tool(4), kListFolder, "Open", &kFolder},
+      {"a folder chosen from the folder", pick(1), kListFavorites, "Favorites: Metals", &kMetals},
+      {"a folder chosen from favourites", pick(0), kListFavorites, "Favorites: Stocks", &kStocks},
+      {"refresh from favourites", refresh, kListFolder, "Open", &kFolder},
+      {"1 once more", tool(1), kListRecent, "Recently Opened", &kRecent},
+      {"a folder-list click from the recent list", folderClick, kListFolder, "Open", &kFolder},
+      {"2 once more", tool(2), kListFavorites, "Favorites: Stocks", &kStocks},
+      {"a folder-list click from favourites", folderClick, kListFavorites, "Favorites: Stocks", &kStocks},
+      {"4 once more", tool(4), kListSearch, "Found", &kFound},
+      {"a folder chosen from the search", pick(1), kListFavorites, "Favorites: Metals", &kMetals},
+      {"4 from favourites again", tool(4), kListSearch, "Found", &kFound},
+      {"refresh from the search", refresh, kListFolder, "Open", &kFolder},
+  };
+  auto expectList = [&](ListState state, const std::string& caption, const std::vector<std::string>& rows) {
+    EXPECT_EQ(Globals::LoadListState, state);
+    EXPECT_EQ(w.form().Caption(), caption);
+    // The lists are compared as sets: a listing of the folder keeps the order it was read in.
+    auto sorted = [](std::vector<std::string> names) {
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    EXPECT_EQ(sorted(Names(w.Rows())), sorted(&rows == &kFolder ? Names(folder) : rows));
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    expectList(step.state, step.caption, *step.rows);
+  }
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+
+  // Buttons 3, 5, 6 and 7 keep the list shown (the dialogs cancelled, the deletion refused).
+  tool(2)();
+  tool(3)();
+  EXPECT_EQ(shown_.back().prompt, "Cannot add a file in Favorites List to Favorites List.");
+  EXPECT_EQ(shown_.back().title, "Warning:");
+  expectList(kListFavorites, "Favorites: Metals", kMetals);
+  tool(1)();
+  ClickRow(1);
+  tool(3)();
+  EXPECT_EQ(shown_.back().title, "Files Added");
+  expectList(kListRecent, "Recently Opened", kRecent);
+  EXPECT_EQ(Lines("Favor1.txt").size(), 2u);  // added to the chosen folder, Metals
+  std::vector<std::string> dialogs;
+  SetModalHook([&](Form& dialog) {
+    dialogs.push_back(dialog.Caption());
+    dialog.FindAs<CommandButton>("Command1")->SendClick();
+  });
+  tool(5)();
+  tool(6)();
+  answer_ = vbNo;
+  tool(7)();
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"Add New Favorites Folder", "Rename a Favorite Folder"}));
+  EXPECT_EQ(shown_.back().title, "Confirm Delete:");
+  expectList(kListRecent, "Recently Opened", kRecent);
+  EXPECT_EQ(w.Favorites().Count(), 2);
+}
+
+// While a search runs, every tool button but the search's own does nothing, and neither does
+// "&Open"; the search's button stops the search, whose rows found so far stay on show.
+TEST_F(LoadWindowTest, WhileASearchRunsEveryButtonButTheSearchDoesNothing) {
+  for (const char* sub : {"a", "b", "c"}) {
+    fs::create_directories(dir_ / "tree" / sub);
+    for (const char* name : {"MASTER", "F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT", "F5.DAT", "F5.DOP"})
+      fs::copy_file(dir_ / "Samples" / name, dir_ / "tree" / sub / name);
+  }
+  WriteFileAtomic(Path("RL.txt"), ListFileText({FormatListLine(MakeRow("Recent"))}));
+  WriteFileAtomic(Path("Favor.txt"), "0,\"Stocks\"\r\n1,\"Metals\"\r\n");
+  WriteFileAtomic(Path("Favor0.txt"), ListFileText({FormatListLine(MakeRow("Apple"))}));
+  WriteFileAtomic(Path("Favor1.txt"), ListFileText({FormatListLine(MakeRow("Gold"))}));
+  LoadWindow& w = ShowWindow();
+  w.SetDir1Path(Path("tree"));
+  std::vector<std::string> dialogs;
+  SetModalHook([&](Form& dialog) {
+    dialogs.push_back(dialog.Caption());
+    dialog.Unload();
+  });
+  answer_ = vbYes;  // a deletion, were it asked, would go ahead
+  auto tool = [&](int k) { w.form().FindAs<PictureBox>("OpenTB", k)->SendClick(); };
+  bool pressed = false;
+  std::string captionDuring;
+  int stateDuring = -1, rowsDuring = 0;
+  size_t messagesDuring = 0;
+  AppServices().doEvents = [&] {
+    if (pressed || LoadRoutines::Search.running != 1 || w.Rows().RowCount() == 0) return;
+    pressed = true;
+    rowsDuring = w.Rows().RowCount();
+    ClickRow(1);
+    for (int k : {1, 2, 3, 5, 6, 7}) tool(k);
+    Button("BtnOpen").SendClick();
+    captionDuring = w.form().Caption();
+    stateDuring = Globals::LoadListState;
+    messagesDuring = shown_.size();
+    EXPECT_EQ(w.Rows().RowCount(), rowsDuring);
+    tool(4);  // stops the search
+  };
+  tool(4);
+  AppServices().doEvents = [] {};
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(captionDuring, "Searching...");
+  EXPECT_EQ(stateDuring, kListSearch);
+  EXPECT_EQ(messagesDuring, 0u);
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_EQ(Lines("Favor0.txt").size(), 1u);
+  EXPECT_EQ(Lines("Favor1.txt").size(), 1u);
+  EXPECT_EQ(w.Favorites().Count(), 2);
+  // Stopped after the first folder: its rows stay, the other two folders are not searched.
+  EXPECT_EQ(w.form().Caption(), "Found");
+  EXPECT_EQ(Globals::LoadListState, kListSearch);
+  EXPECT_EQ(w.Rows().RowCount(), rowsDuring);
+  EXPECT_EQ(LoadRoutines::Search.running, 0);
+  EXPECT_EQ(LoadRoutines::Search.abort, 0);
+  // The search over, the buttons work again.
+  tool(1);
+  EXPECT_EQ(w.form().Caption(), "Recently Opened");
 }
 
 // Sub-folders that cannot be read (here: gone by the time the search reaches them) give

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/vb_error.h"
+#include "shell/core/guided_tour.h"
 #include "fixtures.h"
 #include "shell/core/toolbar.h"
 
@@ -179,6 +180,16 @@ TEST_F(FrameLoadTest, UnloadOrderSavesStateModesThenEndsTheTour) {
   EXPECT_EQ(Get("MainProperties", "ZoomButtonActiveState"), "-1");
   EXPECT_EQ(Get("MainProperties", "CrossHairsButtonState"), "0");
   EXPECT_EQ(log, std::vector<std::string>{"close tour"});
+
+  // During a tour the frame has the tour's place: the tour's end writes back the frame from
+  // before it, and the tour's frame leaves nothing behind.
+  Settings().DeleteSection("MainProperties");
+  Globals::TourActive = true;
+  frame.MDIForm_Unload();
+  Globals::TourActive = false;
+  EXPECT_EQ(data.closed, 2);
+  EXPECT_TRUE(Settings().GetAllSettings("MainProperties").empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"close tour", "close tour"}));
 }
 
 }  // namespace

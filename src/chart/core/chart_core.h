@@ -106,6 +106,9 @@ class ChartCore {
   // Whether the next ticks of the redraw timer can draw: not while a stage of its own is
   // under way (these events run inside it) nor while the timer is off.
   bool DrawingCanGoOn() const { return !inTick_ && RedrawTimerEnabled(); }
+  // A stage of the redraw timer is running (these events run inside it): a pane being drawn
+  // has its flags taken off meanwhile.
+  bool StageUnderWay() const { return inTick_; }
   int32_t RedrawTimerInterval() const { return timerInterval_; }
   void SetRedrawTimerEnabled(bool on) { timerEnabled_ = on; }
   int32_t SourceWatchInterval() const { return sourceWatchInterval_; }

@@ -45,7 +45,9 @@ class ChartHost {
   virtual void arrangeCharts() {}
   virtual void DrawChart3DBoarders() {}
   virtual void RemoveCrossHairs() {}
-  // Caption and the drawing of one pane (`RedrawInnerWindows`, pane chosen by the core).
+  // Caption and the drawing of one pane (`RedrawInnerWindows`, pane chosen by the core). As
+  // the pane renderer does, it clears the pane's flags when it drew it, keeps them when it was
+  // stopped, and leaves set those a request set while it drew.
   virtual PaneDrawResult RedrawInnerWindows(int32_t) { return PaneDrawResult::Finished; }
   virtual void DrawRadar() {}      // asks for the radar box itself when it finishes
   virtual void drawRadarBox() {}

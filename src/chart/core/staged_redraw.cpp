@@ -135,10 +135,9 @@ RedrawStage ChartCore::RunOneStage(bool& close) {
     AbortDrawing = false;
     lastPane_ = i;
     RunStage("Chart: RemoveCrossHairs", [&] { host_.RemoveCrossHairs(); });
-    PaneDrawResult result = PaneDrawResult::Failed;
-    RunStage("Chart: Sys_ZQ_DrawInnerWindows", [&] { result = host_.RedrawInnerWindows(i); }, i);
-    // A failed pane is not drawn again on every tick; the next request redraws it.
-    if (result != PaneDrawResult::Aborted && at < IWRedraw.size()) {
+    // The renderer clears the flags of a pane it drew (and keeps those set while it drew). A
+    // stage that failed around it is not run again on every tick; the next request redraws it.
+    if (!RunStage("Chart: Sys_ZQ_DrawInnerWindows", [&] { host_.RedrawInnerWindows(i); }, i) && at < IWRedraw.size()) {
       IWRepaint[at] = false;
       IWRedraw[at] = false;
     }

@@ -7,6 +7,7 @@
 #include "common/settings.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "shell/core/guided_tour.h"
 #include "shell/core/neighbours.h"
 #include "shell/core/toolbar.h"
 
@@ -142,8 +143,12 @@ void FrameController::MDIForm_Unload() {
     } catch (...) {
     }
   }
-  SaveFrameGeometry(h_.currentGeometry());
-  SaveToolBarModes();
+  // During a tour the frame has the tour's reduced place: the tour's end writes back what
+  // was there before, and nothing of the tour's frame may stay behind where nothing was.
+  if (!Globals::TourActive) {
+    SaveFrameGeometry(h_.currentGeometry());
+    SaveToolBarModes();
+  }
   n.closeGuidedTour();
 }
 
