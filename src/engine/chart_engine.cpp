@@ -469,6 +469,20 @@ void FillBarColor(ChartEngine& e, int32_t bullish, int32_t neutral, int32_t bear
 
 }  // namespace
 
+void ChartEngine::FillBarColors() {
+  // The colours follow from the bars, AO, AC and the colour entries: kept while those stay.
+  const BarColorKey key{dataGeneration_,
+                        CLng(ppv[PPVZQOHLCBullish].Number()),
+                        CLng(ppv[PPVZQOHLCNeutral].Number()),
+                        CLng(ppv[PPVZQOHLCBearish].Number()),
+                        CLng(ppv[PPVZQOHLCSquatColor].Number()),
+                        ppv[PPVZQOHLCSquatEnabled].EqualsOne()};
+  if (key == barColorKey_ && BarColor.size() == static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 1) return;
+  barColorKey_ = BarColorKey{};  // a fill that fails part-way is made again by the next
+  FillBarColor(*this, key.bullish, key.neutral, key.bearish, key.squat, key.squatOn);
+  barColorKey_ = key;
+}
+
 // ---- the signal run --------------------------------------------------------------------------------
 
 void ChartEngine::CalcTradesImpl() {
@@ -479,18 +493,7 @@ void ChartEngine::CalcTradesImpl() {
   } flag(inRun_);
   int32_t row = 0;
   try {
-    // The colours follow from the bars, AO, AC and the colour entries: kept while those stay.
-    const BarColorKey key{dataGeneration_,
-                          CLng(ppv[PPVZQOHLCBullish].Number()),
-                          CLng(ppv[PPVZQOHLCNeutral].Number()),
-                          CLng(ppv[PPVZQOHLCBearish].Number()),
-                          CLng(ppv[PPVZQOHLCSquatColor].Number()),
-                          ppv[PPVZQOHLCSquatEnabled].EqualsOne()};
-    if (!(key == barColorKey_) || BarColor.size() != static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 1) {
-      barColorKey_ = BarColorKey{};
-      FillBarColor(*this, key.bullish, key.neutral, key.bearish, key.squat, key.squatOn);
-      barColorKey_ = key;
-    }
+    FillBarColors();
     int32_t z = ZoomEnd();
     if (z > signalTable.Rows()) z = signalTable.Rows();
     const RunSwitches sw = RunSwitches::From(ppv);

@@ -93,15 +93,8 @@ bool FavoritesFolders::NameInUse(const std::string& typed) const {
   return false;
 }
 
-bool FavoritesFolders::NameMissing(const std::string& typed) const {
-  // A folder without a name would stand as a blank entry that no one can tell apart.
-  if (!ListFieldText(typed).empty()) return false;
-  MsgBox("Please type a name for the Favorites Folder.", vbOKOnly, "Naming Error");
-  return true;
-}
-
 bool FavoritesFolders::AcceptNewFolder(const std::string& typed) {
-  if (NameMissing(typed) || NameInUse(typed)) return false;
+  if (NameInUse(typed)) return false;
   int32_t largest = 0;
   for (const auto& f : folders_) largest = std::max(largest, f.number);
   if (largest == INT32_MAX) RaiseError(kErrOverflow);
@@ -112,7 +105,7 @@ bool FavoritesFolders::AcceptNewFolder(const std::string& typed) {
 }
 
 bool FavoritesFolders::AcceptRename(const std::string& typed) {
-  if (NameMissing(typed) || NameInUse(typed)) return false;
+  if (NameInUse(typed)) return false;
   if (selected_ < 0 || selected_ >= Count()) return false;
   folders_[static_cast<size_t>(selected_)].name = ListFieldText(typed);
   changed_ = true;

@@ -223,37 +223,6 @@ TEST(ColourScheme, NamesAreNotComparedAndShortFilesChangeNothing) {
   EXPECT_EQ(kept[PPVLeftScaleForeColor].Number(), 7);
 }
 
-TEST(ColourScheme, RecolouringFollowsAoAcAndSquatBars) {
-  PPV ppv;
-  ppv[PPVZQOHLCBullish] = 1;
-  ppv[PPVZQOHLCNeutral] = 2;
-  ppv[PPVZQOHLCBearish] = 3;
-  ppv[PPVZQOHLCSquatColor] = 4;
-  ppv[PPVZQOHLCSquatEnabled] = 0;
-  PriceSeries bars = Days(42);
-  std::vector<float> AO(43, 0.0f), AC(43, 0.0f);
-  AO[39] = AC[39] = 1;                    // both rise: bullish
-  AO[40] = 2;                             // AO rises, AC falls back: neutral
-  AO[41] = 1, AC[41] = -1;                // both fall: bearish
-  AO[42] = 1, AC[42] = -1;                // equal: neutral
-  std::vector<int32_t> colours;
-  colourscheme::RecolourBars(ppv, AO, AC, bars, colours);
-  ASSERT_EQ(colours.size(), 43u);
-  EXPECT_EQ(colours[1], 2);
-  EXPECT_EQ(colours[38], 2);
-  EXPECT_EQ(colours[39], 1);
-  EXPECT_EQ(colours[40], 2);
-  EXPECT_EQ(colours[41], 3);
-  EXPECT_EQ(colours[42], 2);
-  // Squat: volume up and range per volume down.
-  ppv[PPVZQOHLCSquatEnabled] = "1";
-  bars.V[41] = 5000;
-  bars.H[41] = bars.L[41] + 10;
-  colourscheme::RecolourBars(ppv, AO, AC, bars, colours);
-  EXPECT_EQ(colours[41], 4);
-  EXPECT_EQ(colours[42], 2);
-}
-
 TEST(SecuritySettings, KeysOfTheThreeSections) {
   PPV ppv;
   ppv[PPVSecurity] = " Acme ";

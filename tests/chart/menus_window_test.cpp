@@ -532,6 +532,43 @@ TEST_F(ChartMenusTest, ColourSchemeRoundTripThroughTheDialog) {
   RunUntilIdle();
 }
 
+// The bars show whichever colours were set last: an import recolours them, and the colours
+// handed back through PutPPV afterwards (as the property dialog does) recolour them again.
+TEST_F(ChartMenusTest, BarColoursFollowAnImportAndTheColoursSetAfterIt) {
+  Chart* c = OpenIdle("d", 120);
+  ASSERT_NE(c, nullptr);
+  Chart::Ports().colorSchemeDialog = [&](bool) {
+    Globals::ColorSchemeExportFile = Globals::ColorSchemeImportFile = "scheme.txt";
+    Globals::ColorSchemeTitle = "Night";
+    Globals::ColorSchemeWait = false;
+  };
+  PPV original;
+  c->GetPPV(original);
+  const std::vector<int32_t> before = c->BarColors();
+  const int32_t neutral = CLng(original[PPVZQOHLCNeutral].Number());
+  ASSERT_EQ(before[1], neutral);
+  // A scheme of other bar colours, written by the export and read back by the import.
+  PPV night = original;
+  for (int k : {PPVZQOHLCBullish, PPVZQOHLCNeutral, PPVZQOHLCBearish, PPVZQOHLCSquatColor})
+    night[k] = 1000 + k;
+  c->PutPPV(night);
+  c->mnuColorExport_Click();
+  c->PutPPV(original);
+  RunUntilIdle();
+  ASSERT_EQ(c->BarColors(), before);
+  c->mnuColorImport_Click();
+  RunUntilIdle();
+  EXPECT_EQ(c->BarColors()[1], 1000 + PPVZQOHLCNeutral);
+  int changed = 0;
+  for (size_t i = 1; i < before.size(); ++i) changed += c->BarColors()[i] != before[i];
+  EXPECT_GT(changed, 100);
+  // The colours set back after the import come back on the bars.
+  c->PutPPV(original);
+  RunUntilIdle();
+  EXPECT_EQ(c->BarColors(), before);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ChartMenusTest, TickSizeIsSavedPerSecurityAndTakesEffect) {
   Chart* c = OpenIdle("d", 200);
   ASSERT_NE(c, nullptr);

@@ -55,14 +55,17 @@ TEST_F(Favourites, NewFolderNumbersAndNameClashes) {
   d.Load(Path("none.txt"), "0");
   ASSERT_TRUE(d.AcceptNewFolder("Second"));
   EXPECT_EQ(d.Folders().back().number, 1);
-  // A blank name, empty or of blanks only, is refused with its own message.
+  // A blank name is accepted once, trimmed to nothing; then an empty or blank name is in use.
   const size_t before = shown_.size();
+  ASSERT_TRUE(d.AcceptNewFolder("   "));
+  EXPECT_EQ(d.Folders().back(), (FavoritesFolder{"", 2}));
+  EXPECT_EQ(shown_.size(), before);
   EXPECT_FALSE(d.AcceptNewFolder(""));
-  EXPECT_FALSE(d.AcceptNewFolder("   "));
+  EXPECT_FALSE(d.AcceptNewFolder("  "));
   ASSERT_EQ(shown_.size(), before + 2);
-  EXPECT_EQ(shown_.back().prompt, "Please type a name for the Favorites Folder.");
+  EXPECT_EQ(shown_.back().prompt, "   is currently being used. Please try again.");
   EXPECT_EQ(shown_.back().title, "Naming Error");
-  EXPECT_EQ(d.Count(), 2);
+  EXPECT_EQ(d.Count(), 3);
 }
 
 TEST_F(Favourites, RenameCountsTheFoldersOwnNameAsInUse) {

@@ -455,37 +455,60 @@ TEST_F(LoadWindowTest, FavouritesFolderIsMadeFilledAndShown) {
   EXPECT_EQ(opened_[0].security, std::max(name1, name2));
 }
 
-// A blank name is refused with a message and the dialog stays; the labels show whole.
-TEST_F(LoadWindowTest, FavouritesNameDialogsRefuseABlankNameAndShowTheirLabelsWhole) {
+// A blank name is a name like any other: accepted while no folder bears one, then in use (the
+// dialog stays with "Naming Error"); the folder reads back from "Favor.txt". The labels of both
+// dialogs show whole.
+TEST_F(LoadWindowTest, FavouritesFolderWithABlankNameAndDialogsWithWholeLabels) {
   LoadWindow& w = ShowWindow();
-  for (int button : {5, 6}) {
-    SCOPED_TRACE(button);
-    const size_t before = shown_.size();
-    bool stayed = false, labelsWhole = true;
+  bool labelsWhole = true;
+  const auto press = [&](int button, const std::string& name, bool& stayed) {
     SetModalHook([&](Form& dialog) {
       auto* box = dialog.FindAs<TextBox>(button == 5 ? "txtEntry" : "newName");
       ASSERT_NE(box, nullptr);
-      for (const char* name : {"Label1", "Label2"})
-        if (auto* l = dialog.FindAs<Label>(name)) {
+      for (const char* label : {"Label1", "Label2"})
+        if (auto* l = dialog.FindAs<Label>(label)) {
           labelsWhole = labelsWhole && l->Width() >= l->ContentWidth() && l->Left() + l->Width() <= box->Left();
           if (auto* cur = dialog.FindAs<TextBox>("CurrentName"))
             labelsWhole = labelsWhole && l->Left() + l->Width() <= cur->Left();
         }
-      box->SetText("   ");
+      box->SetText(name);
       dialog.FindAs<CommandButton>("Command2")->SendClick();
       stayed = dialog.Loaded();
-      dialog.FindAs<CommandButton>("Command1")->SendClick();
+      if (stayed) dialog.FindAs<CommandButton>("Command1")->SendClick();
     });
     w.form().FindAs<PictureBox>("OpenTB", button)->SendClick();
     SetModalHook({});
+  };
+  bool stayed = true;
+  press(5, "   ", stayed);
+  EXPECT_FALSE(stayed);
+  EXPECT_TRUE(shown_.empty());
+  ASSERT_EQ(w.Favorites().Count(), 2);
+  EXPECT_EQ(w.Favorites().Folders()[1], (FavoritesFolder{"", 1}));
+  EXPECT_EQ(w.form().Caption(), "Favorites: ");
+  // Now a blank name is in use, for a new folder and for a new name alike.
+  for (int button : {5, 6}) {
+    SCOPED_TRACE(button);
+    const size_t before = shown_.size();
+    press(button, button == 5 ? "" : " ", stayed);
     EXPECT_TRUE(stayed);
-    EXPECT_TRUE(labelsWhole);
     ASSERT_EQ(shown_.size(), before + 1);
+    EXPECT_EQ(shown_.back().prompt, (button == 5 ? "" : " ") + std::string(" is currently being used. Please try again."));
     EXPECT_EQ(shown_.back().title, "Naming Error");
-    EXPECT_EQ(w.Favorites().Count(), 1);
-    ASSERT_NE(w.Favorites().Selected(), nullptr);
-    EXPECT_EQ(w.Favorites().Selected()->name, "Favorites");
+    EXPECT_EQ(w.Favorites().Count(), 2);
   }
+  EXPECT_TRUE(labelsWhole);
+  Button("BtnExit").SendClick();
+  EXPECT_EQ(Lines("Favor.txt"), (std::vector<std::string>{"0,\"Favorites\"\r", "1,\"\"\r"}));
+  // The next showing reads the blank-named folder back and shows it.
+  LoadWindow& again = ShowWindow();
+  ASSERT_EQ(again.Favorites().Count(), 2);
+  EXPECT_EQ(again.Favorites().Folders()[1], (FavoritesFolder{"", 1}));
+  EXPECT_EQ(again.form().Caption(), "Favorites: ");
+  auto* box = again.form().FindAs<ComboBox>("CMOFavorites");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->ListCount(), 2);
+  EXPECT_EQ(box->ListIndex(), 1);
 }
 
 // "Define ASCII" runs the set-up again, which reads "Favor.txt": a folder made in this
