@@ -103,9 +103,10 @@ TEST_F(Search, ErrorsEndOneLevelAndTheLevelAboveGoesOn) {
     }
   }
   // A folder that is gone finds nothing and reports nothing.
+  reports_.clear();
   Recorder rec(root_);
   SearchControl control;
   GetAllFiles(root_ + "/missing", control, rec);
   EXPECT_TRUE(rec.found.empty());
-  EXPECT_TRUE(reports_.empty() || reports_.size() == 1u);
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
 }

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <map>
@@ -28,6 +29,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/more_controls.h"
+#include "platform/widgets_p.h"
 #include "selection/list_files.h"
 #include "selection/window/load_window.h"
 #include "fixtures.h"
@@ -107,18 +109,98 @@ class LoadWindowTest : public SelectionTest {
   std::function<void()> duringChart_;
 };
 
+// Shown, the window holds every named control of its kind, with its caption, on the screen
+// within the window and not covered by another control's place; Command1 alone lies outside.
 TEST_F(LoadWindowTest, BuildsWithEveryNamedControl) {
-  Form& f = LoadWindow::Instance().form();
+  Form& f = ShowWindow().form();
   EXPECT_EQ(f.Caption(), "Open");
-  for (const char* name : {"Grid1", "Drive1", "Dir1", "SSPanel2", "SSPanel3", "Label3", "CMOFavorites", "Check1",
-                           "LoadPeriods", "DisplayPeriods", "NumberofPeriods", "UpDown1", "UpDown2", "UpDown3",
-                           "cmdDefineASCII", "BtnOpen", "BtnExtra1", "BtnExtra2", "BtnExit", "Command1",
-                           "StatusBar1", "ProgressBar1"})
-    EXPECT_NE(f.Find(name), nullptr) << name;
-  for (int i = 1; i <= 7; ++i) EXPECT_NE(f.FindAs<PictureBox>("OpenTB", i), nullptr) << i;
-  for (int i = 0; i <= 2; ++i) EXPECT_NE(f.FindAs<OptionButton>("Option1", i), nullptr) << i;
-  for (int i = 0; i <= 6; ++i) EXPECT_NE(f.FindAs<OptionButton>("OBCompression", i), nullptr) << i;
-  for (int i = 0; i <= 1; ++i) EXPECT_NE(f.FindAs<Calendar>("Calendar1", i), nullptr) << i;
+  auto* top = static_cast<QWidget*>(f.TopWidget());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  // The control's place in the window's own area, or an empty rectangle when it is not shown.
+  auto placeOf = [&](Control* c) -> QRect {
+    QWidget* w = c ? c->impl().widget.data() : nullptr;
+    if (!w || !w->isVisibleTo(top)) return {};
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+  };
+  auto expectShown = [&](Control* c, const std::string& what) {
+    ASSERT_NE(c, nullptr) << what;
+    const QRect r = placeOf(c);
+    EXPECT_FALSE(r.isEmpty()) << what << " is not shown";
+    EXPECT_TRUE(top->rect().contains(r)) << what << " lies outside the window";
+  };
+  const struct {
+    const char* name;
+    int index;
+    const char* caption;  // null: none to check
+  } kButtons[] = {{"BtnOpen", -1, "&Open"},     {"BtnExtra1", -1, nullptr}, {"BtnExtra2", -1, nullptr},
+                  {"BtnExit", -1, "&Done"},     {"cmdDefineASCII", -1, "Define ASCII"}};
+  for (const auto& b : kButtons) {
+    auto* button = f.FindAs<CommandButton>(b.name);
+    expectShown(button, b.name);
+    if (button && b.caption) {
+      EXPECT_EQ(button->Caption(), b.caption) << b.name;
+    }
+  }
+  expectShown(f.FindAs<Grid>("Grid1"), "Grid1");
+  expectShown(f.FindAs<ComboBox>("Drive1"), "Drive1");
+  expectShown(f.FindAs<ListBox>("Dir1"), "Dir1");
+  expectShown(f.FindAs<ComboBox>("CMOFavorites"), "CMOFavorites");
+  expectShown(f.FindAs<StatusBar>("StatusBar1"), "StatusBar1");
+  expectShown(f.FindAs<ProgressBar>("ProgressBar1"), "ProgressBar1");
+  for (const char* name : {"LoadPeriods", "DisplayPeriods", "NumberofPeriods"}) expectShown(f.FindAs<TextBox>(name), name);
+  for (const char* name : {"UpDown1", "UpDown2", "UpDown3"}) expectShown(f.FindAs<UpDown>(name), name);
+  const struct {
+    const char* name;
+    const char* caption;
+  } kFrames[] = {{"Frame1", "Load Options: "}, {"Frame2", "Compression: "}, {"SSPanel2", nullptr}, {"SSPanel3", nullptr}};
+  for (const auto& fr : kFrames) {
+    auto* frame = f.FindAs<Frame>(fr.name);
+    expectShown(frame, fr.name);
+    if (frame && fr.caption) {
+      EXPECT_EQ(frame->Caption(), fr.caption) << fr.name;
+    }
+  }
+  auto* label3 = f.FindAs<Label>("Label3");
+  expectShown(label3, "Label3");
+  if (label3) {
+    EXPECT_EQ(label3->Caption(), "Favorite Folder:");
+  }
+  auto* check1 = f.FindAs<CheckBox>("Check1");
+  expectShown(check1, "Check1");
+  if (check1) {
+    EXPECT_EQ(check1->Caption(), "Display");
+  }
+  const char* kLoad[] = {"Load all.", "Load", nullptr};  // the third names the dates at run time
+  for (int i = 0; i <= 2; ++i) {
+    auto* o = f.FindAs<OptionButton>("Option1", i);
+    expectShown(o, "Option1 " + std::to_string(i));
+    if (o && kLoad[i]) {
+      EXPECT_EQ(o->Caption(), kLoad[i]) << i;
+    }
+  }
+  const char* kCompression[] = {"Mi&nute", "&Hour", "&Day", "&Week", "&Month", "&Quarter", "&Year"};
+  for (int i = 0; i <= 6; ++i) {
+    auto* o = f.FindAs<OptionButton>("OBCompression", i);
+    expectShown(o, "OBCompression " + std::to_string(i));
+    if (o) {
+      EXPECT_EQ(o->Caption(), kCompression[i]) << i;
+    }
+  }
+  for (int i = 0; i <= 1; ++i) expectShown(f.FindAs<Calendar>("Calendar1", i), "Calendar1 " + std::to_string(i));
+  // The seven tool buttons stand side by side, none over another.
+  std::vector<QRect> tools;
+  for (int i = 1; i <= 7; ++i) {
+    auto* b = f.FindAs<PictureBox>("OpenTB", i);
+    expectShown(b, "OpenTB " + std::to_string(i));
+    tools.push_back(placeOf(b));
+  }
+  for (size_t i = 0; i < tools.size(); ++i)
+    for (size_t j = i + 1; j < tools.size(); ++j) EXPECT_FALSE(tools[i].intersects(tools[j])) << i + 1 << " " << j + 1;
+  // Command1 relists the folder; it lies just outside the window's visible area.
+  auto* command1 = f.FindAs<CommandButton>("Command1");
+  ASSERT_NE(command1, nullptr);
+  EXPECT_EQ(command1->Caption(), "Command1");
+  EXPECT_FALSE(top->rect().intersects(placeOf(command1)));
   ASSERT_NE(f.FindMenu("pm_grid"), nullptr);
   for (const char* item : {"pm_Grid_RDR", "pm_grid_Delete", "pm_grid_DeSelect", "pm_grid_SelectAll",
                            "pm_grid_DeSelectAll"})
@@ -266,19 +348,26 @@ TEST_F(LoadWindowTest, AFolderScanPaintsEachBuildersStatusText) {
 }
 
 // The TeleChart 2000 version 4 object is asked for at every opening until it is found; on
-// this platform there is none, which is said once.
+// this platform there is none, which is said once a run.
 TEST_F(LoadWindowTest, TheTeleChartObjectIsLookedForAgainUntilFound) {
   LoadRoutines::TC2000Available = false;
+  LoadRoutines::ResetTC2000ObjectForTests();
+  auto openAndClose = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      ShowWindow();
+      Button("BtnExit").SendClick();
+    }
+  };
   ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 2; ++i) {
-    ShowWindow();
-    Button("BtnExit").SendClick();
-  }
+  openAndClose(3);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(LoadRoutines::TC2000Available);
-  // Said at most once a run (an earlier opening of this run may have said it already).
-  EXPECT_EQ(said.find("TeleChart 2000 version 4 is not available"), said.rfind("TeleChart 2000 version 4 is not available"));
-  // Where an object can be created, the next opening finds it and the search stops.
+  const std::string notice = "TeleChart 2000 version 4 is not available on this system.";
+  size_t times = 0;
+  for (size_t at = said.find(notice); at != std::string::npos; at = said.find(notice, at + 1)) ++times;
+  EXPECT_EQ(times, 1u) << said;
+  // Where an object cannot be created yet, every opening asks again; once it can, the next
+  // opening finds it and the search stops.
   class NoSymbols : public TC2000ObjectPort {
    public:
     void GetSymbols(std::vector<std::string>&, std::vector<int32_t>&) override {}
@@ -288,16 +377,18 @@ TEST_F(LoadWindowTest, TheTeleChartObjectIsLookedForAgainUntilFound) {
                    std::vector<int32_t>&, std::vector<int32_t>&, int32_t) override {}
   };
   int asked = 0;
+  bool installed = false;
   SetTC2000ObjectFactory([&](const std::string& id) -> std::unique_ptr<TC2000ObjectPort> {
     ++asked;
-    return id == kTC2000ProgId ? std::make_unique<NoSymbols>() : nullptr;
+    return installed && id == kTC2000ProgId ? std::make_unique<NoSymbols>() : nullptr;
   });
-  for (int i = 0; i < 2; ++i) {
-    ShowWindow();
-    Button("BtnExit").SendClick();
-  }
+  openAndClose(2);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(LoadRoutines::TC2000Available);
+  installed = true;
+  openAndClose(2);
   SetTC2000ObjectFactory({});
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(asked, 3);
   EXPECT_TRUE(LoadRoutines::TC2000Available);
   LoadRoutines::TC2000Available = false;
   LoadRoutines::ResetTC2000ObjectForTests();
@@ -803,31 +894,49 @@ TEST_F(LoadWindowTest, DeleteKeyRemovesHighlightedRowsFromTheRecentList) {
   EXPECT_EQ(rl[0].rfind(Quoted(kept), 0), 0u);
 }
 
+// OK stores the chosen version; Cancel, and the Escape key as Cancel does, close the dialog
+// with the stored choice as it was, whatever option was picked meanwhile.
 TEST_F(LoadWindowTest, TradeStationDialogStoresTheChosenVersion) {
+  enum Close { kOk, kCancel, kEscape };
   struct Case {
     std::string stored;
-    int press;  // option pressed, -1 for Cancel
+    int pick;  // option picked before closing, -1 for none
+    Close close;
     std::string expected;
   };
-  const Case cases[] = {{"0", 1, "40"}, {"40", 0, "35"}, {"40", -1, "40"}, {"", -1, ""}};
+  const Case cases[] = {{"0", 1, kOk, "40"},      {"40", 0, kOk, "35"},     {"40", -1, kCancel, "40"},
+                        {"", -1, kCancel, ""},    {"40", 0, kEscape, "40"}, {"0", 1, kEscape, "0"},
+                        {"", 1, kEscape, ""}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored + " " + std::to_string(c.pick) + " " + std::to_string(c.close));
     if (c.stored.empty()) Settings().DeleteSetting("File", "ODM Version");
     else Settings().SaveSetting("File", "ODM Version", c.stored);
-    bool sawDefault = false;
+    bool sawDefault = false, closed = false;
     SetModalHook([&](Form& dialog) {
       EXPECT_EQ(dialog.Caption(), "Set Trade Station Version");
       sawDefault = dialog.FindAs<OptionButton>("Opt", c.stored == "40" ? 1 : 0)->Value();
-      if (c.press < 0) {
-        dialog.FindAs<CommandButton>("BtnCancel")->SendClick();
-        return;
+      if (c.pick >= 0) dialog.FindAs<OptionButton>("Opt", c.pick)->SetValue(true);
+      switch (c.close) {
+        case kOk: dialog.FindAs<CommandButton>("BtnOK")->SendClick(); break;
+        case kCancel: dialog.FindAs<CommandButton>("BtnCancel")->SendClick(); break;
+        case kEscape: {
+          // Through the window system, as a key from the keyboard comes, so that the dialog's
+          // own key handling (its cancel button) sees it.
+          auto* top = static_cast<QWidget*>(dialog.TopWidget());
+          top->activateWindow();
+          QApplication::processEvents();
+          QTest::keyClick(top->windowHandle(), Qt::Key_Escape);
+          (void)QTest::qWaitFor([&] { return !dialog.Loaded(); }, 2000);  // a shortcut clicks after a moment
+          break;
+        }
       }
-      dialog.FindAs<OptionButton>("Opt", c.press)->SetValue(true);
-      dialog.FindAs<CommandButton>("BtnOK")->SendClick();
+      closed = !dialog.Loaded();
     });
     ShowTSOptionDialog();
     SetModalHook({});
-    EXPECT_TRUE(sawDefault) << c.stored;
-    EXPECT_EQ(Settings().GetSetting("File", "ODM Version"), c.expected) << c.stored;
+    EXPECT_TRUE(sawDefault);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Settings().GetSetting("File", "ODM Version"), c.expected);
   }
 }
 

@@ -114,13 +114,16 @@ namespace LoadRoutines {
 
 TC2000ObjectPort* TC2000Object() { return Object().get(); }
 
+namespace {
+bool absenceSaid = false;
+}  // namespace
+
 bool CreateTC2000Object() {
   try {
     if (!Factory()) {
       // No automation object can exist on this platform: said once a run, not at each retry.
-      static bool said = false;
-      if (!said) std::fprintf(stderr, "TeleChart 2000 version 4 is not available on this system.\n");
-      said = true;
+      if (!absenceSaid) std::fprintf(stderr, "TeleChart 2000 version 4 is not available on this system.\n");
+      absenceSaid = true;
       return false;
     }
     auto created = Factory()(kTC2000ProgId);
@@ -136,7 +139,10 @@ void TC2000NoticeClosed(bool doNotShowAgain) {
   if (doNotShowAgain) Settings().SaveSetting("file", "TC2000v4", "1");
 }
 
-void ResetTC2000ObjectForTests() { Object().reset(); }
+void ResetTC2000ObjectForTests() {
+  Object().reset();
+  absenceSaid = false;
+}
 
 void GetDirTC2000(std::string& folder, FileList& list, int32_t& count) {
   count = 0;
