@@ -21,6 +21,7 @@
 #include "common/vb.h"
 #include "platform/dialogs.h"
 #include "shell/core/shell_globals.h"
+#include "fixtures.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -339,6 +340,31 @@ TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   c->core().ppv[PPVZoomStart] = 11;
   c->Launch_NewZoomSelection();
   sameAsFresh();
+}
+
+TEST_F(ChartMenusTest, APeriodChangeOfAFileNowPricedPastTheScaleSaysSoOnce) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  const PriceSeries before = c->core().Series();
+  // The chart's price file, read by the program's own loader, has risen past 214,748.36.
+  fixtures::MsSecurity sec;
+  sec.name = "RISEN";
+  for (const double p : {213000.0, 214000.0, 215130.0})
+    sec.bars.push_back(fixtures::Bar{DateSerial(2014, 3, 3) + static_cast<double>(sec.bars.size()), p, p, p, p, 500});
+  fixtures::WriteMetaStockFolder(tempFolder, {sec});
+  PPV& ppv = c->core().ppv;
+  ppv[PPVFormat] = "MS";
+  ppv[PPVFilePath] = tempFolder + "/";
+  ppv[PPVFilename] = "F1.DAT";
+  ppv[PPVRL] = 7;
+  Chart::Ports().reloadLoader = nullptr;
+  Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", 3);  // week
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{
+                            "Load Error: F1.DAT holds prices of 214,748.36 or more (or -214,748.36 or less), which "
+                            "cannot be charted."}));
+  EXPECT_EQ(c->core().Series(), before);
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(ChartMenusTest, LoadOverTakesAnotherSecurityOrRestoresTheOldEntries) {

@@ -105,7 +105,7 @@ TEST_F(KrTest, FailuresReportAndLeaveAnEmptySeries) {
     bool write;
     int number;
   } cases[] = {
-      {"missing file", {}, false, kErrFileNotFound},
+      {"missing file (only the caller's load error)", {}, false, 0},
       {"empty file", {}, true, kErrSubscript},
       {"shorter than a record", std::vector<uint8_t>(25, 1), true, kErrSubscript},
       // (a price past the scale but not past any price is refused with its own message)
@@ -121,9 +121,11 @@ TEST_F(KrTest, FailuresReportAndLeaveAnEmptySeries) {
     rec.progressValues.clear();
     const PriceSeries s = Load("IBM.PRO", 1);
     EXPECT_TRUE(IsEmptySeries(s)) << c.what;
-    ASSERT_EQ(rec.errors.size(), 1u) << c.what;
-    EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKR") << c.what;
-    EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    ASSERT_EQ(rec.errors.size(), c.number == 0 ? 0u : 1u) << c.what;
+    if (c.number != 0) {
+      EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKR") << c.what;
+      EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    }
     ASSERT_FALSE(rec.progressValues.empty()) << c.what;
     EXPECT_EQ(rec.progressValues.back(), 0) << c.what;
   }

@@ -148,20 +148,28 @@ TEST_F(KvsTest, FailuresReportAndLeaveAnEmptySeries) {
     bool write;
     int number;
   } cases[] = {
-      {"missing file", {}, false, kErrFileNotFound},
+      {"missing file (only the caller's load error)", {}, false, 0},
       {"a price that is no number", nan, true, kErrOverflow},
-      {"a price beyond 32 bits", huge, true, kErrOverflow},
+      // (the divisor 1 holds prices up to 2,147,483,647: the file is refused by name, -1)
+      {"a price past 32 bits", huge, true, -1},
       {"a check value beyond 32 bits", badCheck, true, kErrOverflow},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("IBM.KVS"));
     if (c.write) Write("IBM.KVS", c.bytes);
     rec.errors.clear();
+    rec.messages.clear();
     const PriceSeries s = Load("IBM.KVS", 1);
     EXPECT_TRUE(IsEmptySeries(s)) << c.what;
-    ASSERT_EQ(rec.errors.size(), 1u) << c.what;
-    EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKVS") << c.what;
-    EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    ASSERT_EQ(rec.errors.size(), c.number <= 0 ? 0u : 1u) << c.what;
+    ASSERT_EQ(rec.messages.size(), c.number < 0 ? 1u : 0u) << c.what;
+    if (c.number < 0)
+      EXPECT_EQ(rec.messages[0],
+                "IBM.KVS holds prices of 2,147,483,647.00 or more (or -2,147,483,647.00 or less), which cannot be charted.");
+    if (c.number > 0) {
+      EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKVS") << c.what;
+      EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
+    }
     EXPECT_EQ(rec.progressValues.back(), 0) << c.what;
   }
 }

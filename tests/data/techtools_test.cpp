@@ -138,10 +138,10 @@ TEST_F(TtTest, FileLengthsAndFailures) {
     }
     EXPECT_EQ(rec.progressValues.back(), 0) << c.what;
   }
+  // A missing file: only the caller's load error.
   rec.errors.clear();
   EXPECT_TRUE(IsEmptySeries(Load("NONE.ttd")));
-  ASSERT_EQ(rec.errors.size(), 1u);
-  EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
+  EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST_F(TtTest, StartEndRulesZeroFillAndAbort) {

@@ -5,7 +5,9 @@
 // the one the earlier readers gave for the same file (a TradeStation Link file
 // whose changed bytes make a price past the scale now gives the message for
 // such prices, not an overflow report; a text file whose changed bytes make a
-// volume past 32 bits loads its volumes in tenths).
+// volume past 32 bits loads its volumes in tenths; a text file whose changed
+// bytes make a price past the scale gives that same message for such prices,
+// not the overflow message: TextReaderTest.OverflowShowsItsOwnMessage).
 //
 // The digests only guard the faster readers against drifting from the bars they gave: what the
 // bars are is shown by the literal cases of text_test.cpp, tslink_test.cpp and telescan_test.cpp.
@@ -267,17 +269,17 @@ TEST_F(TextExactTest, TextFilesInEveryLayout) {
   }
   Expect(got,
          {
-             0x7514e82b6c55b51eull, 0x41d3af125f157f59ull, 0xfce364ed767c33e0ull, 0x1cb0ebc260a99d59ull,
+             0x7514e82b6c55b51eull, 0x41d3af125f157f59ull, 0x100d279711d4afc7ull, 0x1cb0ebc260a99d59ull,
              0xbfd8ad824dac8898ull, 0xac215d4c73cfe941ull, 0xe5d6bed6e1ff0a9dull, 0xcd9797d8340f2abfull,
              0x0e5d5ccb4003b15eull, 0xb32a3f14e70f0aefull, 0xed7f331a07143029ull, 0x1252e329868cb3daull,
-             0x9846ccda06bd10d2ull, 0xb32a3f14e70f0aefull, 0xfce364ed767c33e0ull, 0xf76d95ad221f9ca9ull,
+             0x9846ccda06bd10d2ull, 0xb32a3f14e70f0aefull, 0x100d279711d4afc7ull, 0xf76d95ad221f9ca9ull,
              0xebabbb2328f1b157ull, 0x08cdf6842df45c8bull, 0x5a08ef4f369148d2ull, 0xb90889020e50e29cull,
-             0x79dad03b8e807e47ull, 0x317033cfb2f24a18ull, 0xfce364ed767c33e0ull, 0x3f56c3e9b57f5d02ull,
+             0x79dad03b8e807e47ull, 0x317033cfb2f24a18ull, 0x100d279711d4afc7ull, 0x3f56c3e9b57f5d02ull,
              0xf064f387e4a1c920ull, 0xf9346c1ee5be7737ull, 0x2c189c57f4e4fb1bull, 0xb3a4e4ed4440686full,
-             0x2f3d2ffd2f26cacaull, 0xef353812d79fc764ull, 0xfce364ed767c33e0ull, 0x9947937f1098d3a6ull,
-             0x662bcf35ee43d9a4ull, 0xb914ce9fe76a1792ull, 0xfce364ed767c33e0ull, 0x65e3d5803338119aull,
+             0x2f3d2ffd2f26cacaull, 0xef353812d79fc764ull, 0x100d279711d4afc7ull, 0x9947937f1098d3a6ull,
+             0x662bcf35ee43d9a4ull, 0xb914ce9fe76a1792ull, 0x100d279711d4afc7ull, 0x65e3d5803338119aull,
              0x98b5c3f9a76dacadull, 0xa0d32df845320f5full, 0x23e38dc34cbda483ull, 0xd2b56329520f9ee8ull,
-             0xf258d5c146d50084ull, 0xf71d9f32d1a4d44eull, 0xfce364ed767c33e0ull, 0xc8944e52ae814384ull,
+             0xf258d5c146d50084ull, 0xf71d9f32d1a4d44eull, 0x100d279711d4afc7ull, 0xc8944e52ae814384ull,
              0xa5594e58f4ad3854ull, 0x3e6e9b4826ecc1f3ull, 0x049652569d07a5f5ull, 0xe85dc3599f27a986ull,
              0xeb8a19852ecf9076ull, 0x882afabfc0a809b0ull, 0xe2b4234d1c256ba6ull, 0xdf868c8e8990a9d8ull,
              0x8dfa00aa68184c38ull, 0xd8f20a60aa444c9cull, 0x1e6cda0dd925d24dull, 0x78e95527e91f6c49ull,

@@ -480,6 +480,57 @@ TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
   EXPECT_EQ(shown_[0].prompt, "CUT appears to be either corrupted or deleted from this folder.");
 }
 
+// A share priced past the scale: the reader's own message says why nothing is charted, and the
+// Open window adds no notice of a file "corrupted or deleted", which it is not.
+TEST_F(LoadWindowTest, AFileRefusedForItsPricesGetsNoCorruptedNotice) {
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "BERKSHIRE";
+  for (const double p : {212000.0, 213500.0, 215130.0, 216000.0})
+    sec.bars.push_back(fixtures::Bar{DateSerial(2014, 3, 3) + static_cast<double>(sec.bars.size()), p, p, p, p, 500});
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  Settings().SaveSetting("File", "DirPath", ms.string());
+  LoadWindow& w = ShowWindow();
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  ClickRow(1);
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "F1.DAT holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+}
+
+// A price file deleted after the folder was listed, in a source whose reader reports its
+// failures (CSI) and in one that fails without a word (MetaStock): the load error alone.
+TEST_F(LoadWindowTest, APriceFileDeletedAfterTheListingGivesOnlyTheLoadError) {
+  const fs::path csi = dir_ / "csi";
+  std::vector<fixtures::CsiSecurity> securities(1);
+  securities[0].name = securities[0].symbol = "GONE";
+  securities[0].bars = {fixtures::Bar{DateSerial(2001, 1, 15), 1, 1, 1, 1, 5},
+                        fixtures::Bar{DateSerial(2001, 1, 16), 1, 1, 1, 1, 5}};
+  fixtures::WriteCsiFolder(csi.string(), securities);
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "VANISHED";
+  sec.bars = securities[0].bars;
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  for (const auto& [folder, file, security] : {std::tuple{csi, fixtures::CsiFileName(1), "GONE"},
+                                               std::tuple{ms, std::string("F1.DAT"), "VANISHED"}}) {
+    Settings().SaveSetting("File", "DirPath", folder.string());
+    LoadWindow& w = ShowWindow();
+    ASSERT_EQ(w.Rows().RowCount(), 1) << file;
+    fs::remove(folder / file);
+    shown_.clear();
+    ClickRow(1);
+    Button("BtnOpen").SendClick();
+    EXPECT_TRUE(opened_.empty()) << file;
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_EQ(shown_.size(), 1u) << file;
+    EXPECT_EQ(shown_[0].prompt, std::string(security) + " appears to be either corrupted or deleted from this folder.");
+    Button("BtnExit").SendClick();
+  }
+}
+
 TEST_F(LoadWindowTest, AnInvertedDateRangeIsRefusedBeforeAnyLoad) {
   LoadWindow& w = ShowWindow();
   auto& f = w.form();

@@ -71,10 +71,17 @@ int32_t TextPrice(int32_t w, long long digits, const char* tail) {
   return CLng(Val(text) * 10000.0);
 }
 
+// A price in whole units times 10000: from 214,749 units on past the scale, refused by name;
+// a number beyond any price (100,000,000 units or more) is damage.
+int32_t WholeUnitsPrice(int32_t units) {
+  if (units >= 100000000 || units <= -100000000) RefuseDamaged();
+  return ScaledPrice(static_cast<double>(units) * 10000.0);
+}
+
 void DecodeRecord(const Kind& k, Bytes rec, int32_t price[4], int32_t& volume) {
   switch (k.form) {
     case 'I':
-      for (size_t p = 0; p < 4; ++p) price[p] = MulL(I32LE(rec, 4 * p), 10000);  // 214749 and above leave 32 bits
+      for (size_t p = 0; p < 4; ++p) price[p] = WholeUnitsPrice(I32LE(rec, 4 * p));
       volume = I32LE(rec, 16);
       return;
     case '4':

@@ -74,8 +74,14 @@ int64_t AcceptedRecords(ByteFile& file, const Header& h) {
   return computed == CLng(static_cast<double>(h.check)) ? records : 0;
 }
 
-// A stored price, already times the divisor, to the nearest whole number.
-inline int32_t Price(float x) { return CLng(static_cast<double>(x)); }
+// A stored price, already times the divisor, to the nearest whole number. The file's check
+// vouches for its bars: a price past 32 bits is one the divisor's scale cannot hold, refused by
+// name (at a divisor of 10000, from 214,748.36 on).
+inline int32_t Price(float x, int32_t divisor) {
+  const double v = static_cast<double>(x);
+  if (std::isfinite(v) && !(std::fabs(v) < 2147483647.5)) throw PriceTooLarge{static_cast<double>(divisor)};
+  return CLng(v);
+}
 
 void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const FrameRequest req = NormaliseRequest(ppv);
@@ -117,10 +123,10 @@ void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
     const int16_t day = I16LE(rec, 0);
     const bool exchanged = kvs::IsExchangeDay(day);
     s.D.push_back(KvsDate(day));
-    s.O.push_back(Price(F32LE(rec, exchanged ? 14 : 2)));
-    s.H.push_back(Price(F32LE(rec, 6)));
-    s.L.push_back(Price(F32LE(rec, 10)));
-    s.C.push_back(Price(F32LE(rec, exchanged ? 2 : 14)));
+    s.O.push_back(Price(F32LE(rec, exchanged ? 14 : 2), h.divisor));
+    s.H.push_back(Price(F32LE(rec, 6), h.divisor));
+    s.L.push_back(Price(F32LE(rec, 10), h.divisor));
+    s.C.push_back(Price(F32LE(rec, exchanged ? 2 : 14), h.divisor));
     s.V.push_back(I32LE(rec, 18));
   });
   file.Close();

@@ -1,7 +1,10 @@
 // MetaStock: the probe, the file list from MASTER and the reader of F<n>.DAT with its
 // optional field list F<n>.DOP.
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -54,16 +57,6 @@ inline double RoundHalfEvenSmall(double x) {
   return (x + kShift) - kShift;
 }
 
-// A price field: the number times 10000 as SingleTimes10000 reads it, so that a stored 9999.75
-// gives 99997500 and a stored 3999.62 gives 39996200 exactly; kept when its size is 1 to 2147483647, negative prices included
-// (back-adjusted futures go below zero).
-inline int32_t PriceOf(float number) {
-  const double x = SingleTimes10000(number);
-  if ((x >= 1.0 && x <= 2147483647.0) || (x <= -1.0 && x >= -2147483647.0))
-    return static_cast<int32_t>(RoundHalfEvenSmall(x));
-  return 0;
-}
-
 // MBFToSingle, inline for exponent bytes 3 to 159: those give a normal single of the same bits
 // moved into place; the rest (tiny, huge, zero) go through MBFToSingle.
 inline float MbfValue(const uint8_t* b) {
@@ -74,6 +67,29 @@ inline float MbfValue(const uint8_t* b) {
 }
 
 inline bool AllZero4(const uint8_t* b) { return (b[0] | b[1] | b[2] | b[3]) == 0; }
+
+// The year, month and day of a stored date number that is a whole number of three to seven
+// digits; false for any other number. Seven digits carry the century (CYYMMDD: 1120315 is
+// 15 March 2012); fewer digits are a two-digit year through the pivot, three or four digits the
+// year 00 whose leading zeros the stored number lost (105 is 5 January 2000).
+bool DateNumberParts(float number, int32_t pivot, int32_t& year, int32_t& month, int32_t& day) {
+  if (!(number >= 100.0f && number < 10000000.0f)) return false;
+  const auto v = static_cast<int32_t>(number);
+  if (static_cast<float>(v) != number) return false;
+  year = v >= 1000000 ? 1900 + v / 10000 : CenturyYearWithPivot(v / 10000, pivot);
+  month = (v / 100) % 100;
+  day = v % 100;
+  return true;
+}
+
+// Whether a stored date number is a day of the calendar: its month and its day exist. A date
+// field that is not (negative, a fraction, the 13th month, a price read where a date should be)
+// is no date.
+bool IsCalendarDateNumber(float number, int32_t pivot) {
+  int32_t year = 0, month = 0, day = 0;
+  return DateNumberParts(number, pivot, year, month, day) && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInMonth(year, month);
+}
 
 // MBFNumberToDate of a file's dates, which run in order: a whole number of five to seven
 // digits in the month last seen is that month's first day plus its day less one, as
@@ -95,6 +111,7 @@ class DateCache {
     }
     return MBFNumberToDate(number, pivot_, false);
   }
+  int32_t Pivot() const { return pivot_; }
 
  private:
   int32_t pivot_;
@@ -197,6 +214,75 @@ class MsLoad {
   static void AddTime(const uint8_t* b, double& date) {
     if (!AllZero4(b)) date += MBFNumberToTime(MbfValue(b));
   }
+  // A price field: the number times 10000 as SingleTimes10000 reads it (a stored 9999.75 gives
+  // 99997500, a stored 3999.62 gives 39996200), to the nearest whole number: 0.0001 is stored a
+  // little below it and still gives 1; negative prices are prices (back-adjusted futures). A
+  // price too large for the scale reads as 0 and is remembered: the load is refused by name at
+  // its end, unless a field list proven wrong has the file read again first.
+  int32_t Price(float number) {
+    const double x = RoundHalfEvenSmall(SingleTimes10000(number));
+    if (std::fabs(x) <= 2147483647.0) return static_cast<int32_t>(x);
+    if (TooLargeToChart(number)) barTooLarge_ = true;
+    return 0;
+  }
+  // After record r is decoded into bar k: a price too large to chart counts only in a record
+  // that reads as a bar of one price level, dated by a day of the calendar, its prices within a
+  // factor of ten of each other and of the bar before. Read with a layout that does not fit the
+  // file (a field count or field list that is wrong), dates and volumes land in price fields:
+  // such a file is damaged, not priced too high.
+  void SettleTooLarge(int64_t r, int32_t k) {
+    if (!barTooLarge_) return;
+    barTooLarge_ = false;
+    if (!RecordHoldsTooLarge(r, k)) {
+      // Four fields take the open, high and low from the close without the price limits: a
+      // damaged close past them fails the load.
+      if (!fields_.fieldListMode && f_ == 4) RaiseError(kErrOverflow);
+      return;
+    }
+    tooLargeBar_ = k;
+    tooLarge_ = true;
+  }
+  bool RecordHoldsTooLarge(int64_t r, int32_t k) {
+    int date = -1;
+    std::vector<int> prices;
+    if (fields_.fieldListMode) {
+      for (int i = 0; i < f_; ++i) {
+        const FieldKind kind = fields_.kinds[static_cast<size_t>(i)];
+        if (kind == kDate && date < 0) date = i;
+        if (kind >= kOpen && kind <= kClose) prices.push_back(i);
+      }
+    } else {
+      date = 0;
+      prices = PriceFields();
+    }
+    const uint8_t* b = Record(r);
+    if (date < 0 || !IsCalendarDateNumber(MbfValue(b + 4 * date), dates_.Pivot())) return false;
+    double largest = 0, smallest = 0;
+    for (int i : prices) {
+      const double a = std::fabs(static_cast<double>(MbfValue(b + 4 * i)));
+      if (a == 0) continue;
+      largest = std::max(largest, a);
+      smallest = smallest == 0 ? a : std::min(smallest, a);
+    }
+    if (largest > 10 * smallest) return false;
+    if (k > 1 && tooLargeBar_ != k - 1) {
+      const int64_t before = std::max({std::llabs(s_.O[k - 1]), std::llabs(s_.H[k - 1]), std::llabs(s_.L[k - 1]),
+                                       std::llabs(s_.C[k - 1])});
+      if (largest > static_cast<double>(before) / 1000.0) return false;  // ten times the bar before
+    }
+    return true;
+  }
+  // The price fields of a record in fixed-order mode (from 0).
+  std::vector<int> PriceFields() const {
+    switch (f_) {
+      case 4: return {2};
+      case 5: return {1, 2, 3};
+      case 6: return fields_.intraday ? std::vector<int>{2, 3, 4} : std::vector<int>{1, 2, 3, 4};
+      case 7: return {1, 2, 3, 4};
+      case 8: return {2, 3, 4, 5};
+      default: return {};
+    }
+  }
   // The volume field at b for bar k (VolumeScale: billions are kept in tenths and so on).
   int32_t VolumeAt(const uint8_t* b, int32_t k) {
     const double v = b[3] < 160 ? static_cast<double>(MbfValue(b)) : MBFVolume(b);
@@ -218,6 +304,9 @@ class MsLoad {
   int64_t headerRecords_ = 0, records_ = 0;
   std::vector<uint8_t> block_;
   int64_t blockFirst_ = 0, blockEnd_ = 0;
+  bool barTooLarge_ = false;  // a price of the record being decoded is too large to chart
+  bool tooLarge_ = false;     // a bar read so far holds such a price
+  int32_t tooLargeBar_ = 0;   // the last such bar
 };
 
 void MsLoad::ReadBlock(int64_t r) {
@@ -260,10 +349,10 @@ void MsLoad::DecodeFieldList(int64_t r, int32_t k, bool& pastEnd) {
       case kTime:
         if (!AllZero4(b)) date += MBFNumberToTime(v);
         break;
-      case kOpen: s_.O[k] = PriceOf(v); break;
-      case kHigh: s_.H[k] = PriceOf(v); break;
-      case kLow: s_.L[k] = PriceOf(v); break;
-      case kClose: s_.C[k] = PriceOf(v); break;
+      case kOpen: s_.O[k] = Price(v); break;
+      case kHigh: s_.H[k] = Price(v); break;
+      case kLow: s_.L[k] = Price(v); break;
+      case kClose: s_.C[k] = Price(v); break;
       case kVol: s_.V[k] = VolumeAt(b, k); break;
       default: break;
     }
@@ -288,44 +377,47 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
   auto& V = s_.V[k];
   switch (f_) {
     case 4: {
+      // The open, high and low are the close; a close beyond any price fails the load (one too
+      // large to chart, in a record that is no bar, too: SettleTooLarge).
       const float close = field(3);
-      C = PriceOf(close);
+      if (!(std::fabs(RoundHalfEvenSmall(SingleTimes10000(close))) <= 2147483647.0) && !TooLargeToChart(close))
+        RaiseError(kErrOverflow);
+      O = H = L = C = Price(close);
       V = VolumeAt(b + 4 * (4 - 1), k);
-      O = H = L = CLng(SingleTimes10000(close));
       break;
     }
     case 5:
-      H = PriceOf(field(2));
-      L = PriceOf(field(3));
-      C = PriceOf(field(4));
+      H = Price(field(2));
+      L = Price(field(3));
+      C = Price(field(4));
       V = VolumeAt(b + 4 * (5 - 1), k);
       O = C;
       break;
     case 6:
       if (fields_.intraday) {
         AddTime(b + 4, s_.D[k]);
-        H = PriceOf(field(3));
-        L = PriceOf(field(4));
-        C = PriceOf(field(5));
+        H = Price(field(3));
+        L = Price(field(4));
+        C = Price(field(5));
         V = VolumeAt(b + 4 * (6 - 1), k);
         O = C;
         break;
       }
       [[fallthrough]];
     case 7:
-      O = PriceOf(field(2));
-      H = PriceOf(field(3));
-      L = PriceOf(field(4));
-      C = PriceOf(field(5));
+      O = Price(field(2));
+      H = Price(field(3));
+      L = Price(field(4));
+      C = Price(field(5));
       V = VolumeAt(b + 4 * (6 - 1), k);
       break;
     case 8:
       // Date, time, open, high, low, close, volume, open interest: intraday bars keep their time.
       AddTime(b + 4, s_.D[k]);
-      O = PriceOf(field(3));
-      H = PriceOf(field(4));
-      L = PriceOf(field(5));
-      C = PriceOf(field(6));
+      O = Price(field(3));
+      H = Price(field(4));
+      L = Price(field(5));
+      C = Price(field(6));
       V = VolumeAt(b + 4 * (7 - 1), k);
       break;
     default: break;
@@ -393,11 +485,13 @@ bool MsLoad::Run() {
     if (fields_.fieldListMode) {
       s_.D[k] = 0;
       DecodeFieldList(r, k, pastEnd);
+      SettleTooLarge(r, k);
     } else {
       if (!DecodeFixed(r, k)) {
         --k;  // the restored record size ends the file before this record
         break;
       }
+      SettleTooLarge(r, k);
       // A close jump after a short field list: the list was wrong; read again at the old count.
       if (fields_.setAside != 0 && k > 1 &&
           static_cast<int64_t>(s_.C[k]) > 3 * static_cast<int64_t>(s_.C[k - 1])) {
@@ -406,6 +500,8 @@ bool MsLoad::Run() {
         for (auto* a : {&s_.O, &s_.H, &s_.L, &s_.C, &s_.V}) std::fill(a->begin(), a->end(), 0);
         k = 0;
         volumes_.Reset();
+        tooLarge_ = barTooLarge_ = false;
+        tooLargeBar_ = 0;
         r = s - 1;
         continue;
       }
@@ -419,6 +515,7 @@ bool MsLoad::Run() {
     }
   }
   file_.Close();
+  if (tooLarge_) throw PriceTooLarge{};
   s_.Resize(k);
   progress_.Reset();
   return true;
@@ -496,6 +593,10 @@ void LoadFileMS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   try {
     MsLoad load(ppv, s, progress);
     load.Run();
+  } catch (const PriceTooLarge&) {
+    s.Clear();
+    progress.Reset();
+    ReportPriceTooLarge(ppv);
   } catch (const std::exception&) {
     // The MetaStock reader fails without a message: the caller sees an empty series.
     s.Clear();

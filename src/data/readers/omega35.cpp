@@ -72,13 +72,34 @@ class Od35Load {
   const Progress& progress_;
 };
 
+// The number of decimal digits of a positive whole number.
+int DecimalDigits(int64_t v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
 // x x 10000 to the nearest whole number; negative prices (back-adjusted futures) are prices
-// too. A price too large for that is refused rather than divided down: a tenth of every later
-// price would be charted as the price.
-int32_t Price(float stored) {
+// too. A price too large for that in the first bar is refused rather than divided down: a
+// tenth of every later price would be charted as the price. In a later bar it is one field
+// written in the wrong scale: it is shifted by a power of ten to the digits of the same field
+// of the bar before (`previous`, stored; one digit more from 10,000,000 on), 0 when that bar
+// has no price there; refused only when the shifted price still cannot be held.
+int32_t Price(float stored, const int32_t* previous) {
   const double x = static_cast<double>(stored);
   if (std::isnan(x) || std::fabs(x) < static_cast<double>(1e-8f) || std::fabs(x) > 100000000.0) return 0;
-  return ScaledPrice(SingleTimes10000(stored));
+  const double v = SingleTimes10000(stored);
+  if (!previous || (v < 2147483647.5 && v > -2147483648.5)) return ScaledPrice(v);
+  if (*previous <= 0) return 0;
+  const double a = std::fabs(x);
+  const int m = a >= 10000000.0 ? static_cast<int>(std::floor(std::log10(a))) : DecimalDigits(static_cast<int64_t>(a));
+  const int shift = DecimalDigits(*previous) - m;
+  double tens = 1;
+  for (int k = 0; k < std::abs(shift); ++k) tens *= 10;
+  return ScaledPrice(shift >= 0 ? x * tens : x / tens);
 }
 
 void Od35Load::Run(PPV& ppv) {
@@ -115,10 +136,11 @@ void Od35Load::Run(PPV& ppv) {
                       (static_cast<uint32_t>(U16LE(rec, 4 + 4 * static_cast<size_t>(k))) << 16);
       std::memcpy(&f[k], &bits, 4);
     }
-    s_.O[i] = Price(f[0]);
-    s_.H[i] = Price(f[1]);
-    s_.L[i] = Price(f[2]);
-    s_.C[i] = Price(f[3]);
+    const bool later = i > 1;
+    s_.O[i] = Price(f[0], later ? &s_.O[i - 1] : nullptr);
+    s_.H[i] = Price(f[1], later ? &s_.H[i - 1] : nullptr);
+    s_.L[i] = Price(f[2], later ? &s_.L[i - 1] : nullptr);
+    s_.C[i] = Price(f[3], later ? &s_.C[i - 1] : nullptr);
     s_.D[i] = DayToDate(I16LE(rec, 0));
   }
   file.Close();

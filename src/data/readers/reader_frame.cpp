@@ -358,10 +358,23 @@ void ZeroPriceFill(PriceSeries& s, int32_t i) {
 int32_t WholeNumber(const Variant& v) { return CLng(v.ValOf()); }
 
 
-void ReportPriceTooLarge(const PPV& ppv) {
-  MsgBox(ppv[PPVFilename].Text() +
-             " holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.",
+namespace {
+// A positive amount to the cent below it, with thousands separators: 214,748.36.
+std::string GroupedCents(double amount) {
+  const auto cents = static_cast<int64_t>(std::floor(amount * 100.0));
+  std::string whole = std::to_string(cents / 100);
+  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), 1, ',');
+  const int64_t c = cents % 100;
+  return whole + (c < 10 ? ".0" : ".") + std::to_string(c);
+}
+}  // namespace
+
+void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused) {
+  const std::string largest = GroupedCents(2147483647.0 / refused.unitsPerPrice);
+  MsgBox(ppv[PPVFilename].Text() + " holds prices of " + largest + " or more (or -" + largest +
+             " or less), which cannot be charted.",
          vbOKOnly, "Load Error");
+  LoadRoutines::LoadExplained = true;
 }
 
 void ListBuilt(FileList& built, FileList& list, int32_t& count) {

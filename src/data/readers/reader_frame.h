@@ -145,7 +145,11 @@ bool AbortRequested();
 // A price the reader's scale (price x 10000 in 32 bits) cannot hold: 214,748.36 or more, or
 // -214,748.36 or less. The load is refused with a message rather than the price dropped as
 // damage or divided down (a tenth of every later price would be charted as the price).
-struct PriceTooLarge {};
+struct PriceTooLarge {
+  // Stored units per price unit: a source that keeps prices at another scale (64ths of CSI in
+  // millionths, KVS at its file's divisor) holds a largest price of its own.
+  double unitsPerPrice = 10000;
+};
 
 // A price scaled by 10000, to the nearest whole number; too large for 32 bits it refuses the load.
 inline int32_t ScaledPrice(double x10000) {
@@ -153,8 +157,9 @@ inline int32_t ScaledPrice(double x10000) {
   return CLng(x10000);
 }
 
-// Tells the user which file holds prices too large to chart.
-void ReportPriceTooLarge(const PPV& ppv);
+// Tells the user which file holds prices too large to chart (the largest price its scale
+// holds: 214,748.36 in ten-thousandths), and that the load is explained (LoadExplained).
+void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused = {});
 
 // Whether a stored single is a price too large to chart rather than damage: finite and under
 // 100,000,000 (bytes changed at random mostly read as far larger numbers or none).
@@ -266,25 +271,32 @@ bool ReadListedDates(FileListRow& row, F&& read) {
   return false;
 }
 
+// A price file that is not there (deleted after the folder was listed), cannot be opened or
+// read, or ends inside a record: the caller's load error ("... corrupted or deleted ...") says
+// all there is to say, without the unexpected-error window first.
+inline bool UnreadableFileError(int number) {
+  return number == kErrFileNotFound || number == kErrPathFileAccess || number == kErrDeviceIO ||
+         number == kErrInputPastEnd;
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
 // bar and reports the reader's failure text, so nothing escapes with a partial series. A file
-// that ends inside a record is damaged, not a fault of the program: its empty series is
-// reported by the caller as a corrupted file, without the unexpected-error window first.
+// that is damaged or cannot be read is no fault of the program (UnreadableFileError).
 template <typename Body>
 void RunTrapped(const char* failureText, const PPV& ppv, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
     body();
-  } catch (const PriceTooLarge&) {
+  } catch (const PriceTooLarge& refused) {
     s.Clear();
     progress.Reset();
-    ReportPriceTooLarge(ppv);
+    ReportPriceTooLarge(ppv, refused);
   } catch (const DamagedFile&) {
     s.Clear();
     progress.Reset();
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();
-    if (e.number() != kErrInputPastEnd) ReportUnexpectedError(failureText, e.number(), e.description());
+    if (!UnreadableFileError(e.number())) ReportUnexpectedError(failureText, e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();

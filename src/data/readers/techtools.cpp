@@ -63,7 +63,10 @@ void LoadTt(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.D.push_back(TtDate(buf));
     for (auto [array, offset] : {std::pair{&s.O, 2}, {&s.H, 4}, {&s.L, 6}, {&s.C, 8}}) {
       const int16_t word = I16LE(rec, static_cast<size_t>(offset));
-      array->push_back(TTPriceToFixed(word, code));
+      const int32_t price = TTPriceToFixed(word, code);
+      // Only tens (code 10) reach past the scale: from 21,475 tens (214,750) on.
+      if (price == 0 && word != 0 && code == 10) throw PriceTooLarge{};
+      array->push_back(price);
     }
     s.V.push_back(U24LE(rec, 10));
   });

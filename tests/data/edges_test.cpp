@@ -1,0 +1,267 @@
+// Price files at their edges, written by the fixture writers as the real writers of each format
+// write them and loaded through the dispatcher as the Open window loads them: the smallest and
+// the largest prices, old dates, intraday MetaStock files and files cut short. One table, a row
+// a case: what the folder holds and what the load gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/vb.h"
+#include "data/load_routines.h"
+#include "fixtures.h"
+#include "source_fixtures.h"
+#include "test_support.h"
+
+namespace vantaro {
+namespace {
+
+using namespace fixtures;
+using vantaro::testing::Recorder;
+using vantaro::testing::TempFolder;
+
+Bar MakeBar(double date, double open, double high, double low, double close, double volume = 1000) {
+  Bar b;
+  b.date = date;
+  b.open = open;
+  b.high = high;
+  b.low = low;
+  b.close = close;
+  b.volume = volume;
+  return b;
+}
+
+// Weekday bars from `first`, flat at a price that steps by `step` a day.
+std::vector<Bar> Rising(double first, int count, double start, double step) {
+  std::vector<Bar> bars;
+  double day = first;
+  for (int i = 0; i < count; ++i) {
+    while (Weekday(day) == 1 || Weekday(day) == 7) ++day;
+    const double p = start + step * i;
+    bars.push_back(MakeBar(day++, p, p, p, p, 500 + i));
+  }
+  return bars;
+}
+
+// A history that crosses 214,748.36 (the largest price of ten-thousandths in 32 bits): 120
+// weekdays from 210,000 up by 50 a day, whole tens, so that every format can write it.
+std::vector<Bar> Crossing() { return Rising(MakeDate(2006, 3, 1), 120, 210000, 50); }
+
+// The bars in one source's files, written by its fixture writer; the request that loads them.
+PPV WriteAs(const std::string& source, const TempFolder& dir, const std::vector<Bar>& bars) {
+  PPV ppv;
+  ppv[PPVSecurity] = "EDGE";
+  ppv[PPVSymbol] = "RT";
+  ppv[PPVFilePath] = dir.path();
+  ppv[PPVLoadPeriods] = 0;
+  ppv[PPVTimePeriod] = "d";
+  ppv[PPVNumberofPeriods] = 1;
+  const auto write = [&](const std::string& name, const std::string& text) {
+    WriteBytes(dir.File(name), std::vector<uint8_t>(text.begin(), text.end()));
+    ppv[PPVFilename] = name;
+  };
+  if (source.rfind("MS", 0) == 0) {
+    MsSecurity ms;
+    ms.name = "EDGE";
+    ms.fields = MsFixedOrder(source == "MS5" ? 5 : 7);
+    ms.writeDop = source == "MS list";
+    ms.bars = bars;
+    WriteMetaStockFolder(dir.path(), {ms});
+    ppv[PPVFormat] = "MS";
+    ppv[PPVFilename] = "F1.DAT";
+    ppv[PPVRL] = static_cast<int>(ms.fields.size());
+  } else if (source == "KR") {
+    WriteBytes(dir.File("RT.PRO"), KrProBytes(bars));
+    ppv[PPVFormat] = "KR";
+    ppv[PPVFilename] = "RT.PRO";
+  } else if (source == "TC") {
+    WriteTc2000Folder(dir.path(), {Tc2000Security{"RT", "EDGE", false, 6, bars}});
+    ppv[PPVFormat] = "TC";
+    ppv[PPVFilePath] = dir.File("R") + "/";
+    ppv[PPVFilename] = "RT.NDX";
+  } else if (source == "OD35") {
+    Od35Security od;
+    od.name = od.symbol = "RT";
+    od.bars = bars;
+    WriteOd35Folder(dir.path(), {od});
+    ppv[PPVFormat] = "OD35";
+    ppv[PPVFilename] = Od35FileName(1);
+  } else if (source == "TSL") {
+    write("RT.EWO", TslText("RT", bars));
+    ppv[PPVFormat] = "TSL";
+  } else if (source == "TS") {
+    write("RT.hqt", TelescanText("Edge", "RT", bars));
+    ppv[PPVFormat] = "TS";
+  } else if (source == "TT") {
+    WriteBytes(dir.File("RT.ttd"), TtdBytes(bars, 10));  // code 10: the file holds tens
+    ppv[PPVFormat] = "TT";
+    ppv[PPVFilename] = "RT.ttd";
+  } else if (source == "AIQ") {
+    AiqSecurity a;
+    a.symbol = "RT";
+    a.name = "EDGE";
+    a.kind = "xI";  // whole units
+    a.bars = bars;
+    WriteAiqFolder(dir.path(), {a});
+    ppv[PPVFormat] = "AIQ";
+    ppv[PPVFilename] = "RT.DTA";
+  } else if (source == "KVS") {
+    WriteBytes(dir.File("RT.KVS"), KvsBytes(bars, 10000));
+    ppv[PPVFormat] = "KVS";
+    ppv[PPVFilename] = "RT.KVS";
+  } else if (source == "CSI") {
+    CsiSecurity c;
+    c.name = "EDGE";
+    c.priceCode = 0;  // whole units
+    c.bars = bars;
+    WriteCsiFolder(dir.path(), {c});
+    ppv[PPVFormat] = "CSI";
+    ppv[PPVFilename] = CsiFileName(1);
+    ppv[PPVRL] = 0;
+  } else if (source == "ASCII") {
+    TextLayout l;
+    l.folder = dir.path();
+    l.dateFormat = 3;  // yyyymmdd
+    LoadRoutines::ASCIITypeTable.assign(1, TextLayoutRow(l));
+    write("rt.txt", TextPriceFile(l, bars));
+    ppv[PPVFormat] = "ASCII";
+    ppv[PPVE] = "0";
+  } else {
+    ADD_FAILURE() << "no writer for " << source;
+  }
+  return ppv;
+}
+
+const char* const kRefused = " holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.";
+
+// What a load gives: the bars (as stored, ten-thousandths for most sources) and the messages.
+struct Loaded {
+  PriceSeries s;
+  std::vector<std::string> messages;
+  std::vector<vantaro::testing::ReportedError> errors;
+  bool explained = false;
+};
+
+struct EdgeCase {
+  const char* what;
+  const char* source;
+  std::function<std::vector<Bar>()> bars;
+  std::function<void(const Loaded&, const PPV&)> check;
+};
+
+// The load is refused with the one message, naming the file; nothing else is said.
+void RefusedByName(const Loaded& l, const PPV& ppv) {
+  EXPECT_EQ(l.s.BarCount(), 0);
+  EXPECT_TRUE(l.errors.empty()) << l.errors.front().where << " " << l.errors.front().number;
+  ASSERT_EQ(l.messages.size(), 1u);
+  EXPECT_EQ(l.messages[0], ppv[PPVFilename].Text() + kRefused);
+  EXPECT_TRUE(l.explained);
+}
+
+// Every bar loads with its prices as written, in ten-thousandths.
+void AsWritten(const std::vector<Bar>& bars, const Loaded& l) {
+  EXPECT_TRUE(l.messages.empty()) << l.messages.front();
+  EXPECT_TRUE(l.errors.empty());
+  ASSERT_EQ(l.s.BarCount(), static_cast<int32_t>(bars.size()));
+  for (int i = 1; i <= l.s.BarCount(); ++i) {
+    const Bar& b = bars[static_cast<size_t>(i - 1)];
+    EXPECT_EQ(l.s.D[i], b.date) << i;
+    EXPECT_EQ(l.s.O[i], std::llround(b.open * 10000)) << i;
+    EXPECT_EQ(l.s.H[i], std::llround(b.high * 10000)) << i;
+    EXPECT_EQ(l.s.L[i], std::llround(b.low * 10000)) << i;
+    EXPECT_EQ(l.s.C[i], std::llround(b.close * 10000)) << i;
+  }
+}
+
+// The smallest prices the scale holds, above and below zero (a penny stock, a spread).
+std::vector<Bar> Smallest() {
+  const double d = MakeDate(2003, 6, 2);
+  return {MakeBar(d, 0.0001, 0.0003, -0.0001, 0.0002), MakeBar(d + 1, 0.0002, 0.0002, -0.0001, -0.0001),
+          MakeBar(d + 2, -0.0001, 0.0001, -0.0002, 0.0001)};
+}
+
+// The issue's MetaStock case: closes of 213,000 and one high of 215,130.
+std::vector<Bar> HighPastTheScale() {
+  std::vector<Bar> bars = Rising(MakeDate(2014, 3, 3), 5, 213000, 0);
+  bars[2].high = 215130;
+  return bars;
+}
+
+// A bar whose high a data vendor wrote in ten-thousandths (1,236,000 for 123.60), amid highs
+// written as prices.
+std::vector<Bar> MisScaledHigh() {
+  std::vector<Bar> bars = Rising(MakeDate(2006, 3, 1), 5, 123.45, 0.05);
+  bars[3].high = 123.60 * 10000;
+  return bars;
+}
+
+class EdgesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
+  Loaded Load(PPV& ppv) {
+    rec.messages.clear();
+    rec.errors.clear();
+    Loaded l;
+    LoadRoutines::LoadFile(ppv, l.s, 1);
+    l.messages = rec.messages;
+    l.errors = rec.errors;
+    l.explained = LoadRoutines::LoadExplained;
+    return l;
+  }
+  Recorder rec;
+};
+
+TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
+  const EdgeCase cases[] = {
+      // The smallest prices: 0.0001 is stored as a single a little below it.
+      {"MetaStock 0.0001 and -0.0001, seven fields", "MS", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"MetaStock 0.0001 and -0.0001, a field list", "MS list", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"KR 0.0001 and -0.0001", "KR", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"TeleChart 0.0001 and -0.0001", "TC", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"Omega 3.5 0.0001 and -0.0001", "OD35", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"TradeStation Link 0.0001 and -0.0001", "TSL", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"text 0.0001 and -0.0001", "ASCII", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      // A history crossing 214,748.36 is refused by name in every reader whose scale is
+      // ten-thousandths.
+      {"MetaStock, seven fields, crossing", "MS", Crossing, RefusedByName},
+      {"MetaStock, five fields, crossing", "MS5", Crossing, RefusedByName},
+      {"MetaStock, a field list, crossing", "MS list", Crossing, RefusedByName},
+      {"MetaStock, one high of 215,130 over closes of 213,000", "MS", HighPastTheScale, RefusedByName},
+      {"KR, crossing", "KR", Crossing, RefusedByName},
+      {"TeleChart, crossing", "TC", Crossing, RefusedByName},
+      {"Omega 3.5, crossing", "OD35", Crossing, RefusedByName},
+      {"TradeStation Link, crossing", "TSL", Crossing, RefusedByName},
+      {"Telescan, crossing", "TS", Crossing, RefusedByName},
+      {"TechTools in tens, crossing", "TT", Crossing, RefusedByName},
+      {"AIQ in whole units, crossing", "AIQ", Crossing, RefusedByName},
+      {"KVS at the divisor 10000, crossing", "KVS", Crossing, RefusedByName},
+      {"text, crossing", "ASCII", Crossing, RefusedByName},
+      // Omega 3.5: one price of a later bar in the wrong scale takes the digits of the bar before.
+      {"Omega 3.5, a later high written in ten-thousandths", "OD35", MisScaledHigh,
+       [](const Loaded& l, const PPV&) {
+         std::vector<Bar> bars = MisScaledHigh();
+         bars[3].high = 123.60;
+         AsWritten(bars, l);
+       }},
+      // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
+      {"CSI in whole units, crossing", "CSI", Crossing,
+       [](const Loaded& l, const PPV&) {
+         const std::vector<Bar> bars = Crossing();
+         EXPECT_TRUE(l.messages.empty());
+         ASSERT_EQ(l.s.BarCount(), 120);
+         for (int i = 1; i <= 120; ++i) ASSERT_EQ(l.s.C[i], std::llround(bars[static_cast<size_t>(i - 1)].close)) << i;
+       }},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    PPV ppv = WriteAs(c.source, dir, c.bars());
+    const Loaded l = Load(ppv);
+    c.check(l, ppv);
+  }
+}
+
+}  // namespace
+}  // namespace vantaro
