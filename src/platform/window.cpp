@@ -1453,7 +1453,18 @@ void MdiForm::Arrange(int how) {
     }
   }
   lineUpIcons();
-  if (active) area->setActiveSubWindow(active);
+  // The window system's activation events reach the document windows in no fixed order, so
+  // one may take or drop the active state by itself: the active document (the one whose menus
+  // the frame shows, when the area lost it) is made the only one drawn active.
+  QMdiSubWindow* target = active;
+  if (!target && activeDoc_ && activeDoc_->Loaded() && area->subWindowList().contains(activeDoc_->impl().sub))
+    target = activeDoc_->impl().sub;
+  if (!target || !area->isEnabled()) return;
+  bool stray = area->activeSubWindow() != target;
+  for (QMdiSubWindow* sub : area->subWindowList()) stray = stray || sub->windowState().testFlag(Qt::WindowActive) != (sub == target);
+  if (stray) area->setActiveSubWindow(nullptr);
+  area->setActiveSubWindow(target);
+  for (QMdiSubWindow* sub : area->subWindowList()) sub->update();
 }
 
 void MdiForm::Dock(Control& c, int align) {

@@ -271,12 +271,29 @@ TEST_F(LoadWindowTest, TheChartLimitStopsThePressAfterTheSeventhChart) {
   EXPECT_FALSE(LoadWindowShown());
 }
 
+// The warning comes once the press is over: the options saved, the inputs enabled and the
+// exit button back to "&Done" while it is shown.
 TEST_F(LoadWindowTest, NoHighlightedRowWarnsAndStaysOpen) {
-  ShowWindow();
+  LoadWindow& w = ShowWindow();
+  Settings().DeleteSetting("File", "DirPath");
+  bool enabled = false, saved = false;
+  std::string exitCaption;
+  const auto record = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& p, int style, const std::string& t) {
+    enabled = Grid1().Enabled() && Button("BtnOpen").Enabled() && w.form().FindAs<ComboBox>("CMOFavorites")->Enabled();
+    exitCaption = Button("BtnExit").Caption();
+    saved = !Settings().GetSetting("File", "DirPath").empty();
+    return record(p, style, t);
+  };
   Button("BtnOpen").SendClick();
+  AppServices().msgBox = record;
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].prompt, "Cannot load. No file selected.");
+  EXPECT_EQ(shown_[0].title, "Warning:");
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(exitCaption, "&Done");
+  EXPECT_TRUE(saved);
   EXPECT_TRUE(LoadWindowShown());
   EXPECT_EQ(Button("BtnExit").Caption(), "&Done");
 }
@@ -823,6 +840,35 @@ TEST_F(LoadWindowTest, TheToolButtonsMoveTheGridBetweenItsLists) {
   EXPECT_EQ(shown_.back().title, "Confirm Delete:");
   expectList(kListRecent, "Recently Opened", kRecent);
   EXPECT_EQ(w.Favorites().Count(), 2);
+}
+
+// A rename shows at once wherever the folder's name stands: the caption of the folder on
+// show, the favourites box and the buttons' tips.
+TEST_F(LoadWindowTest, RenamingAFavoritesFolderShowsTheNewNameInTheCaption) {
+  WriteFileAtomic(Path("Favor.txt"), "0,\"Tech Stocks\"\r\n1,\"Metals\"\r\n");
+  WriteFileAtomic(Path("Favor0.txt"), ListFileText({FormatListLine(MakeRow("Apple"))}));
+  LoadWindow& w = ShowWindow();
+  auto rename = [&](const std::string& name) {
+    SetModalHook([&](Form& dialog) {
+      dialog.FindAs<TextBox>("newName")->SendText(name);
+      dialog.FindAs<CommandButton>("Command2")->SendClick();
+    });
+    w.form().FindAs<PictureBox>("OpenTB", 6)->SendClick();
+    SetModalHook(nullptr);
+  };
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  ASSERT_EQ(w.form().Caption(), "Favorites: Tech Stocks");
+  rename("Tech Leaders");
+  EXPECT_EQ(w.form().Caption(), "Favorites: Tech Leaders");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Tech Leaders");
+  EXPECT_EQ(w.form().Find("OpenTB", 2)->ToolTipText(), " Look in Favorites Folder: Tech Leaders ");
+  EXPECT_EQ(Names(w.Rows()), std::vector<std::string>{"Apple"});
+  // With the folder listing on show, the caption stays "Open".
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  rename("Growth");
+  EXPECT_EQ(w.form().Caption(), "Open");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Growth");
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 // While a search runs, every tool button but the search's own does nothing, and neither does

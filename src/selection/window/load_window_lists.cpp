@@ -750,6 +750,9 @@ void LoadWindow::OpenTB_Click(int index) {
         if (ShowEditFavorites(favorites_, tour, form_.get())) {
           SyncFavoritesBox();
           SetFavoriteTips();
+          // The folder on show is the one renamed: its caption names it anew.
+          if (Globals::LoadListState == kListFavorites)
+            SetCaption(ListCaption(kListFavorites, favorites_.SelectedName(), false));
         }
         ClearButtonBorder();
         break;
