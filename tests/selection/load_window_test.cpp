@@ -517,6 +517,30 @@ TEST_F(LoadWindowTest, AFileRefusedForItsPricesGetsNoCorruptedNotice) {
   EXPECT_EQ(shown_[0].prompt, "F1.DAT holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
 }
 
+// A vendor's index entry with a negative last date: the list shows no last date, and "load all"
+// opens every bar (the invented 09-May-2007 of -8770 ended the load there).
+TEST_F(LoadWindowTest, ANegativeIndexDateListsEmptyAndEndsNoLoad) {
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "VENDOR";
+  sec.writeDop = true;
+  for (int i = 0; i < 60; ++i)
+    sec.bars.push_back(fixtures::Bar{DateSerial(2007, 4, 2) + i, 31, 31.5, 30.5, 31.25, 1000});
+  sec.indexLastDate = -8770;
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  Settings().SaveSetting("File", "DirPath", ms.string());
+  Settings().SaveSetting("File", "LoadOption", std::to_string(kLoadAll));
+  LoadWindow& w = ShowWindow();
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  EXPECT_EQ(w.Rows().Row(1)[kColStartDate], "02-Apr-2007");
+  EXPECT_EQ(w.Rows().Row(1)[kColEndDate], "");
+  ClickRow(1);
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(shown_.empty()) << shown_.front().prompt;
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].bars, 60);
+}
+
 // A price file deleted after the folder was listed, in a source whose reader reports its
 // failures (CSI) and in one that fails without a word (MetaStock): the load error alone.
 TEST_F(LoadWindowTest, APriceFileDeletedAfterTheListingGivesOnlyTheLoadError) {
