@@ -110,6 +110,7 @@ void BM_RadarStrip(benchmark::State& state) {
 }
 BENCHMARK(BM_RadarStrip)->Unit(benchmark::kMillisecond);
 
+
 }  // namespace
 }  // namespace vantaro
 

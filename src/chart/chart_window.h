@@ -257,7 +257,6 @@ class Chart : public ChartHost {
   // A zoom command from a menu needs no left press on the button before it.
   bool menuCommand_ = false;
   void RunMenuCommand(int index);
-  bool radarCrossHair_ = false;
   int zoomBoxPane_ = -1;  // the pane a zoom box was pressed on
   void BuildNavigation();
   void ZoomBoxRubberBand(int index, int button, double x, double y);

@@ -71,14 +71,19 @@ bool Polyline(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int 
   int x0 = s.FastX(static_cast<double>(first)), y0 = s.FastY(v0);
   double v1 = v0;
   const bool stopped = Finishing(p, [&] {
-    for (int64_t i = first + 1; i <= last; ++i) {
-      const OleColor rgb = colour(i);
-      v1 = value(i);
-      const int x1 = s.FastX(static_cast<double>(i)), y1 = s.FastY(v1);
+    for (int64_t i = first + 1; i <= last;) {
+      // The bars of one device column at a time.
+      const int x1 = s.FastX(static_cast<double>(i));
+      const int64_t end = LastBarInColumn(s, i, last, x1);
       if (ColumnSteps(ctx, p, p.DrawBefore(x0 - pad))) return true;
-      p.Line(x0, y0, x1, y1, rgb, width);
-      x0 = x1;
-      y0 = y1;
+      for (; i <= end; ++i) {
+        const OleColor rgb = colour(i);
+        v1 = value(i);
+        const int y1 = s.FastY(v1);
+        p.Line(x0, y0, x1, y1, rgb, width);
+        x0 = x1;
+        y0 = y1;
+      }
     }
     return false;
   });
@@ -155,10 +160,64 @@ bool ColumnPriceBars(Context& ctx, PixelSurface& pic, double format, int32_t z1,
 
 bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, const SeriesView<float>& series,
                 OleColor color) {
+  if (last < first + 1) return false;
+  // A line of one colour: what its segments within one device column leave there is one run
+  // of rows, found from the extreme values (the device row falls as the value rises).
   const OleColor rgb = ResolveColor(color);
-  return Polyline(
-      ctx, pic, first, last, pic.DrawWidth(), [&](int64_t i) { return static_cast<double>(series.at(i)); },
-      [&](int64_t) { return rgb; });
+  const int width = pic.DrawWidth();
+  ColumnPainter p(pic, "Columns");
+  const DeviceScale& s = p.Scale();
+  const int pad = width > 1 ? (width + 1) / 2 : 0;
+  double v0 = series.at(first);
+  int x0 = s.FastX(static_cast<double>(first)), y0 = s.FastY(v0);
+  std::vector<double> chain;
+  const bool stopped = Finishing(p, [&] {
+    for (int64_t i = first + 1; i <= last;) {
+      const int x = s.FastX(static_cast<double>(i));
+      const int64_t end = LastBarInColumn(s, i, last, x);
+      if (ColumnSteps(ctx, p, p.DrawBefore(x0 - pad))) return true;
+      chain.clear();
+      if (x0 == x) chain.push_back(v0);  // the line's first point lies in this column too
+      for (int64_t k = i; k <= end; ++k) chain.push_back(series.at(k));
+      if (x0 != x) p.Line(x0, y0, x, s.FastY(chain.front()), rgb, width);
+      i = end + 1;
+      // Points c0..cm joined by segments, each from its first point up to its last (left out
+      // at one pixel): every row between the extremes is drawn, but for the last point's
+      // row when only the last points reach it.
+      const size_t m = chain.size() - 1;
+      double hi = chain[0], lo = chain[0];
+      for (double c : chain) {
+        CheckRow(s, c);
+        hi = std::max(hi, c);
+        lo = std::min(lo, c);
+      }
+      const int top = s.FastY(hi), bottom = s.FastY(lo), endRow = s.FastY(chain[m]);
+      size_t t = m;  // the last points on the last point's row begin at t
+      while (t > 0 && (chain[t - 1] == chain[m] || s.FastY(chain[t - 1]) == endRow)) --t;
+      v0 = chain[m];
+      x0 = x;
+      y0 = endRow;
+      if (m == 0) continue;
+      if (width > 1) {
+        p.VerticalLine(x, top, bottom, rgb, width);
+        continue;
+      }
+      if (t == 0) continue;  // one row throughout: nothing at one pixel
+      double eh = chain[0], el = chain[0];
+      for (size_t k = 1; k < t; ++k) {
+        eh = std::max(eh, chain[k]);
+        el = std::min(el, chain[k]);
+      }
+      int from = top, to = bottom;
+      if (endRow < s.FastY(eh)) from = top + 1;
+      else if (endRow > s.FastY(el)) to = bottom - 1;
+      if (from <= to) p.Span(x, from, to, rgb);
+    }
+    return false;
+  });
+  if (stopped || ColumnSteps(ctx, p, p.Finish())) return true;
+  LeaveState(pic, static_cast<double>(last), v0);
+  return false;
 }
 
 namespace {
@@ -171,21 +230,62 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
   const DeviceScale& s = p.Scale();
   const int y0 = s.FastY(0.0);
   const int pad = widest > 1 ? (widest + 1) / 2 : 0;
+  const int thinnest = std::max(pic.DrawWidth(), 1);
   double lastX = 0;
   bool any = false;
+  struct Bar {
+    double v;
+    OleColor rgb;
+    int width;
+    bool hidden;
+  };
+  std::vector<Bar> column;
   const bool stopped = Finishing(p, [&] {
-    for (int64_t i = first; i <= last; ++i) {
-      const auto xi = static_cast<double>(i);
-      const int x = s.FastX(xi);
+    for (int64_t i = first; i <= last;) {
+      const int x = s.FastX(static_cast<double>(i));
+      const int64_t end = LastBarInColumn(s, i, last, x);
       if (ColumnSteps(ctx, p, p.DrawBefore(x - pad))) return true;
-      for (int k = 0; k < per; ++k) {
-        double v = 0;
-        OleColor colour = 0;
-        int width = 1;
-        if (!item(i, k, v, colour, width)) continue;
-        p.VerticalLine(x, s.FastY(v), y0, ResolveColor(colour), width);
-        lastX = xi;
-        any = true;
+      column.clear();
+      for (; i <= end; ++i)
+        for (int k = 0; k < per; ++k) {
+          Bar b{0, 0, 1, false};
+          if (!item(i, k, b.v, b.rgb, b.width)) continue;
+          column.push_back(b);
+          lastX = static_cast<double>(i);
+          any = true;
+        }
+      // Every bar runs from its value to 0: one that a later bar on its side of 0 outreaches at
+      // no smaller pen width leaves no pixel of its own (the device row falls as the value
+      // rises), so only the others are handed on, in their order.
+      double above = -1, aboveWide = -1, below = -1, belowWide = -1;  // longest later bars
+      for (size_t k = column.size(); k-- > 0;) {
+        Bar& b = column[k];
+        const bool wide = b.width >= widest && widest > thinnest;
+        if (b.v > 0) {
+          b.hidden = b.width <= thinnest ? b.v <= above : wide && b.v <= aboveWide;
+          above = std::max(above, b.v);
+          if (wide) aboveWide = std::max(aboveWide, b.v);
+        } else if (b.v < 0) {
+          b.hidden = b.width <= thinnest ? -b.v <= below : wide && -b.v <= belowWide;
+          below = std::max(below, -b.v);
+          if (wide) belowWide = std::max(belowWide, -b.v);
+        } else {
+          // A line of no length on the zero row: nothing at one pixel, a dot when wider.
+          b.hidden = b.width <= 1 || (b.width <= thinnest ? std::max(above, below) >= 0
+                                                           : wide && std::max(aboveWide, belowWide) >= 0);
+          above = std::max(above, 0.0);
+          below = std::max(below, 0.0);
+          if (wide) {
+            aboveWide = std::max(aboveWide, 0.0);
+            belowWide = std::max(belowWide, 0.0);
+          }
+        }
+      }
+      for (const Bar& b : column) {
+        if (b.hidden)
+          CheckRow(s, b.v);  // a value the surface cannot place still fails where it stands
+        else
+          p.VerticalLine(x, s.FastY(b.v), y0, ResolveColor(b.rgb), b.width);
       }
     }
     return false;

@@ -230,8 +230,6 @@ OpenRunResult OpenHighlightedRows(GridModel& grid, const LoadOptions& options, b
     return result;
   }
   result.closeWindow = rowBars > 1;
-  if (!result.closeWindow && !result.anyHighlighted)
-    MsgBox("Cannot load. No file selected.", vbOKOnly, "Warning:");
   return result;
 }
 

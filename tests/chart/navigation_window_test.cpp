@@ -295,6 +295,31 @@ TEST_F(ChartNavigationTest, CrossHairsAreDrawnOnTheScreenLayerAndRemoved) {
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// Erasing the cross-hairs brings the radar strip back to its picture and window box, the lines
+// a move over the radar itself drew included, and refreshes it even when no line is recorded.
+TEST_F(ChartNavigationTest, RemovingCrossHairsRestoresTheRadarAndItsWindowBox) {
+  Chart* c = OpenIdle(300, 100);
+  ASSERT_NE(c, nullptr);
+  PictureBox& radar = c->Radar();
+  ASSERT_TRUE(radar.Visible());
+  const Picture clean = radar.ScreenImage();
+  ASSERT_GT(Overlaid(radar), 0);  // the window box of bars 201..300
+  Globals::CrossHairsMode = true;
+  const double y = radar.ScaleTop() + radar.ScaleHeight() / 2;
+  radar.SendMouseMove(0, 0, 120, y);
+  EXPECT_NE(radar.ScreenImage().pixels, clean.pixels);
+  c->RemoveCrossHairs();
+  EXPECT_EQ(radar.ScreenImage().pixels, clean.pixels);
+  // A line on the strip's screen layer that no record knows of goes too.
+  radar.SetDrawMode(vbXorPen);
+  radar.Line(150, radar.ScaleTop(), 150, radar.ScaleTop() + radar.ScaleHeight(), vbWhite);
+  radar.SetDrawMode(vbCopyPen);
+  ASSERT_NE(radar.ScreenImage().pixels, clean.pixels);
+  c->RemoveCrossHairs();
+  EXPECT_EQ(radar.ScreenImage().pixels, clean.pixels);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ChartNavigationTest, ZoomBoxSelectsTheBarsUnderIt) {
   Chart* c = OpenIdle(300, 100);  // bars 201..300
   ASSERT_NE(c, nullptr);

@@ -217,7 +217,9 @@ TEST_F(AiqTest, FailuresReportAndLeaveAnEmptySeries) {
     if (c.number <= 0) {
       EXPECT_TRUE(rec.errors.empty()) << c.what;
       ASSERT_EQ(rec.messages.size(), c.number == 0 ? 1u : 0u) << c.what;
-      if (c.number == 0) EXPECT_EQ(rec.messages[0], "IBM.DTA holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+      if (c.number == 0) {
+        EXPECT_EQ(rec.messages[0], "IBM.DTA holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+      }
       continue;
     }
     ASSERT_EQ(rec.errors.size(), 1u) << c.what;

@@ -149,6 +149,10 @@ struct EdgeCase {
   const char* source;
   std::function<std::vector<Bar>()> bars;
   std::function<void(const Loaded&, const PPV&)> check;
+  // Changes to the written folder before the load (bytes a vendor writes otherwise).
+  std::function<void(const TempFolder&)> alter = nullptr;
+  // The request of the Open window's "load all": the listed row's last date as its end date.
+  bool fromTheList = false;
 };
 
 // The load is refused with the one message, naming the file; nothing else is said.
@@ -195,6 +199,43 @@ std::vector<Bar> MisScaledHigh() {
   std::vector<Bar> bars = Rising(MakeDate(2006, 3, 1), 5, 123.45, 0.05);
   bars[3].high = 123.60 * 10000;
   return bars;
+}
+
+// Daily bars of 1925 into 1926, as an export of a long futures history holds them.
+std::vector<Bar> Of1925() { return Rising(MakeDate(1925, 12, 28), 6, 12.5, 0.25); }
+
+// Sixty weekdays of 2007 in a MetaStock folder with a field list (which stops a load at its
+// end date) and an index entry whose last date a vendor stored as `last`.
+std::vector<Bar> Sixty() { return Rising(MakeDate(2007, 1, 2), 60, 31.5, 0.125); }
+std::function<void(const TempFolder&)> IndexLastDate(float last) {
+  return [last](const TempFolder& dir) {
+    MsSecurity ms;
+    ms.name = "EDGE";
+    ms.fields = MsFixedOrder(7);
+    ms.writeDop = true;
+    ms.bars = Sixty();
+    ms.indexLastDate = last;
+    WriteMetaStockFolder(dir.path(), {ms});
+  };
+}
+void EverySixty(const Loaded& l, const PPV& ppv) {
+  EXPECT_TRUE(ppv[PPVEndDate].IsEmpty()) << ppv[PPVEndDate].Text();
+  AsWritten(Sixty(), l);
+}
+
+// A daily history from October 1928 into 2001, as a DJIA file holds it: six-digit dates up to
+// 1999, seven from 2000 on.
+std::vector<Bar> From1928() { return Rising(MakeDate(1928, 10, 1), 19000, 240, 0.01); }
+void Every1928Bar(const Loaded& l, const PPV& ppv) {
+  const std::vector<Bar> bars = From1928();
+  AsWritten(bars, l);
+  // Charted at the default settings: every bar, 1928 first.
+  PPV request = ppv;
+  PriceSeries s = l.s;
+  LoadRoutines::SelectData(request, s);
+  ASSERT_EQ(s.BarCount(), 19000);
+  EXPECT_EQ(s.D[1], bars.front().date);
+  EXPECT_EQ(s.D[19000], bars.back().date);
 }
 
 class EdgesTest : public ::testing::Test {
@@ -245,6 +286,17 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
          bars[3].high = 123.60;
          AsWritten(bars, l);
        }},
+      // A year written with four digits is taken as written, whatever the two-digit-year setting.
+      {"TradeStation Link, 1925", "TSL", Of1925, [](const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }},
+      // Six-digit MetaStock dates are of the 1900s: 1928 and 1929 are no longer 2028 and 2029.
+      {"MetaStock 1928 into 2001, seven fields", "MS", From1928, Every1928Bar},
+      {"MetaStock 1928 into 2001, a field list", "MS list", From1928, Every1928Bar},
+      // A last date in the index that is no day of the calendar lists as no date and never ends
+      // a load (it listed as 30-Nov-1999, 05-Jan-2000 and 09-May-2007).
+      {"MetaStock index last date -1", "MS list", Sixty, EverySixty, IndexLastDate(-1), true},
+      {"MetaStock index last date -50105", "MS list", Sixty, EverySixty, IndexLastDate(-50105), true},
+      {"MetaStock index last date -8770", "MS list", Sixty, EverySixty, IndexLastDate(-8770), true},
+      {"MetaStock index last date 1071301 (the 13th month)", "MS list", Sixty, EverySixty, IndexLastDate(1071301), true},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {
@@ -258,6 +310,16 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     PPV ppv = WriteAs(c.source, dir, c.bars());
+    if (c.alter) c.alter(dir);
+    if (c.fromTheList) {
+      std::string folder = dir.path();
+      FileList list;
+      int32_t count = 0;
+      LoadRoutines::GetDirMS(folder, list, count);
+      ASSERT_EQ(count, 1);
+      ppv[PPVStartDate] = Variant();
+      ppv[PPVEndDate] = list.Row(1)[6];
+    }
     const Loaded l = Load(ppv);
     c.check(l, ppv);
   }

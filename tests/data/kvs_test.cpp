@@ -163,9 +163,10 @@ TEST_F(KvsTest, FailuresReportAndLeaveAnEmptySeries) {
     EXPECT_TRUE(IsEmptySeries(s)) << c.what;
     ASSERT_EQ(rec.errors.size(), c.number <= 0 ? 0u : 1u) << c.what;
     ASSERT_EQ(rec.messages.size(), c.number < 0 ? 1u : 0u) << c.what;
-    if (c.number < 0)
+    if (c.number < 0) {
       EXPECT_EQ(rec.messages[0],
                 "IBM.KVS holds prices of 2,147,483,647.00 or more (or -2,147,483,647.00 or less), which cannot be charted.");
+    }
     if (c.number > 0) {
       EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKVS") << c.what;
       EXPECT_EQ(rec.errors[0].number, c.number) << c.what;

@@ -4,7 +4,10 @@
 // messages, the request's dates and count, the event count up to an abort) is
 // the one the earlier readers gave for the same file (a TradeStation Link file
 // whose changed bytes make a price past the scale now gives the message for
-// such prices, not an overflow report; a text file whose changed bytes make a
+// such prices, not an overflow report; a TradeStation Link year of four digits
+// is taken as written and one of two digits goes through the two-digit-year
+// setting in the first record too: TslTest.FourDigitYearsAreTakenAsWritten; a
+// text file whose changed bytes make a
 // volume past 32 bits loads its volumes in tenths; a text file whose changed
 // bytes make a price past the scale gives that same message for such prices,
 // not the overflow message: TextReaderTest.OverflowShowsItsOwnMessage).
@@ -181,13 +184,13 @@ TEST_F(TextExactTest, TradeStationLinkExports) {
   }
   Expect(got,
          {
-             0xbc2d70afdd281ac0ull, 0x74ee5aac9094f5eeull, 0x3bc1e024feeb1dacull, 0x3d06b73992c6cdfcull,
+             0xbc2d70afdd281ac0ull, 0x74ee5aac9094f5eeull, 0x3bc1e024feeb1dacull, 0x207811c362bd6fe2ull,
              0xd623ac7e3659f530ull, 0x1e08bf940e1bab0bull, 0xe6847500022e73f4ull, 0x21007024ef8bdba8ull,
              0x8975d785f64aed59ull, 0x0f4a7f7b591d1f6aull, 0x3bbe5e24fee80aefull, 0x09acc6cce8010396ull,
              0xcbdb060be431f538ull, 0xb03b96d7a59e7513ull, 0x25110d33c14e1a6dull, 0x81c85014712e6902ull,
-             0x92489f07031def78ull, 0x568fe211a90921faull, 0xaf6e65845c649243ull, 0x3bd2e224fef99445ull,
+             0x92489f07031def78ull, 0x568fe211a90921faull, 0x5a60cd53628557e9ull, 0x3bd2e224fef99445ull,
              0x202e78fb32a4283bull, 0x20471d86df270dfdull, 0x3be76424ff0b1a35ull, 0x3bc56d24feee431aull,
-             0x4fdb95fa6dd7006cull, 0x7c7ee3400a8c44c7ull, 0x32b8423a2a4f695aull, 0xb5de15e548739c31ull,
+             0x4fdb95fa6dd7006cull, 0x7c7ee3400a8c44c7ull, 0x32b8423a2a4f695aull, 0xe7a5826c4a26633bull,
              0x8e5cb946c0059d8aull, 0x2de6b122c3d8ba12ull, 0xfe746d558bfbe861ull, 0x0980c4cce7dbc545ull,
              0xd3b5f1f3967f1428ull, 0xd5f888ef799abd47ull, 0x3bc1de24feeb1a46ull, 0x92a486f1cb6afa17ull,
              0x626a8dc2ee1102f6ull, 0xaabba8631bd5b83full, 0x20e17524ef713398ull, 0x93174830d16d0699ull,
@@ -235,7 +238,7 @@ TEST_F(TextExactTest, TradeStationLinkTimesAndDates) {
              0x6304fbaa6616498aull, 0x6304fbaa6616498aull, 0xf5ce2c0975796456ull, 0xf5ce2c0975796456ull,
              0xb172a4b672c62b8aull, 0xb172a4b672c62b8aull, 0xd636a1d6537923b3ull, 0xd636a1d6537923b3ull,
              0xd636a1d6537923b3ull, 0x787f91e3bbb9c6bbull, 0xdc2b19715e0bf96full, 0xb2cf9381710ad7dbull,
-             0xfe65b3c59ce295c3ull, 0xea6d3e687c1565acull, 0xd636a1d6537923b3ull, 0xd50de4b72a251797ull,
+             0xfe65b3c59ce295c3ull, 0xd636a1d6537923b3ull, 0xd636a1d6537923b3ull, 0xd50de4b72a251797ull,
              0xd50de4b72a251797ull, 0x6af4bcb56a8969efull,
          },
          "TSL times");

@@ -244,7 +244,8 @@ TEST_F(OpenRun, OutcomesOfEachRow) {
     std::vector<std::string> charted, selected, titles;
     bool close;
   } cases[] = {
-      {"no row highlighted", {{"A", "0"}, {"B", ""}}, {{"A", 50}}, "", {}, {}, {"Warning:"}, false},
+      // The window says "Cannot load. No file selected." once the run is over.
+      {"no row highlighted", {{"A", "0"}, {"B", ""}}, {{"A", 50}}, "", {}, {}, {}, false},
       {"two open, the last fails",
        {{"A", "-1"}, {"B", "-1"}, {"C", "-1"}},
        {{"A", 50}, {"B", 50}},
@@ -279,6 +280,7 @@ TEST_F(OpenRun, OutcomesOfEachRow) {
       EXPECT_EQ(hooks.selected, c.selected) << c.name;
       EXPECT_EQ(Titles(), c.titles) << c.name;
       EXPECT_EQ(r.closeWindow, c.close) << c.name << (take ? ", bars taken over" : "");
+      EXPECT_EQ(r.anyHighlighted, c.rows.front().second == "-1") << c.name;
       if (take && !c.charted.empty()) {
         EXPECT_EQ(hooks.taken.BarCount(), c.bars.at(c.charted.back())) << c.name;
       }

@@ -271,12 +271,29 @@ TEST_F(LoadWindowTest, TheChartLimitStopsThePressAfterTheSeventhChart) {
   EXPECT_FALSE(LoadWindowShown());
 }
 
+// The warning comes once the press is over: the options saved, the inputs enabled and the
+// exit button back to "&Done" while it is shown.
 TEST_F(LoadWindowTest, NoHighlightedRowWarnsAndStaysOpen) {
-  ShowWindow();
+  LoadWindow& w = ShowWindow();
+  Settings().DeleteSetting("File", "DirPath");
+  bool enabled = false, saved = false;
+  std::string exitCaption;
+  const auto record = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& p, int style, const std::string& t) {
+    enabled = Grid1().Enabled() && Button("BtnOpen").Enabled() && w.form().FindAs<ComboBox>("CMOFavorites")->Enabled();
+    exitCaption = Button("BtnExit").Caption();
+    saved = !Settings().GetSetting("File", "DirPath").empty();
+    return record(p, style, t);
+  };
   Button("BtnOpen").SendClick();
+  AppServices().msgBox = record;
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].prompt, "Cannot load. No file selected.");
+  EXPECT_EQ(shown_[0].title, "Warning:");
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(exitCaption, "&Done");
+  EXPECT_TRUE(saved);
   EXPECT_TRUE(LoadWindowShown());
   EXPECT_EQ(Button("BtnExit").Caption(), "&Done");
 }
@@ -498,6 +515,30 @@ TEST_F(LoadWindowTest, AFileRefusedForItsPricesGetsNoCorruptedNotice) {
   EXPECT_TRUE(reports_.empty()) << reports_.front();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].prompt, "F1.DAT holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+}
+
+// A vendor's index entry with a negative last date: the list shows no last date, and "load all"
+// opens every bar (the invented 09-May-2007 of -8770 ended the load there).
+TEST_F(LoadWindowTest, ANegativeIndexDateListsEmptyAndEndsNoLoad) {
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "VENDOR";
+  sec.writeDop = true;
+  for (int i = 0; i < 60; ++i)
+    sec.bars.push_back(fixtures::Bar{DateSerial(2007, 4, 2) + i, 31, 31.5, 30.5, 31.25, 1000});
+  sec.indexLastDate = -8770;
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  Settings().SaveSetting("File", "DirPath", ms.string());
+  Settings().SaveSetting("File", "LoadOption", std::to_string(kLoadAll));
+  LoadWindow& w = ShowWindow();
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  EXPECT_EQ(w.Rows().Row(1)[kColStartDate], "02-Apr-2007");
+  EXPECT_EQ(w.Rows().Row(1)[kColEndDate], "");
+  ClickRow(1);
+  Button("BtnOpen").SendClick();
+  EXPECT_TRUE(shown_.empty()) << shown_.front().prompt;
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].bars, 60);
 }
 
 // A price file deleted after the folder was listed, in a source whose reader reports its

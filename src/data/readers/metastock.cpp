@@ -69,14 +69,16 @@ inline float MbfValue(const uint8_t* b) {
 inline bool AllZero4(const uint8_t* b) { return (b[0] | b[1] | b[2] | b[3]) == 0; }
 
 // The year, month and day of a stored date number that is a whole number of three to seven
-// digits; false for any other number. Seven digits carry the century (CYYMMDD: 1120315 is
-// 15 March 2012); fewer digits are a two-digit year through the pivot, three or four digits the
-// year 00 whose leading zeros the stored number lost (105 is 5 January 2000).
+// digits; false for any other number. The digits decide the century: MetaStock writers store
+// the dates from 2000 on with seven digits (CYYMMDD: 1120315 is 15 March 2012), so six digits
+// are a date of the 1900s (280105 is 5 January 1928, whatever the two-digit-year setting).
+// Fewer digits are the years 00 to 09 of a writer that drops the leading zeros of a two-digit
+// year (105 is 5 January 2000, 10115 is 15 January 2001): those go through the setting.
 bool DateNumberParts(float number, int32_t pivot, int32_t& year, int32_t& month, int32_t& day) {
   if (!(number >= 100.0f && number < 10000000.0f)) return false;
   const auto v = static_cast<int32_t>(number);
   if (static_cast<float>(v) != number) return false;
-  year = v >= 1000000 ? 1900 + v / 10000 : CenturyYearWithPivot(v / 10000, pivot);
+  year = v >= 100000 ? 1900 + v / 10000 : CenturyYearWithPivot(v / 10000, pivot);
   month = (v / 100) % 100;
   day = v % 100;
   return true;
@@ -91,7 +93,16 @@ bool IsCalendarDateNumber(float number, int32_t pivot) {
          day <= DaysInMonth(year, month);
 }
 
-// MBFNumberToDate of a file's dates, which run in order: a whole number of five to seven
+// A stored MetaStock date number as a date: a whole number of three to seven digits by
+// DateNumberParts (a month or day out of range carries over, as DateSerial counts), anything
+// else through its display text.
+double MetaStockDate(float number, int32_t pivot) {
+  int32_t year = 0, month = 0, day = 0;
+  if (DateNumberParts(number, pivot, year, month, day)) return DateSerial(year, month, day);
+  return MBFNumberToDate(number, pivot, false);
+}
+
+// MetaStockDate of a file's dates, which run in order: a whole number of five to seven
 // digits in the month last seen is that month's first day plus its day less one, as
 // DateSerial counts any day of a month (every year these numbers give lies in its range).
 class DateCache {
@@ -103,13 +114,13 @@ class DateCache {
       if (static_cast<float>(v) == number) {
         const int32_t month = v / 100;
         if (month != month_) {
-          first_ = MBFNumberToDate(static_cast<float>(month * 100 + 1), pivot_, false);
+          first_ = MetaStockDate(static_cast<float>(month * 100 + 1), pivot_);
           month_ = month;
         }
         return first_ + static_cast<double>(v % 100 - 1);
       }
     }
-    return MBFNumberToDate(number, pivot_, false);
+    return MetaStockDate(number, pivot_);
   }
   int32_t Pivot() const { return pivot_; }
 
@@ -568,10 +579,13 @@ void GetDirMS(std::string& folder, FileList& list, int32_t& count) {
         row[4] = RawText(block, 36, 14);
       }
       row[2] = RawText(block, 33, 1);
-      // A damaged entry's dates are left empty; the other entries are listed as usual.
+      // A date field that is no day of the calendar (vendors store negative last dates) lists
+      // as no date, which never ends a load; a damaged entry's dates are left empty as well.
       ReadListedDates(row, [&] {
-        row[5] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 25)), pivot));
-        row[6] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 29)), pivot));
+        for (const auto& [column, offset] : {std::pair{size_t{5}, size_t{25}}, std::pair{size_t{6}, size_t{29}}}) {
+          const float number = MBF(block, offset);
+          row[column] = IsCalendarDateNumber(number, pivot) ? FormatDateDMY(MetaStockDate(number, pivot)) : std::string();
+        }
       });
       row[7] = folder;
       row[8] = "MS";
