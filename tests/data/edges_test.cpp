@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ PPV WriteAs(const std::string& source, const TempFolder& dir, const std::vector<
     MsSecurity ms;
     ms.name = "EDGE";
     ms.fields = MsFixedOrder(source == "MS5" ? 5 : 7);
+    if (source == "MS intraday") {
+      // As intraday writers write it: the index marks the security "I", seven fields with the
+      // time second, no field list.
+      ms.timeFrame = 'I';
+      ms.fields = MsFixedOrder(7, true);
+      ppv[PPVTimePeriod] = "n";
+    }
     ms.writeDop = source == "MS list";
     ms.bars = bars;
     WriteMetaStockFolder(dir.path(), {ms});
@@ -238,6 +246,46 @@ void Every1928Bar(const Loaded& l, const PPV& ppv) {
   EXPECT_EQ(s.D[19000], bars.back().date);
 }
 
+// Five-minute bars of three days.
+std::vector<Bar> FiveMinutes() {
+  std::vector<Bar> bars;
+  for (int day = 0; day < 3; ++day)
+    for (int k = 0; k < 78; ++k) {
+      const double p = 41.25 + 0.05 * ((k + 7 * day) % 13);
+      bars.push_back(MakeBar(MakeDate(2011, 5, 16 + day, 9, 30) + k * 5.0 / 1440, p, p + 0.1, p - 0.05, p + 0.05, 300 + k));
+    }
+  return bars;
+}
+void EveryFiveMinutes(const Loaded& l, const PPV& ppv) {
+  const std::vector<Bar> bars = FiveMinutes();
+  EXPECT_TRUE(l.messages.empty());
+  ASSERT_EQ(l.s.BarCount(), static_cast<int32_t>(bars.size()));
+  for (int i = 1; i <= l.s.BarCount(); ++i) {
+    const Bar& b = bars[static_cast<size_t>(i - 1)];
+    ASSERT_NEAR(l.s.D[i], b.date, 1e-7) << i;
+    ASSERT_EQ(l.s.O[i], std::llround(b.open * 10000)) << i;
+    ASSERT_EQ(l.s.H[i], std::llround(b.high * 10000)) << i;
+    ASSERT_EQ(l.s.L[i], std::llround(b.low * 10000)) << i;
+    ASSERT_EQ(l.s.C[i], std::llround(b.close * 10000)) << i;
+    ASSERT_EQ(l.s.V[i], std::llround(b.volume)) << i;
+  }
+  // Compressed to five minutes they stay one bar each, not one a day.
+  PPV request = ppv;
+  request[PPVNumberofPeriods] = 5;
+  PriceSeries s = l.s;
+  LoadRoutines::SelectData(request, s);
+  EXPECT_EQ(s.BarCount(), static_cast<int32_t>(bars.size()));
+}
+
+// Daily bars of 1997 to 2003 in F1.DAT of seven fields, the file cut to `length` bytes (a copy
+// broken off); its index still lists 1997 to 2003.
+std::vector<Bar> From1997() { return Rising(MakeDate(1997, 1, 2), 1800, 18.5, 0.01); }
+std::function<void(const TempFolder&)> CutTo(size_t length) {
+  return [length](const TempFolder& dir) {
+    std::filesystem::resize_file(dir.File("F1.DAT"), length);
+  };
+}
+
 class EdgesTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
@@ -291,12 +339,37 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
       // Six-digit MetaStock dates are of the 1900s: 1928 and 1929 are no longer 2028 and 2029.
       {"MetaStock 1928 into 2001, seven fields", "MS", From1928, Every1928Bar},
       {"MetaStock 1928 into 2001, a field list", "MS list", From1928, Every1928Bar},
+      // Seven fields of a security the index marks intraday hold its times.
+      {"MetaStock intraday, seven fields", "MS intraday", FiveMinutes, EveryFiveMinutes},
       // A last date in the index that is no day of the calendar lists as no date and never ends
       // a load (it listed as 30-Nov-1999, 05-Jan-2000 and 09-May-2007).
       {"MetaStock index last date -1", "MS list", Sixty, EverySixty, IndexLastDate(-1), true},
       {"MetaStock index last date -50105", "MS list", Sixty, EverySixty, IndexLastDate(-50105), true},
       {"MetaStock index last date -8770", "MS list", Sixty, EverySixty, IndexLastDate(-8770), true},
       {"MetaStock index last date 1071301 (the 13th month)", "MS list", Sixty, EverySixty, IndexLastDate(1071301), true},
+      // A MetaStock file shorter than its header says is reported as cut short, with the bars it
+      // holds loaded.
+      {"MetaStock cut to 100 bytes", "MS", From1997,
+       [](const Loaded& l, const PPV&) {
+         std::vector<Bar> bars = From1997();
+         bars.resize(2);
+         ASSERT_EQ(l.messages.size(), 1u);
+         EXPECT_EQ(l.messages[0], "F1.DAT is cut short: it holds 2 of the 1,800 price records its header counts; the 2 "
+                                  "bars read from them are loaded.");
+         EXPECT_TRUE(l.explained);
+         Loaded rest = l;
+         rest.messages.clear();
+         AsWritten(bars, rest);
+       },
+       CutTo(100)},
+      {"MetaStock cut inside its first record", "MS", From1997,
+       [](const Loaded& l, const PPV&) {
+         EXPECT_EQ(l.s.BarCount(), 0);
+         ASSERT_EQ(l.messages.size(), 1u);
+         EXPECT_EQ(l.messages[0], "F1.DAT is cut short: it holds none of the 1,800 price records its header counts.");
+         EXPECT_TRUE(l.explained);
+       },
+       CutTo(40)},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {

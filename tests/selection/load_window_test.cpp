@@ -541,6 +541,39 @@ TEST_F(LoadWindowTest, ANegativeIndexDateListsEmptyAndEndsNoLoad) {
   EXPECT_EQ(opened_[0].bars, 60);
 }
 
+// A MetaStock file shorter than its header says: the user is told, and the bars it holds open
+// as a chart when there are enough of them; no "corrupted" notice follows.
+TEST_F(LoadWindowTest, AMetaStockFileCutShortSaysSoAndOpensWhatItHolds) {
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "BROKEN OFF";
+  for (int i = 0; i < 1800; ++i) sec.bars.push_back(fixtures::Bar{DateSerial(1997, 1, 2) + i, 18, 18.5, 17.5, 18.25, 1000});
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  Settings().SaveSetting("File", "DirPath", ms.string());
+  Settings().SaveSetting("File", "LoadOption", std::to_string(kLoadAll));
+  for (const auto& [length, bars, told] :
+       {std::tuple{100, 2, "F1.DAT is cut short: it holds 2 of the 1,800 price records its header counts; the 2 bars "
+                           "read from them are loaded."},
+        std::tuple{40, 0, "F1.DAT is cut short: it holds none of the 1,800 price records its header counts."}}) {
+    fs::resize_file(ms / "F1.DAT", static_cast<uintmax_t>(length));
+    shown_.clear();
+    opened_.clear();
+    LoadWindow& w = ShowWindow();
+    ASSERT_EQ(w.Rows().RowCount(), 1);
+    EXPECT_EQ(w.Rows().Row(1)[kColEndDate], FormatDateDMY(sec.bars.back().date));
+    ClickRow(1);
+    Button("BtnOpen").SendClick();
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_EQ(shown_.size(), 1u) << length;
+    EXPECT_EQ(shown_[0].prompt, told);
+    ASSERT_EQ(opened_.size(), bars > 0 ? 1u : 0u) << length;
+    if (bars > 0) {
+      EXPECT_EQ(opened_[0].bars, bars);
+    }
+    if (LoadWindowShown()) Button("BtnExit").SendClick();
+  }
+}
+
 // A price file deleted after the folder was listed, in a source whose reader reports its
 // failures (CSI) and in one that fails without a word (MetaStock): the load error alone.
 TEST_F(LoadWindowTest, APriceFileDeletedAfterTheListingGivesOnlyTheLoadError) {
