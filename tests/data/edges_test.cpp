@@ -13,6 +13,7 @@
 #include "common/vb.h"
 #include "data/load_routines.h"
 #include "fixtures.h"
+#include "readers2_support.h"
 #include "source_fixtures.h"
 #include "test_support.h"
 
@@ -20,19 +21,9 @@ namespace vantaro {
 namespace {
 
 using namespace fixtures;
+using vantaro::testing::MakeBar;
 using vantaro::testing::Recorder;
 using vantaro::testing::TempFolder;
-
-Bar MakeBar(double date, double open, double high, double low, double close, double volume = 1000) {
-  Bar b;
-  b.date = date;
-  b.open = open;
-  b.high = high;
-  b.low = low;
-  b.close = close;
-  b.volume = volume;
-  return b;
-}
 
 // Weekday bars from `first`, flat at a price that steps by `step` a day.
 std::vector<Bar> Rising(double first, int count, double start, double step) {
@@ -194,7 +185,9 @@ std::vector<Bar> Smallest() {
           MakeBar(d + 2, -0.0001, 0.0001, -0.0002, 0.0001)};
 }
 
-// The MetaStock case: closes of 213,000 and one high of 215,130.
+void SmallestAsWritten(const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }
+
+// Closes of 213,000 and one high of 215,130: the high was loaded as 213,000.
 std::vector<Bar> HighPastTheScale() {
   std::vector<Bar> bars = Rising(MakeDate(2014, 3, 3), 5, 213000, 0);
   bars[2].high = 215130;
@@ -211,6 +204,7 @@ std::vector<Bar> MisScaledHigh() {
 
 // Daily bars of 1925 into 1926, as an export of a long futures history holds them.
 std::vector<Bar> Of1925() { return Rising(MakeDate(1925, 12, 28), 6, 12.5, 0.25); }
+void Of1925AsWritten(const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }
 
 // Sixty weekdays of 2007 in a MetaStock folder with a field list (which stops a load at its
 // end date) and an index entry whose last date a vendor stored as `last`.
@@ -305,13 +299,13 @@ class EdgesTest : public ::testing::Test {
 TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
   const EdgeCase cases[] = {
       // The smallest prices: 0.0001 is stored as a single a little below it.
-      {"MetaStock 0.0001 and -0.0001, seven fields", "MS", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"MetaStock 0.0001 and -0.0001, a field list", "MS list", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"KR 0.0001 and -0.0001", "KR", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"TeleChart 0.0001 and -0.0001", "TC", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"Omega 3.5 0.0001 and -0.0001", "OD35", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"TradeStation Link 0.0001 and -0.0001", "TSL", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"text 0.0001 and -0.0001", "ASCII", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"MetaStock 0.0001 and -0.0001, seven fields", "MS", Smallest, SmallestAsWritten},
+      {"MetaStock 0.0001 and -0.0001, a field list", "MS list", Smallest, SmallestAsWritten},
+      {"KR 0.0001 and -0.0001", "KR", Smallest, SmallestAsWritten},
+      {"TeleChart 0.0001 and -0.0001", "TC", Smallest, SmallestAsWritten},
+      {"Omega 3.5 0.0001 and -0.0001", "OD35", Smallest, SmallestAsWritten},
+      {"TradeStation Link 0.0001 and -0.0001", "TSL", Smallest, SmallestAsWritten},
+      {"text 0.0001 and -0.0001", "ASCII", Smallest, SmallestAsWritten},
       // A history crossing 214,748.36 is refused by name in every reader whose scale is
       // ten-thousandths.
       {"MetaStock, seven fields, crossing", "MS", Crossing, RefusedByName},
@@ -335,7 +329,7 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
          AsWritten(bars, l);
        }},
       // A year written with four digits is taken as written, whatever the two-digit-year setting.
-      {"TradeStation Link, 1925", "TSL", Of1925, [](const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }},
+      {"TradeStation Link, 1925", "TSL", Of1925, Of1925AsWritten},
       // Six-digit MetaStock dates are of the 1900s: 1928 and 1929 are no longer 2028 and 2029.
       {"MetaStock 1928 into 2001, seven fields", "MS", From1928, Every1928Bar},
       {"MetaStock 1928 into 2001, a field list", "MS list", From1928, Every1928Bar},

@@ -253,19 +253,19 @@ class MsLoad {
   // A price field: the number times 10000 as SingleTimes10000 reads it (a stored 9999.75 gives
   // 99997500, a stored 3999.62 gives 39996200), to the nearest whole number: 0.0001 is stored a
   // little below it and still gives 1; negative prices are prices (back-adjusted futures). A
-  // price too large for the scale reads as 0 and is remembered: the load is refused by name at
-  // its end, unless a field list proven wrong has the file read again first.
+  // price too large for the scale reads as 0 and is marked for SettleTooLarge.
   int32_t Price(float number) {
     const double x = RoundHalfEvenSmall(SingleTimes10000(number));
     if (std::fabs(x) <= 2147483647.0) return static_cast<int32_t>(x);
     if (TooLargeToChart(number)) barTooLarge_ = true;
     return 0;
   }
-  // After record r is decoded into bar k: a price too large to chart counts only in a record
+  // After record r is decoded into bar k: a price too large to chart refuses the load at its
+  // end (unless a field list proven wrong has the file read again first), but only in a record
   // that reads as a bar of one price level, dated by a day of the calendar, its prices within a
   // factor of ten of each other and of the bar before. Read with a layout that does not fit the
   // file (a field count or field list that is wrong), dates and volumes land in price fields:
-  // such a file is damaged, not priced too high.
+  // such a file is damaged, not priced too high, and its prices read as 0 as before.
   void SettleTooLarge(int64_t r, int32_t k) {
     if (!barTooLarge_) return;
     barTooLarge_ = false;
@@ -447,21 +447,15 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       }
       [[fallthrough]];
     case 7:
-      if (f_ == 7 && IntradaySeven()) {
-        AddTime(b + 4, s_.D[k]);
-        O = Price(field(3));
-        H = Price(field(4));
-        L = Price(field(5));
-        C = Price(field(6));
-        V = VolumeAt(b + 4 * (7 - 1), k);
+      if (f_ == 6 || !IntradaySeven()) {
+        O = Price(field(2));
+        H = Price(field(3));
+        L = Price(field(4));
+        C = Price(field(5));
+        V = VolumeAt(b + 4 * (6 - 1), k);
         break;
       }
-      O = Price(field(2));
-      H = Price(field(3));
-      L = Price(field(4));
-      C = Price(field(5));
-      V = VolumeAt(b + 4 * (6 - 1), k);
-      break;
+      [[fallthrough]];  // seven intraday fields are the eight without the open interest
     case 8:
       // Date, time, open, high, low, close, volume, open interest: intraday bars keep their time.
       AddTime(b + 4, s_.D[k]);
