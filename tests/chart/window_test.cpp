@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
 #include "chart/core/chart_counters.h"
+#include "common/files.h"
 #include "common/settings.h"
 #include "window_support.h"
 
@@ -234,6 +236,18 @@ TEST_F(ChartWindowTest, CreationWaitEndsWhenTheChartIsMinimised) {
   chart->form().SetWindowState(vbNormal);
   RunUntilIdle();
   EXPECT_FALSE(chart->core().RedrawRadarBox);
+}
+
+// A fixture's price file lies in a folder of this run's own, never in a fixed folder that a
+// second run would share (and overwrite under the first run's file watch).
+TEST_F(ChartWindowTest, FixturePriceFilesLieInAFolderOfTheRunsOwn) {
+  const PPV request = MakeFixtureRequest(FixtureSpec{"d", 200, 0});
+  const std::string folder = FixtureRunFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(request[PPVFilePath].Text(), folder + "/");
+  EXPECT_NE(std::filesystem::path(folder), std::filesystem::temp_directory_path() / "vantaro_fixtures");
+  EXPECT_TRUE(FileExists(folder + "/" + request[PPVFilename].Text()));
+  EXPECT_EQ(MakeFixtureRequest(FixtureSpec{"w", 50, 0})[PPVFilePath].Text(), folder + "/");  // one folder a run
 }
 
 TEST_F(ChartWindowTest, CreationWaitEndsAtOnceWhenThePriceFileCannotBeMeasured) {
