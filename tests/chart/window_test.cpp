@@ -308,6 +308,11 @@ TEST_F(ChartWindowTest, SevenChartsRedrawOneStageAtATime) {
     int ticks = 0, worst = 0;
   };
   auto counts = std::make_shared<Counts>();  // the timers outlive this test's body
+  // Input arriving meanwhile is handled between the stages. It is counted from the first
+  // resize on, as the ticks are: each resize lets events run, and depending on where the
+  // charts' timers stand, much of the redraw can run inside those yields.
+  int inputs = 0;
+  onDoEvents = [&] { ++inputs; };
   for (Chart* c : charts) {
     Timer& t = c->RedrawTimer();
     auto inner = t.onTimer;
@@ -321,9 +326,6 @@ TEST_F(ChartWindowTest, SevenChartsRedrawOneStageAtATime) {
     };
     c->Form_Resize();
   }
-  // Input arriving meanwhile is handled between the stages.
-  int inputs = 0;
-  onDoEvents = [&] { ++inputs; };
   RunUntilIdle();
   onDoEvents = nullptr;
   EXPECT_GT(counts->ticks, 7 * 12);
