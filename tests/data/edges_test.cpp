@@ -285,6 +285,7 @@ std::function<void(const TempFolder&, const PPV&)> StoppedAt(uintmax_t length) {
 // The same 1,800 days in whole tens, which every format holds (TechTools in tens, AIQ in whole
 // units, CSI at price code 0, KVS at the divisor 10000).
 std::vector<Bar> Tens1997() { return Rising(MakeDate(1997, 1, 2), 1800, 1000, 10); }
+std::string DayOfTens1997(size_t bar) { return FormatDateDMY(Tens1997()[bar - 1].date); }
 
 // The first `bars` of Tens1997 load as written, and the user is told `told` (nothing when
 // empty). CSI keeps the file's whole units.
@@ -396,14 +397,61 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
        StoppedAt(40)},
       {"MetaStock cut inside its record count", "MS", From1997, TensLoaded(0, "it ends before the end of its header."),
        StoppedAt(3)},
-      // CSI says the same of a file cut short, here as a copy that stopped after 4,100 bytes
-      // leaves it, and loads the bars of the whole records it holds. Of the whole file nothing
-      // is said.
+      // Every other source says the same of a file cut short, here as a copy that stopped after
+      // 4,100 bytes leaves it, and loads the bars of the whole records it holds: never a bar
+      // made of part of a record. The whole files first: nothing is said of them.
       {"CSI whole", "CSI", Tens1997, TensLoaded(1800)},
+      {"KR whole", "KR", Tens1997, TensLoaded(1800)},
+      {"TechTools whole", "TT", Tens1997, TensLoaded(1800)},
+      {"TeleChart whole", "TC", Tens1997, TensLoaded(1800)},
+      {"Omega 3.5 whole", "OD35", Tens1997, TensLoaded(1800)},
+      {"AIQ whole", "AIQ", Tens1997, TensLoaded(1800)},
+      {"KVS whole", "KVS", Tens1997, TensLoaded(1800)},
       {"CSI cut short", "CSI", Tens1997,
        TensLoaded(127, "it holds 127 of the 1,800 price records its header counts; the 127 bars read from them are loaded."),
        StoppedAt(4100)},
       {"CSI cut inside its header", "CSI", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(5)},
+      {"KR cut inside a record", "KR", Tens1997,
+       TensLoaded(157, "it holds 157 whole price records and part of another; the 157 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"KR cut inside its first record", "KR", Tens1997, TensLoaded(0, "it holds only part of a price record."), StoppedAt(20)},
+      {"TechTools cut inside a record", "TT", Tens1997,
+       TensLoaded(255, "it holds 255 whole price records and part of another; the 255 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"TechTools cut inside its header", "TT", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(9)},
+      {"TeleChart cut inside a record", "TC", Tens1997,
+       TensLoaded(168, "it holds 168 whole price records and part of another; the 168 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"TeleChart cut inside its header", "TC", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(20)},
+      {"Omega 3.5 cut before its last bar", "OD35", Tens1997,
+       TensLoaded(151, "its price records end on " + DayOfTens1997(151) + ", before " + DayOfTens1997(1800) +
+                           ", the last day its header gives; the 151 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"Omega 3.5 cut before its first bar", "OD35", Tens1997,
+       TensLoaded(0, "it holds none of its price records, which its header dates to " + DayOfTens1997(1800) + "."),
+       StoppedAt(180)},
+      {"Omega 3.5 cut inside its header", "OD35", Tens1997, TensLoaded(0, "it ends before the end of its header."),
+       StoppedAt(100)},
+      // (16 bytes of the 151st record are left: its prices without its volume, no bar)
+      {"AIQ cut inside a record", "AIQ", Tens1997,
+       TensLoaded(150, "its price records end on " + DayOfTens1997(150) + ", before " + DayOfTens1997(1800) +
+                           ", the last day its header gives; the 150 bars read from them are loaded."),
+       StoppedAt(4112)},
+      // A copy that stopped at a block's end holds whole records only; the header's last day
+      // still tells the file is cut short.
+      {"AIQ cut at a block's end", "AIQ", Tens1997,
+       TensLoaded(150, "its price records end on " + DayOfTens1997(150) + ", before " + DayOfTens1997(1800) +
+                           ", the last day its header gives; the 150 bars read from them are loaded."),
+       StoppedAt(4096)},
+      {"AIQ cut inside its first record", "AIQ", Tens1997,
+       TensLoaded(0, "it holds none of its price records, which its header dates to " + DayOfTens1997(1800) + "."),
+       StoppedAt(1030)},
+      // Its check needs every record: none of a KVS file cut short can be vouched for.
+      {"KVS cut short", "KVS", Tens1997,
+       TensLoaded(0, "it holds 185 of the 1,800 price records its header counts; no bar is loaded, as its check needs "
+                     "every record."),
+       StoppedAt(4100)},
+      {"KVS cut inside its header", "KVS", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(10)},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {
