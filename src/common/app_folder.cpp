@@ -36,6 +36,8 @@ bool PrepareAppFolder(const std::string& folder, const std::vector<std::string>&
   fs::create_directories(folder, ec);
   if (!fs::is_directory(folder, ec)) return false;
   fs::create_directories(fs::path(folder) / "Samples", ec);
+  // Temporary files of a run killed while it wrote a list: never renamed, never read.
+  RemoveStaleTemporaries(folder);
   for (const auto& src : shippedFolders) {
     if (!fs::is_directory(src, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(src, fs::directory_options::skip_permission_denied, ec);
