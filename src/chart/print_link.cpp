@@ -14,6 +14,7 @@ print::PrintView PrintViewOf(Chart& chart) {
   print::PrintView v;
   v.in = chart.RenderInputs();
   v.axis = &chart.dateAxis();
+  v.seriesForm = chart.RenderState().seriesForm;
   v.boxes[0].visible = chart.InnerWindow(0).Visible();
   for (size_t k = 1; k < v.boxes.size(); ++k) {
     PictureBox& pane = chart.InnerWindow(static_cast<int>(k));

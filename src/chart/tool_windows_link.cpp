@@ -48,9 +48,8 @@ void ToolWindowsLink::TimerBroker_Timer() { impl_->broker.TimerBroker_Timer(); }
 std::string ToolWindowsLink::GetCurrentBrokerWindow() { return impl_->broker.GetCurrentBrokerWindow(); }
 
 void ToolWindowsLink::Launch_InitBrokerWindow() {
+  // The text comes with the next update, as the cursor moves over the chart.
   BrokerWindow::Get().Launch_InitBrokerWindow();
-  // The window opens on the last bar's orders rather than empty until the cursor moves.
-  impl_->broker.GetCurrentBrokerWindow();
 }
 
 void ToolWindowsLink::ClearBrokerWindow() {

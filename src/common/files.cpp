@@ -484,4 +484,18 @@ std::optional<std::string> ReadText(const std::vector<uint8_t>& b, size_t off, s
   return s;
 }
 
+PrivateTempFolder::PrivateTempFolder(std::string_view prefix) {
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) return;
+  std::string pattern = (tmp / (std::string(prefix) + ".XXXXXX")).string();
+  if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+PrivateTempFolder::~PrivateTempFolder() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
 }  // namespace vantaro

@@ -100,6 +100,22 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name =
 // `newMode` is the permission of a file that did not exist (the umask applies).
 bool WriteFileAtomic(std::string_view path, std::string_view contents, unsigned newMode = 0666);
 
+// A folder of one's own under the system's temporary folder: made with a name no other
+// folder has (created exclusively, so nothing planted there beforehand is used), open to this
+// user alone, and removed with what it holds when the object goes. path() is empty when it
+// could not be made.
+class PrivateTempFolder {
+ public:
+  explicit PrivateTempFolder(std::string_view prefix);
+  ~PrivateTempFolder();
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Little-endian fields of a byte span; a read past the end yields nullopt.
 std::optional<uint16_t> ReadU16LE(const std::vector<uint8_t>& bytes, size_t offset);
 std::optional<int16_t> ReadI16LE(const std::vector<uint8_t>& bytes, size_t offset);

@@ -15,6 +15,7 @@
 #include "engine/signal_run.h"
 #include "common/side_by_side.h"
 #include "engine/walk_index.h"
+#include "engine/on_code_path.h"
 
 namespace vantaro {
 
@@ -69,10 +70,7 @@ Extremes SeriesExtremes(const std::vector<float>& s, int32_t a, int32_t b, bool 
 
 // The largest and smallest of elements a..b (kept within the array) for a range that always
 // holds 0: which of two equal zeros is kept does not matter there, so the scan runs side by side.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
+[[gnu::always_inline]] inline Extremes SpreadExtremesLoop(const std::vector<float>& s, int32_t a, int32_t b) {
   typedef float F16 __attribute__((vector_size(64)));
   if (a < 0) a = 0;
   if (b > static_cast<int32_t>(s.size()) - 1) b = static_cast<int32_t>(s.size()) - 1;
@@ -98,6 +96,9 @@ Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
   }
   e.any = e.max >= e.min;
   return e;
+}
+Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return SpreadExtremesLoop(s, a, b); });
 }
 
 }  // namespace

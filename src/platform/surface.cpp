@@ -200,27 +200,13 @@ void RasterizeLine(int x1, int y1, int x2, int y2, int style, const std::functio
         left = pat[seg];
       }
   }
-  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx - dy;
-  int x = x1, y = y1;
-  const int steps = std::max(dx, dy);
-  for (int i = 0; i < steps; ++i) {
-    if (pat.empty() || seg % 2 == 0) plot(x, y);
-    if (!pat.empty() && --left == 0) {
+  raster::SolidLine(x1, y1, x2, y2, [&](int x, int y) {
+    if (seg % 2 == 0) plot(x, y);
+    if (--left == 0) {
       seg = (seg + 1) % pat.size();
       left = pat[seg];
     }
-    const int e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  });
 }
 
 // ---- the surface ----

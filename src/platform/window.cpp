@@ -1299,6 +1299,18 @@ void Form::PopupMenu(MenuItem& menu) {
   if (menu.impl().submenu) menu.impl().submenu->exec(QCursor::pos());
 }
 
+void Form::PopupMenu(MenuItem& menu, double x) {
+  if (PopupHook()) {
+    PopupHook()(menu);
+    return;
+  }
+  menu.RunClick();
+  if (!menu.impl().submenu) return;
+  QPoint at = QCursor::pos();
+  at.setX(static_cast<int>(std::lround((InnerScreenLeft() + x) / kTwipsPerPixel)));
+  menu.impl().submenu->exec(at);
+}
+
 Control* Form::Find(const std::string& name, int index) const {
   for (const auto& c : controls_)
     if (IEquals(c->Name(), name) && (index < 0 || c->Index() == index)) return c.get();

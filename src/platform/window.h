@@ -260,6 +260,9 @@ class Form : public Control {
   MenuItem* FindMenu(const std::string& name, int index = -1);
   // Shows a menu's items at the mouse and waits until one is chosen (and handled) or none.
   void PopupMenu(MenuItem& menu);
+  // The same with the menu's left edge at x of the form's inner area (twips); its top stays
+  // at the height of the mouse.
+  void PopupMenu(MenuItem& menu, double x);
 
   // Controls on the form, found by name (and index for arrays).
   Control* Find(const std::string& name, int index = -1) const;

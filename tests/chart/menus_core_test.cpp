@@ -2,6 +2,7 @@
 // colour-scheme file and the per-security settings.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,17 +234,19 @@ TEST(SecuritySettings, KeysOfTheThreeSections) {
 }
 
 TEST(SecuritySettings, TickAnswers) {
+  constexpr std::optional<int32_t> kNothing;
   struct Case {
     const char* answer;
     double divisor;
-    int32_t want;  // 0 = nothing changes
+    std::optional<int32_t> want;
   };
   for (const Case& c : {Case{"0.05", 100, 5}, Case{"0.125", 1000, 125}, Case{"0.025", 100, 3} /* the single 0.025 lies just above */, Case{"1", 1, 1},
-                        Case{"0", 100, 0}, Case{"-0.5", 100, 0}, Case{"abc", 100, 0}, Case{"", 100, 0},
-                        Case{"1e12", 100, 0}, Case{"0.001", 100, 0},
-                        Case{"1e999", 100, 0}, Case{"1e40", 100, 0}}) {
-    const auto got = security::NewTicksize(c.answer, c.divisor);
-    EXPECT_EQ(got.value_or(0), c.want) << c.answer;
+                        // A tick finer than the stored prices rounds to 0, and is taken as such.
+                        Case{"0.001", 100, 0}, Case{"0.25", 1, 0},
+                        Case{"0", 100, kNothing}, Case{"-0.5", 100, kNothing}, Case{"abc", 100, kNothing},
+                        Case{"", 100, kNothing}, Case{"1e12", 100, kNothing}, Case{"1e999", 100, kNothing},
+                        Case{"1e40", 100, kNothing}}) {
+    EXPECT_EQ(security::NewTicksize(c.answer, c.divisor), c.want) << c.answer;
   }
   EXPECT_EQ(security::TickPrompt(0.05f), "The current tick size for this security is 0.05. Enter new ticksize:");
 }

@@ -610,6 +610,11 @@ TEST_F(ChartMenusTest, TickSizeIsSavedPerSecurityAndTakesEffect) {
     EXPECT_EQ(c->Ticksize(), 5) << answer;
   }
   EXPECT_EQ(dialogs->calls().back().title, "Change TickSize");
+  // A tick finer than the stored prices (a hundredth) rounds to 0 and is taken as 0.
+  dialogs->PushText("0.001");
+  Item(*c, "MMnuSetTickSize").Click();
+  EXPECT_EQ(c->Ticksize(), 0);
+  EXPECT_EQ(store->GetSetting("Ticksize", "Fixture d-FIXD"), "0");
   RunUntilIdle();
   EXPECT_TRUE(reports.empty()) << reports.front();
 }

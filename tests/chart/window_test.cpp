@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
 #include "chart/core/chart_counters.h"
+#include "common/files.h"
 #include "common/services.h"
 #include "common/settings.h"
 #include "window_support.h"
@@ -237,6 +239,18 @@ TEST_F(ChartWindowTest, CreationWaitEndsWhenTheChartIsMinimised) {
   EXPECT_FALSE(chart->core().RedrawRadarBox);
 }
 
+// A fixture's price file lies in a folder of this run's own, never in a fixed folder that a
+// second run would share (and overwrite under the first run's file watch).
+TEST_F(ChartWindowTest, FixturePriceFilesLieInAFolderOfTheRunsOwn) {
+  const PPV request = MakeFixtureRequest(FixtureSpec{"d", 200, 0});
+  const std::string folder = FixtureRunFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(request[PPVFilePath].Text(), folder + "/");
+  EXPECT_NE(std::filesystem::path(folder), std::filesystem::temp_directory_path() / "vantaro_fixtures");
+  EXPECT_TRUE(FileExists(folder + "/" + request[PPVFilename].Text()));
+  EXPECT_EQ(MakeFixtureRequest(FixtureSpec{"w", 50, 0})[PPVFilePath].Text(), folder + "/");  // one folder a run
+}
+
 TEST_F(ChartWindowTest, CreationWaitEndsAtOnceWhenThePriceFileCannotBeMeasured) {
   PPV request = MakeFixtureRequest(FixtureSpec{"d", 200, 0}, tempFolder);
   request[PPVFilename] = "missing.txt";
@@ -295,6 +309,11 @@ TEST_F(ChartWindowTest, SevenChartsRedrawOneStageAtATime) {
     int ticks = 0, worst = 0;
   };
   auto counts = std::make_shared<Counts>();  // the timers outlive this test's body
+  // Input arriving meanwhile is handled between the stages. It is counted from the first
+  // resize on, as the ticks are: each resize lets events run, and depending on where the
+  // charts' timers stand, much of the redraw can run inside those yields.
+  int inputs = 0;
+  onDoEvents = [&] { ++inputs; };
   for (Chart* c : charts) {
     Timer& t = c->RedrawTimer();
     auto inner = t.onTimer;
@@ -308,9 +327,6 @@ TEST_F(ChartWindowTest, SevenChartsRedrawOneStageAtATime) {
     };
     c->Form_Resize();
   }
-  // Input arriving meanwhile is handled between the stages.
-  int inputs = 0;
-  onDoEvents = [&] { ++inputs; };
   RunUntilIdle();
   onDoEvents = nullptr;
   EXPECT_GT(counts->ticks, 7 * 12);

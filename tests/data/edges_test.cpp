@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/vb.h"
 #include "data/load_routines.h"
 #include "fixtures.h"
+#include "readers2_support.h"
 #include "source_fixtures.h"
 #include "test_support.h"
 
@@ -19,19 +21,9 @@ namespace vantaro {
 namespace {
 
 using namespace fixtures;
+using vantaro::testing::MakeBar;
 using vantaro::testing::Recorder;
 using vantaro::testing::TempFolder;
-
-Bar MakeBar(double date, double open, double high, double low, double close, double volume = 1000) {
-  Bar b;
-  b.date = date;
-  b.open = open;
-  b.high = high;
-  b.low = low;
-  b.close = close;
-  b.volume = volume;
-  return b;
-}
 
 // Weekday bars from `first`, flat at a price that steps by `step` a day.
 std::vector<Bar> Rising(double first, int count, double start, double step) {
@@ -66,6 +58,13 @@ PPV WriteAs(const std::string& source, const TempFolder& dir, const std::vector<
     MsSecurity ms;
     ms.name = "EDGE";
     ms.fields = MsFixedOrder(source == "MS5" ? 5 : 7);
+    if (source == "MS intraday") {
+      // As intraday writers write it: the index marks the security "I", seven fields with the
+      // time second, no field list.
+      ms.timeFrame = 'I';
+      ms.fields = MsFixedOrder(7, true);
+      ppv[PPVTimePeriod] = "n";
+    }
     ms.writeDop = source == "MS list";
     ms.bars = bars;
     WriteMetaStockFolder(dir.path(), {ms});
@@ -186,7 +185,9 @@ std::vector<Bar> Smallest() {
           MakeBar(d + 2, -0.0001, 0.0001, -0.0002, 0.0001)};
 }
 
-// The MetaStock case: closes of 213,000 and one high of 215,130.
+void SmallestAsWritten(const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }
+
+// Closes of 213,000 and one high of 215,130: the high was loaded as 213,000.
 std::vector<Bar> HighPastTheScale() {
   std::vector<Bar> bars = Rising(MakeDate(2014, 3, 3), 5, 213000, 0);
   bars[2].high = 215130;
@@ -203,6 +204,7 @@ std::vector<Bar> MisScaledHigh() {
 
 // Daily bars of 1925 into 1926, as an export of a long futures history holds them.
 std::vector<Bar> Of1925() { return Rising(MakeDate(1925, 12, 28), 6, 12.5, 0.25); }
+void Of1925AsWritten(const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }
 
 // Sixty weekdays of 2007 in a MetaStock folder with a field list (which stops a load at its
 // end date) and an index entry whose last date a vendor stored as `last`.
@@ -238,6 +240,46 @@ void Every1928Bar(const Loaded& l, const PPV& ppv) {
   EXPECT_EQ(s.D[19000], bars.back().date);
 }
 
+// Five-minute bars of three days.
+std::vector<Bar> FiveMinutes() {
+  std::vector<Bar> bars;
+  for (int day = 0; day < 3; ++day)
+    for (int k = 0; k < 78; ++k) {
+      const double p = 41.25 + 0.05 * ((k + 7 * day) % 13);
+      bars.push_back(MakeBar(MakeDate(2011, 5, 16 + day, 9, 30) + k * 5.0 / 1440, p, p + 0.1, p - 0.05, p + 0.05, 300 + k));
+    }
+  return bars;
+}
+void EveryFiveMinutes(const Loaded& l, const PPV& ppv) {
+  const std::vector<Bar> bars = FiveMinutes();
+  EXPECT_TRUE(l.messages.empty());
+  ASSERT_EQ(l.s.BarCount(), static_cast<int32_t>(bars.size()));
+  for (int i = 1; i <= l.s.BarCount(); ++i) {
+    const Bar& b = bars[static_cast<size_t>(i - 1)];
+    ASSERT_NEAR(l.s.D[i], b.date, 1e-7) << i;
+    ASSERT_EQ(l.s.O[i], std::llround(b.open * 10000)) << i;
+    ASSERT_EQ(l.s.H[i], std::llround(b.high * 10000)) << i;
+    ASSERT_EQ(l.s.L[i], std::llround(b.low * 10000)) << i;
+    ASSERT_EQ(l.s.C[i], std::llround(b.close * 10000)) << i;
+    ASSERT_EQ(l.s.V[i], std::llround(b.volume)) << i;
+  }
+  // Compressed to five minutes they stay one bar each, not one a day.
+  PPV request = ppv;
+  request[PPVNumberofPeriods] = 5;
+  PriceSeries s = l.s;
+  LoadRoutines::SelectData(request, s);
+  EXPECT_EQ(s.BarCount(), static_cast<int32_t>(bars.size()));
+}
+
+// Daily bars of 1997 to 2003 in F1.DAT of seven fields, the file cut to `length` bytes (a copy
+// broken off); its index still lists 1997 to 2003.
+std::vector<Bar> From1997() { return Rising(MakeDate(1997, 1, 2), 1800, 18.5, 0.01); }
+std::function<void(const TempFolder&)> CutTo(size_t length) {
+  return [length](const TempFolder& dir) {
+    std::filesystem::resize_file(dir.File("F1.DAT"), length);
+  };
+}
+
 class EdgesTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadRoutines::ASCIITypeTable.clear(); }
@@ -257,13 +299,13 @@ class EdgesTest : public ::testing::Test {
 TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
   const EdgeCase cases[] = {
       // The smallest prices: 0.0001 is stored as a single a little below it.
-      {"MetaStock 0.0001 and -0.0001, seven fields", "MS", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"MetaStock 0.0001 and -0.0001, a field list", "MS list", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"KR 0.0001 and -0.0001", "KR", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"TeleChart 0.0001 and -0.0001", "TC", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"Omega 3.5 0.0001 and -0.0001", "OD35", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"TradeStation Link 0.0001 and -0.0001", "TSL", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
-      {"text 0.0001 and -0.0001", "ASCII", Smallest, [](const Loaded& l, const PPV&) { AsWritten(Smallest(), l); }},
+      {"MetaStock 0.0001 and -0.0001, seven fields", "MS", Smallest, SmallestAsWritten},
+      {"MetaStock 0.0001 and -0.0001, a field list", "MS list", Smallest, SmallestAsWritten},
+      {"KR 0.0001 and -0.0001", "KR", Smallest, SmallestAsWritten},
+      {"TeleChart 0.0001 and -0.0001", "TC", Smallest, SmallestAsWritten},
+      {"Omega 3.5 0.0001 and -0.0001", "OD35", Smallest, SmallestAsWritten},
+      {"TradeStation Link 0.0001 and -0.0001", "TSL", Smallest, SmallestAsWritten},
+      {"text 0.0001 and -0.0001", "ASCII", Smallest, SmallestAsWritten},
       // A history crossing 214,748.36 is refused by name in every reader whose scale is
       // ten-thousandths.
       {"MetaStock, seven fields, crossing", "MS", Crossing, RefusedByName},
@@ -287,16 +329,41 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
          AsWritten(bars, l);
        }},
       // A year written with four digits is taken as written, whatever the two-digit-year setting.
-      {"TradeStation Link, 1925", "TSL", Of1925, [](const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }},
+      {"TradeStation Link, 1925", "TSL", Of1925, Of1925AsWritten},
       // Six-digit MetaStock dates are of the 1900s: 1928 and 1929 are no longer 2028 and 2029.
       {"MetaStock 1928 into 2001, seven fields", "MS", From1928, Every1928Bar},
       {"MetaStock 1928 into 2001, a field list", "MS list", From1928, Every1928Bar},
+      // Seven fields of a security the index marks intraday hold its times.
+      {"MetaStock intraday, seven fields", "MS intraday", FiveMinutes, EveryFiveMinutes},
       // A last date in the index that is no day of the calendar lists as no date and never ends
       // a load (it listed as 30-Nov-1999, 05-Jan-2000 and 09-May-2007).
       {"MetaStock index last date -1", "MS list", Sixty, EverySixty, IndexLastDate(-1), true},
       {"MetaStock index last date -50105", "MS list", Sixty, EverySixty, IndexLastDate(-50105), true},
       {"MetaStock index last date -8770", "MS list", Sixty, EverySixty, IndexLastDate(-8770), true},
       {"MetaStock index last date 1071301 (the 13th month)", "MS list", Sixty, EverySixty, IndexLastDate(1071301), true},
+      // A MetaStock file shorter than its header says is reported as cut short, with the bars it
+      // holds loaded.
+      {"MetaStock cut to 100 bytes", "MS", From1997,
+       [](const Loaded& l, const PPV&) {
+         std::vector<Bar> bars = From1997();
+         bars.resize(2);
+         ASSERT_EQ(l.messages.size(), 1u);
+         EXPECT_EQ(l.messages[0], "F1.DAT is cut short: it holds 2 of the 1,800 price records its header counts; the 2 "
+                                  "bars read from them are loaded.");
+         EXPECT_TRUE(l.explained);
+         Loaded rest = l;
+         rest.messages.clear();
+         AsWritten(bars, rest);
+       },
+       CutTo(100)},
+      {"MetaStock cut inside its first record", "MS", From1997,
+       [](const Loaded& l, const PPV&) {
+         EXPECT_EQ(l.s.BarCount(), 0);
+         ASSERT_EQ(l.messages.size(), 1u);
+         EXPECT_EQ(l.messages[0], "F1.DAT is cut short: it holds none of the 1,800 price records its header counts.");
+         EXPECT_TRUE(l.explained);
+       },
+       CutTo(40)},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {

@@ -616,38 +616,48 @@ TEST_F(MetaStockTest, ProgressAndAbort) {
 }
 
 TEST_F(MetaStockTest, MissingOrDamagedFilesGiveAnEmptySeriesAndCreateNothing) {
+  // A header counting records the file does not hold says the file is cut short.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     bool write;
+    const char* message;
   } cases[] = {
-      {"missing", {}, false},
-      {"empty", {}, true},
-      {"header W of 1", {0, 0, 1, 0, 0, 0, 0, 0}, true},
-      {"W of 65535 in a four-byte file", {0, 0, 0xFF, 0xFF}, true},
-      {"W far beyond the file", {0, 0, 0xFF, 0x7F, 0, 0, 0, 0}, true},
-      {"unsigned W far beyond the file", {0, 0, 0xFE, 0xFF, 0, 0, 0, 0}, true},
+      {"missing", {}, false, nullptr},
+      {"empty", {}, true, nullptr},
+      {"header W of 1", {0, 0, 1, 0, 0, 0, 0, 0}, true, nullptr},
+      {"W of 65535 in a four-byte file", {0, 0, 0xFF, 0xFF}, true, "none of the 65,534 price records"},
+      {"W far beyond the file", {0, 0, 0xFF, 0x7F, 0, 0, 0, 0}, true, "none of the 32,766 price records"},
+      {"unsigned W far beyond the file", {0, 0, 0xFE, 0xFF, 0, 0, 0, 0}, true, "none of the 65,533 price records"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("F1.DAT"));
     if (c.write) fixtures::WriteBytes(dir.File("F1.DAT"), c.bytes);
+    rec.messages.clear();
     PPV ppv = Request(7);
     PriceSeries s;
     s.Resize(5);  // a stale series
     LoadRoutines::LoadFileMS(ppv, s, 1);
     EXPECT_EQ(s.UBoundC(), 0) << c.what;
     EXPECT_EQ(std::filesystem::exists(dir.File("F1.DAT")), c.write) << c.what;
+    ASSERT_EQ(rec.messages.size(), c.message ? 1u : 0u) << c.what;
+    if (c.message) {
+      EXPECT_EQ(rec.messages[0], std::string("F1.DAT is cut short: it holds ") + c.message + " its header counts.");
+    }
   }
   EXPECT_TRUE(rec.errors.empty());
-  EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST_F(MetaStockTest, ATruncatedFileReadsTheRecordsItHolds) {
+TEST_F(MetaStockTest, ATruncatedFileReadsTheRecordsItHoldsAndSaysSo) {
   auto bytes = fixtures::MsDatBytes(Security(fixtures::MsFixedOrder(7), DailyBars(10)));
   bytes.resize(bytes.size() - 28 * 3 - 5);  // three and a bit records missing
   fixtures::WriteBytes(dir.File("F1.DAT"), bytes);
   PPV ppv = Request(7);
   EXPECT_EQ(Load(ppv).BarCount(), 6);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "F1.DAT is cut short: it holds 6 of the 10 price records its header counts; the 6 bars read "
+                             "from them are loaded.");
+  EXPECT_TRUE(LoadRoutines::LoadExplained);
 }
 
 TEST_F(MetaStockTest, ZeroPriceFill) {

@@ -10,7 +10,6 @@
 #include "chart/chart_window.h"
 #include "common/services.h"
 #include "common/vb.h"
-#include "data/load_routines.h"
 #include "engine/broker/broker_window.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -222,19 +221,7 @@ TEST_F(BatchChartsTest, OpenHandsEachHighlightedRowsBarsToAChartOfItsOwn) {
     const PPV& ppv = (*c)->core().ppv;
     EXPECT_EQ(ppv[PPVFilename].Text(), (*row)[kColFilename]);
     EXPECT_EQ(ppv[PPVFormat].Text(), (*row)[kColFormat]);
-    PPV request = ppv;
-    PriceSeries want;
-    LoadRoutines::LoadFile(request, want, 0);
-    if (want.BarCount() > 2) LoadRoutines::SelectData(request, want);
-    ASSERT_GT(want.BarCount(), 2);
-    const PriceSeries& got = (*c)->core().Series();
-    EXPECT_EQ(got.BarCount(), want.BarCount());
-    EXPECT_EQ(got.D, want.D);
-    EXPECT_EQ(got.O, want.O);
-    EXPECT_EQ(got.H, want.H);
-    EXPECT_EQ(got.L, want.L);
-    EXPECT_EQ(got.C, want.C);
-    EXPECT_EQ(got.V, want.V);
+    testing_support::ExpectChartHoldsItsFilesBars(**c);
     EXPECT_FALSE((*c)->ChartBusy());  // its first drawing has run
   }
 }

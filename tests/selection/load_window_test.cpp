@@ -99,6 +99,16 @@ class LoadWindowTest : public SelectionTest {
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
   }
+  // The window shown on a MetaStock folder of one security, written as `sec` says.
+  LoadWindow& ShowMetaStockFolder(const fixtures::MsSecurity& sec) {
+    fixtures::WriteMetaStockFolder((dir_ / "ms").string(), {sec});
+    Settings().SaveSetting("File", "DirPath", (dir_ / "ms").string());
+    return ShowWindow();
+  }
+  void OpenRow(int row) {
+    ClickRow(row);
+    Button("BtnOpen").SendClick();
+  }
   int MessagesTitled(const std::string& title) const {
     return static_cast<int>(std::count_if(shown_.begin(), shown_.end(), [&](const testing::Shown& s) { return s.title == title; }));
   }
@@ -500,17 +510,12 @@ TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
 // A share priced past the scale: the reader's own message says why nothing is charted, and the
 // Open window adds no notice of a file "corrupted or deleted", which it is not.
 TEST_F(LoadWindowTest, AFileRefusedForItsPricesGetsNoCorruptedNotice) {
-  const fs::path ms = dir_ / "ms";
   fixtures::MsSecurity sec;
   sec.name = "BERKSHIRE";
   for (const double p : {212000.0, 213500.0, 215130.0, 216000.0})
     sec.bars.push_back(fixtures::Bar{DateSerial(2014, 3, 3) + static_cast<double>(sec.bars.size()), p, p, p, p, 500});
-  fixtures::WriteMetaStockFolder(ms.string(), {sec});
-  Settings().SaveSetting("File", "DirPath", ms.string());
-  LoadWindow& w = ShowWindow();
-  ASSERT_EQ(w.Rows().RowCount(), 1);
-  ClickRow(1);
-  Button("BtnOpen").SendClick();
+  ASSERT_EQ(ShowMetaStockFolder(sec).Rows().RowCount(), 1);
+  OpenRow(1);
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(reports_.empty()) << reports_.front();
   ASSERT_EQ(shown_.size(), 1u);
@@ -520,25 +525,50 @@ TEST_F(LoadWindowTest, AFileRefusedForItsPricesGetsNoCorruptedNotice) {
 // A vendor's index entry with a negative last date: the list shows no last date, and "load all"
 // opens every bar (the invented 09-May-2007 of -8770 ended the load there).
 TEST_F(LoadWindowTest, ANegativeIndexDateListsEmptyAndEndsNoLoad) {
-  const fs::path ms = dir_ / "ms";
   fixtures::MsSecurity sec;
   sec.name = "VENDOR";
   sec.writeDop = true;
   for (int i = 0; i < 60; ++i)
     sec.bars.push_back(fixtures::Bar{DateSerial(2007, 4, 2) + i, 31, 31.5, 30.5, 31.25, 1000});
   sec.indexLastDate = -8770;
-  fixtures::WriteMetaStockFolder(ms.string(), {sec});
-  Settings().SaveSetting("File", "DirPath", ms.string());
   Settings().SaveSetting("File", "LoadOption", std::to_string(kLoadAll));
-  LoadWindow& w = ShowWindow();
+  LoadWindow& w = ShowMetaStockFolder(sec);
   ASSERT_EQ(w.Rows().RowCount(), 1);
   EXPECT_EQ(w.Rows().Row(1)[kColStartDate], "02-Apr-2007");
   EXPECT_EQ(w.Rows().Row(1)[kColEndDate], "");
-  ClickRow(1);
-  Button("BtnOpen").SendClick();
+  OpenRow(1);
   EXPECT_TRUE(shown_.empty()) << shown_.front().prompt;
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].bars, 60);
+}
+
+// A MetaStock file shorter than its header says: the user is told, and the bars it holds open
+// as a chart when there are enough of them; no "corrupted" notice follows.
+TEST_F(LoadWindowTest, AMetaStockFileCutShortSaysSoAndOpensWhatItHolds) {
+  fixtures::MsSecurity sec;
+  sec.name = "BROKEN OFF";
+  for (int i = 0; i < 1800; ++i) sec.bars.push_back(fixtures::Bar{DateSerial(1997, 1, 2) + i, 18, 18.5, 17.5, 18.25, 1000});
+  Settings().SaveSetting("File", "LoadOption", std::to_string(kLoadAll));
+  for (const auto& [length, bars, told] :
+       {std::tuple{100, 2, "F1.DAT is cut short: it holds 2 of the 1,800 price records its header counts; the 2 bars "
+                           "read from them are loaded."},
+        std::tuple{40, 0, "F1.DAT is cut short: it holds none of the 1,800 price records its header counts."}}) {
+    shown_.clear();
+    opened_.clear();
+    LoadWindow& w = ShowMetaStockFolder(sec);
+    ASSERT_EQ(w.Rows().RowCount(), 1);
+    EXPECT_EQ(w.Rows().Row(1)[kColEndDate], FormatDateDMY(sec.bars.back().date));  // the index lists it whole
+    fs::resize_file(dir_ / "ms" / "F1.DAT", static_cast<uintmax_t>(length));
+    OpenRow(1);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_EQ(shown_.size(), 1u) << length;
+    EXPECT_EQ(shown_[0].prompt, told);
+    ASSERT_EQ(opened_.size(), bars > 0 ? 1u : 0u) << length;
+    if (bars > 0) {
+      EXPECT_EQ(opened_[0].bars, bars);
+    }
+    if (LoadWindowShown()) Button("BtnExit").SendClick();
+  }
 }
 
 // A price file deleted after the folder was listed, in a source whose reader reports its
@@ -562,8 +592,7 @@ TEST_F(LoadWindowTest, APriceFileDeletedAfterTheListingGivesOnlyTheLoadError) {
     ASSERT_EQ(w.Rows().RowCount(), 1) << file;
     fs::remove(folder / file);
     shown_.clear();
-    ClickRow(1);
-    Button("BtnOpen").SendClick();
+    OpenRow(1);
     EXPECT_TRUE(opened_.empty()) << file;
     EXPECT_TRUE(reports_.empty()) << reports_.front();
     ASSERT_EQ(shown_.size(), 1u) << file;

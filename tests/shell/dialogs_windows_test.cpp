@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QWindow>
@@ -139,6 +140,41 @@ TEST_F(DialogWindowsTest, AboutBoxTextsAndPlaceOverTheFrame) {
   EXPECT_EQ(sysInfo, "&System Info...");
   EXPECT_NEAR(left, main.form().Left() + main.form().Width() / 2 - 7140 / 2, 15);
   EXPECT_NEAR(top, main.form().Top() + main.form().Height() / 2 - 5124 / 2, 15);
+}
+
+// The Enter key as the keyboard gives it: to the control with the focus.
+void PressEnter(Form& f) {
+  QWidget* top = static_cast<QWidget*>(f.TopWidget());
+  QWidget* target = QApplication::focusWidget();
+  if (!target || !top->isAncestorOf(target)) target = top;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(target, &press);
+  if (!f.Loaded()) return;
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(target, &release);
+}
+
+TEST_F(DialogWindowsTest, AfterSystemInfoEnterPressesOk) {
+  // No system-information program on the path: "System Info..." says so and returns.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", dir.string().c_str(), 1);
+  bool closedByEnter = false;
+  SetModalHook([&](Form& f) {
+    auto* sysInfo = f.FindAs<CommandButton>("cmdSysInfo");
+    QApplication::setActiveWindow(static_cast<QWidget*>(f.TopWidget()));
+    sysInfo->SetFocus();  // as the click or Tab that reached it
+    ASSERT_TRUE(sysInfo->HasFocus());
+    PressEnter(f);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], ": System Information Is Unavailable At This Time");
+    PressEnter(f);
+    closedByEnter = !f.Loaded();
+    if (f.Loaded()) f.FindAs<CommandButton>("cmdOK")->Press();
+  });
+  MainFrame::Main().MMnuAbout_Click();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(closedByEnter);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(DialogWindowsTest, Y2kSettingThroughTheInputBox) {

@@ -28,6 +28,14 @@ TEST_F(FrameTest, GeometryRestoreRules) {
       {"minimised comes back normal", {"9000", "7000", "300", "450", "1"}, {9000, 7000, 300, 450, 0}},
       {"centred on the saved size", {"9000", "7000", nullptr, nullptr, nullptr}, {9000, 7000, 5100, 3700, 2}},
       {"single-precision text", {"9000.5", "7000", "-15", "0", "2"}, {9000.5, 7000, -15, 0, 2}},
+      // A place stored off the screen comes back onto it, moved as little as that needs.
+      {"far up and left", {"9000", "7000", "-99999999", "-99999999", "0"}, {9000, 7000, 0, 0, 0}},
+      {"far down and right", {"9000", "7000", "99999999", "99999999", "2"}, {9000, 7000, 10200, 7400, 2}},
+      {"title above the screen", {"9000", "7000", "300", "-200", "0"}, {9000, 7000, 300, 0, 0}},
+      {"title below the screen", {"9000", "7000", "300", "14300", "0"}, {9000, 7000, 300, 7400, 0}},
+      {"all but a corner to the left", {"9000", "7000", "-8800", "450", "0"}, {9000, 7000, 0, 450, 0}},
+      {"larger than the screen", {"99999999", "99999999", "-99999999", "0", "0"}, {19200, 14400, 0, 0, 0}},
+      {"partly off, title in reach", {"9000", "7000", "15000", "450", "0"}, {9000, 7000, 15000, 450, 0}},
   };
   for (const auto& c : cases) {
     Settings().DeleteSection("MainProperties");

@@ -189,6 +189,31 @@ FieldList ReadFieldList(const std::string& dopPath, int32_t& fieldCount) {
   return fl;
 }
 
+// Whether the index entry of the price file F<n>.DAT marks its security intraday ("I" for its
+// time frame). An index that cannot be read marks nothing.
+bool IndexMarksIntraday(const std::string& folder, const std::string& priceFile) {
+  size_t i = 1;
+  int number = 0;
+  while (i < priceFile.size() && priceFile[i] >= '0' && priceFile[i] <= '9' && number <= 255)
+    number = number * 10 + (priceFile[i++] - '0');
+  if (priceFile.empty() || (priceFile[0] != 'F' && priceFile[0] != 'f') || i == 1 || number < 1 || number > 255)
+    return false;
+  try {
+    ByteFile index;
+    index.Open(PathInFolder(folder, "MASTER"));
+    uint8_t entry[kMasterBlock] = {};
+    if (!index.ReadZeroPadded(0, entry, 2)) return false;
+    const int16_t entries = I16LE(Bytes(entry, 2), 0);
+    for (int32_t j = 1; j <= entries; ++j) {
+      if (!index.ReadZeroPadded(static_cast<int64_t>(kMasterBlock) * j, entry, kMasterBlock)) break;
+      if (entry[0] == number) return entry[33] == 'I' || entry[33] == 'i';
+    }
+  } catch (const VbError&) {
+    // no index to ask: the field count alone decides
+  }
+  return false;
+}
+
 // The price-file state of one MetaStock load.
 class MsLoad {
  public:
@@ -228,19 +253,19 @@ class MsLoad {
   // A price field: the number times 10000 as SingleTimes10000 reads it (a stored 9999.75 gives
   // 99997500, a stored 3999.62 gives 39996200), to the nearest whole number: 0.0001 is stored a
   // little below it and still gives 1; negative prices are prices (back-adjusted futures). A
-  // price too large for the scale reads as 0 and is remembered: the load is refused by name at
-  // its end, unless a field list proven wrong has the file read again first.
+  // price too large for the scale reads as 0 and is marked for SettleTooLarge.
   int32_t Price(float number) {
     const double x = RoundHalfEvenSmall(SingleTimes10000(number));
     if (std::fabs(x) <= 2147483647.0) return static_cast<int32_t>(x);
     if (TooLargeToChart(number)) barTooLarge_ = true;
     return 0;
   }
-  // After record r is decoded into bar k: a price too large to chart counts only in a record
+  // After record r is decoded into bar k: a price too large to chart refuses the load at its
+  // end (unless a field list proven wrong has the file read again first), but only in a record
   // that reads as a bar of one price level, dated by a day of the calendar, its prices within a
   // factor of ten of each other and of the bar before. Read with a layout that does not fit the
   // file (a field count or field list that is wrong), dates and volumes land in price fields:
-  // such a file is damaged, not priced too high.
+  // such a file is damaged, not priced too high, and its prices read as 0 as before.
   void SettleTooLarge(int64_t r, int32_t k) {
     if (!barTooLarge_) return;
     barTooLarge_ = false;
@@ -289,7 +314,7 @@ class MsLoad {
       case 4: return {2};
       case 5: return {1, 2, 3};
       case 6: return fields_.intraday ? std::vector<int>{2, 3, 4} : std::vector<int>{1, 2, 3, 4};
-      case 7: return {1, 2, 3, 4};
+      case 7: return IntradaySeven() ? std::vector<int>{2, 3, 4, 5} : std::vector<int>{1, 2, 3, 4};
       case 8: return {2, 3, 4, 5};
       default: return {};
     }
@@ -300,8 +325,13 @@ class MsLoad {
     if (!(std::fabs(v) < VolumeScale::kLargest)) return 0;  // damage reads as no volume, as before
     return volumes_.Scaled(v, s_.V, static_cast<size_t>(k - 1));
   }
+  // Seven fields of an intraday security are date, time, open, high, low, close, volume: so
+  // they are when the index marks the security intraday or a (short) field list names a time.
+  bool IntradaySeven() const { return fields_.intraday || indexIntraday_; }
   void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
   bool DecodeFixed(int64_t r, int32_t k);
+  // Tells the user that the file holds fewer records than its header counts.
+  void ReportCutShort(int32_t loaded) const;
 
   PPV& ppv_;
   PriceSeries& s_;
@@ -312,6 +342,7 @@ class MsLoad {
   ByteFile file_;
   int32_t f_ = 0;
   FieldList fields_;
+  bool indexIntraday_ = false;  // the index marks the security intraday
   int64_t headerRecords_ = 0, records_ = 0;
   std::vector<uint8_t> block_;
   int64_t blockFirst_ = 0, blockEnd_ = 0;
@@ -416,12 +447,15 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
       }
       [[fallthrough]];
     case 7:
-      O = Price(field(2));
-      H = Price(field(3));
-      L = Price(field(4));
-      C = Price(field(5));
-      V = VolumeAt(b + 4 * (6 - 1), k);
-      break;
+      if (f_ == 6 || !IntradaySeven()) {
+        O = Price(field(2));
+        H = Price(field(3));
+        L = Price(field(4));
+        C = Price(field(5));
+        V = VolumeAt(b + 4 * (6 - 1), k);
+        break;
+      }
+      [[fallthrough]];  // seven intraday fields are the eight without the open interest
     case 8:
       // Date, time, open, high, low, close, volume, open interest: intraday bars keep their time.
       AddTime(b + 4, s_.D[k]);
@@ -463,6 +497,7 @@ bool MsLoad::Run() {
   if (f_ < 0) RaiseError(kErrSubscript);
   const std::string dopName = name.size() >= 3 ? name.substr(0, name.size() - 3) + "DOP" : std::string("DOP");
   fields_ = ReadFieldList(PathInFolder(folder, dopName), f_);
+  indexIntraday_ = !fields_.fieldListMode && IndexMarksIntraday(folder, name);
   if (fields_.setAside != 0) ppv_[PPVRL] = Variant(static_cast<int>(f_));
   UpdateRecordCount();
 
@@ -529,7 +564,21 @@ bool MsLoad::Run() {
   if (tooLarge_) throw PriceTooLarge{};
   s_.Resize(k);
   progress_.Reset();
+  if (records_ < headerRecords_) ReportCutShort(k);
   return true;
+}
+
+void MsLoad::ReportCutShort(int32_t loaded) const {
+  // A file that ends before the records its header counts (a copy or a download broken off)
+  // says so: charted without a word, its few bars would pass for the whole history.
+  const std::string held = records_ < 1 ? "none" : Grouped(records_);
+  std::string text = ppv_[PPVFilename].Text() + " is cut short: it holds " + held + " of the " + Grouped(headerRecords_) +
+                     " price records its header counts";
+  if (loaded < 1) text += ".";
+  else if (loaded == 1) text += "; the one bar read from them is loaded.";
+  else text += "; the " + Grouped(loaded) + " bars read from them are loaded.";
+  MsgBox(text, vbOKOnly, "Load Error");
+  LoadExplained = true;
 }
 
 }  // namespace

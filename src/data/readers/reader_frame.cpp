@@ -358,14 +358,18 @@ void ZeroPriceFill(PriceSeries& s, int32_t i) {
 int32_t WholeNumber(const Variant& v) { return CLng(v.ValOf()); }
 
 
+std::string Grouped(int64_t whole) {
+  std::string t = std::to_string(whole);
+  for (int at = static_cast<int>(t.size()) - 3; at > (t[0] == '-' ? 1 : 0); at -= 3) t.insert(static_cast<size_t>(at), 1, ',');
+  return t;
+}
+
 namespace {
 // A positive amount to the cent below it, with thousands separators: 214,748.36.
 std::string GroupedCents(double amount) {
   const auto cents = static_cast<int64_t>(std::floor(amount * 100.0));
-  std::string whole = std::to_string(cents / 100);
-  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), 1, ',');
   const int64_t c = cents % 100;
-  return whole + (c < 10 ? ".0" : ".") + std::to_string(c);
+  return Grouped(cents / 100) + (c < 10 ? ".0" : ".") + std::to_string(c);
 }
 }  // namespace
 

@@ -157,6 +157,9 @@ inline int32_t ScaledPrice(double x10000) {
   return CLng(x10000);
 }
 
+// A whole number with thousands separators: 1,826.
+std::string Grouped(int64_t whole);
+
 // Tells the user which file holds prices too large to chart (the largest price its scale
 // holds: 214,748.36 in ten-thousandths), and that the load is explained (LoadExplained).
 void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused = {});

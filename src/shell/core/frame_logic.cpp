@@ -1,5 +1,7 @@
 #include "shell/core/frame_logic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "common/files.h"
@@ -69,6 +71,19 @@ std::string SingleText(double v) {
 }
 }  // namespace
 
+void BringOntoScreen(FrameGeometry& g, double sw, double sh) {
+  if (!(sw > 0 && sh > 0)) return;
+  if (!(g.width > 0 && std::isfinite(g.width))) g.width = sw * 2 / 3;
+  if (!(g.height > 0 && std::isfinite(g.height))) g.height = sh * 2 / 3;
+  g.width = std::min(g.width, sw);
+  g.height = std::min(g.height, sh);
+  const bool titleInReach = std::isfinite(g.left) && std::isfinite(g.top) && g.top >= 0 &&
+                            g.top + kTitleReach <= sh && g.left + g.width >= kTitleReach && g.left + kTitleReach <= sw;
+  if (titleInReach) return;
+  g.left = std::isfinite(g.left) ? std::clamp(g.left, 0.0, sw - g.width) : (sw - g.width) / 2;
+  g.top = std::isfinite(g.top) ? std::clamp(g.top, 0.0, sh - g.height) : (sh - g.height) / 2;
+}
+
 FrameGeometry RestoreFrameGeometry(double sw, double sh) {
   FrameGeometry g;
   g.width = ReadNumber("Width", sw * 2 / 3);
@@ -78,6 +93,7 @@ FrameGeometry RestoreFrameGeometry(double sw, double sh) {
   const double state = ReadNumber("WindowState", 2);
   if (state != 0 && state != 1 && state != 2) RaiseError(kErrInvalidProperty);
   g.windowState = state == 1 ? 0 : static_cast<int>(state);
+  BringOntoScreen(g, sw, sh);
   return g;
 }
 
