@@ -66,10 +66,16 @@ int RunShell(int& argc, char** argv) {
   Application app(argc, argv);
   const PlatformStart start = app.Start();
 
-  static ScreenErrorPort errorPort;
-  InstallShellServices(errorPort);
+  // Never destroyed at exit: it holds the error window.
+  static auto* errorPort = new ScreenErrorPort();
+  InstallShellServices(*errorPort);
   AppNeighbours().printer = [] { return static_cast<PrinterPort*>(&ThePrinter()); };
   InstallShellPorts();
+  // A display that goes away (its server ends, the connection breaks) ends the program at
+  // once: what the frame's unload saves is saved first, no window touched.
+  Application::OnDisplayLost([] {
+    if (MainFrame* frame = MainFrame::IfLoaded()) frame->SaveStateWithoutWindows();
+  });
 
   Lock() = std::make_unique<SingleInstance>(JoinPath(start.appFolder, ".vantaro.lock"));
   InstallSettingsWriteNotice(start.settingsFile);

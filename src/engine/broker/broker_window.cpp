@@ -51,9 +51,10 @@ constexpr double kDefaultFontSize = 8;
 // A print whose step fails again after its report is abandoned.
 constexpr int kPrintReports = 2;
 
+// Never destroyed at exit: windows must not be taken down after the toolkit (Destroy()).
 std::unique_ptr<BrokerWindow>& Slot() {
-  static std::unique_ptr<BrokerWindow> window;
-  return window;
+  static auto* window = new std::unique_ptr<BrokerWindow>();
+  return *window;
 }
 
 // A single-precision number as settings text ("8", "10.5", "7.8").
