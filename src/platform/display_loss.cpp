@@ -43,7 +43,9 @@ bool OnMainThread() {
     }
   }
   std::fflush(nullptr);
-  std::_Exit(1);
+  // At once, yet with what is to be done even then (at_quick_exit), such as removing the
+  // run's own temporary folders.
+  std::quick_exit(1);
 }
 
 #ifdef VANTARO_X11

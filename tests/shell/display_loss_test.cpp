@@ -1,6 +1,6 @@
 // The program on an X display of its own that goes away under it, as when the X server ends:
 // the process ends by itself with status 0 or 1, by no signal, with the frame's settings
-// saved. Needs Xvfb; skipped where there is none.
+// saved and its temporary folder removed. Needs Xvfb; skipped where there is none.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -151,9 +151,11 @@ TEST(DisplayLoss, TheProgramEndsCleanlyWithItsSettingsSavedWhenTheDisplayGoes) {
   if (!xvfb) GTEST_SKIP() << "no Xvfb on this system";
   PrivateXServer server(*xvfb);
   if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-  const PrivateTempFolder home("vantaro_display_home"), config("vantaro_display_config");
+  const PrivateTempFolder home("vantaro_display_home"), config("vantaro_display_config"),
+      temp("vantaro_display_tmp");
   ASSERT_FALSE(home.path().empty());
   ASSERT_FALSE(config.path().empty());
+  ASSERT_FALSE(temp.path().empty());
   const fs::path ini = fs::path(config.path()) / "Vantaro.ini", log = fs::path(home.path()) / "program.log";
 
   // Two charts open, and the tip of the day in front of the frame.
@@ -161,6 +163,7 @@ TEST(DisplayLoss, TheProgramEndsCleanlyWithItsSettingsSavedWhenTheDisplayGoes) {
                                                                   {"QT_QPA_PLATFORM", "xcb"},
                                                                   {"VANTARO_HOME", home.path()},
                                                                   {"VANTARO_CONFIG", config.path()},
+                                                                  {"TMPDIR", temp.path()},
                                                                   {"VANTARO_OPEN_FIXTURE", "d:400,w:150"}}),
                               log.string());
   ASSERT_GT(program, 0);
@@ -188,8 +191,10 @@ TEST(DisplayLoss, TheProgramEndsCleanlyWithItsSettingsSavedWhenTheDisplayGoes) {
   EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status) << ":\n" << FileText(log);
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_TRUE(WEXITSTATUS(*status) == 0 || WEXITSTATUS(*status) == 1) << WEXITSTATUS(*status) << "\n" << FileText(log);
-  // The frame's state was saved on the way out.
+  // The frame's state was saved on the way out, and the charts' folder of this run is gone.
   EXPECT_NE(FileText(ini).find("WindowState=2"), std::string::npos) << FileText(ini);
+  for (const auto& entry : fs::directory_iterator(temp.path()))
+    EXPECT_NE(entry.path().filename().string().rfind("vantaro_fixtures", 0), 0u) << entry.path();
 }
 
 }  // namespace
