@@ -58,6 +58,16 @@ SampleChart& Chart() {
   return chart;
 }
 
+// A million bars, all visible, in the default bar style (OHLC).
+SampleChart& Million() {
+  static SampleChart chart = [] {
+    SampleChart c = MakeSampleChart(1000000);
+    c.SetZoom(1, 1000000);
+    return c;
+  }();
+  return chart;
+}
+
 void DrawAll(PaneRenderer& renderer, const PaneRenderInputs& in, PaneHost& host) {
   std::vector<bool> redraw(7, false), repaint(7, false);
   for (int k = 1; k <= 6; ++k) redraw[static_cast<size_t>(k)] = true;
@@ -71,7 +81,27 @@ void BM_SixPanes100kBars_Raster(benchmark::State& st) {
   const PaneRenderInputs in = chart.Inputs();
   for (auto _ : st) DrawAll(renderer, in, host);
 }
-BENCHMARK(BM_SixPanes100kBars_Raster)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SixPanes100kBars_Raster)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same panes drawn item by item (the reference form), for comparison.
+void BM_SixPanes100kBars_RasterItemByItem(benchmark::State& st) {
+  SampleChart& chart = Chart();
+  RasterHost host(chart, kWidth, kHeight);
+  PaneRenderer renderer;
+  renderer.state.seriesForm = SeriesForm::Literal;
+  const PaneRenderInputs in = chart.Inputs();
+  for (auto _ : st) DrawAll(renderer, in, host);
+}
+BENCHMARK(BM_SixPanes100kBars_RasterItemByItem)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SixPanes1MBars_Raster(benchmark::State& st) {
+  SampleChart& chart = Million();
+  RasterHost host(chart, kWidth, kHeight);
+  PaneRenderer renderer;
+  const PaneRenderInputs in = chart.Inputs();
+  for (auto _ : st) DrawAll(renderer, in, host);
+}
+BENCHMARK(BM_SixPanes1MBars_Raster)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Until the screen shows the finished panes: the drawing, then the events it left pending.
 void BM_SixPanes100kBars_OnScreen(benchmark::State& st) {
@@ -84,7 +114,7 @@ void BM_SixPanes100kBars_OnScreen(benchmark::State& st) {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
 }
-BENCHMARK(BM_SixPanes100kBars_OnScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SixPanes100kBars_OnScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

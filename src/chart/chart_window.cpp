@@ -684,4 +684,6 @@ void Chart::DrawDates() {
   }
 }
 
+PaneRenderState& Chart::RenderState() { return renderer_->state; }
+
 }  // namespace vantaro

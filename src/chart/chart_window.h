@@ -23,6 +23,7 @@
 namespace vantaro {
 
 class PaneRenderer;
+struct PaneRenderState;
 struct PaneRenderInputs;
 namespace chartwin {
 class ChartPrintHost;
@@ -184,6 +185,8 @@ class Chart : public ChartHost {
   void TitleBar_MouseMove(int index, int button, int shift, double x, double y);
   void TitleBar_MouseDown(int index, int button, int shift, double x, double y);
   PictureBox& Radar() { return *radar_; }
+  // The pane renderer's state: its series form also chooses how the radar's bars are drawn.
+  PaneRenderState& RenderState();
   PictureBox& TitleBar(int kind) { return *titleBars_.at(static_cast<size_t>(kind)); }
   PictureBox& SplitterLine() { return *lineX_; }
   int16_t ClickedIW = 0;        // the pane kind the minimise and maximise commands act on
@@ -257,7 +260,6 @@ class Chart : public ChartHost {
   // A zoom command from a menu needs no left press on the button before it.
   bool menuCommand_ = false;
   void RunMenuCommand(int index);
-  bool radarCrossHair_ = false;
   int zoomBoxPane_ = -1;  // the pane a zoom box was pressed on
   void BuildNavigation();
   void ZoomBoxRubberBand(int index, int button, double x, double y);

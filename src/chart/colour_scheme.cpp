@@ -9,6 +9,7 @@
 #include "chart/engine_ops.h"
 #include "common/files.h"
 #include "common/services.h"
+#include "common/vb_error.h"
 #include "platform/dialogs.h"
 
 namespace vantaro {
@@ -66,8 +67,11 @@ void Chart::mnuColorImport_Click() {
     return;
   }
   core_.ppv = imported;
-  const chartwin::EngineView v = chartwin::ViewOf(*engine_);
-  colourscheme::RecolourBars(core_.ppv, *v.AO, *v.AC, core_.Series(), chartwin::BarColorsOf(*engine_));
+  try {
+    chartwin::FillBarColors(*engine_, core_.ppv);
+  } catch (const VbError& e) {
+    ReportUnexpectedError("Chart: mnuColorImport_Click", e.number());
+  }
   Form_Resize();
 }
 

@@ -83,10 +83,11 @@ void Chart::RemoveCrossHairs() {
     // The remaining boxes are skipped; the radar is still restored.
   }
   try {
-    if (radarCrossHair_) {
-      radarCrossHair_ = false;
+    // The strip goes back to its picture and window box whether or not a line is recorded:
+    // its own mouse moves draw lines too. A radar drag keeps its rubber band on screen.
+    if (!RadarDragging) {
       radar_->Refresh();
-      drawRadarBox();
+      DrawRadarWindowBox();  // part of the erasing, not a drawing stage of its own
     }
   } catch (...) {
   }
@@ -118,7 +119,6 @@ void Chart::DrawCrossHairs(double x, double y) {
       pen.Vertical(x);
       pen.Horizontal(y);
     }
-    radarCrossHair_ = true;
     radar_->SetMousePointer(vbCrosshair);
   }
 }

@@ -22,7 +22,10 @@ void CalcTrades(ChartEngine& e, const PPV& ppv) {
   e.ppv.CopyFrom(ppv);
   e.Sys_ZQ_CalcTrades();
 }
-std::vector<int32_t>& BarColorsOf(ChartEngine& e) { return e.BarColor; }
+void FillBarColors(ChartEngine& e, const PPV& ppv) {
+  e.ppv.CopyFrom(ppv);
+  e.FillBarColors();
+}
 void SetValueRange(ChartEngine& e, int kind, float hi, float lo) {
   if (kind < 1 || kind > 6) return;
   e.IWYMax[static_cast<size_t>(kind)] = hi;

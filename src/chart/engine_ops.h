@@ -24,7 +24,8 @@ void RecreateTable(ChartEngine& e);
 // `Sys_ZQ_CalcTradesforNewZoom` and `Sys_ZQ_CalcTrades` with the chart's entries.
 void CalcTradesForNewZoom(ChartEngine& e, const PPV& ppv);
 void CalcTrades(ChartEngine& e, const PPV& ppv);
-std::vector<int32_t>& BarColorsOf(ChartEngine& e);
+// The bar colours made again with the chart's entries (the colour-scheme import).
+void FillBarColors(ChartEngine& e, const PPV& ppv);
 void SetValueRange(ChartEngine& e, int kind, float hi, float lo);
 
 }  // namespace vantaro::chartwin

@@ -8,6 +8,7 @@
 #include "chart/chart_window.h"
 #include "common/files.h"
 #include "common/vb.h"
+#include "common/vb_error.h"
 #include "platform/timer.h"
 
 namespace vantaro {
@@ -124,9 +125,23 @@ PriceSeries MakeFixtureSeries(const std::string& period, int32_t count, uint64_t
   return s;
 }
 
+const std::string& FixtureRunFolder() {
+  static const PrivateTempFolder folder("vantaro_fixtures");
+  // A program ended at once (its display gone) removes the folder too.
+  static const bool removedAtQuickExit = std::at_quick_exit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(FixtureRunFolder(), ec);
+  }) == 0;
+  (void)removedAtQuickExit;
+  return folder.path();
+}
+
 PPV MakeFixtureRequest(const FixtureSpec& want, const std::string& folder) {
   std::string dir = folder;
-  if (dir.empty()) dir = (std::filesystem::temp_directory_path() / "vantaro_fixtures").string();
+  if (dir.empty()) {
+    dir = FixtureRunFolder();
+    if (dir.empty()) RaiseError(kErrPathFileAccess);
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::string name = "FIX_" + want.period + ".txt";

@@ -30,8 +30,12 @@ std::vector<FixtureSpec> ParseFixtureSpecs(const std::string& text);
 // quarter and year ends. D(0) lies one period before the first bar.
 PriceSeries MakeFixtureSeries(const std::string& period, int32_t count, uint64_t seed = 1);
 
+// The folder of this run's fixture price files: a folder of its own under the system's
+// temporary folder, made at the first use and removed when the program ends (empty when it
+// could not be made).
+const std::string& FixtureRunFolder();
 // The load request of a fixture. Its price file is a small file written into `folder`
-// (default: a folder under the system's temporary folder), so the chart can measure it.
+// (default: FixtureRunFolder(), error 75 when there is none), so the chart can measure it.
 PPV MakeFixtureRequest(const FixtureSpec& want, const std::string& folder = "");
 
 // Creates the chart through Globals.CreateNewChart; nullptr when it did not stay open.

@@ -278,7 +278,8 @@ void Chart::BTBar_Click(int index) {
     const bool left = BTBarButton == 1 || menuCommand_;
     switch (index) {
       case 0:
-        if (MenuItem* m = form_.FindMenu("MnuPUTimePeriod")) form_.PopupMenu(*m);
+        // Beside the period button near the window's right edge, at the height of the mouse.
+        if (MenuItem* m = form_.FindMenu("MnuPUTimePeriod")) form_.PopupMenu(*m, form_.Width() - 1700);
         break;
       case 1:
         Launch_NewZoomSelection();

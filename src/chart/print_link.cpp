@@ -4,6 +4,7 @@
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
+#include "print/print_command.h"
 #include "print/program_printer.h"
 #include "render/pane_inputs.h"
 
@@ -14,6 +15,7 @@ print::PrintView PrintViewOf(Chart& chart) {
   print::PrintView v;
   v.in = chart.RenderInputs();
   v.axis = &chart.dateAxis();
+  v.seriesForm = chart.RenderState().seriesForm;
   v.boxes[0].visible = chart.InnerWindow(0).Visible();
   for (size_t k = 1; k < v.boxes.size(); ++k) {
     PictureBox& pane = chart.InnerWindow(static_cast<int>(k));
@@ -26,6 +28,7 @@ print::PrintView PrintViewOf(Chart& chart) {
 void PrintAndTellWhere(const std::function<void()>& print) {
   auto* printer = dynamic_cast<print::ProgramPrinter*>(print::Printer());
   const int before = printer ? printer->EndedDocuments() : 0;
+  print::ForgetPrintNotices();
   print();
   if (!printer || printer->EndedDocuments() == before || !IEquals(printer->CurrentDevice(), kPdfPrinterName)) return;
   const std::string& file = printer->LastOutputFile();

@@ -8,6 +8,9 @@
 #include "chart/core/trapped.h"
 #include "common/price_text.h"
 #include "common/vb.h"
+#include "platform/column_painter.h"
+#include "render/column_series.h"
+#include "render/pane_renderer.h"
 #include "shell/core/shell_globals.h"
 
 namespace vantaro {
@@ -61,7 +64,28 @@ void Chart::DrawRadarBars() {
     r.SetDrawStyle(vbSolid);
     const chartwin::EngineView v = chartwin::ViewOf(*engine_);
     const std::vector<int32_t>& colors = *v.BarColor;
-    for (int32_t i = 1; i <= n; ++i) {
+    PixelSurface* px = render::ColumnSurface(renderer_->state.seriesForm, r, n);
+    if (px) {
+      // Every bar in one go, each pixel column of the strip drawn once.
+      ColumnPainter p(*px, "Columns");
+      render::ColumnOhlc(
+          p, 1, n, 1,
+          [&](int64_t i, double& o, double& h, double& l, double& c, OleColor& rgb) {
+            const auto at = static_cast<size_t>(i);
+            rgb = at < colors.size() ? PenOf(colors[at]) : vbBlack;
+            o = s.O[at];
+            h = s.H[at];
+            l = s.L[at];
+            c = s.C[at];
+          },
+          [](int) { return false; });
+      p.Finish();
+      if (n >= 1) {
+        r.SetCurrentX(n);
+        r.SetCurrentY(s.L[static_cast<size_t>(n)]);
+      }
+    }
+    for (int32_t i = px ? n + 1 : 1; i <= n; ++i) {
       const auto at = static_cast<size_t>(i);
       const OleColor pen = at < colors.size() ? PenOf(colors[at]) : vbBlack;
       r.Line(i - 0.35, s.O[at], i, s.O[at], pen);

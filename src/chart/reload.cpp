@@ -48,6 +48,7 @@ bool Chart::ReloadCore(const reload::WindowDates& window) {
   PriceSeries fresh;
   fresh.Clear();
   const auto& loader = Ports().reloadLoader;
+  LoadRoutines::LoadExplained = false;
   if (loader) {
     loader(core_.ppv, fresh);
   } else {
@@ -133,7 +134,8 @@ void Chart::ApplyPeriod(int index) {
     const reload::WindowDates window = reload::TakeWindowDates(ppv, core_.Series());
     ppv[PPVTimePeriod] = reload::kPeriods[static_cast<size_t>(index)].code;
     if (!ReloadCore(window)) {
-      Dialogs().MsgBox("Not enough data points to display in this time format.", vbOKOnly, "Time Period Error");
+      if (!LoadRoutines::LoadExplained)
+        Dialogs().MsgBox("Not enough data points to display in this time format.", vbOKOnly, "Time Period Error");
       // The loaders rewrite the divisor in place: the old bars keep their own entries.
       CopyLoadEntries(backup, ppv);
     }
@@ -167,7 +169,8 @@ void Chart::ApplyLoadOver(const PPV& pass) {
     const reload::WindowDates window = reload::TakeWindowDates(ppv, core_.Series());
     mnuFiboClear_Click();
     if (!ReloadCore(window)) {
-      Dialogs().MsgBox("Unable to load this file with current paramters.", vbOKOnly, "Load Compatibility Error");
+      if (!LoadRoutines::LoadExplained)
+        Dialogs().MsgBox("Unable to load this file with current paramters.", vbOKOnly, "Load Compatibility Error");
       CopyLoadEntries(backup, ppv);
     }
     frame_.SetMousePointer(vbDefault);

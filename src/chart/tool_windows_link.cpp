@@ -55,9 +55,8 @@ std::string ToolWindowsLink::GetCurrentBrokerWindow() {
 }
 
 void ToolWindowsLink::Launch_InitBrokerWindow() {
+  // The text comes with the next update, as the cursor moves over the chart.
   BrokerWindow::Get().Launch_InitBrokerWindow();
-  // The window opens on the last bar's orders rather than empty until the cursor moves.
-  GetCurrentBrokerWindow();
 }
 
 void ToolWindowsLink::ClearBrokerWindow() {

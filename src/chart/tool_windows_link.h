@@ -40,7 +40,7 @@ class ToolWindowsLink {
 
   // Broker window: the debounced update (333 ms, only a new bar restarts it), the timer's
   // build, the immediate build of the last bar (its plain text, "" after an error), and
-  // opening the window, which then shows the last bar's orders.
+  // opening the window (its text comes with the next update).
   void Launch_UpdateBrokerWindow(int32_t x);
   void TimerBroker_Timer();
   std::string GetCurrentBrokerWindow();

@@ -86,6 +86,11 @@ std::optional<std::string> ReadFileText(std::string_view path, uint64_t maxBytes
 enum class PathKind { Missing, Regular, Other };
 PathKind KindOfPath(std::string_view path);
 
+// Removes the temporary files "<name>.tmp<pid>" (of every name when `name` is empty) that
+// runs killed while writing left in a folder: those whose run no longer lives. A temporary
+// file of a run that lives, such as another instance writing now, stays.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name = "");
+
 // Replaces a file safely: the text goes to a temporary file beside it, created exclusively
 // and never through a link, synced, given the old file's permissions and renamed over it;
 // then the folder is synced. A failure at any step leaves the old file as it was. Temporary
@@ -94,6 +99,22 @@ PathKind KindOfPath(std::string_view path);
 // not a regular file (a FIFO, folder, broken link) is refused.
 // `newMode` is the permission of a file that did not exist (the umask applies).
 bool WriteFileAtomic(std::string_view path, std::string_view contents, unsigned newMode = 0666);
+
+// A folder of one's own under the system's temporary folder: made with a name no other
+// folder has (created exclusively, so nothing planted there beforehand is used), open to this
+// user alone, and removed with what it holds when the object goes. path() is empty when it
+// could not be made.
+class PrivateTempFolder {
+ public:
+  explicit PrivateTempFolder(std::string_view prefix);
+  ~PrivateTempFolder();
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // Little-endian fields of a byte span; a read past the end yields nullopt.
 std::optional<uint16_t> ReadU16LE(const std::vector<uint8_t>& bytes, size_t offset);

@@ -28,6 +28,7 @@ ReaderFn ReaderForTag(std::string_view tag) {
 }
 
 void LoadFile(PPV& ppv, PriceSeries& s, int16_t showProgress) {
+  LoadExplained = false;
   const ReaderFn reader = ReaderForTag(ppv[PPVFormat].Text());
   if (!reader) {
     MsgBox("Unknown Data Format!", vbOKOnly, "");

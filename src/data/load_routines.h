@@ -38,6 +38,9 @@ namespace LoadRoutines {
 
 // Shared state; every one starts as 0 or empty.
 inline bool LoadAbort = false;
+// Set by a reader that has itself told the user why its load gave no bars (prices too large to
+// chart, a file cut short): the caller then adds no load error of its own. LoadFile clears it.
+inline bool LoadExplained = false;
 inline bool RetrieveDateRange = false;
 inline int16_t ODMVersion = 0;
 inline std::array<int32_t, 14> SourceCount{};  // 1..13

@@ -457,14 +457,15 @@ ScaleChoice CSIScale(int32_t code) {
     case -3: return {1, 100000};
     case -2: return {1, 10000};
     case -1: return {1, 1000};
-    case 0: return {10000, 1};
-    case 1: return {10000, 10};
-    case 2: return {10000, 100};
-    case 3: return {10000, 1000};
-    case 4: return {10000, 10000};
-    case 5: return {10000, 100000};
-    case 6: return {10000, 1000000};
-    default: return {10000, 10000000};
+    // The reader keeps the file's whole number for these codes: its divisor is the code's.
+    case 0: return {1, 1};
+    case 1: return {1, 10};
+    case 2: return {1, 100};
+    case 3: return {1, 1000};
+    case 4: return {1, 10000};
+    case 5: return {1, 100000};
+    case 6: return {1, 1000000};
+    default: return {1, 10000000};
   }
 }
 

@@ -54,7 +54,8 @@ TC2000ObjectPort* TC2000Object();
 bool CreateTC2000Object();
 // The notice's close: stores "1" in "file"/"TC2000v4" when the box was ticked.
 void TC2000NoticeClosed(bool doNotShowAgain);
-// Drops the object (tests only; the program never releases it).
+// Drops the object and forgets that its absence was said (tests only; the program never
+// releases it).
 void ResetTC2000ObjectForTests();
 }  // namespace LoadRoutines
 

@@ -15,6 +15,7 @@
 #include "engine/signal_run.h"
 #include "common/side_by_side.h"
 #include "engine/walk_index.h"
+#include "engine/on_code_path.h"
 
 namespace vantaro {
 
@@ -69,10 +70,7 @@ Extremes SeriesExtremes(const std::vector<float>& s, int32_t a, int32_t b, bool 
 
 // The largest and smallest of elements a..b (kept within the array) for a range that always
 // holds 0: which of two equal zeros is kept does not matter there, so the scan runs side by side.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
+[[gnu::always_inline]] inline Extremes SpreadExtremesLoop(const std::vector<float>& s, int32_t a, int32_t b) {
   typedef float F16 __attribute__((vector_size(64)));
   if (a < 0) a = 0;
   if (b > static_cast<int32_t>(s.size()) - 1) b = static_cast<int32_t>(s.size()) - 1;
@@ -98,6 +96,9 @@ Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
   }
   e.any = e.max >= e.min;
   return e;
+}
+Extremes SpreadExtremes(const std::vector<float>& s, int32_t a, int32_t b) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return SpreadExtremesLoop(s, a, b); });
 }
 
 }  // namespace
@@ -437,7 +438,7 @@ void ChartEngine::ChooseTickSize() {
   double saved = 0;
   const bool ok = Trap("Chart: Sys_ZQ_NewZoomSelection", [&] {
     const std::string key = Trim(ppv[PPVSecurity].Text() + "-" + ppv[PPVSymbol].Text());
-    saved = Variant(Settings().GetSetting("Ticksize", key, "0")).Number();
+    saved = Variant(GetNumericSetting(Settings(), "Ticksize", key, "0")).Number();
     if (saved > 0) Ticksize = CLng(saved * ppv[PPVPriceDivisor].Number());
   });
   // A saved value that is no number, does not fit or is not above 0 counts as no saved value.
@@ -469,6 +470,20 @@ void FillBarColor(ChartEngine& e, int32_t bullish, int32_t neutral, int32_t bear
 
 }  // namespace
 
+void ChartEngine::FillBarColors() {
+  // The colours follow from the bars, AO, AC and the colour entries: kept while those stay.
+  const BarColorKey key{dataGeneration_,
+                        CLng(ppv[PPVZQOHLCBullish].Number()),
+                        CLng(ppv[PPVZQOHLCNeutral].Number()),
+                        CLng(ppv[PPVZQOHLCBearish].Number()),
+                        CLng(ppv[PPVZQOHLCSquatColor].Number()),
+                        ppv[PPVZQOHLCSquatEnabled].EqualsOne()};
+  if (key == barColorKey_ && BarColor.size() == static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 1) return;
+  barColorKey_ = BarColorKey{};  // a fill that fails part-way is made again by the next
+  FillBarColor(*this, key.bullish, key.neutral, key.bearish, key.squat, key.squatOn);
+  barColorKey_ = key;
+}
+
 // ---- the signal run --------------------------------------------------------------------------------
 
 void ChartEngine::CalcTradesImpl() {
@@ -479,18 +494,7 @@ void ChartEngine::CalcTradesImpl() {
   } flag(inRun_);
   int32_t row = 0;
   try {
-    // The colours follow from the bars, AO, AC and the colour entries: kept while those stay.
-    const BarColorKey key{dataGeneration_,
-                          CLng(ppv[PPVZQOHLCBullish].Number()),
-                          CLng(ppv[PPVZQOHLCNeutral].Number()),
-                          CLng(ppv[PPVZQOHLCBearish].Number()),
-                          CLng(ppv[PPVZQOHLCSquatColor].Number()),
-                          ppv[PPVZQOHLCSquatEnabled].EqualsOne()};
-    if (!(key == barColorKey_) || BarColor.size() != static_cast<size_t>(BarCount() < 0 ? 0 : BarCount()) + 1) {
-      barColorKey_ = BarColorKey{};
-      FillBarColor(*this, key.bullish, key.neutral, key.bearish, key.squat, key.squatOn);
-      barColorKey_ = key;
-    }
+    FillBarColors();
     int32_t z = ZoomEnd();
     if (z > signalTable.Rows()) z = signalTable.Rows();
     const RunSwitches sw = RunSwitches::From(ppv);
@@ -820,7 +824,7 @@ void ChartEngine::ReplaceBars(PriceSeries&& newBars) {
 
 void LoadEngineDefaultProperties(PPV& ppv) {
   auto& store = Settings();
-  ppv[PPVRightMargin] = store.GetSetting("CHTProperties", "RightMargin", "8");
+  ppv[PPVRightMargin] = GetNumericSetting(store, "CHTProperties", "RightMargin", "8");
   ppv[PPVInnerWindowCount] = 6;
   struct Entry {
     int index;
@@ -834,7 +838,7 @@ void LoadEngineDefaultProperties(PPV& ppv) {
       {PPVZQAOInc, "1"},            {PPVZQACInc, "1"},              {PPVZQZInc, "1"},
       {PPVZQPLVCautiousExitInc, "0"}, {PPVZQPLCautiousExitInc, "0"}, {PPVZQPLRConfidentExitInc, "0"},
   };
-  for (const auto& e : kIndicators) ppv[e.index] = store.GetSetting("Indicators", PPVName(e.index), e.value);
+  for (const auto& e : kIndicators) ppv[e.index] = GetNumericSetting(store, "Indicators", PPVName(e.index), e.value);
 }
 
 void RunFirstCalculation(ChartEngine& engine, const PPV& request, const PriceSeries& bars) {

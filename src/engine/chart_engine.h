@@ -54,8 +54,8 @@ class ChartEngine {
   std::vector<float> AO, AC, EO;                                   // 1..N
   std::vector<float> BLLong, BLMedium, BLShort, AligUp, AligDn;    // 1..N+8
   std::vector<int32_t> FracUp, FracDn;                             // 1..PPVZoomEnd
-  std::vector<int32_t> BarColor;                                   // 1..N, written by the signal run only
-  SignalTable signalTable;                                         // rows 1..N, columns 0..26, likewise
+  std::vector<int32_t> BarColor;                                   // 1..N, written by FillBarColors only
+  SignalTable signalTable;                                         // rows 1..N, columns 0..26, written by the signal run only
   int32_t Ticksize = 0;
   std::array<float, 7> IWYMax{}, IWYMin{};                         // by pane kind 1..6
   int32_t IndicatorsComputed = 0;
@@ -76,6 +76,10 @@ class ChartEngine {
   void Sys_ZQ_CalcTrades();
   // Re-creates the signal table, all 0 (colour or inclusion switch changed, new tick size).
   void RecreateSignalTable();
+  // The bar colours from the bars, AO, AC and the colour entries of `ppv`: the first step of
+  // every signal run, and what the colour-scheme import runs after loading new colours. The
+  // colours are kept while what they were made from stays. An overflow raises its error.
+  void FillBarColors();
   // Reload: new bars; the next zoom recalculation runs the one-time pass again. The moving
   // form takes the caller's bars over (no second copy, also while a run defers them).
   void ReplaceBars(const PriceSeries& newBars);

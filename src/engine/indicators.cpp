@@ -11,6 +11,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "engine/sequential_sum.h"
+#include "engine/on_code_path.h"
 
 namespace vantaro {
 
@@ -320,10 +321,7 @@ namespace {
 // The smallest non-zero difference of the price pairs of bars first..last, and in `bad`
 // whether some difference does not fit 32 bits or is -2^31 (whose magnitude does not): the
 // outcome is the same whichever pair comes first, so the bars are taken side by side.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-int64_t SmallestStep(const int32_t* H, const int32_t* L, const int32_t* C, int32_t first, int32_t last, bool& bad) {
+[[gnu::always_inline]] inline int64_t SmallestStepLoop(const int32_t* H, const int32_t* L, const int32_t* C, int32_t first, int32_t last, bool& bad) {
   int64_t tick = kTickNotFound;
   int64_t out = 0;
   for (int32_t i = first; i <= last; ++i) {
@@ -346,6 +344,9 @@ int64_t SmallestStep(const int32_t* H, const int32_t* L, const int32_t* C, int32
   }
   bad = out != 0;
   return tick;
+}
+int64_t SmallestStep(const int32_t* H, const int32_t* L, const int32_t* C, int32_t first, int32_t last, bool& bad) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return SmallestStepLoop(H, L, C, first, last, bad); });
 }
 
 }  // namespace
@@ -418,18 +419,23 @@ constexpr int kLanes = 128;  // bars summed side by side: independent chains hid
   }
 
 VANTARO_SUMS(SumsFloat4, 4, )
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+VANTARO_SUMS(SumsFloat1, 1, __attribute__((optimize("no-tree-vectorize", "no-tree-slp-vectorize"))))
 VANTARO_SUMS(SumsFloat8, 8, __attribute__((target("avx2"))))
 VANTARO_SUMS(SumsFloat16, 16, __attribute__((target("avx512f"))))
 #endif
 
 using SumsFn = void (*)(const float*, int32_t, int32_t, int32_t, int32_t, float*, int32_t, float*);
 
+// The lanes of the active code path: one at a time on the scalar path.
 SumsFn PickSums() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return SumsFloat16;
-  if (__builtin_cpu_supports("avx2")) return SumsFloat8;
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+  switch (ActiveCodePath()) {
+    case CodePath::kAvx512: return SumsFloat16;
+    case CodePath::kAvx2: return SumsFloat8;
+    case CodePath::kSse: return SumsFloat4;
+    case CodePath::kScalar: return SumsFloat1;
+  }
 #endif
   return SumsFloat4;
 }
@@ -468,10 +474,7 @@ typedef double D8 __attribute__((vector_size(64)));
 // load a group and term, and every add of a chain waits only for its own last add. With the
 // medians as exact singles each add is a single add (the double add rounded to single).
 template <int G>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-void ChainGroups(const double* m, const float* singles, int32_t q, const int32_t* first, F8* sums) {
+[[gnu::always_inline]] inline void ChainGroupsLoop(const double* m, const float* singles, int32_t q, const int32_t* first, F8* sums) {
   F8 acc[G];
   for (int g = 0; g < G; ++g) acc[g] = F8{};
   if (singles) {
@@ -490,6 +493,10 @@ void ChainGroups(const double* m, const float* singles, int32_t q, const int32_t
       }
   }
   for (int g = 0; g < G; ++g) sums[g] = acc[g];
+}
+template <int G>
+void ChainGroups(const double* m, const float* singles, int32_t q, const int32_t* first, F8* sums) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return ChainGroupsLoop<G>(m, singles, q, first, sums); });
 }
 
 // Up to sixteen groups in one pass.
@@ -519,10 +526,7 @@ inline int64_t Doubled(double median) {
 // doubled terms) fit in `room` such units: `units` grows by them. Gives the newest median
 // not taken.
 template <class M>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-int32_t CleanStretches(const M* m, int32_t j, int32_t oldest, int shift, int64_t room, int64_t& units) {
+[[gnu::always_inline]] inline int32_t CleanStretchesLoop(const M* m, int32_t j, int32_t oldest, int shift, int64_t room, int64_t& units) {
   const int64_t spacing = int64_t{1} << shift, half = spacing >> 1;
   while (j - oldest + 1 >= 64) {
     const M* t = m + j - 63;
@@ -538,6 +542,10 @@ int32_t CleanStretches(const M* m, int32_t j, int32_t oldest, int shift, int64_t
     j -= 64;
   }
   return j;
+}
+template <class M>
+int32_t CleanStretches(const M* m, int32_t j, int32_t oldest, int shift, int64_t room, int64_t& units) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return CleanStretchesLoop(m, j, oldest, shift, room, units); });
 }
 
 constexpr int32_t kAloneFrom = 2048;
@@ -670,8 +678,7 @@ void WindowSums(const std::vector<double>& m, const float* singles, int32_t q, i
   const int32_t lo = from - q + 1;  // oldest median read
   // A single-precision add of two exact singles equals the double add rounded to single.
   if (singles) {
-    static const SumsFn sumsFn = PickSums();
-    sumsFn(singles + lo, lo, from, to, q, sums, 0, nullptr);
+    PickSums()(singles + lo, lo, from, to, q, sums, 0, nullptr);
     return;
   }
   std::vector<double> mz(static_cast<size_t>(to - lo) + 1 + kLanes);
@@ -700,8 +707,7 @@ void WindowSumsPair(const std::vector<double>& m, const float* singles, int32_t 
         BinadeSums(m, from, to, {qFast, qSlow}, {fast, slow}))
       return;
     if (singles) {
-      static const SumsFn sumsFn = PickSums();
-      sumsFn(singles + lo, lo, from, to, qSlow, slow, qFast, fast);
+      PickSums()(singles + lo, lo, from, to, qSlow, slow, qFast, fast);
       return;
     }
   }
@@ -711,11 +717,11 @@ void WindowSumsPair(const std::vector<double>& m, const float* singles, int32_t 
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-void OneLongerStretch(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out) {
+[[gnu::always_inline]] inline void OneLongerStretchLoop(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out) {
   for (int32_t i = lo; i <= hi; ++i) out[i] = static_cast<float>(static_cast<double>(shorter[i]) + m[i - q + 1]);
+}
+void OneLongerStretch(const float* shorter, const double* m, int32_t q, int32_t lo, int32_t hi, float* out) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return OneLongerStretchLoop(shorter, m, q, lo, hi, out); });
 }
 
 }  // namespace
@@ -728,10 +734,7 @@ namespace {
 
 // The medians are read as singles where every one is exact: half the bytes of this long pass.
 template <class M>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-void OneShorterCandidates(const float* longer, const M* m, int32_t q, int32_t lo, int32_t hi, float* out,
+[[gnu::always_inline]] inline void OneShorterCandidatesLoop(const float* longer, const M* m, int32_t q, int32_t lo, int32_t hi, float* out,
                           uint8_t* unsure) {
   for (int32_t i = lo; i <= hi; ++i) {
     const float s = longer[i];
@@ -748,6 +751,11 @@ void OneShorterCandidates(const float* longer, const M* m, int32_t q, int32_t lo
     unsure[i - lo] = !one;
   }
 }
+template <class M>
+void OneShorterCandidates(const float* longer, const M* m, int32_t q, int32_t lo, int32_t hi, float* out,
+                          uint8_t* unsure) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return OneShorterCandidatesLoop(longer, m, q, lo, hi, out, unsure); });
+}
 
 }  // namespace
 
@@ -757,10 +765,7 @@ namespace {
 // 2^shift / 2 (in doubled terms): adds the others rounded to that spacing, in its units, to
 // `rounded` and gives the tie's index, j1 + 1 if none, or -1 at a negative term.
 template <class M>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-int32_t RoundedUntilTie(const M* m, int32_t j0, int32_t j1, int shift, int64_t& rounded) {
+[[gnu::always_inline]] inline int32_t RoundedUntilTieLoop(const M* m, int32_t j0, int32_t j1, int shift, int64_t& rounded) {
   const int64_t spacing = int64_t{1} << shift, half = spacing >> 1;
   for (int32_t j = j0; j <= j1; j += 64) {
     const int32_t e = std::min(j1, j + 63);
@@ -782,6 +787,10 @@ int32_t RoundedUntilTie(const M* m, int32_t j0, int32_t j1, int shift, int64_t& 
     }
   }
   return j1 + 1;
+}
+template <class M>
+int32_t RoundedUntilTie(const M* m, int32_t j0, int32_t j1, int shift, int64_t& rounded) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return RoundedUntilTieLoop(m, j0, j1, shift, rounded); });
 }
 
 // The shorter sum at bar i when its last add (of m[i - q]) gave `longer` from either of two
@@ -897,10 +906,7 @@ inline uint64_t NearHalfway(double y) {
 // than 16 units from any halfway point between singles both round to the same single. The
 // rare bars nearer to one are divided as written. True when every bar was settled so.
 template <class M>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-bool ReciprocalDifferences(const float* fastSums, const float* slowSums, const M* m, int32_t qFast,
+[[gnu::always_inline]] inline bool ReciprocalDifferencesLoop(const float* fastSums, const float* slowSums, const M* m, int32_t qFast,
                            int32_t qSlow, const MeanOfSum& fast, const MeanOfSum& slow, int32_t a, int32_t b,
                            float* out) {
   const double rFast = 1.0 / fast.Period(), rSlow = 1.0 / slow.Period();
@@ -912,6 +918,12 @@ bool ReciprocalDifferences(const float* fastSums, const float* slowSums, const M
     out[i] = static_cast<float>(static_cast<double>(static_cast<float>(yf)) - static_cast<double>(static_cast<float>(ys)));
   }
   return near == 0;
+}
+template <class M>
+bool ReciprocalDifferences(const float* fastSums, const float* slowSums, const M* m, int32_t qFast,
+                           int32_t qSlow, const MeanOfSum& fast, const MeanOfSum& slow, int32_t a, int32_t b,
+                           float* out) {
+  return code_path::OnActivePath([&]() VANTARO_INLINE_BODY { return ReciprocalDifferencesLoop(fastSums, slowSums, m, qFast, qSlow, fast, slow, a, b, out); });
 }
 
 template <class M>

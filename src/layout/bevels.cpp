@@ -1,5 +1,8 @@
 #include "layout/bevels.h"
 
+#include "common/services.h"
+#include "common/vb_error.h"
+
 namespace vantaro {
 
 namespace {
@@ -8,10 +11,8 @@ void L(Surface& s, double x1, double y1, double x2, double y2, OleColor c) { s.L
 
 bool Flag(const Variant& v) { return v.IsSet(); }
 
-}  // namespace
-
-void DrawBottom3DwithDates(Surface& s, const FrameBox& P, bool shown, const FrameBox& S, bool leftScale,
-                           bool rightScale) {
+void BottomBevelLines(Surface& s, const FrameBox& P, bool shown, const FrameBox& S, bool leftScale,
+                      bool rightScale) {
   L(s, S.left - 2, S.bottom() + 1, S.right() + 2, S.bottom() + 1, vb3DHighlight);
   if (leftScale && shown) {
     L(s, P.left - 2, P.top - 2, P.left - 2, P.bottom() + 2, vbButtonShadow);
@@ -39,6 +40,19 @@ void DrawBottom3DwithDates(Surface& s, const FrameBox& P, bool shown, const Fram
   } else {
     L(s, P.right(), P.top - 2, P.right(), S.bottom() + 1, vbButtonFace);
     L(s, P.right() + 1, P.top - 2, P.right() + 1, S.bottom() + 2, vb3DHighlight);
+  }
+}
+
+}  // namespace
+
+void DrawBottom3DwithDates(Surface& s, const FrameBox& pane, bool paneShown, const FrameBox& strip, bool leftScale,
+                           bool rightScale) {
+  // A failure ends the bottom bevel under its own name (the lines drawn stay); the rest of the
+  // frame is drawn all the same.
+  try {
+    BottomBevelLines(s, pane, paneShown, strip, leftScale, rightScale);
+  } catch (const VbError& e) {
+    ReportUnexpectedError("Chart: DrawBottom3DwithDates", e.number());
   }
 }
 

@@ -39,7 +39,8 @@ struct PaneFrameInput {
 void DrawPaneBevels(Surface& background, const PaneFrameInput& in);
 
 // `DrawBottom3DwithDates`: the bevel from the last pane `pane` (shown or not) down around
-// the date strip `strip`, stepping in where a value scale narrows the strip.
+// the date strip `strip`, stepping in where a value scale narrows the strip. A failure ends
+// it and is reported as "Chart: DrawBottom3DwithDates".
 void DrawBottom3DwithDates(Surface& background, const FrameBox& pane, bool paneShown, const FrameBox& strip,
                            bool leftScale, bool rightScale);
 

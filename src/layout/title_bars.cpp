@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "common/services.h"
 #include "common/vb.h"
+#include "common/vb_error.h"
 
 namespace vantaro {
 
@@ -10,9 +12,7 @@ namespace {
 
 void Fill(Surface& s, double x1, double y1, double x2, double y2, OleColor c) { s.Line(x1, y1, x2, y2, c, LineKind::BoxFill); }
 
-}  // namespace
-
-void drawW95Btn(Surface& s, const std::string& kind, int32_t x, int32_t y) {
+void DrawButton(Surface& s, const std::string& kind, int32_t x, int32_t y) {
   Fill(s, x + 1, y + 1, x + 10, y + 10, vbButtonFace);
   s.Line(x + 11, y, x, y, vb3DHighlight);
   s.Line(x, y, x, y + 10, vb3DHighlight);
@@ -32,6 +32,17 @@ void drawW95Btn(Surface& s, const std::string& kind, int32_t x, int32_t y) {
   } else if (k == "min") {
     s.Line(x + 3, y + 7, x + 9, y + 7, vbBlack);
     s.Line(x + 3, y + 6, x + 9, y + 6, vbBlack);
+  }
+}
+
+}  // namespace
+
+void drawW95Btn(Surface& s, const std::string& kind, int32_t x, int32_t y) {
+  // A failure ends this button under its own name; the title bar goes on with the rest.
+  try {
+    DrawButton(s, kind, x, y);
+  } catch (const VbError& e) {
+    ReportUnexpectedError("Chart: drawW95Btn", e.number());
   }
 }
 

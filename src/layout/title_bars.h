@@ -14,6 +14,7 @@ inline constexpr OleColor kMidGrey = 8421504, kLightGrey = 12632256;
 
 // `drawW95Btn`: one raised button with its frame's top-left corner at (x, y); `kind`
 // "expand", "max" or "min" (any case) adds its symbol, anything else draws the frame alone.
+// A failure ends the button and is reported as "Chart: drawW95Btn".
 void drawW95Btn(Surface& bar, const std::string& kind, int32_t x, int32_t y);
 // `DrawTitleBarGlyph`: a small window 13 x 10 pixels at (x, y).
 void DrawTitleBarGlyph(Surface& bar, int32_t x, int32_t y);

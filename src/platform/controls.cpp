@@ -449,6 +449,18 @@ Frame::Frame(Control* container, std::string name, int index) : Control(containe
 }
 std::string Frame::Caption() const { return FromQ(WidgetOf<QGroupBox>(*this)->title()); }
 void Frame::SetCaption(const std::string& c) { WidgetOf<QGroupBox>(*this)->setTitle(ToQ(c)); }
+void Frame::SetCaptionStyle(const std::string& fontName, double size, bool bold, OleColor color) {
+  // A style sheet's font reaches the box's own title only, not the controls it holds.
+  const QFont f = MakeFont(fontName, size, bold, false);
+  const QColor c = ToQColor(ResolveColor(color));
+  auto* box = WidgetOf<QGroupBox>(*this);
+  box->setStyleSheet(QString("QGroupBox { font-family: \"%1\"; font-size: %2px; font-weight: %3; }"
+                             " QGroupBox::title { color: %4; }")
+                         .arg(f.family())
+                         .arg(f.pixelSize())
+                         .arg(bold ? "bold" : "normal")
+                         .arg(c.name()));
+}
 
 // ---- ComboBox ----
 

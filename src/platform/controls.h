@@ -151,6 +151,9 @@ class Frame : public Control {
   Frame(Control* container, std::string name, int index = -1);
   std::string Caption() const;
   void SetCaption(const std::string& caption);
+  // The caption's own font and colour (a system colour follows the scheme as it is now);
+  // the controls inside keep theirs.
+  void SetCaptionStyle(const std::string& fontName, double size, bool bold, OleColor color);
   double ChildOriginY() const override { return 0; }
 };
 

@@ -9,8 +9,15 @@
 
 namespace vantaro {
 
+struct ColumnMask;
+
 class PixelSurface : public Surface {
  protected:
+  friend class ColumnPainter;
+  // The pixels that DevText sets for transparent text in copy pen, relative to the rounded
+  // device point it is given, as runs down each column; false when this backend cannot tell.
+  virtual bool DevTextColumns(const std::u32string& /*glyphs*/, ColumnMask& /*out*/) const { return false; }
+
   // Row y of the grid (0 <= y < DeviceHeight()).
   virtual uint32_t* PixelRow(int y) = 0;
   virtual const uint32_t* PixelRow(int y) const = 0;
@@ -55,6 +62,8 @@ class RecordingSurface : public PixelSurface {
   void DevText(double x, double y, const std::u32string& text, OleColor rgb, OleColor back, int mode) override;
   void DevMeasure(const std::u32string& text, int& width, int& height) const override;
   bool DevHasFamily(const std::string& family) const override;
+  // Transparent text leaves no pixels here.
+  bool DevTextColumns(const std::u32string&, ColumnMask&) const override { return true; }
 
  private:
   int width_, height_;

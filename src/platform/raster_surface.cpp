@@ -13,6 +13,7 @@
 #include "common/files.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "platform/column_painter.h"
 #include "platform/qt_bridge.h"
 
 namespace vantaro {
@@ -129,6 +130,39 @@ void RasterSurface::DevMeasure(const std::u32string& text, int& width, int& heig
 }
 
 bool RasterSurface::DevHasFamily(const std::string& family) const { return FontFamilyInstalled(family); }
+
+bool RasterSurface::DevTextColumns(const std::u32string& glyphs, ColumnMask& out) const {
+  out.runs.clear();
+  if (glyphs.empty()) return true;
+  const QString s = QString::fromStdU32String(glyphs);
+  const QFontMetrics fm(impl_->font);
+  const int w = fm.horizontalAdvance(s), h = fm.height();
+  // The glyphs as DevText draws them in copy pen, with room for ink beyond the text cell.
+  const int pad = h + 2;
+  QImage mask(std::max(w, 1) + 2 * pad, h + 2 * pad, QImage::Format_ARGB32);
+  mask.fill(Qt::transparent);
+  {
+    QPainter p(&mask);
+    p.setFont(impl_->font);
+    p.setPen(Qt::black);
+    p.drawText(pad, pad + fm.ascent(), s);
+  }
+  for (int i = 0; i < mask.width(); ++i) {
+    int start = -1;
+    for (int j = 0; j <= mask.height(); ++j) {
+      const int alpha = j < mask.height() ? qAlpha(mask.pixel(i, j)) : 0;
+      // Glyphs drawn with partial cover blend with what lies under them: no mask says that.
+      if (alpha != 0 && alpha != 255) return false;
+      const bool on = alpha != 0;
+      if (on && start < 0) start = j;
+      if (!on && start >= 0) {
+        out.runs.push_back({i - pad, start - pad, j - 1 - pad});
+        start = -1;
+      }
+    }
+  }
+  return true;
+}
 
 void RasterSurface::DevText(double x, double y, const std::u32string& text, OleColor rgb, OleColor back, int mode) {
   if (text.empty() || DeviceWidth() == 0 || DeviceHeight() == 0) return;

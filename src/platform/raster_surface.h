@@ -32,6 +32,7 @@ class RasterSurface : public PixelSurface {
   void DevMeasure(const std::u32string& text, int& width, int& height) const override;
   bool DevHasFamily(const std::string& family) const override;
   void DevFontChanged() override;
+  bool DevTextColumns(const std::u32string& glyphs, ColumnMask& out) const override;
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -6,6 +6,7 @@
 
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "platform/pixel_raster.h"
 
 namespace vantaro {
 
@@ -22,14 +23,16 @@ std::array<OleColor, 25>& Scheme() {
   return s;
 }
 
-int Round(double v) {
+int Round(double v) { return DeviceRound(v); }
+
+}  // namespace
+
+int DeviceRound(double v) {
   if (!std::isfinite(v)) RaiseError(kErrOverflow);
   const double r = std::floor(v + 0.5);
   if (r > 2147483647.0 || r < -2147483648.0) RaiseError(kErrOverflow);
   return static_cast<int>(r);
 }
-
-}  // namespace
 
 OleColor ResolveColor(OleColor c) {
   if (c & 0x80000000u) {
@@ -182,6 +185,10 @@ void RasterizeLine(int x1, int y1, int x2, int y2, int style, const std::functio
   static const std::vector<int> kPatterns[] = {{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
   if (style == vbInvisible) return;
   const std::vector<int>& pat = (style >= 1 && style <= 4) ? kPatterns[style] : kPatterns[0];
+  if (pat.empty()) {
+    raster::SolidLine(x1, y1, x2, y2, plot);
+    return;
+  }
   size_t seg = 0;
   int left = pat.empty() ? 0 : pat[0];
   if (!pat.empty()) {
@@ -193,27 +200,13 @@ void RasterizeLine(int x1, int y1, int x2, int y2, int style, const std::functio
         left = pat[seg];
       }
   }
-  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx - dy;
-  int x = x1, y = y1;
-  const int steps = std::max(dx, dy);
-  for (int i = 0; i < steps; ++i) {
-    if (pat.empty() || seg % 2 == 0) plot(x, y);
-    if (!pat.empty() && --left == 0) {
+  raster::SolidLine(x1, y1, x2, y2, [&](int x, int y) {
+    if (seg % 2 == 0) plot(x, y);
+    if (--left == 0) {
       seg = (seg + 1) % pat.size();
       left = pat[seg];
     }
-    const int e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  });
 }
 
 // ---- the surface ----
@@ -295,6 +288,19 @@ double Surface::ToDeviceX(double x) const { return (x - scaleLeft_) / PixelWidth
 double Surface::ToDeviceY(double y) const { return (y - scaleTop_) / PixelHeight(); }
 double Surface::FromDeviceX(double px) const { return scaleLeft_ + px * PixelWidth(); }
 double Surface::FromDeviceY(double py) const { return scaleTop_ + py * PixelHeight(); }
+DeviceScale Surface::Device() const {
+  DeviceScale d;
+  d.left = scaleLeft_;
+  d.top = scaleTop_;
+  d.pixelW = PixelWidth();
+  d.pixelH = PixelHeight();
+  d.invW = 1.0 / d.pixelW;
+  d.invH = 1.0 / d.pixelH;
+  d.width = DeviceWidth();
+  d.height = DeviceHeight();
+  return d;
+}
+void Surface::NoteDrawing(const char* op) { Record(op, {}, {}, foreColor_); }
 int Surface::Px(double x) const { return Round(ToDeviceX(x)); }
 int Surface::Py(double y) const { return Round(ToDeviceY(y)); }
 

@@ -3,6 +3,7 @@
 // point, pen and fill state, fonts, lines, points, text and pictures. The state and the
 // coordinate arithmetic live here; a backend only puts device pixels somewhere (an image,
 // a printer page, a log). No toolkit types appear in this header.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,6 +119,40 @@ struct DrawRecord {
   FontState font;
 };
 
+// Device pixel of a device coordinate as a surface rounds it: the nearest pixel, halves
+// towards +infinity; error 6 (overflow) for what is no number or lies beyond 32 bits.
+int DeviceRound(double v);
+
+// A surface's user scale over its device, for drawing many primitives without the surface's
+// calls: X and Y round a user coordinate to its device pixel exactly as the surface does
+// (the same arithmetic); FastX and FastY give the same pixel, dividing only for a coordinate
+// within rounding distance of a pixel's edge.
+struct DeviceScale {
+  double left = 0, pixelW = 1, top = 0, pixelH = 1;
+  int width = 0, height = 0;
+  double invW = 1, invH = 1;
+
+  int X(double x) const { return DeviceRound((x - left) / pixelW); }
+  int Y(double y) const { return DeviceRound((y - top) / pixelH); }
+  int FastX(double x) const { return Fast(x - left, invW, pixelW); }
+  int FastY(double y) const { return Fast(y - top, invH, pixelH); }
+
+ private:
+  static int Fast(double a, double inv, double pixel) {
+    const double q = a * inv;
+    // The product differs from the quotient by a few units in its last place: far from a
+    // half-way point both round to the same pixel.
+    if (q > -536870912.0 && q < 536870912.0) {
+      const double t = q + 0.5;
+      int f = static_cast<int>(t);  // towards zero, then down for what lies below zero
+      f -= t < f;
+      const double frac = t - f;
+      if (frac > 1e-6 && frac < 1 - 1e-6) return f;
+    }
+    return DeviceRound(a / pixel);
+  }
+};
+
 class Surface {
  public:
   virtual ~Surface() = default;
@@ -155,6 +190,11 @@ class Surface {
   // Size of one device pixel in user units (signed with the scale).
   double PixelWidth() const;
   double PixelHeight() const;
+  // The current scale over the device, for DeviceScale's exact rounding.
+  DeviceScale Device() const;
+  // Notes one drawing made without the surface's calls (a column painter's), as every
+  // drawing operation is noted: op is the record's name.
+  void NoteDrawing(const char* op);
   // Device size called after a resize: keeps a user scale, refreshes a pixel/twip scale.
   void DeviceResized();
 

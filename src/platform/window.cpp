@@ -996,8 +996,10 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
 Form::~Form() {
   DropFilters(impl());
   std::erase(FormRegistry(), this);
-  for (Form* f : FormRegistry())
+  for (Form* f : FormRegistry()) {
     if (f->keptAbove_ == this) f->keptAbove_ = nullptr;
+    if (f->stayAbove_ == this) f->stayAbove_ = nullptr;
+  }
   if (mdiParent_ && mdiParent_->activeDoc_ == this) mdiParent_->activeDoc_ = nullptr;
   if (mdiParent_ && mdiParent_->shownMenusOf_ == this) {
     mdiParent_->shownMenusOf_ = nullptr;
@@ -1034,6 +1036,14 @@ void Form::Show(bool modal) {
     else StayInFrontOf(top, owner->impl().widget);
   }
   if (keptAbove_ && keptAbove_->impl().widget && !top->parentWidget()) StayInFrontOf(top, keptAbove_->impl().widget);
+  if (stayAbove_ && stayAbove_->impl().widget && !top->parentWidget()) {
+    // Window managers keep a dialog, not a plain window, over the window it belongs to; a
+    // sizable window keeps its minimise and maximise buttons.
+    if ((top->windowFlags() & Qt::WindowType_Mask) == Qt::Window && !top->isVisible())
+      top->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint);
+    StayInFrontOf(top, stayAbove_->impl().widget);
+  }
   if (keepOnScreen_ && !top->isVisible()) new OnScreenKeeper(top);
   if (!modal) {
     top->show();
@@ -1289,6 +1299,18 @@ void Form::PopupMenu(MenuItem& menu) {
   if (menu.impl().submenu) menu.impl().submenu->exec(QCursor::pos());
 }
 
+void Form::PopupMenu(MenuItem& menu, double x) {
+  if (PopupHook()) {
+    PopupHook()(menu);
+    return;
+  }
+  menu.RunClick();
+  if (!menu.impl().submenu) return;
+  QPoint at = QCursor::pos();
+  at.setX(static_cast<int>(std::lround((InnerScreenLeft() + x) / kTwipsPerPixel)));
+  menu.impl().submenu->exec(at);
+}
+
 Control* Form::Find(const std::string& name, int index) const {
   for (const auto& c : controls_)
     if (IEquals(c->Name(), name) && (index < 0 || c->Index() == index)) return c.get();
@@ -1443,7 +1465,18 @@ void MdiForm::Arrange(int how) {
     }
   }
   lineUpIcons();
-  if (active) area->setActiveSubWindow(active);
+  // The window system's activation events reach the document windows in no fixed order, so
+  // one may take or drop the active state by itself: the active document (the one whose menus
+  // the frame shows, when the area lost it) is made the only one drawn active.
+  QMdiSubWindow* target = active;
+  if (!target && activeDoc_ && activeDoc_->Loaded() && area->subWindowList().contains(activeDoc_->impl().sub))
+    target = activeDoc_->impl().sub;
+  if (!target || !area->isEnabled()) return;
+  bool stray = area->activeSubWindow() != target;
+  for (QMdiSubWindow* sub : area->subWindowList()) stray = stray || sub->windowState().testFlag(Qt::WindowActive) != (sub == target);
+  if (stray) area->setActiveSubWindow(nullptr);
+  area->setActiveSubWindow(target);
+  for (QMdiSubWindow* sub : area->subWindowList()) sub->update();
 }
 
 void MdiForm::Dock(Control& c, int align) {

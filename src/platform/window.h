@@ -239,6 +239,11 @@ class Form : public Control {
   // form back to the front, and a dialog owned by the disabled owner goes over the form.
   void KeepAbove(Form* owner);
   Form* KeptAbove() const { return keptAbove_; }
+  // Keeps the form in front of the window it belongs to, as a window manager keeps a window over
+  // its main window, with the form's own border and input: for a modeless window such as help
+  // that is used beside its owner, whatever the owner is doing.
+  void StayAbove(Form* owner) { stayAbove_ = owner; }
+  Form* StaysAbove() const { return stayAbove_; }
   Form* Owner() const { return owner_; }
   // Once shown and framed by the window manager, the form is moved as little as needed to have
   // its frame whole on the screen.
@@ -255,6 +260,9 @@ class Form : public Control {
   MenuItem* FindMenu(const std::string& name, int index = -1);
   // Shows a menu's items at the mouse and waits until one is chosen (and handled) or none.
   void PopupMenu(MenuItem& menu);
+  // The same with the menu's left edge at x of the form's inner area (twips); its top stays
+  // at the height of the mouse.
+  void PopupMenu(MenuItem& menu, double x);
 
   // Controls on the form, found by name (and index for arrays).
   Control* Find(const std::string& name, int index = -1) const;
@@ -287,6 +295,7 @@ class Form : public Control {
   MdiForm* mdiParent_;
   Form* owner_ = nullptr;
   Form* keptAbove_ = nullptr;
+  Form* stayAbove_ = nullptr;
   bool keepOnScreen_ = false;
   bool loaded_ = true;
   // Its Unload handler is running (and may let events run): the close is under way.

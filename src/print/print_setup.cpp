@@ -77,6 +77,7 @@ PrintSetup::PrintSetup(Form* owner) : owner_(owner) {
   combo1_->Move(120, 120, 2535, 315);
   frame_ = &form_.Add<Frame>(nullptr, "Frame1");
   frame_->SetCaption("Orientation: ");
+  frame_->SetCaptionStyle("MS Sans Serif", 7.8, true, SystemColor(COLOR_HIGHLIGHT));
   frame_->Move(120, 480, 2535, 855);
   printO_ = &form_.Add<PictureBox>(frame_, "PrintO");
   printO_->SetBorderStyle(0);

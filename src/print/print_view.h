@@ -35,6 +35,9 @@ struct PrintView {
   // The chart's date axis, whose printed boundary lists every print rebuilds; nullptr
   // prints without a date band.
   dateaxis::DateAxis* axis = nullptr;
+  // How series over more bars than the page has device columns are printed (the screen's
+  // choice): with the lines that later ones cover left out, or every line (Literal).
+  SeriesForm seriesForm = SeriesForm::Auto;
 };
 
 // What one page keeps while it is drawn: the two multiplier notes of the band in hand and

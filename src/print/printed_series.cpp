@@ -8,6 +8,7 @@
 #include "common/vb.h"
 #include "layout/core/pane_table.h"
 #include "print/chart_page.h"
+#include "print/hidden_lines.h"
 #include "print/printer_routines.h"
 
 namespace vantaro::print {
@@ -35,12 +36,21 @@ void ZeroLine(PageContext& c, int style, double x1, double x2) {
 
 // One histogram bar by the colour rule: rising bars in their colour, twice as wide with
 // `PPVDoubleGreen` 1.
-void HistogramBar(PageContext& c, double i, double value, bool rising, int incEntry, int decEntry) {
-  if (Globals::ColorPrinting) c.p.SetForeColor(c.Color(rising ? incEntry : decEntry));
+void HistogramBar(PageContext& c, HiddenLines& out, double i, double value, bool rising, int incEntry, int decEntry) {
+  if (Globals::ColorPrinting) out.SetForeColor(c.Color(rising ? incEntry : decEntry));
   const bool wide = rising && c.IsOne(PPVDoubleGreen);
-  if (wide) c.p.SetDrawWidth(2 * c.m.lineWidth);
-  c.p.Line(i, value, i, 0);
-  if (wide) c.p.SetDrawWidth(c.m.lineWidth);
+  if (wide) out.SetDrawWidth(2 * c.m.lineWidth);
+  out.Line(i, value, i, 0);
+  if (wide) out.SetDrawWidth(c.m.lineWidth);
+}
+
+// Whether a series of `items` lines on the page leaves out the lines later ones cover.
+bool LeaveOutCovered(const PageContext& c, int64_t items) {
+  switch (c.v.seriesForm) {
+    case SeriesForm::Literal: return false;
+    case SeriesForm::Columns: return true;
+    default: return items > c.p.DeviceWidth();
+  }
 }
 
 }  // namespace
@@ -68,7 +78,9 @@ void PrintPaneSeries(PageContext& c, int kind) {
       ZeroLine(c, vbDash, z1, z2);
       p.SetForeColor(vbBlack);
       if (Globals::ColorPrinting) p.SetForeColor(c.Color(PPVZQVolColor));
-      for (int32_t i = s; i <= e; ++i) p.Line(i, At(c.bars().V, i), i, 0);
+      HiddenLines out(p, LeaveOutCovered(c, int64_t{e} - s + 1));
+      for (int32_t i = s; i <= e; ++i) out.Line(i, At(c.bars().V, i), i, 0);
+      out.Flush();
       break;
     }
     case IWAO:
@@ -77,8 +89,11 @@ void PrintPaneSeries(PageContext& c, int kind) {
       const SeriesView<float>& v = kind == IWAO ? in.AO : in.AC;
       const int inc = kind == IWAO ? PPVZQAOIncColor : PPVZQACIncColor;
       const int dec = kind == IWAO ? PPVZQAODecColor : PPVZQACDecColor;
-      for (int32_t i = std::max(s, kind == IWAO ? 35 : 39); i <= e; ++i)
-        HistogramBar(c, i, SeriesAt(v, i), SeriesAt(v, i) > SeriesAt(v, i - 1), inc, dec);
+      const int32_t from = std::max(s, kind == IWAO ? 35 : 39);
+      HiddenLines out(p, LeaveOutCovered(c, int64_t{e} - from + 1));
+      for (int32_t i = from; i <= e; ++i)
+        HistogramBar(c, out, i, SeriesAt(v, i), SeriesAt(v, i) > SeriesAt(v, i - 1), inc, dec);
+      out.Flush();
       break;
     }
     case IWGator: {
@@ -87,28 +102,32 @@ void PrintPaneSeries(PageContext& c, int kind) {
       const double lastBar = std::min(z2 + margin, static_cast<double>(in.AligUp.UBound()));
       const int32_t last = lastBar >= 0 ? static_cast<int32_t>(lastBar) : 0;
       const int32_t first = s == 1 ? 2 : s;
+      HiddenLines out(p, LeaveOutCovered(c, 2 * (int64_t{last} - first + 1)));
       for (int32_t i = first; i <= last; ++i) {
         if (i <= e + 5)
-          HistogramBar(c, i, SeriesAt(in.AligUp, i), SeriesAt(in.AligUp, i) > SeriesAt(in.AligUp, i - 1),
+          HistogramBar(c, out, i, SeriesAt(in.AligUp, i), SeriesAt(in.AligUp, i) > SeriesAt(in.AligUp, i - 1),
                        PPVZQAligUI, PPVZQAligUD);
         if (i <= e + 3)
-          HistogramBar(c, i, -SeriesAt(in.AligDn, i), SeriesAt(in.AligDn, i) > SeriesAt(in.AligDn, i - 1),
+          HistogramBar(c, out, i, -SeriesAt(in.AligDn, i), SeriesAt(in.AligDn, i) > SeriesAt(in.AligDn, i - 1),
                        PPVZQAligLI, PPVZQAligLD);
       }
+      out.Flush();
       break;
     }
     case IWEO: {
       ZeroLine(c, vbDash, z1, z2);
       if (in.EOStartBar < 1 || in.EOEndBar < 1) break;
-      p.SetForeColor(vbBlack);
-      if (Globals::ColorPrinting) p.SetForeColor(c.Color(PPVZQEOBeforeColor));
-      if (c.IsOne(PPVDoubleGreen)) p.SetDrawWidth(2 * c.m.lineWidth);
+      HiddenLines out(p, LeaveOutCovered(c, int64_t{e} - s));
+      out.SetForeColor(vbBlack);
+      if (Globals::ColorPrinting) out.SetForeColor(c.Color(PPVZQEOBeforeColor));
+      if (c.IsOne(PPVDoubleGreen)) out.SetDrawWidth(2 * c.m.lineWidth);
       for (int32_t i = std::max(in.EOStartBar, s) + 1; i <= std::min(in.EOEndBar, e); ++i)
-        p.Line(i - 1, SeriesAt(in.EO, i - 1), i, SeriesAt(in.EO, i));
-      p.SetDrawWidth(c.m.lineWidth);
-      if (Globals::ColorPrinting) p.SetForeColor(c.Color(PPVZQEOAfterColor));
+        out.Line(i - 1, SeriesAt(in.EO, i - 1), i, SeriesAt(in.EO, i));
+      out.SetDrawWidth(c.m.lineWidth);
+      if (Globals::ColorPrinting) out.SetForeColor(c.Color(PPVZQEOAfterColor));
       for (int32_t i = std::max(in.EOEndBar, s) + 1; i <= e; ++i)
-        p.Line(i - 1, SeriesAt(in.EO, i - 1), i, SeriesAt(in.EO, i));
+        out.Line(i - 1, SeriesAt(in.EO, i - 1), i, SeriesAt(in.EO, i));
+      out.Flush();
       break;
     }
     default: break;
@@ -119,37 +138,39 @@ void Printer_DrawBars(PageContext& c) {
   Surface& p = c.p;
   const PriceSeries& b = c.bars();
   const auto z1 = static_cast<int32_t>(c.Num(PPVZoomStart)), z2 = static_cast<int32_t>(c.Num(PPVZoomEnd));
+  HiddenLines out(p, LeaveOutCovered(c, int64_t{z2} - z1 + 1));
   const auto colourOf = [&](int32_t i) {
-    p.SetForeColor(Globals::ColorPrinting ? static_cast<OleColor>(c.v.in.BarColor.at(i)) & 0xFFFFFFu : vbBlack);
+    out.SetForeColor(Globals::ColorPrinting ? static_cast<OleColor>(c.v.in.BarColor.at(i)) & 0xFFFFFFu : vbBlack);
   };
   const double style = c.Num(PPVMainFormat);
   if (style == 1) {
     const int32_t s = z1 == 1 ? 2 : z1;
     for (int32_t i = s + 1; i <= z2; ++i) {
       colourOf(i);
-      p.Line(i - 1, At(b.C, i - 1), i, At(b.C, i));
+      out.Line(i - 1, At(b.C, i - 1), i, At(b.C, i));
     }
   } else if (style == 2) {
     for (int32_t i = z1; i <= z2; ++i) {
       colourOf(i);
-      p.Line(i - 0.35, At(b.O, i), i, At(b.O, i));
-      p.Line(i + 0.35, At(b.C, i), i, At(b.C, i));
-      p.Line(i, At(b.H, i), i, At(b.L, i));
+      out.Line(i - 0.35, At(b.O, i), i, At(b.O, i));
+      out.Line(i + 0.35, At(b.C, i), i, At(b.C, i));
+      out.Line(i, At(b.H, i), i, At(b.L, i));
     }
   } else if (style == 3) {
     for (int32_t i = z1; i <= z2; ++i) {
       colourOf(i);
       const int32_t o = At(b.O, i), cl = At(b.C, i);
       if (o < cl && o != 0) {
-        p.Line(i, At(b.H, i), i, cl);
-        p.Line(i, o, i, At(b.L, i));
-        p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::Box);
+        out.Line(i, At(b.H, i), i, cl);
+        out.Line(i, o, i, At(b.L, i));
+        out.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::Box);
       } else {
-        p.Line(i, At(b.H, i), i, At(b.L, i));
-        if (o != 0) p.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::BoxFill);  // 0 is a missing open; below 0 a real one
+        out.Line(i, At(b.H, i), i, At(b.L, i));
+        if (o != 0) out.Line(i - 0.2, o, i + 0.2, cl, std::nullopt, LineKind::BoxFill);  // 0 is a missing open; below 0 a real one
       }
     }
   }
+  out.Flush();
 }
 
 void sys_ZQ_PrintHitSignals(PageContext& c, double markSize) {
@@ -253,8 +274,10 @@ double PrintPriceOverlays(PageContext& c) {
     e = std::max(e, bl.firstBar);
     if (!(e > s + 1)) continue;
     p.SetForeColor(c.Pick(bl.color));
+    HiddenLines out(p, LeaveOutCovered(c, static_cast<int64_t>(e - s)));
     for (auto i = static_cast<int32_t>(s) + 1; i <= static_cast<int32_t>(e); ++i)
-      p.Line(i - 1, bl.series->at(i - 1), i, bl.series->at(i));
+      out.Line(i - 1, bl.series->at(i - 1), i, bl.series->at(i));
+    out.Flush();
   }
   sys_ZQ_PrintHitSignals(c, markSize);
   if (c.IsOne(PPVZQCallsShow)) Sys_ZQ_Printer_Calls(c);

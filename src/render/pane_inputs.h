@@ -101,8 +101,14 @@ class PaneHost {
   virtual void EnterPointsAbort(FiboSets& sets) { sets.AbortEntering(); }
 };
 
+// How the renderer draws long series: by device columns where the items outnumber the pane's
+// pixel columns (Auto), item by item through the surface's calls (Literal, the reference
+// form), or by columns whatever their number (Columns). Both forms leave the same pixels.
+enum class SeriesForm { Auto, Literal, Columns };
+
 // What the renderer keeps per chart between calls.
 struct PaneRenderState {
+  SeriesForm seriesForm = SeriesForm::Auto;
   int32_t DrawStepCount = 0;
   float IWStartFraction = 0, IWEndFraction = 0;
   MultiplierNote LeftMultiplier, RightMultiplier;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/signal_table.h"
+#include "render/column_series.h"
 #include "render/pane_kinds.h"
 #include "render/scales.h"
 
@@ -43,7 +44,9 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
   const double format = Num(ppv, PPVMainFormat);
 
   // Bars.
-  if (format == 1) {
+  if (PixelSurface* px = ColumnSurface(ctx.state.seriesForm, pic, int64_t{z2} - z1 + 1)) {
+    if (ColumnPriceBars(ctx, *px, format, z1, z2)) return true;
+  } else if (format == 1) {
     for (int32_t i = (z1 == 1 ? 2 : z1) + 1; i <= z2; ++i) {
       pic.Line(i - 1, BarAt(bars.C, i - 1), i, BarAt(bars.C, i), static_cast<OleColor>(in.BarColor.at(i)));
       if (ctx.Step()) return true;
@@ -95,6 +98,10 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
     };
     const int64_t first = clampBar(z1), last = clampBar(int64_t{z2} + margin);
     if (!(last > first + 1)) continue;
+    if (PixelSurface* px = ColumnSurface(ctx.state.seriesForm, pic, last - first)) {
+      if (ColumnLine(ctx, *px, first, last, *b.series, c)) return true;
+      continue;
+    }
     for (int64_t i = first + 1; i <= last; ++i) {
       pic.Line(static_cast<double>(i - 1), b.series->at(i - 1), static_cast<double>(i), b.series->at(i), c);
       if (ctx.Step()) return true;
@@ -110,7 +117,11 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
     pic.SetFontTransparent(true);
     const double w = pic.TextWidth(kUpFractal);
     const double gh = std::fabs(pic.TextHeight(kUpFractal));
-    for (int32_t i = z1 + 1; i <= z2; ++i) {
+    int columns = -1;
+    if (PixelSurface* px = ColumnSurface(ctx.state.seriesForm, pic, int64_t{z2} - z1))
+      columns = ColumnFractals(ctx, *px, z1, z2, kUpFractal, kDownFractal, up, dn);
+    if (columns > 0) return true;
+    for (int32_t i = columns == 0 ? z2 + 1 : z1 + 1; i <= z2; ++i) {
       if (in.FracUp.at(i) != 0) {
         pic.SetCurrentX(i - w / 2);
         pic.SetCurrentY(BarAt(bars.H, i) + gh);
@@ -134,12 +145,7 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
   if (IsOne(ppv, PPVZQHitsShow)) {
     if (!in.signalTable) RaiseError(kErrObjectNotSet);
     const SignalTable& table = *in.signalTable;
-    struct Marker {
-      int firstCol, lastCol;
-      OleColor color;
-      std::string glyph;
-      double topFactor;
-    };
+    using Marker = HitMarker;
     const Marker markers[4] = {{kSigBuyF, kSigBuyZone, Color(ppv, PPVZQHitsLEntryCol), Chr(228), 0.65},
                                {kSigSellF, kSigSellZone, Color(ppv, PPVZQHitsSEntryCol), Chr(230), 0.0},
                                {kSigLongExit, kSigLongExit, Color(ppv, PPVZQHitsLExitCol), Chr(120), 0.5},
@@ -151,7 +157,10 @@ bool DrawPriceSeries(Context& ctx, Surface& pic, double G) {
     pic.SetFontSize(0.55 * G);
     double heights[4];
     for (int m = 0; m < 4; ++m) heights[m] = std::fabs(pic.TextHeight(markers[m].glyph));
-    for (int32_t i = z1 + 1; i <= z2; ++i) {
+    int columns = -1;
+    if (PixelSurface* px = ColumnSurface(ctx.state.seriesForm, pic, int64_t{z2} - z1))
+      columns = ColumnHits(ctx, *px, z1, z2, table, markers, 4);
+    for (int32_t i = columns == 0 ? z2 + 1 : z1 + 1; i <= z2; ++i) {
       for (int m = 0; m < 4; ++m) {
         for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col) {
           const int32_t v = table.at(i, col);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -346,7 +347,19 @@ void DrawVerticalGrid(Context& ctx, Surface& pic) {
   pic.SetDrawMode(vbCopyPen);
   pic.SetDrawStyle(vbDot);
   const double top = pic.ScaleTop(), bottom = pic.ScaleTop() + pic.ScaleHeight();
-  for (int32_t x : ctx.in.gridBars) pic.Line(x, top, x, bottom);
+  // Bars of one pixel column give the same line: drawn again in copy pen it changes nothing.
+  const DeviceScale device = pic.Device();
+  int64_t lastColumn = INT64_MIN;
+  for (int32_t x : ctx.in.gridBars) {
+    const int column = device.X(x);
+    if (column == lastColumn) continue;
+    lastColumn = column;
+    pic.Line(x, top, x, bottom);
+  }
+  if (!ctx.in.gridBars.empty()) {
+    pic.SetCurrentX(ctx.in.gridBars.back());
+    pic.SetCurrentY(bottom);
+  }
   pic.SetDrawStyle(vbSolid);
   DoEvents();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
@@ -45,9 +46,14 @@ FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const 
     besideDamaged = true;
   }
   if (!WriteFileAtomic(foldersFile, FoldersFileText(folders_))) {
-    ReportUnexpectedError("LoadWindow: SaveFavoritesList", kErrPathFileAccess);
+    // Folders made, renamed or deleted now are lost: that is always told. The same list
+    // written back is not, when the user heard already that the folder cannot be written.
+    if (changed_ || !NoteAppFolderWriteFailed())
+      MsgBox(SaveFailedText("The favorites folders could not be saved", foldersFile), vbOKOnly | vbExclamation,
+             "Warning:");
     return FoldersSaveOutcome::WriteFailed;
   }
+  NoteAppFolderWriteOk();
   if (besideDamaged) {
     MsgBox("The favorites folders file " + foldersFile + " was damaged. Its old contents were kept in " + foldersFile +
                ".damaged, and the favorites folders as shown now were saved.",
@@ -93,15 +99,8 @@ bool FavoritesFolders::NameInUse(const std::string& typed) const {
   return false;
 }
 
-bool FavoritesFolders::NameMissing(const std::string& typed) const {
-  // A folder without a name would stand as a blank entry that no one can tell apart.
-  if (!ListFieldText(typed).empty()) return false;
-  MsgBox("Please type a name for the Favorites Folder.", vbOKOnly, "Naming Error");
-  return true;
-}
-
 bool FavoritesFolders::AcceptNewFolder(const std::string& typed) {
-  if (NameMissing(typed) || NameInUse(typed)) return false;
+  if (NameInUse(typed)) return false;
   int32_t largest = 0;
   for (const auto& f : folders_) largest = std::max(largest, f.number);
   if (largest == INT32_MAX) RaiseError(kErrOverflow);
@@ -112,7 +111,7 @@ bool FavoritesFolders::AcceptNewFolder(const std::string& typed) {
 }
 
 bool FavoritesFolders::AcceptRename(const std::string& typed) {
-  if (NameMissing(typed) || NameInUse(typed)) return false;
+  if (NameInUse(typed)) return false;
   if (selected_ < 0 || selected_ >= Count()) return false;
   folders_[static_cast<size_t>(selected_)].name = ListFieldText(typed);
   changed_ = true;
@@ -157,7 +156,8 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
     lines.push_back(FormatListLine(grid.Row(r)));
   }
   if (!PutListLinesFirst(file, lines, kFavoritesReadLimit)) {
-    ReportUnexpectedError("LoadWindow: OpenTB_Click", kErrPathFileAccess);
+    MsgBox(SaveFailedText("The highlighted securities could not be added to the favorites folder " + SelectedName(), file),
+           vbOKOnly | vbExclamation, "Warning:");
     return 0;
   }
   const int added = static_cast<int>(lines.size());

@@ -48,7 +48,8 @@ class FavoritesFolders {
   bool ReadFailed() const { return readFailed_; }
 
   // NewFavorites "&Accept": refuses a name in use ("Naming Error"), else adds the folder
-  // with the largest number + 1 and selects it. The name is trimmed, double quotes removed.
+  // with the largest number + 1 and selects it. The name is trimmed, double quotes removed;
+  // an empty or blank name is a name like any other (in use once a blank-named folder exists).
   bool AcceptNewFolder(const std::string& typed);
   // EditFavorites "&Accept": the same test (the folder's own name counts as in use), then
   // the selected folder takes the new name; its number and file stay.
@@ -70,7 +71,6 @@ class FavoritesFolders {
 
  private:
   bool NameInUse(const std::string& typed) const;
-  bool NameMissing(const std::string& typed) const;
   std::vector<FavoritesFolder> folders_;
   int selected_ = -1;
   bool readFailed_ = false;

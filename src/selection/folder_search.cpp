@@ -39,7 +39,15 @@ class Walk {
     if (control_.abort == 1) return;
     if (folder.empty() || folder.back() != kPathSeparator) folder.push_back(kPathSeparator);
     FolderId id;
-    if (!IdOf(folder, id) || !visited_.insert(id).second || depth > kMaxDepth) return;
+    if (!IdOf(folder, id) || depth > kMaxDepth) return;
+    // The folders on the way down: a link back to one of them would loop for ever.
+    const auto [onPath, fresh] = path_.insert(id);
+    if (!fresh) return;
+    struct Leave {
+      std::set<FolderId>& path;
+      std::set<FolderId>::iterator at;
+      ~Leave() { path.erase(at); }
+    } leave{path_, onPath};
     std::string at = folder;
     try {
       std::vector<std::string> subFolders;
@@ -47,9 +55,12 @@ class Walk {
       for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (control_.abort == 1) return;
         std::error_code e2;
-        const auto st = it->symlink_status(e2);
-        // A link is never followed: a link to a folder above would loop for ever.
-        if (!e2 && fs::is_directory(st)) subFolders.push_back(it->path().filename().string());
+        // A link to a folder counts as the folder it leads to, as the folder attribute says.
+        const auto st = it->status(e2);
+        if (!e2 && fs::is_directory(st)) {
+          FolderId sub;
+          if (!IdOf(it->path().string(), sub) || !path_.count(sub)) subFolders.push_back(it->path().filename().string());
+        }
         hooks_.DoEvents();
       }
       std::sort(subFolders.begin(), subFolders.end(), [](const std::string& a, const std::string& b) {
@@ -73,7 +84,7 @@ class Walk {
  private:
   SearchControl& control_;
   FolderSearchHooks& hooks_;
-  std::set<FolderId> visited_;
+  std::set<FolderId> path_;
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // The search of every sub-folder below a folder for data files, depth first: each level is
 // enumerated whole before its sub-folders are entered; the folder given is not listed
 // itself. It lets pending events run after every entry and stops at the next check once
-// asked to. Symbolic links to folders are not followed and no folder is entered twice, so
-// the walk always ends.
+// asked to. A link to a folder is searched as that folder, unless it leads back to a folder
+// on the way down (which would loop); the depth is bounded too, so the walk always ends.
 #include <cstdint>
 #include <string>
 

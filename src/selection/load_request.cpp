@@ -175,6 +175,7 @@ void LoadCurrentFile(const GridRow& row, const LoadOptions& options, PPV& reques
     // A tag that matches no reader leaves the series as passed: never chart the last row again.
     loading = true;
     series.Clear();
+    LoadRoutines::LoadExplained = false;
     hooks.LoadFile(request, series);
     if (LoadRoutines::LoadAbort) series.Clear();
     if (series.UBoundC() > 1) hooks.SelectData(request, series);
@@ -185,7 +186,7 @@ void LoadCurrentFile(const GridRow& row, const LoadOptions& options, PPV& reques
       if (series.C.empty()) series.Clear();  // taken over: back to the empty series
     } else if (LoadRoutines::LoadAbort) {
       MsgBox("Loading of '" + security + "' has been aborted.", vbOKOnly, "Abort");
-    } else {
+    } else if (!LoadRoutines::LoadExplained) {  // else the reader has said what is wrong
       MsgBox(security + " appears to be either corrupted or deleted from this folder.", vbOKOnly, "Load Error");
     }
   } catch (const VbError& e) {
@@ -229,8 +230,6 @@ OpenRunResult OpenHighlightedRows(GridModel& grid, const LoadOptions& options, b
     return result;
   }
   result.closeWindow = rowBars > 1;
-  if (!result.closeWindow && !result.anyHighlighted)
-    MsgBox("Cannot load. No file selected.", vbOKOnly, "Warning:");
   return result;
 }
 

@@ -106,7 +106,7 @@ void LoadCurrentFile(const GridRow& row, const LoadOptions& options, PPV& reques
 
 struct OpenRunResult {
   bool started = false;         // the date check passed and no search was running
-  bool anyHighlighted = false;  // false: "Cannot load. No file selected." was shown
+  bool anyHighlighted = false;  // false: the window says "Cannot load. No file selected."
   bool closeWindow = false;     // the last load made a chart
   int rowsTried = 0;            // rows handed to LoadCurrentFile
 };

@@ -82,7 +82,11 @@ void ShowConfirmation(Form* frame) {
   Timer timer("Timer1", 2000, true);
   auto close = [&f] { f.Unload(); };
   ok.onClick = close;
-  f.onKeyPress = [&f](int&) { f.Unload(); };
+  // Any key closes it, also one that types no character (an arrow, a function key).
+  f.onKeyDown = [&f](int& keyCode, int) {
+    keyCode = 0;
+    f.Unload();
+  };
   timer.onTimer = close;
   f.Show(true);
 }

@@ -1,16 +1,19 @@
 #include "shell/help_viewer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "common/services.h"
 #include "common/vb.h"
+#include "shell/main_frame.h"
 
 namespace vantaro::shell {
 
 namespace {
 constexpr double kViewerWidth = 10200, kViewerHeight = 7800;
 constexpr double kMargin = 120, kRowHeight = 345;
+constexpr double kViewerTop = 600, kCascadeStep = 450;
 
 // The key the windows are kept by: the help file's path, letter case ignored.
 std::string Key(const std::string& helpFile) { return LCase(std::filesystem::path(helpFile).lexically_normal().string()); }
@@ -19,8 +22,7 @@ std::string Key(const std::string& helpFile) { return LCase(std::filesystem::pat
 HelpViewerWindow::HelpViewerWindow() {
   form_.SetBorderStyle(2);
   form_.SetCaption(kHelpViewerTitle);
-  form_.Move(ScreenWidth() - kViewerWidth - 240 > 0 ? ScreenWidth() - kViewerWidth - 240 : 0, 600, kViewerWidth,
-             kViewerHeight);
+  form_.Move(std::max(0.0, ScreenWidth() - kViewerWidth - 240), kViewerTop, kViewerWidth, kViewerHeight);
   search_ = &form_.Add<TextBox>(nullptr, "txtSearch");
   searchButton_ = &form_.Add<CommandButton>(nullptr, "cmdSearch");
   searchButton_->SetCaption("&Search");
@@ -162,6 +164,39 @@ HelpViewerWindow* HelpViewers::Find(const std::string& helpFile) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+void HelpViewers::PlaceBesideOthers(HelpViewerWindow& w) {
+  std::vector<Form*> others;
+  for (auto& [key, other] : windows_)
+    if (other && other.get() != &w && other->form().Loaded() && other->form().Visible()) others.push_back(&other->form());
+  if (others.empty()) return;
+  Form& f = w.form();
+  const double width = f.Width(), height = f.Height();
+  const auto free = [&](double left, double top) {
+    for (Form* o : others)
+      if (left < o->Left() + o->Width() && o->Left() < left + width && top < o->Top() + o->Height() &&
+          o->Top() < top + height)
+        return false;
+    return true;
+  };
+  // Beside the open viewers while the screen has room, else a step down and to the left of
+  // them, so that every one keeps its title and part of its page in sight.
+  for (double left = f.Left(); left >= 0; left -= width + kMargin)
+    if (free(left, f.Top())) {
+      f.Move(left, f.Top());
+      return;
+    }
+  double left = f.Left(), top = f.Top();
+  for (int step = 1; step <= static_cast<int>(others.size()); ++step) {
+    const bool taken = std::any_of(others.begin(), others.end(), [&](Form* o) {
+      return std::abs(o->Left() - left) < kCascadeStep / 2 && std::abs(o->Top() - top) < kCascadeStep / 2;
+    });
+    if (!taken) break;
+    left = std::max(0.0, left - kCascadeStep);
+    top = std::min(std::max(0.0, ScreenHeight() - height), top + kCascadeStep);
+  }
+  f.Move(left, top);
+}
+
 void HelpViewers::Show(const HelpCall& call) {
   const std::string file = HelpFileOfCall(call.helpFile, call.command);
   const std::string key = Key(file);
@@ -172,11 +207,14 @@ void HelpViewers::Show(const HelpCall& call) {
   auto& slot = windows_[key];
   if (!slot) slot = std::make_unique<HelpViewerWindow>();
   HelpViewerWindow& w = *slot;
-  if (!w.model().IsOpen() || !w.form().Loaded()) {
+  const bool opening = !w.model().IsOpen() || !w.form().Loaded();
+  if (opening) {
     if (!w.Open(file)) {
       windows_.erase(key);
       return;
     }
+    // Help stands over the frame it belongs to, so a click on the frame does not bury it.
+    if (MainFrame* frame = MainFrame::IfLoaded()) w.form().StayAbove(&frame->form());
   }
   switch (call.command) {
     case cdlHelpContext:
@@ -189,6 +227,7 @@ void HelpViewers::Show(const HelpCall& call) {
       w.Search(call.key);
       break;
     default:  // contents, help on help
+      if (opening) PlaceBesideOthers(w);
       w.model().ShowContents();
       w.Refresh();
       break;
@@ -201,9 +240,10 @@ void HelpViewers::CloseAll() {
     if (w) w->form().Unload();
 }
 
+// Never destroyed at exit: windows must not be taken down after the toolkit (Destroy()).
 HelpViewers& TheHelpViewers() {
-  static HelpViewers viewers;
-  return viewers;
+  static auto* viewers = new HelpViewers();
+  return *viewers;
 }
 
 void InstallHelpViewer() {

@@ -51,6 +51,8 @@ class HelpViewers {
   void Destroy() { windows_.clear(); }
 
  private:
+  // A viewer opened while others are on show is placed where it covers none of them.
+  void PlaceBesideOthers(HelpViewerWindow& w);
   std::map<std::string, std::unique_ptr<HelpViewerWindow>> windows_;
 };
 HelpViewers& TheHelpViewers();

@@ -151,7 +151,7 @@ AboutBox::AboutBox() {
   sysInfo_->SetCaption("&System Info...");
   sysInfo_->Move(4140, 4080, 1260, 375);
   ok_->onClick = [this] { form_.Unload(); };
-  sysInfo_->onClick = [] {
+  sysInfo_->onClick = [this] {
     SystemInfoHooks h;
     h.start = [](const std::string& program, const std::vector<std::string>& args) {
       const auto pid = StartProcess(program, args);
@@ -159,6 +159,11 @@ AboutBox::AboutBox() {
       return pid.has_value();
     };
     StartSystemInfo(h);
+    // Back in the box, Enter is OK again, not a second "System Info...".
+    try {
+      ok_->SetFocus();
+    } catch (...) {
+    }
   };
 }
 

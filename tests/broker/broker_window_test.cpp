@@ -211,6 +211,45 @@ TEST_F(BrokerWindowTest, CopyPutsRichTextAndPlainTextOnTheClipboard) {
   EXPECT_EQ(RtfToPlainText(rtf).substr(0, 15), "ACME Corp - ACM");
 }
 
+// The user may type into the box: what it then shows is what the copy and the save carry,
+// and the next update replaces it.
+TEST_F(BrokerWindowTest, TypedTextIsWhatTheCopyAndTheSaveCarry) {
+  FakeChart chart;
+  BrokerWindow& w = BrokerWindow::Get();
+  w.Launch_InitBrokerWindow();
+  w.ShowInstructions(chart.chart.Build());
+  RichTextBox& box = w.BrokerText();
+  EXPECT_FALSE(box.Locked());
+  const std::string built = w.Text();
+  box.SetFocus();
+  box.SetSelStart(0);
+  box.SetSelLength(0);
+  box.SendText("Note ");
+  ASSERT_EQ(box.Text().rfind("Note ", 0), 0u) << box.Text().substr(0, 40);
+  EXPECT_EQ(w.Text(), "Note " + built);
+  EXPECT_EQ(w.Text(), box.Text());
+  w.MnuClipboard_Click();
+  EXPECT_EQ(ClipboardGetText(), "Note " + built);
+  RichDocument copied;
+  std::string error;
+  ASSERT_TRUE(ReadRtf(ClipboardGetRtf(), copied, error)) << error;
+  EXPECT_EQ(copied.Text(), "Note " + built);
+  EXPECT_TRUE(copied.CharFormatAt(At(copied.Text(), "ACME")).bold);  // the formats stay
+  EXPECT_TRUE(copied.CharFormatAt(At(copied.Text(), "11 or higher")).bold);
+  EXPECT_FALSE(copied.CharFormatAt(At(copied.Text(), " or higher. (F+")).bold);
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("vantaro_typed_" + std::to_string(::getpid()) + ".rtf")).string();
+  w.SaveFile(file);
+  RichDocument saved;
+  ASSERT_TRUE(ReadRtfFile(file, saved, error)) << error;
+  EXPECT_EQ(saved.Text(), "Note " + built);
+  std::filesystem::remove(file);
+  // The next update writes the built text again.
+  w.ShowInstructions(chart.chart.Build());
+  EXPECT_EQ(w.Text(), built);
+  ExpectBoxShowsDocument(w);
+}
+
 TEST_F(BrokerWindowTest, TheRightButtonOpensThePopUpMenu) {
   FakeChart chart;
   BrokerWindow& w = BrokerWindow::Get();
@@ -363,18 +402,25 @@ TEST_F(BrokerWindowTest, PrintWritesTheWholeTextAndReportsPrinterFaults) {
     pdf = pdf || (e.path().extension() == ".pdf" && e.file_size() > 500);
   EXPECT_TRUE(pdf);
 
-  // A printer that cannot open: reported with its device, driver and colour option, the
-  // step tried once more, then the print is given up.
+  // The PDF printer's "Printed" folder cannot be made or written (the program folder is a
+  // file here): told once in plain words naming the folder, not reported, and not tried again.
   const std::string notAFolder = (dir / "file").string();
   ASSERT_TRUE(WriteFileAtomic(notAFolder, "x"));
   AppServices().appPath = [&] { return notAFolder; };
   ToolWindowEnv().colorPrinting = [] { return true; };
+  std::vector<std::string> told;
+  auto oldMsgBox = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string&) {
+    told.push_back(prompt);
+    return static_cast<int>(vbOK);
+  };
   steps.clear();
   w.mnuPrintRTF_Click();
-  const std::string where = "Broker: mnuPrintRTF_Click: Init Printer\r\nPrinter Device: Vantaro PDF\r\nPrinter Driver: " +
-                            CurrentPrinter().driverName + "\r\nColor Option: ON#482";
-  EXPECT_EQ(reports, (std::vector<std::string>{where, where}));
-  EXPECT_EQ(steps, (std::vector<std::string>{"Broker Select", "Init Printer", "Init Printer"}));
+  AppServices().msgBox = oldMsgBox;
+  EXPECT_TRUE(reports.empty()) << reports[0];
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("the folder " + notAFolder + "/Printed cannot be written"), std::string::npos) << told[0];
+  EXPECT_EQ(steps, (std::vector<std::string>{"Broker Select", "Init Printer"}));
 
   AppServices().reportUnexpectedError = oldReport;
   AppServices().appPath = oldAppPath;

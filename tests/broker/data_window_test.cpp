@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/price_text.h"
 #include "engine/broker/data_window_text.h"
 #include "fixture.h"
 
@@ -66,13 +67,15 @@ TEST(DataWindow, ValuesOfABar) {
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 1234.5f).text[Time], "14:05");
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 1234.5f).text[YAxis], "12.345");
   EXPECT_EQ(DataWindowValueTexts(Input(c, s, 3), 4, 0.5f).text[YAxis], "0.005");
-  // Single-precision values show their seven digits, never the float's binary tail that
-  // the narrow value column would cut off.
+  // The value at the mouse shows the seven digits a single holds, never the float's binary
+  // tail that the narrow value column would cut off; a balance line is a price like any other,
+  // written whole.
   c.blLong[4] = 1234.5678f;
   c.ppv[PPVTimePeriod] = "d";
   const auto f = DataWindowValueTexts(Input(c, s), 4, 1234.5678f);
   EXPECT_EQ(f.text[YAxis], "12.34568");
-  EXPECT_EQ(f.text[BLLong], "12.34568");
+  EXPECT_EQ(f.text[BLLong], Globals::FormatNonDecimal(c.ppv, static_cast<double>(1234.5678f)));
+  EXPECT_EQ(f.text[BLLong].rfind("12.345677", 0), 0u) << f.text[BLLong];
   // Nor the tail of a quotient by a divisor that is no power of ten: the value at the mouse
   // reads as the status bar shows it.
   c.ppv[PPVPriceDivisor] = 90;

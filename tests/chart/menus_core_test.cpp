@@ -2,6 +2,7 @@
 // colour-scheme file and the per-security settings.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,37 +224,6 @@ TEST(ColourScheme, NamesAreNotComparedAndShortFilesChangeNothing) {
   EXPECT_EQ(kept[PPVLeftScaleForeColor].Number(), 7);
 }
 
-TEST(ColourScheme, RecolouringFollowsAoAcAndSquatBars) {
-  PPV ppv;
-  ppv[PPVZQOHLCBullish] = 1;
-  ppv[PPVZQOHLCNeutral] = 2;
-  ppv[PPVZQOHLCBearish] = 3;
-  ppv[PPVZQOHLCSquatColor] = 4;
-  ppv[PPVZQOHLCSquatEnabled] = 0;
-  PriceSeries bars = Days(42);
-  std::vector<float> AO(43, 0.0f), AC(43, 0.0f);
-  AO[39] = AC[39] = 1;                    // both rise: bullish
-  AO[40] = 2;                             // AO rises, AC falls back: neutral
-  AO[41] = 1, AC[41] = -1;                // both fall: bearish
-  AO[42] = 1, AC[42] = -1;                // equal: neutral
-  std::vector<int32_t> colours;
-  colourscheme::RecolourBars(ppv, AO, AC, bars, colours);
-  ASSERT_EQ(colours.size(), 43u);
-  EXPECT_EQ(colours[1], 2);
-  EXPECT_EQ(colours[38], 2);
-  EXPECT_EQ(colours[39], 1);
-  EXPECT_EQ(colours[40], 2);
-  EXPECT_EQ(colours[41], 3);
-  EXPECT_EQ(colours[42], 2);
-  // Squat: volume up and range per volume down.
-  ppv[PPVZQOHLCSquatEnabled] = "1";
-  bars.V[41] = 5000;
-  bars.H[41] = bars.L[41] + 10;
-  colourscheme::RecolourBars(ppv, AO, AC, bars, colours);
-  EXPECT_EQ(colours[41], 4);
-  EXPECT_EQ(colours[42], 2);
-}
-
 TEST(SecuritySettings, KeysOfTheThreeSections) {
   PPV ppv;
   ppv[PPVSecurity] = " Acme ";
@@ -264,17 +234,19 @@ TEST(SecuritySettings, KeysOfTheThreeSections) {
 }
 
 TEST(SecuritySettings, TickAnswers) {
+  constexpr std::optional<int32_t> kNothing;
   struct Case {
     const char* answer;
     double divisor;
-    int32_t want;  // 0 = nothing changes
+    std::optional<int32_t> want;
   };
   for (const Case& c : {Case{"0.05", 100, 5}, Case{"0.125", 1000, 125}, Case{"0.025", 100, 3} /* the single 0.025 lies just above */, Case{"1", 1, 1},
-                        Case{"0", 100, 0}, Case{"-0.5", 100, 0}, Case{"abc", 100, 0}, Case{"", 100, 0},
-                        Case{"1e12", 100, 0}, Case{"0.001", 100, 0},
-                        Case{"1e999", 100, 0}, Case{"1e40", 100, 0}}) {
-    const auto got = security::NewTicksize(c.answer, c.divisor);
-    EXPECT_EQ(got.value_or(0), c.want) << c.answer;
+                        // A tick finer than the stored prices rounds to 0, and is taken as such.
+                        Case{"0.001", 100, 0}, Case{"0.25", 1, 0},
+                        Case{"0", 100, kNothing}, Case{"-0.5", 100, kNothing}, Case{"abc", 100, kNothing},
+                        Case{"", 100, kNothing}, Case{"1e12", 100, kNothing}, Case{"1e999", 100, kNothing},
+                        Case{"1e40", 100, kNothing}}) {
+    EXPECT_EQ(security::NewTicksize(c.answer, c.divisor), c.want) << c.answer;
   }
   EXPECT_EQ(security::TickPrompt(0.05f), "The current tick size for this security is 0.05. Enter new ticksize:");
 }

@@ -21,6 +21,7 @@
 #include "common/vb.h"
 #include "platform/dialogs.h"
 #include "shell/core/shell_globals.h"
+#include "fixtures.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -341,6 +342,31 @@ TEST_F(ChartMenusTest, PeriodChangeReloadsAndRejectsTooFewBars) {
   sameAsFresh();
 }
 
+TEST_F(ChartMenusTest, APeriodChangeOfAFileNowPricedPastTheScaleSaysSoOnce) {
+  Chart* c = OpenIdle("d", 300);
+  ASSERT_NE(c, nullptr);
+  const PriceSeries before = c->core().Series();
+  // The chart's price file, read by the program's own loader, has risen past 214,748.36.
+  fixtures::MsSecurity sec;
+  sec.name = "RISEN";
+  for (const double p : {213000.0, 214000.0, 215130.0})
+    sec.bars.push_back(fixtures::Bar{DateSerial(2014, 3, 3) + static_cast<double>(sec.bars.size()), p, p, p, p, 500});
+  fixtures::WriteMetaStockFolder(tempFolder, {sec});
+  PPV& ppv = c->core().ppv;
+  ppv[PPVFormat] = "MS";
+  ppv[PPVFilePath] = tempFolder + "/";
+  ppv[PPVFilename] = "F1.DAT";
+  ppv[PPVRL] = 7;
+  Chart::Ports().reloadLoader = nullptr;
+  Pop(*c, "MnuPUTimePeriod", "MnuTimePeriod", 3);  // week
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{
+                            "Load Error: F1.DAT holds prices of 214,748.36 or more (or -214,748.36 or less), which "
+                            "cannot be charted."}));
+  EXPECT_EQ(c->core().Series(), before);
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ChartMenusTest, LoadOverTakesAnotherSecurityOrRestoresTheOldEntries) {
   Chart* c = OpenIdle("d", 300);
   ASSERT_NE(c, nullptr);
@@ -532,6 +558,43 @@ TEST_F(ChartMenusTest, ColourSchemeRoundTripThroughTheDialog) {
   RunUntilIdle();
 }
 
+// The bars show whichever colours were set last: an import recolours them, and the colours
+// handed back through PutPPV afterwards (as the property dialog does) recolour them again.
+TEST_F(ChartMenusTest, BarColoursFollowAnImportAndTheColoursSetAfterIt) {
+  Chart* c = OpenIdle("d", 120);
+  ASSERT_NE(c, nullptr);
+  Chart::Ports().colorSchemeDialog = [&](bool) {
+    Globals::ColorSchemeExportFile = Globals::ColorSchemeImportFile = "scheme.txt";
+    Globals::ColorSchemeTitle = "Night";
+    Globals::ColorSchemeWait = false;
+  };
+  PPV original;
+  c->GetPPV(original);
+  const std::vector<int32_t> before = c->BarColors();
+  const int32_t neutral = CLng(original[PPVZQOHLCNeutral].Number());
+  ASSERT_EQ(before[1], neutral);
+  // A scheme of other bar colours, written by the export and read back by the import.
+  PPV night = original;
+  for (int k : {PPVZQOHLCBullish, PPVZQOHLCNeutral, PPVZQOHLCBearish, PPVZQOHLCSquatColor})
+    night[k] = 1000 + k;
+  c->PutPPV(night);
+  c->mnuColorExport_Click();
+  c->PutPPV(original);
+  RunUntilIdle();
+  ASSERT_EQ(c->BarColors(), before);
+  c->mnuColorImport_Click();
+  RunUntilIdle();
+  EXPECT_EQ(c->BarColors()[1], 1000 + PPVZQOHLCNeutral);
+  int changed = 0;
+  for (size_t i = 1; i < before.size(); ++i) changed += c->BarColors()[i] != before[i];
+  EXPECT_GT(changed, 100);
+  // The colours set back after the import come back on the bars.
+  c->PutPPV(original);
+  RunUntilIdle();
+  EXPECT_EQ(c->BarColors(), before);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ChartMenusTest, TickSizeIsSavedPerSecurityAndTakesEffect) {
   Chart* c = OpenIdle("d", 200);
   ASSERT_NE(c, nullptr);
@@ -547,6 +610,11 @@ TEST_F(ChartMenusTest, TickSizeIsSavedPerSecurityAndTakesEffect) {
     EXPECT_EQ(c->Ticksize(), 5) << answer;
   }
   EXPECT_EQ(dialogs->calls().back().title, "Change TickSize");
+  // A tick finer than the stored prices (a hundredth) rounds to 0 and is taken as 0.
+  dialogs->PushText("0.001");
+  Item(*c, "MMnuSetTickSize").Click();
+  EXPECT_EQ(c->Ticksize(), 0);
+  EXPECT_EQ(store->GetSetting("Ticksize", "Fixture d-FIXD"), "0");
   RunUntilIdle();
   EXPECT_TRUE(reports.empty()) << reports.front();
 }

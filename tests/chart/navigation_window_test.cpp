@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
 #include <map>
 #include <string>
 
@@ -292,6 +295,71 @@ TEST_F(ChartNavigationTest, CrossHairsAreDrawnOnTheScreenLayerAndRemoved) {
   c->Form_Resize();
   RunUntilIdle();
   for (int i = 0; i <= 6; ++i) EXPECT_EQ(Overlaid(c->InnerWindow(i)), 0) << i;
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// Erasing the cross-hairs brings the radar strip back to its picture and window box, the lines
+// a move over the radar itself drew included, and refreshes it even when no line is recorded.
+TEST_F(ChartNavigationTest, RemovingCrossHairsRestoresTheRadarAndItsWindowBox) {
+  Chart* c = OpenIdle(300, 100);
+  ASSERT_NE(c, nullptr);
+  PictureBox& radar = c->Radar();
+  ASSERT_TRUE(radar.Visible());
+  const Picture clean = radar.ScreenImage();
+  ASSERT_GT(Overlaid(radar), 0);  // the window box of bars 201..300
+  Globals::CrossHairsMode = true;
+  const double y = radar.ScaleTop() + radar.ScaleHeight() / 2;
+  radar.SendMouseMove(0, 0, 120, y);
+  EXPECT_NE(radar.ScreenImage().pixels, clean.pixels);
+  c->RemoveCrossHairs();
+  EXPECT_EQ(radar.ScreenImage().pixels, clean.pixels);
+  // A line on the strip's screen layer that no record knows of goes too.
+  radar.SetDrawMode(vbXorPen);
+  radar.Line(150, radar.ScaleTop(), 150, radar.ScaleTop() + radar.ScaleHeight(), vbWhite);
+  radar.SetDrawMode(vbCopyPen);
+  ASSERT_NE(radar.ScreenImage().pixels, clean.pixels);
+  c->RemoveCrossHairs();
+  EXPECT_EQ(radar.ScreenImage().pixels, clean.pixels);
+  // A radar drag keeps its rubber band: a refresh then would leave its next move a band behind.
+  Globals::CrossHairsMode = false;
+  radar.SendMouseDown(vbLeftButton, 0, 60, y);
+  radar.SendMouseMove(vbLeftButton, 0, 140, y / 2);
+  const Picture dragging = radar.ScreenImage();
+  ASSERT_NE(dragging.pixels, clean.pixels);
+  c->RemoveCrossHairs();
+  EXPECT_EQ(radar.ScreenImage().pixels, dragging.pixels);
+  radar.SendMouseUp(vbLeftButton, 0, 140, y / 2);
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The period pop-up of the bottom tool bar opens with its left edge 1700 twips short of the
+// window's width, at the height of the mouse, wherever the mouse is across.
+TEST_F(ChartNavigationTest, PeriodMenuOpensNearTheWindowsRightEdgeAtTheMouseHeight) {
+  Chart* c = OpenIdle(300, 100);
+  ASSERT_NE(c, nullptr);
+  Form& f = c->form();
+  f.SetWindowState(vbNormal);
+  f.Move(300, 300, 7500, 5000);
+  RunUntilIdle();
+  const QPoint mouse(static_cast<int>((f.InnerScreenLeft() + 900) / 15), static_cast<int>((f.InnerScreenTop() + 2000) / 15));
+  QCursor::setPos(mouse);
+  ASSERT_EQ(QCursor::pos(), mouse);
+  QPoint shownAt(-1, -1);
+  std::string title;
+  SetPopupMenuHook(nullptr);  // the real menu, closed as soon as it is up
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      shownAt = menu->pos();
+      if (!menu->actions().isEmpty()) title = menu->actions().front()->text().toStdString();
+      menu->close();
+    }
+  });
+  c->BTBar(0).SendClick();
+  SetPopupMenuHook([](MenuItem&) {});
+  EXPECT_EQ(shownAt.x(), static_cast<int>(std::lround((f.InnerScreenLeft() + f.Width() - 1700) / 15)));
+  EXPECT_EQ(shownAt.y(), mouse.y());
+  EXPECT_FALSE(title.empty());
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

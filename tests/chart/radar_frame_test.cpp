@@ -6,8 +6,10 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "chart/core/chart_properties.h"
+#include "render/pane_inputs.h"
 #include "shell/core/shell_globals.h"
 #include "window_support.h"
 
@@ -82,6 +84,31 @@ TEST_F(RadarFrameTest, RadarDrawsTheWholeHistoryWithTheBoxOverTheVisibleBars) {
   EXPECT_GT(ColumnsWith(screen, 0xC0C0C0, boxLeft, screen.width - 1), (screen.width - boxLeft) / 2);
   EXPECT_EQ(ColumnsWith(screen, 0xC0C0C0, 0, static_cast<int>(radar.ToDeviceX(299))), 0);
   EXPECT_EQ(panels[2], " 100/400 ");
+}
+
+TEST_F(RadarFrameTest, RadarOfMoreBarsThanColumnsMatchesTheBarByBarDrawing) {
+  // Histories from a few bars a column to hundreds; each drawn by columns, then bar by bar.
+  for (const int32_t n : {3000, 60000}) {
+    Chart* chart = Open("n", n, 200);
+    ASSERT_NE(chart, nullptr);
+    RunUntilIdle();
+    PictureBox& radar = chart->Radar();
+    ASSERT_LT(radar.DeviceWidth(), n / 2);
+    const auto drawn = [&](SeriesForm form) {
+      chart->RenderState().seriesForm = form;
+      chart->core().RedrawRadar = true;
+      RunUntilIdle();
+      return radar.Image();
+    };
+    const Picture columns = drawn(SeriesForm::Auto);
+    const Picture literal = drawn(SeriesForm::Literal);
+    EXPECT_EQ(columns.pixels, literal.pixels) << n << " bars";
+    // Bars of several colours were drawn.
+    std::set<uint32_t> colours(columns.pixels.begin(), columns.pixels.end());
+    EXPECT_GE(colours.size(), 3u);
+    chart->form().Unload();
+    RunUntilIdle();
+  }
 }
 
 TEST_F(RadarFrameTest, PaneZoomBoxMovesTheRadarBoxAndLeavesNoOldOne) {

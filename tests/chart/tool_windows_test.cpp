@@ -62,7 +62,7 @@ class ToolWindowsTest : public testing_support::ChartWindowTest {
 
 const std::string kBlanks(kDataWindowTrailingBlanks, ' ');
 
-TEST_F(ToolWindowsTest, BrokerWindowOpensOnTheLastBarAndFollowsTheCursorBar) {
+TEST_F(ToolWindowsTest, BrokerWindowOpensEmptyAndFollowsTheCursorBar) {
   Chart* chart = OpenIdle();
   ASSERT_NE(chart, nullptr);
   chart->Launch_InitBrokerWindow();
@@ -70,18 +70,21 @@ TEST_F(ToolWindowsTest, BrokerWindowOpensOnTheLastBarAndFollowsTheCursorBar) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->Visible());
   EXPECT_TRUE(BrokerWindowOpenFlag());
-  EXPECT_EQ(w->Caption(), std::string(kBrokerCaptionPrefix) + "Fixture d");
-  EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 300))) << w->Text();
+  // The text comes with the next update.
+  EXPECT_EQ(w->Caption(), kBrokerWindowCaption);
+  EXPECT_EQ(w->Text(), "");
+  clock->Advance(1000);
+  EXPECT_EQ(w->Text(), "");
 
   // A build follows 333 ms after the last change of bar, for that bar only.
   chart->Launch_UpdateBrokerWindow(150);
   clock->Advance(200);
   chart->Launch_UpdateBrokerWindow(150);  // the same bar does not restart the timer
   clock->Advance(132);
-  EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 300)));
+  EXPECT_EQ(w->Text(), "");
   clock->Advance(1);
+  EXPECT_EQ(w->Caption(), std::string(kBrokerCaptionPrefix) + "Fixture d");
   EXPECT_TRUE(Shows(w->Text(), Summary(*chart, 150))) << w->Text();
-  EXPECT_FALSE(Shows(w->Text(), Summary(*chart, 300)));
 
   chart->Launch_UpdateBrokerWindow(120);
   clock->Advance(100);
@@ -174,6 +177,7 @@ TEST_F(ToolWindowsTest, AClosedChartLeavesNoFeedBehind) {
   chart->Launch_InitBrokerWindow();
   chart->Launch_InitDataWindow();
   ListenToDataWindow();
+  chart->GetCurrentBrokerWindow();  // the last bar's orders
   const std::string before = BrokerWindow::Get().Text();
   // Both timers armed, then the chart closes: the late ticks find nothing to do, both while
   // the closed chart waits for deletion and after it is gone.
@@ -349,7 +353,7 @@ TEST_F(ToolWindowsTest, ToolBarButtonsSixAndThreeOpenAndCloseTheWindows) {
   EXPECT_TRUE(Globals::BrokerWindowOpen);
   ASSERT_NE(BrokerWindow::IfLoaded(), nullptr);
   EXPECT_TRUE(BrokerWindow::Get().Visible());
-  EXPECT_TRUE(Shows(BrokerWindow::Get().Text(), Summary(*chart, 300)));
+  EXPECT_EQ(BrokerWindow::Get().Text(), "");  // the text comes with the next update
   shell::ToolWindowPort* port = n.brokerWindow();
   ASSERT_NE(port, nullptr);
   EXPECT_DOUBLE_EQ(port->Width(), BrokerWindow::Get().Width());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QIcon>
@@ -580,6 +581,74 @@ TEST_F(ChartFrameTest, DateStripTopLineRunsToTheStripsRightEdge) {
   // Over the room the panes keep right of the bars for the signal ladder as well.
   for (int x : {image.width / 2, image.width - 3, image.width - 1})
     EXPECT_EQ(image.at(x, 0) & 0xFFFFFFu, fore) << x << " of " << image.width;
+}
+
+}  // namespace
+}  // namespace vantaro
+
+namespace vantaro {
+namespace {
+
+// Which document windows draw their title bar in the active colours, in the order opened.
+std::vector<bool> TitlesDrawnActive(MdiForm& frame) {
+  std::vector<bool> out;
+  auto* area = static_cast<QWidget*>(frame.ClientWidget())->findChild<QMdiArea*>();
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+    const QImage title = sub->grab(QRect(0, 0, sub->width(), 18)).toImage();
+    const QColor active = sub->palette().color(QPalette::Active, QPalette::Highlight);
+    int hits = 0, total = 0;
+    for (int y = 3; y < title.height(); y += 3)
+      for (int x = 30; x < title.width() - 100; x += 7, ++total) {
+        const QColor c = title.pixelColor(x, y);
+        if (std::abs(c.hue() - active.hue()) < 25 && c.saturation() > 60) ++hits;
+      }
+    out.push_back(total > 0 && 2 * hits > total);
+  }
+  return out;
+}
+
+// Each chart's title bar shows the state it names: after Window > Cascade with seven charts
+// only the active chart's title is drawn active, also after an activation change that
+// reached one document window alone.
+TEST_F(ChartFrameTest, CascadeOfSevenChartsDrawsOneTitleBarActive) {
+  std::vector<Chart*> charts;
+  for (const char* p : {"d", "w", "m", "d", "w", "n", "h"}) charts.push_back(Open(p, 120));
+  RunUntilIdle();
+  ASSERT_EQ(charts.size(), 7u);
+  // Window > Cascade from the menu bar the frame shows.
+  auto cascade = [&] {
+    MenuItem* item = nullptr;
+    for (const auto& top : frame->ShownMenus())
+      if (!item) item = top->Find("MnuCascade");
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    RunUntilIdle();
+  };
+  auto expectOnlyActiveDrawnActive = [&](const char* when) {
+    std::vector<bool> expected;
+    for (Chart* c : charts) expected.push_back(c == ActiveChart());
+    EXPECT_EQ(TitlesDrawnActive(*frame), expected) << when;
+  };
+  cascade();
+  expectOnlyActiveDrawnActive("cascade");
+  // The window system takes the activation from the active chart alone, then hands one to a
+  // chart behind it.
+  Chart* before = ActiveChart();
+  QWidget* activeSub = static_cast<QWidget*>(before->form().TopWidget());
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(activeSub, &deactivate);
+  cascade();
+  expectOnlyActiveDrawnActive("cascade after a lost activation");
+  EXPECT_EQ(ActiveChart(), before);  // the chart whose menus and status the frame shows
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(static_cast<QWidget*>(charts[2]->form().TopWidget()), &activate);
+  cascade();
+  expectOnlyActiveDrawnActive("cascade after an activation behind");
+  // From maximised charts too.
+  charts[4]->form().SetWindowState(vbMaximized);
+  RunUntilIdle();
+  cascade();
+  expectOnlyActiveDrawnActive("cascade from maximised");
 }
 
 }  // namespace

@@ -6,8 +6,25 @@
 
 #include "chart/core/chart_counters.h"
 #include "common/services.h"
+#include "data/load_routines.h"
 
 namespace vantaro::testing_support {
+
+void ExpectChartHoldsItsFilesBars(const Chart& chart) {
+  PPV request = chart.core().ppv;
+  PriceSeries want;
+  LoadRoutines::LoadFile(request, want, 0);
+  if (want.BarCount() > 2) LoadRoutines::SelectData(request, want);
+  ASSERT_GT(want.BarCount(), 2);
+  const PriceSeries& got = chart.core().Series();
+  EXPECT_EQ(got.BarCount(), want.BarCount());
+  EXPECT_EQ(got.D, want.D);
+  EXPECT_EQ(got.O, want.O);
+  EXPECT_EQ(got.H, want.H);
+  EXPECT_EQ(got.L, want.L);
+  EXPECT_EQ(got.C, want.C);
+  EXPECT_EQ(got.V, want.V);
+}
 
 void ChartWindowTest::SetUp() {
   auto fresh = std::make_unique<MemorySettingsStore>();

@@ -19,6 +19,10 @@
 
 namespace vantaro::testing_support {
 
+// The chart holds the bars its own request loads (LoadFile, then SelectData on more than two
+// bars), every array of them: what it must hold after taking over a file's bars.
+void ExpectChartHoldsItsFilesBars(const Chart& chart);
+
 class ChartWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

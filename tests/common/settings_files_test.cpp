@@ -203,3 +203,32 @@ TEST(Files, FailedRewriteReportsAndLeavesNothing) {
   EXPECT_EQ(ReadFileText(dir / longName).value(), "old");
   EXPECT_FALSE(WriteFileAtomic("/proc/self/status", "new"));
 }
+
+TEST(Files, APrivateTempFolderIsItsOwnAndGoesWithItsObject) {
+  namespace fs = std::filesystem;
+  // A folder of the plain name planted beforehand is not the one used.
+  const fs::path planted = fs::temp_directory_path() / "vantaro_private_test";
+  fs::create_directories(planted);
+  std::string first, second;
+  {
+    const PrivateTempFolder a("vantaro_private_test"), b("vantaro_private_test");
+    first = a.path(), second = b.path();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_NE(fs::path(first), planted);
+    EXPECT_EQ(fs::path(first).parent_path(), fs::temp_directory_path());
+    struct stat st {};
+    ASSERT_EQ(::stat(first.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // What it holds goes with it; a link inside is removed, not followed.
+    fs::create_directories(fs::path(first) / "sub");
+    std::ofstream(fs::path(first) / "sub" / "FIX_d.txt") << "x";
+    std::ofstream(planted / "kept.txt") << "kept";
+    fs::create_directory_symlink(planted, fs::path(first) / "link");
+  }
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_TRUE(fs::exists(planted / "kept.txt"));
+  fs::remove_all(planted);
+}

@@ -202,15 +202,26 @@ TEST_F(AiqTest, FailuresReportAndLeaveAnEmptySeries) {
     std::vector<uint8_t> bytes;
     int number;
   } cases[] = {
-      {"whole units beyond 32 bits", RawAiq("xI", 1, {Whole({1, 1, 1, 1}, 1), Whole({214749, 1, 1, 1}, 1)}), kErrOverflow},
-      {"negative whole units beyond 32 bits", RawAiq("xI", 1, {Whole({-214749, 1, 1, 1}, 1)}), kErrOverflow},
+      // Whole units past the scale are refused by name (0), beyond any price as damage (-1).
+      {"whole units past the scale", RawAiq("xI", 1, {Whole({1, 1, 1, 1}, 1), Whole({214749, 1, 1, 1}, 1)}), 0},
+      {"negative whole units past the scale", RawAiq("xI", 1, {Whole({-214749, 1, 1, 1}, 1)}), 0},
+      {"whole units beyond any price", RawAiq("xI", 1, {Whole({1, 1, 1, 1}, 1), Whole({1, 1, 1, 100000000}, 1)}), -1},
       {"day numbers past 16 Sep 2069", RawAiq("FD", 32760, many), kErrOverflow},
   };
   for (const auto& c : cases) {
     Write("IBM.DTA", c.bytes);
     rec.errors.clear();
+    rec.messages.clear();
     const PriceSeries s = Load("IBM.DTA", 1);
     EXPECT_TRUE(IsEmptySeries(s)) << c.what;
+    if (c.number <= 0) {
+      EXPECT_TRUE(rec.errors.empty()) << c.what;
+      ASSERT_EQ(rec.messages.size(), c.number == 0 ? 1u : 0u) << c.what;
+      if (c.number == 0) {
+        EXPECT_EQ(rec.messages[0], "IBM.DTA holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+      }
+      continue;
+    }
     ASSERT_EQ(rec.errors.size(), 1u) << c.what;
     EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileAIQ") << c.what;
     EXPECT_EQ(rec.errors[0].number, c.number) << c.what;

@@ -101,10 +101,12 @@ TEST_F(CsiTest, PriceCodesAndFractions) {
       {"-3", 9817, 9853125, "32"},   // 98 + 17/32
       {"-2", 9815, 989375, "16"},    // 98 + 15/16
       {"-1", 1235, 123625, "8"},     // 123 + 5/8
-      {" 2", 12345, 123450000, "0"},
-      {"02", 12345, 123450000, "0"},
-      {"0", 7, 70000, "0"},
-      {"7", 12345, 123450000, "0"},
+      // The decimal codes keep the file's whole number (the range selection divides by the code).
+      {" 2", 12345, 12345, "0"},
+      {"02", 12345, 12345, "0"},
+      {"0", 7, 7, "0"},
+      {"7", 12345, 12345, "0"},
+      {"2", 262143, 262143, "0"},  // the largest 18-bit price: 2,621.43
       {"-5", 12345, 0, "0"},
   };
   for (const auto& c : cases) {
@@ -117,6 +119,17 @@ TEST_F(CsiTest, PriceCodesAndFractions) {
     EXPECT_EQ(NonDecimal(), c.nonDecimal) << c.code;
   }
   EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(CsiTest, SixtyFourthsPastTheirScaleAreRefusedByName) {
+  // 64ths are kept in millionths: 2,147 and 49/64 does not fit 32 bits.
+  WriteDta(Dta({Flat(100104, 5), Flat(100105, 214749)}));
+  PPV ppv = Request("-4");
+  EXPECT_EQ(Load(ppv).BarCount(), 0);
+  EXPECT_TRUE(rec.errors.empty());
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "F001.DTA holds prices of 2,147.48 or more (or -2,147.48 or less), which cannot be charted.");
+  EXPECT_TRUE(LoadRoutines::LoadExplained);
 }
 
 TEST(CSIFractionToDecimal, RoundsTheFraction) {
@@ -143,10 +156,10 @@ TEST_F(CsiTest, HighBitsVolumesAndDates) {
   const PriceSeries s = Load(ppv);
   ASSERT_EQ(s.BarCount(), 1);
   EXPECT_EQ(s.D[1], DateSerial(2001, 1, 15));
-  EXPECT_EQ(s.O[1], (3 * 65536 + 1) * 10000);
-  EXPECT_EQ(s.H[1], (2 * 65536 + 2) * 10000);
-  EXPECT_EQ(s.L[1], (1 * 65536 + 3) * 10000);
-  EXPECT_EQ(s.C[1], 40000);
+  EXPECT_EQ(s.O[1], 3 * 65536 + 1);
+  EXPECT_EQ(s.H[1], 2 * 65536 + 2);
+  EXPECT_EQ(s.L[1], 1 * 65536 + 3);
+  EXPECT_EQ(s.C[1], 4);
   EXPECT_EQ(s.V[1], 70005);
 }
 
@@ -214,7 +227,7 @@ TEST_F(CsiTest, PassedOverRecordsMakeNoBar) {
   const PriceSeries s = Load(ppv, 1);
   ASSERT_EQ(s.BarCount(), 2);
   EXPECT_EQ(s.D[2], DateSerial(2010, 1, 6));
-  EXPECT_EQ(s.C[2], 2000000);
+  EXPECT_EQ(s.C[2], 200);
   EXPECT_EQ(rec.events, 3);  // the abort test ran for the passed-over record too
 }
 
@@ -236,35 +249,42 @@ TEST_F(CsiTest, ZeroPriceFill) {
     PPV ppv = Request("0");
     const PriceSeries s = Load(ppv);
     ASSERT_EQ(s.BarCount(), 2) << c.what;
-    EXPECT_EQ(s.O[1], c.o1 * 10000) << c.what;
-    EXPECT_EQ(s.C[1], c.c1 * 10000) << c.what;
-    EXPECT_EQ(s.O[2], c.o2 * 10000) << c.what;
-    EXPECT_EQ(s.H[2], c.h2 * 10000) << c.what;
-    EXPECT_EQ(s.L[2], c.l2 * 10000) << c.what;
-    EXPECT_EQ(s.C[2], c.c2 * 10000) << c.what;
+    EXPECT_EQ(s.O[1], c.o1) << c.what;
+    EXPECT_EQ(s.C[1], c.c1) << c.what;
+    EXPECT_EQ(s.O[2], c.o2) << c.what;
+    EXPECT_EQ(s.H[2], c.h2) << c.what;
+    EXPECT_EQ(s.L[2], c.l2) << c.what;
+    EXPECT_EQ(s.C[2], c.c2) << c.what;
   }
 }
 
 TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
   auto skipped = Flat(100104, 5);
   skipped.flag = 9;
+  // A file cut short says so (number 0 with a message); one that is not, but holds no bar, fails.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     bool write;
     int number;
+    const char* told = nullptr;
   } cases[] = {
-      {"missing file", {}, false, kErrFileNotFound},
+      {"missing file (only the caller's load error)", {}, false, 0},
       {"header L of 1", Dta({Flat(100104, 5)}, 1), true, kErrSubscript},
-      {"empty file", {}, true, kErrSubscript},
-      {"cut before its first record", Cut(Dta({Flat(100104, 5)}), 40), true, kErrInputPastEnd},
-      {"raw price 214749", Dta({Flat(100104, 5), Flat(100105, 214749)}), true, kErrOverflow},
       {"every record passed over", Dta({skipped, skipped}), true, kErrSubscript},
+      {"empty file", {}, true, 0, "it ends before the end of its header."},
+      {"cut inside its last-record number", Cut(Dta({Flat(100104, 5)}), 6), true, 0,
+       "it ends before the end of its header."},
+      {"cut before its first record", Cut(Dta({Flat(100104, 5)}), 40), true, 0,
+       "it holds none of the one price record its header counts."},
+      {"cut short, every record it holds passed over", Cut(Dta({skipped, Flat(100105, 5)}), 64), true, 0,
+       "it holds 1 of the 2 price records its header counts."},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("F001.DTA"));
     if (c.write) WriteDta(c.bytes);
     rec.errors.clear();
+    rec.messages.clear();
     rec.progressValues.clear();
     Settings().DeleteSetting("NonDecimal", "GOLD");
     PPV ppv = Request("-4");
@@ -273,8 +293,12 @@ TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
     LoadRoutines::LoadFileCSI(ppv, s, 1);
     EXPECT_EQ(s.UBoundC(), 0) << c.what;
     EXPECT_EQ(s.D.size(), 1u) << c.what;
-    if (c.number == kErrInputPastEnd) {
-      // A damaged file: the Open window says so, no unexpected-error window before it.
+    ASSERT_EQ(rec.messages.size(), c.told ? 1u : 0u) << c.what;
+    if (c.told) {
+      EXPECT_EQ(rec.messages[0], std::string("F001.DTA is cut short: ") + c.told) << c.what;
+    }
+    if (c.number == 0) {
+      // Missing or cut short: no unexpected-error window.
       EXPECT_TRUE(rec.errors.empty()) << c.what;
     } else {
       ASSERT_EQ(rec.errors.size(), 1u) << c.what;

@@ -136,6 +136,38 @@ TEST_F(MetaStockTest, ListEntryRules) {
   EXPECT_EQ(list.Row(2)[9], "F4.DAT");
 }
 
+TEST_F(MetaStockTest, TheDigitsOfADateDecideItsCentury) {
+  // Seven digits carry the century; six are of the 1900s whatever the two-digit-year setting;
+  // fewer are the years 00 to 09 of a writer that drops leading zeros, through the setting.
+  struct Case {
+    float number;
+    const char* pivot;
+    const char* listed;
+  } cases[] = {{280105, "30", "05-Jan-1928"}, {291231, "30", "31-Dec-1929"}, {291231, "90", "31-Dec-1929"},
+               {991231, "30", "31-Dec-1999"}, {1010105, "30", "05-Jan-2001"}, {1280105, "30", "05-Jan-2028"},
+               {105, "30", "05-Jan-2000"},    {10115, "30", "15-Jan-2001"},   {10115, "0", "15-Jan-1901"}};
+  for (const auto& c : cases) {
+    Settings().SaveSetting("File", "y2k", c.pivot);
+    fixtures::WriteBytes(dir.File("MASTER"), Master(1, {{{0, {1}}, {4, {7}}, {25, Mbf(c.number)}, {29, Mbf(c.number)}}}));
+    std::vector<uint8_t> dat(28 * 2, 0);
+    dat[2] = 2;  // one record
+    const auto date = fixtures::SingleToMBF(c.number), price = fixtures::SingleToMBF(12.5f);
+    std::copy(date.begin(), date.end(), dat.begin() + 28);
+    for (int f = 1; f <= 4; ++f) std::copy(price.begin(), price.end(), dat.begin() + 28 + 4 * f);
+    fixtures::WriteBytes(dir.File("F1.DAT"), dat);
+    std::string folder = dir.path();
+    FileList list;
+    int32_t count = 0;
+    LoadRoutines::GetDirMS(folder, list, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list.Row(1)[5], c.listed) << c.number << " " << c.pivot;
+    PPV ppv = Request(7);
+    const PriceSeries s = Load(ppv);
+    ASSERT_EQ(s.BarCount(), 1);
+    EXPECT_EQ(FormatDateDMY(s.D[1]), c.listed) << c.number << " " << c.pivot;
+  }
+}
+
 TEST_F(MetaStockTest, ListFailuresAndEdges) {
   struct Case {
     const char* what;
@@ -486,8 +518,8 @@ TEST_F(MetaStockTest, TheListShowsDatesFrom2000On) {
 }
 
 TEST_F(MetaStockTest, AZeroEndDateFromTheListIsNoEndDate) {
-  // An index without dates lists 30-Dec-1899; with a field list that end date would stop the
-  // load after one bar.
+  // An index without dates listed 30-Dec-1899 (lists saved then still hold it); with a field
+  // list that end date would stop the load after one bar.
   auto sec = Security(fixtures::MsFixedOrder(7), DailyBars(30));
   sec.writeDop = true;
   Write({sec});
@@ -584,38 +616,53 @@ TEST_F(MetaStockTest, ProgressAndAbort) {
 }
 
 TEST_F(MetaStockTest, MissingOrDamagedFilesGiveAnEmptySeriesAndCreateNothing) {
+  // A file that ends before its record count, or a count of records it does not hold, says the
+  // file is cut short.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     bool write;
+    const char* message;
   } cases[] = {
-      {"missing", {}, false},
-      {"empty", {}, true},
-      {"header W of 1", {0, 0, 1, 0, 0, 0, 0, 0}, true},
-      {"W of 65535 in a four-byte file", {0, 0, 0xFF, 0xFF}, true},
-      {"W far beyond the file", {0, 0, 0xFF, 0x7F, 0, 0, 0, 0}, true},
-      {"unsigned W far beyond the file", {0, 0, 0xFE, 0xFF, 0, 0, 0, 0}, true},
+      {"missing", {}, false, nullptr},
+      {"header W of 1", {0, 0, 1, 0, 0, 0, 0, 0}, true, nullptr},
+      {"empty", {}, true, "it ends before the end of its header."},
+      {"ends inside its record count", {0, 0, 0xFF}, true, "it ends before the end of its header."},
+      {"W of 65535 in a four-byte file", {0, 0, 0xFF, 0xFF}, true,
+       "it holds none of the 65,534 price records its header counts."},
+      {"W far beyond the file", {0, 0, 0xFF, 0x7F, 0, 0, 0, 0}, true,
+       "it holds none of the 32,766 price records its header counts."},
+      {"unsigned W far beyond the file", {0, 0, 0xFE, 0xFF, 0, 0, 0, 0}, true,
+       "it holds none of the 65,533 price records its header counts."},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("F1.DAT"));
     if (c.write) fixtures::WriteBytes(dir.File("F1.DAT"), c.bytes);
+    rec.messages.clear();
     PPV ppv = Request(7);
     PriceSeries s;
     s.Resize(5);  // a stale series
     LoadRoutines::LoadFileMS(ppv, s, 1);
     EXPECT_EQ(s.UBoundC(), 0) << c.what;
     EXPECT_EQ(std::filesystem::exists(dir.File("F1.DAT")), c.write) << c.what;
+    ASSERT_EQ(rec.messages.size(), c.message ? 1u : 0u) << c.what;
+    if (c.message) {
+      EXPECT_EQ(rec.messages[0], std::string("F1.DAT is cut short: ") + c.message) << c.what;
+    }
   }
   EXPECT_TRUE(rec.errors.empty());
-  EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST_F(MetaStockTest, ATruncatedFileReadsTheRecordsItHolds) {
+TEST_F(MetaStockTest, ATruncatedFileReadsTheRecordsItHoldsAndSaysSo) {
   auto bytes = fixtures::MsDatBytes(Security(fixtures::MsFixedOrder(7), DailyBars(10)));
   bytes.resize(bytes.size() - 28 * 3 - 5);  // three and a bit records missing
   fixtures::WriteBytes(dir.File("F1.DAT"), bytes);
   PPV ppv = Request(7);
   EXPECT_EQ(Load(ppv).BarCount(), 6);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "F1.DAT is cut short: it holds 6 of the 10 price records its header counts; the 6 bars read "
+                             "from them are loaded.");
+  EXPECT_TRUE(LoadRoutines::LoadExplained);
 }
 
 TEST_F(MetaStockTest, ZeroPriceFill) {

@@ -180,31 +180,38 @@ TEST_F(Od35Test, PricesOutsideTheRangeBecomeZeroAndNegativePricesStay) {
 }
 
 TEST_F(Od35Test, PricesTooLargeForTheScaleRefuseTheFileInsteadOfLoadingWrongPrices) {
+  // In the first bar a price past the scale refuses the file; in a later bar the one field is
+  // shifted by a power of ten to the digits of the same field of the bar before, and the file is
+  // refused only when the shifted price still cannot be held.
   struct Case {
     const char* what;
-    int bar;      // 0-based bar that gets the price
-    double price;
-    bool refused;
+    int bar;       // 0-based bar that gets the high
+    double price;  // its high
+    double before; // the prices of the first bar
+    int32_t high;  // the high loaded, 0 when the file is refused
   } cases[] = {
-      {"the largest price that fits", 0, 214748.36, false},
-      {"300,000 in the first bar", 0, 300000, true},
-      {"300,000 in a later bar", 2, 300000, true},
-      {"just past the limit", 1, 214748.375, true},
+      {"the largest price that fits", 0, 214748.36, 100, 2147483600},
+      {"300,000 in the first bar", 0, 300000, 100, 0},
+      {"300,000 after 100: seven digits", 2, 300000, 100, 3000000},
+      {"just past the limit after 100: seven digits", 1, 214748.375, 100, 2147484},
+      {"1234500 after 123.45: seven digits", 1, 1234500, 123.45, 1234500},
+      {"12,345,678 after 123.45: one digit more", 1, 12345678, 123.45, 12345678},
+      {"215,130 after 213,000: still past the scale", 1, 215130, 213000, 0},
   };
   for (const auto& c : cases) {
     rec.messages.clear();
-    std::vector<Bar> bars = {Flat(MakeDate(1998, 1, 5), 100), Flat(MakeDate(1998, 1, 6), 12.3456),
+    std::vector<Bar> bars = {Flat(MakeDate(1998, 1, 5), c.before), Flat(MakeDate(1998, 1, 6), c.before),
                              Flat(MakeDate(1998, 1, 7), 12.3456)};
     bars[static_cast<size_t>(c.bar)].high = c.price;
     const PriceSeries s = Load({7, "X", "X", 0, 0, bars});
-    if (c.refused) {
+    if (c.high == 0) {
       EXPECT_EQ(s.BarCount(), 0) << c.what;
       ASSERT_EQ(rec.messages.size(), 1u) << c.what;
-      EXPECT_NE(rec.messages[0].find("214,748.36 or more"), std::string::npos) << c.what;
+      EXPECT_EQ(rec.messages[0], "A0000007.ORD holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
     } else {
       ASSERT_EQ(s.BarCount(), 3) << c.what;
-      EXPECT_EQ(s.H[c.bar + 1], std::llround(c.price * 10000)) << c.what;  // as written, not the single's tail
-      EXPECT_EQ(s.C[2], 123456) << c.what;  // every other price at the full scale
+      EXPECT_EQ(s.H[c.bar + 1], c.high) << c.what;  // as written (not the single's tail), or shifted
+      EXPECT_EQ(s.C[3], 123456) << c.what;          // every other price at the full scale
       EXPECT_TRUE(rec.messages.empty()) << c.what;
     }
   }
@@ -212,8 +219,10 @@ TEST_F(Od35Test, PricesTooLargeForTheScaleRefuseTheFileInsteadOfLoadingWrongPric
 }
 
 TEST_F(Od35Test, FailuresReportAndComeBackEmpty) {
+  // A missing file: only the caller's load error.
   PPV ppv = Request(99);
   EXPECT_EQ(Load(ppv).BarCount(), 0);
+  EXPECT_TRUE(rec.errors.empty());
   // More than 32767 bars, none with the header's date.
   std::vector<Bar> many(32768, Flat(MakeDate(1998, 1, 5), 1));
   Od35Security sec{8, "X", "X", 2, 0, many};
@@ -226,13 +235,11 @@ TEST_F(Od35Test, FailuresReportAndComeBackEmpty) {
   EXPECT_EQ(s.D.size(), 1u);
   // More bars than 16 bits count is a damaged file: the empty series, no error report (the
   // Open window says the file looks corrupted).
-  ASSERT_EQ(rec.errors.size(), 1u);
-  EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileOD35");
-  EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
+  EXPECT_TRUE(rec.errors.empty());
   // A file that ends inside its header holds no bar.
   fixtures::WriteBytes(dir.File(fixtures::Od35FileName(8)), std::vector<uint8_t>(60, 1));
   EXPECT_EQ(Load(ppv).BarCount(), 0);
-  EXPECT_EQ(rec.errors.size(), 1u);
+  EXPECT_TRUE(rec.errors.empty());
 }
 
 }  // namespace

@@ -199,8 +199,8 @@ TEST_F(RoundTripTest, VolumesOfBillionsLoadInTenths) {
 TEST_F(RoundTripTest, PricesTooLargeToChartRefuseTheLoadWithAMessage) {
   // A share priced in the hundreds of thousands is past the reader's scale (price x 10000 in 32
   // bits): each source here says so by name, rather than reading the file as damaged,
-  // reporting an overflow or dropping the bars that rose past it. (The MetaStock reader, which
-  // reads a file again when its field list proves wrong, still takes such prices as damage.)
+  // reporting an overflow or dropping the bars that rose past it (every other source:
+  // EdgesTest).
   std::vector<Bar> bars;
   double day = MakeDate(2021, 3, 1);
   for (double p : {213000.5, 214748.36, 251000.0, 412345.75}) bars.push_back(FlatBar(day++, p, 500));
@@ -229,7 +229,7 @@ TEST_F(RoundTripTest, CsiPriceCodes) {
     int code;
     double tick, start, unitsPerPrice;
   } cases[] = {{-4, 1.0 / 64, 95, 1000000}, {-3, 1.0 / 32, 104.5, 100000}, {-2, 1.0 / 16, 60, 10000},
-               {-1, 1.0 / 8, 215, 1000}, {2, 0.01, 38.75, 1000000}, {0, 1, 900, 10000}};
+               {-1, 1.0 / 8, 215, 1000}, {2, 0.01, 38.75, 100}, {0, 1, 900, 1}};
   std::vector<CsiSecurity> list;
   for (const auto& c : cases) {
     CsiSecurity s;

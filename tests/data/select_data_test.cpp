@@ -346,10 +346,11 @@ TEST_F(SelectDataTest, CsiAndKvsScales) {
     int32_t raw;
     int32_t divisor, stored;
   } cases[] = {
-      {"CSI", 2, 12340000, 100, 1234},  // code 2: file price 1234 x 10000
+      {"CSI", 2, 1234, 100, 1234},  // code 2: the file price 1234 as the reader keeps it
       {"csi", -3, 1234567, 100000, 1234567},
-      {"CSI", 0, 570000, 1, 57},
-      {"CSI", 9, 10000, 10000000, 1},
+      {"CSI", 0, 57, 1, 57},
+      {"CSI", 0, 262143, 1, 262143},  // the largest file price, past what ten-thousandths hold
+      {"CSI", 9, 1, 10000000, 1},
   };
   for (const Case& c : cases) {
     PPV p = MakeRequest(c.tag);

@@ -238,10 +238,10 @@ TEST_F(Tc2000Test, FailuresReportAndComeBackEmpty) {
     EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileTC2000");
     EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
   }
+  // A missing file: only the caller's load error.
   rec.errors.clear();
   EXPECT_EQ(Load(Request("QQ")).BarCount(), 0);
-  ASSERT_EQ(rec.errors.size(), 1u);
-  EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
+  EXPECT_TRUE(rec.errors.empty());
   // A file that ends inside its header holds no record and is no failure.
   rec.errors.clear();
   fixtures::WriteBytes(dir.File("X/XY.NDX"), std::vector<uint8_t>(20, 6));

@@ -272,12 +272,13 @@ TEST_F(TC2000v4Test, FailuresAndAbortLeaveTheEmptySeries) {
     int abortAfter;
     int error;
   } cases[] = {
-      {"price beyond 32 bits", {20000103, 300000.f, 1, 1, 1, 1}, false, 0, kErrOverflow},
+      {"price past the scale (refused by name)", {20000103, 300000.f, 1, 1, 1, 1}, false, 0, 0},
       {"object call fails", {20000103, 1, 1, 1, 1, 1}, true, 0, kErrDeviceIO},
       {"abort while converting", {20000103, 1, 1, 1, 1, 1}, false, 1, 0},
   };
   for (const auto& c : cases) {
     rec.errors.clear();
+    rec.messages.clear();
     rec.events = 0;
     rec.abortAfterEvents = c.abortAfter;
     LoadAbort = false;
@@ -294,6 +295,7 @@ TEST_F(TC2000v4Test, FailuresAndAbortLeaveTheEmptySeries) {
       EXPECT_EQ(rec.errors[0].number, c.error);
     } else {
       EXPECT_TRUE(rec.errors.empty()) << c.what;
+      EXPECT_EQ(rec.messages.size(), c.abortAfter ? 0u : 1u) << c.what;
     }
   }
 }

@@ -109,10 +109,11 @@ TEST_F(TelescanTest, FailuresReportAndComeBackEmpty) {
       {"5000 characters or less", good.substr(0, 5000), kErrInputPastEnd},
       {"no column titles", good.substr(0, good.find("DATE  ")) + "nothing\r\n", kErrInputPastEnd},
       {"a date that is no number", fixtures::TelescanText("X", "X", {}) + "ab/02/98  1  1  1  1  1\r\n", kErrTypeMismatch},
-      {"a price beyond 32 bits", fixtures::TelescanText("X", "X", {}) + "01/02/98    300000\r\n", kErrOverflow},
+      {"a price past the scale (refused by name)", fixtures::TelescanText("X", "X", {}) + "01/02/98    300000\r\n", 0},
   };
   for (const Case& c : cases) {
     rec.errors.clear();
+    rec.messages.clear();
     WriteText(dir.File("x.hqt"), c.text);
     const PriceSeries s = Load(Request("x.hqt"));
     EXPECT_EQ(s.BarCount(), 0) << c.what;
@@ -120,6 +121,12 @@ TEST_F(TelescanTest, FailuresReportAndComeBackEmpty) {
     // A report cut short is a damaged file, which the Open window reports itself.
     if (c.number == kErrInputPastEnd) {
       EXPECT_TRUE(rec.errors.empty()) << c.what;
+      continue;
+    }
+    if (c.number == 0) {
+      EXPECT_TRUE(rec.errors.empty()) << c.what;
+      ASSERT_EQ(rec.messages.size(), 1u) << c.what;
+      EXPECT_EQ(rec.messages[0], "x.hqt holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
       continue;
     }
     ASSERT_EQ(rec.errors.size(), 1u) << c.what;

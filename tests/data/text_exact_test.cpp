@@ -4,8 +4,13 @@
 // messages, the request's dates and count, the event count up to an abort) is
 // the one the earlier readers gave for the same file (a TradeStation Link file
 // whose changed bytes make a price past the scale now gives the message for
-// such prices, not an overflow report; a text file whose changed bytes make a
-// volume past 32 bits loads its volumes in tenths).
+// such prices, not an overflow report; a TradeStation Link year of four digits
+// is taken as written and one of two digits goes through the two-digit-year
+// setting in the first record too: TslTest.FourDigitYearsAreTakenAsWritten; a
+// text file whose changed bytes make a
+// volume past 32 bits loads its volumes in tenths; a text file whose changed
+// bytes make a price past the scale gives that same message for such prices,
+// not the overflow message: TextReaderTest.OverflowShowsItsOwnMessage).
 //
 // The digests only guard the faster readers against drifting from the bars they gave: what the
 // bars are is shown by the literal cases of text_test.cpp, tslink_test.cpp and telescan_test.cpp.
@@ -179,13 +184,13 @@ TEST_F(TextExactTest, TradeStationLinkExports) {
   }
   Expect(got,
          {
-             0xbc2d70afdd281ac0ull, 0x74ee5aac9094f5eeull, 0x3bc1e024feeb1dacull, 0x3d06b73992c6cdfcull,
+             0xbc2d70afdd281ac0ull, 0x74ee5aac9094f5eeull, 0x3bc1e024feeb1dacull, 0x207811c362bd6fe2ull,
              0xd623ac7e3659f530ull, 0x1e08bf940e1bab0bull, 0xe6847500022e73f4ull, 0x21007024ef8bdba8ull,
              0x8975d785f64aed59ull, 0x0f4a7f7b591d1f6aull, 0x3bbe5e24fee80aefull, 0x09acc6cce8010396ull,
              0xcbdb060be431f538ull, 0xb03b96d7a59e7513ull, 0x25110d33c14e1a6dull, 0x81c85014712e6902ull,
-             0x92489f07031def78ull, 0x568fe211a90921faull, 0xaf6e65845c649243ull, 0x3bd2e224fef99445ull,
+             0x92489f07031def78ull, 0x568fe211a90921faull, 0x5a60cd53628557e9ull, 0x3bd2e224fef99445ull,
              0x202e78fb32a4283bull, 0x20471d86df270dfdull, 0x3be76424ff0b1a35ull, 0x3bc56d24feee431aull,
-             0x4fdb95fa6dd7006cull, 0x7c7ee3400a8c44c7ull, 0x32b8423a2a4f695aull, 0xb5de15e548739c31ull,
+             0x4fdb95fa6dd7006cull, 0x7c7ee3400a8c44c7ull, 0x32b8423a2a4f695aull, 0xe7a5826c4a26633bull,
              0x8e5cb946c0059d8aull, 0x2de6b122c3d8ba12ull, 0xfe746d558bfbe861ull, 0x0980c4cce7dbc545ull,
              0xd3b5f1f3967f1428ull, 0xd5f888ef799abd47ull, 0x3bc1de24feeb1a46ull, 0x92a486f1cb6afa17ull,
              0x626a8dc2ee1102f6ull, 0xaabba8631bd5b83full, 0x20e17524ef713398ull, 0x93174830d16d0699ull,
@@ -233,7 +238,7 @@ TEST_F(TextExactTest, TradeStationLinkTimesAndDates) {
              0x6304fbaa6616498aull, 0x6304fbaa6616498aull, 0xf5ce2c0975796456ull, 0xf5ce2c0975796456ull,
              0xb172a4b672c62b8aull, 0xb172a4b672c62b8aull, 0xd636a1d6537923b3ull, 0xd636a1d6537923b3ull,
              0xd636a1d6537923b3ull, 0x787f91e3bbb9c6bbull, 0xdc2b19715e0bf96full, 0xb2cf9381710ad7dbull,
-             0xfe65b3c59ce295c3ull, 0xea6d3e687c1565acull, 0xd636a1d6537923b3ull, 0xd50de4b72a251797ull,
+             0xfe65b3c59ce295c3ull, 0xd636a1d6537923b3ull, 0xd636a1d6537923b3ull, 0xd50de4b72a251797ull,
              0xd50de4b72a251797ull, 0x6af4bcb56a8969efull,
          },
          "TSL times");
@@ -267,17 +272,17 @@ TEST_F(TextExactTest, TextFilesInEveryLayout) {
   }
   Expect(got,
          {
-             0x7514e82b6c55b51eull, 0x41d3af125f157f59ull, 0xfce364ed767c33e0ull, 0x1cb0ebc260a99d59ull,
+             0x7514e82b6c55b51eull, 0x41d3af125f157f59ull, 0x100d279711d4afc7ull, 0x1cb0ebc260a99d59ull,
              0xbfd8ad824dac8898ull, 0xac215d4c73cfe941ull, 0xe5d6bed6e1ff0a9dull, 0xcd9797d8340f2abfull,
              0x0e5d5ccb4003b15eull, 0xb32a3f14e70f0aefull, 0xed7f331a07143029ull, 0x1252e329868cb3daull,
-             0x9846ccda06bd10d2ull, 0xb32a3f14e70f0aefull, 0xfce364ed767c33e0ull, 0xf76d95ad221f9ca9ull,
+             0x9846ccda06bd10d2ull, 0xb32a3f14e70f0aefull, 0x100d279711d4afc7ull, 0xf76d95ad221f9ca9ull,
              0xebabbb2328f1b157ull, 0x08cdf6842df45c8bull, 0x5a08ef4f369148d2ull, 0xb90889020e50e29cull,
-             0x79dad03b8e807e47ull, 0x317033cfb2f24a18ull, 0xfce364ed767c33e0ull, 0x3f56c3e9b57f5d02ull,
+             0x79dad03b8e807e47ull, 0x317033cfb2f24a18ull, 0x100d279711d4afc7ull, 0x3f56c3e9b57f5d02ull,
              0xf064f387e4a1c920ull, 0xf9346c1ee5be7737ull, 0x2c189c57f4e4fb1bull, 0xb3a4e4ed4440686full,
-             0x2f3d2ffd2f26cacaull, 0xef353812d79fc764ull, 0xfce364ed767c33e0ull, 0x9947937f1098d3a6ull,
-             0x662bcf35ee43d9a4ull, 0xb914ce9fe76a1792ull, 0xfce364ed767c33e0ull, 0x65e3d5803338119aull,
+             0x2f3d2ffd2f26cacaull, 0xef353812d79fc764ull, 0x100d279711d4afc7ull, 0x9947937f1098d3a6ull,
+             0x662bcf35ee43d9a4ull, 0xb914ce9fe76a1792ull, 0x100d279711d4afc7ull, 0x65e3d5803338119aull,
              0x98b5c3f9a76dacadull, 0xa0d32df845320f5full, 0x23e38dc34cbda483ull, 0xd2b56329520f9ee8ull,
-             0xf258d5c146d50084ull, 0xf71d9f32d1a4d44eull, 0xfce364ed767c33e0ull, 0xc8944e52ae814384ull,
+             0xf258d5c146d50084ull, 0xf71d9f32d1a4d44eull, 0x100d279711d4afc7ull, 0xc8944e52ae814384ull,
              0xa5594e58f4ad3854ull, 0x3e6e9b4826ecc1f3ull, 0x049652569d07a5f5ull, 0xe85dc3599f27a986ull,
              0xeb8a19852ecf9076ull, 0x882afabfc0a809b0ull, 0xe2b4234d1c256ba6ull, 0xdf868c8e8990a9d8ull,
              0x8dfa00aa68184c38ull, 0xd8f20a60aa444c9cull, 0x1e6cda0dd925d24dull, 0x78e95527e91f6c49ull,

@@ -400,14 +400,23 @@ TEST_F(TextReaderTest, OverflowShowsItsOwnMessage) {
   ASSERT_EQ(s.BarCount(), 1);
   EXPECT_EQ(s.C[1], 2147483647);
   EXPECT_EQ(s.V[1], 2147483647);
-  for (const char* line : {"980105,1,1,1,214748.5,1", "980105,1,1,1,1e400,1", "980105,1,1,1,1,1e13"}) {
+  // A price past the scale is refused by name, as every reader refuses it; a number beyond any
+  // number and a volume beyond any volume keep the overflow message.
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {{"980105,1,1,1,214748.37,1", "holds prices of 214,748.36 or more (or -214,748.36 or less)"},
+               {"980105,1,1,-214748.37,1,1", "holds prices of 214,748.36 or more (or -214,748.36 or less)"},
+               {"980105,1,1,1,1e400,1", "An overflow error has occurred."},
+               {"980105,1,1,1,1,1e13", "An overflow error has occurred."}};
+  for (const auto& c : cases) {
     rec.messages.clear();
-    Setup({}, std::string("980105,1,1,1,1,1\r\n") + line + "\r\n");
+    Setup({}, std::string("980105,1,1,1,1,1\r\n") + c.line + "\r\n");
     s = Load();
-    EXPECT_EQ(s.BarCount(), 0) << line;
+    EXPECT_EQ(s.BarCount(), 0) << c.line;
     EXPECT_EQ(s.D.size(), 1u);
-    ASSERT_EQ(rec.messages.size(), 1u) << line;
-    EXPECT_NE(rec.messages[0].find("An overflow error has occurred."), std::string::npos);
+    ASSERT_EQ(rec.messages.size(), 1u) << c.line;
+    EXPECT_NE(rec.messages[0].find(c.message), std::string::npos) << rec.messages[0];
   }
   EXPECT_TRUE(rec.errors.empty());
 }
@@ -461,15 +470,15 @@ TEST_F(TextReaderTest, FailuresReportAndComeBackEmpty) {
     EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileASCII");
     EXPECT_EQ(rec.errors[0].number, c.number) << c.what;
   }
-  // A missing file, and a layout row that is not in the table.
+  // A missing file (only the caller's load error), and a layout row that is not in the table.
   rec.errors.clear();
   PPV ppv = Request();
   ppv[PPVFilename] = "none.txt";
   EXPECT_EQ(Load(ppv).BarCount(), 0);
+  EXPECT_TRUE(rec.errors.empty());
   EXPECT_EQ(Load(Request(7)).BarCount(), 0);
-  ASSERT_EQ(rec.errors.size(), 2u);
-  EXPECT_EQ(rec.errors[0].number, kErrFileNotFound);
-  EXPECT_EQ(rec.errors[1].number, kErrSubscript);
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_EQ(rec.errors[0].number, kErrSubscript);
 }
 
 TEST_F(TextReaderTest, AStartRowBelowOneReadsFromTheFirstLine) {

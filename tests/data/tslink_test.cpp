@@ -124,6 +124,36 @@ TEST_F(TslTest, CountsAndLoads) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
+TEST_F(TslTest, FourDigitYearsAreTakenAsWritten) {
+  // 1925 stays 1925 in the load, the request's dates and the list, whatever the two-digit-year
+  // setting; a year of two digits goes through the setting, the first record's too.
+  const char* text =
+      "X,28/12/1925,00:00,12.5,12.5,12.5,12.5,100\r\nX,29/12/1925,00:00,12.75,12.75,12.75,12.75,100\r\n"
+      "X,04/01/2029,00:00,13,13,13,13,100\r\n";
+  WriteText(dir.File("X.EWO"), text);
+  PPV ppv = Request("X.EWO");
+  PriceSeries s = Load(ppv);
+  ASSERT_EQ(s.BarCount(), 3);
+  EXPECT_EQ(s.D[1], MakeDate(1925, 12, 28));
+  EXPECT_EQ(s.D[3], MakeDate(2029, 1, 4));
+  EXPECT_EQ(ppv[PPVStartDate].DateSerial(), MakeDate(1925, 12, 28));
+  EXPECT_EQ(ppv[PPVEndDate].DateSerial(), MakeDate(2029, 1, 4));
+  LoadRoutines::RetrieveDateRange = true;
+  int32_t count = 0;
+  const FileList list = List(count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(list.Row(1)[5], "28-Dec-1925");
+  EXPECT_EQ(list.Row(1)[6], "04-Jan-2029");
+
+  WriteText(dir.File("X.EWO"), "X,05/01/98,00:00,1,1,1,1,1\r\nX,06/01/98,00:00,1,1,1,1,1\r\n");
+  ppv = Request("X.EWO");
+  s = Load(ppv);
+  ASSERT_EQ(s.BarCount(), 2);
+  EXPECT_EQ(s.D[1], MakeDate(1998, 1, 5));
+  EXPECT_EQ(ppv[PPVStartDate].DateSerial(), MakeDate(1998, 1, 5));
+  EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST_F(TslTest, DaysAndMonthsWithoutLeadingZeros) {
   // An export saved again by a spreadsheet writes 5/1/1998: day and month are the numbers
   // between the separators, the same dates as 05/01/1998, in the load and the list.

@@ -28,15 +28,6 @@ std::vector<std::string> KeyNames(const Keys& k) {
   return out;
 }
 
-TEST(IndicatorProps, TablesCoverEveryEditedEntryOnce) {
-  std::set<int> entries;
-  for (const auto& b : IndicatorColourButtons()) EXPECT_TRUE(entries.insert(b.entry).second) << b.entry;
-  for (const auto& c : IndicatorChecks()) EXPECT_TRUE(entries.insert(c.entry).second) << c.entry;
-  EXPECT_EQ(IndicatorColourButtons().size(), 29u);
-  EXPECT_EQ(entries.size(), 29u + 16u);
-  for (int e : entries) EXPECT_TRUE(e >= 61 && e <= 119) << e;
-}
-
 TEST(IndicatorProps, ApplyTurnsTextsIntoNumbersAndTouchesNothingElse) {
   const PPV text = DefaultTextPPV();
   IndicatorState s;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "common/ini_settings.h"
 #include "common/services.h"
@@ -126,6 +127,104 @@ TEST_F(DialogsTest, IndicatorApplyHandsBackExactlyTheChangedEntries) {
   EXPECT_EQ(chart.puts.size(), 2u);
   EXPECT_TRUE(ChangedEntries(chart.puts[0], chart.puts[1]).empty());
   EXPECT_FALSE(f.Loaded());
+}
+
+using IndicatorProps = DialogsTest;
+
+// The dialog's colour buttons and check boxes, as the dialog's description lists them: every
+// one edits its own entry and no other, through the dialog's Apply; the tables the dialog is
+// built from hold exactly these entries, each once.
+TEST_F(IndicatorProps, TablesCoverEveryEditedEntryOnce) {
+  enum Kind { kColour, kCheck };
+  const struct {
+    const char* control;
+    int entry;
+    Kind kind;
+  } kEdited[] = {
+      {"ZQSC", PPVZQCallsShow, kCheck},
+      {"Command6", PPVZQCallsLongColor, kColour},
+      {"Command24", PPVZQCallsMOMColor, kColour},
+      {"Command25", PPVZQCallsShortColor, kColour},
+      {"Command31", PPVZQCallsDisabledColor, kColour},
+      {"Command21", PPVZQAligUI, kColour},
+      {"Command20", PPVZQAligUD, kColour},
+      {"Command22", PPVZQAligLI, kColour},
+      {"Command23", PPVZQAligLD, kColour},
+      {"ZQShowFractal", PPVZQFractShow, kCheck},
+      {"Command1", PPVZQFractUPColor, kColour},
+      {"Command3", PPVZQFractDNColor, kColour},
+      {"ZQShortBLShow", PPVZQBLShortShow, kCheck},
+      {"ZQMediumBLShow", PPVZQBLMediumShow, kCheck},
+      {"ZQLongBLShow", PPVZQBLLongShow, kCheck},
+      {"Command5", PPVZQBLShortColor, kColour},
+      {"Command13", PPVZQBLMediumColor, kColour},
+      {"Command14", PPVZQBLLongColor, kColour},
+      {"Command9", PPVZQAOIncColor, kColour},
+      {"Command11", PPVZQAODecColor, kColour},
+      {"Command15", PPVZQACIncColor, kColour},
+      {"Command10", PPVZQACDecColor, kColour},
+      {"Command18", PPVZQEOBeforeColor, kColour},
+      {"Command17", PPVZQEOAfterColor, kColour},
+      {"ChkShortsInc", PPVZQShortsInc, kCheck},
+      {"chkFInc", PPVZQFInc, kCheck},
+      {"ChkBLInc", PPVZQBLInc, kCheck},
+      {"ChkAOInc", PPVZQAOInc, kCheck},
+      {"chkACInc", PPVZQACInc, kCheck},
+      {"chkZInc", PPVZQZInc, kCheck},
+      {"ChkPLVCautiousExitInc", PPVZQPLVCautiousExitInc, kCheck},
+      {"ChkPLCautiousExitInc", PPVZQPLCautiousExitInc, kCheck},
+      {"ChkPLRConfidentExitInc", PPVZQPLRConfidentExitInc, kCheck},
+      {"CHKShowSquat", PPVZQOHLCSquatEnabled, kCheck},
+      {"Command29", PPVZQOHLCBullish, kColour},
+      {"Command28", PPVZQOHLCNeutral, kColour},
+      {"Command30", PPVZQOHLCBearish, kColour},
+      {"Command32", PPVZQOHLCSquatColor, kColour},
+      {"Command34", PPVZQVolColor, kColour},
+      {"ChkHitsShow", PPVZQHitsShow, kCheck},
+      {"Command40", PPVZQHitsLEntryCol, kColour},
+      {"Command38", PPVZQHitsLExitCol, kColour},
+      {"Command37", PPVZQHitsSEntryCol, kColour},
+      {"Command39", PPVZQHitsSExitCol, kColour},
+  };
+  // The tables: every entry once, and the same entries as the list (with the profit line's
+  // colour, which travels through the dialog though no one can change it).
+  std::set<int> tables;
+  for (const auto& b : IndicatorColourButtons()) EXPECT_TRUE(tables.insert(b.entry).second) << b.entry;
+  for (const auto& c : IndicatorChecks()) EXPECT_TRUE(tables.insert(c.entry).second) << c.entry;
+  std::set<int> listed{PPVZQPLColor};
+  for (const auto& e : kEdited) EXPECT_TRUE(listed.insert(e.entry).second) << e.control;
+  EXPECT_EQ(tables, listed);
+  for (int e : tables) EXPECT_TRUE(e >= 61 && e <= 119) << e;
+
+  OleColor colour = 0x010203;
+  for (const auto& e : kEdited) {
+    SCOPED_TRACE(e.control);
+    FakeChart chart(DefaultTypedPPV());
+    const PPV before = chart.ppv;
+    ZQProperties d(chart);
+    Form& f = d.form();
+    if (e.kind == kColour) {
+      auto& button = Get<CommandButton>(f, e.control);
+      ASSERT_TRUE(button.Enabled());
+      dialogs->PushColor(++colour);
+      button.Press();
+    } else {
+      auto& box = Get<CheckBox>(f, e.control);
+      ASSERT_TRUE(box.Enabled());
+      Toggle(box);
+    }
+    Get<CommandButton>(f, "BtnApply").Press();
+    ASSERT_EQ(chart.puts.size(), 1u);
+    EXPECT_EQ(ChangedEntries(before, chart.puts[0]), std::vector<int>{e.entry});
+    if (e.kind == kColour) {
+      EXPECT_EQ(chart.puts[0][e.entry], Variant(static_cast<int32_t>(colour)));
+    }
+  }
+  // The profit line's button stays disabled: its colour cannot be changed.
+  FakeChart chart(DefaultTypedPPV());
+  ZQProperties d(chart);
+  EXPECT_FALSE(Get<CommandButton>(d.form(), "Command45").Enabled());
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(DialogsTest, IndicatorApplyStoresTextsAsNumbers) {

@@ -12,6 +12,7 @@
 #include "engine/indicators.h"
 #include "engine/signal_run.h"
 #include "engine/walk_index.h"
+#include "literal_rows.h"
 #include "literal_walks.h"
 #include "engine_fixture.h"
 
@@ -102,6 +103,40 @@ TEST(EngineEquivalence, SplitRunsMatchTheLiteralSplitRuns) {
     }
     ExpectSameTable(engine.signalTable, literal.signalTable, "shape " + std::to_string(shape));
   }
+}
+
+// The row rules written out apart from the engine's row code give the engine's table, cell for
+// cell, for every switch set, in one run and in runs split by zoom moves (each run starting
+// with its hit flags clear).
+TEST(EngineEquivalence, RowsWrittenApartGiveTheSameTable) {
+  FreshSettings settings;
+  const SwitchSet sets[] = {
+      kSwitchSets[0], kSwitchSets[1], kSwitchSets[2], kSwitchSets[3],
+      {"no zones, no oscillators", {{PPVZQZInc, "0"}, {PPVZQAOInc, "0"}, {PPVZQACInc, "0"}}},
+      {"oscillators only", {{PPVZQFInc, "0"}, {PPVZQBLInc, "0"}, {PPVZQPLVCautiousExitInc, "1"}}},
+  };
+  for (int shape = 0; shape < 4; ++shape)
+    for (uint32_t seed = 1; seed <= 3; ++seed)
+      for (const auto& set : sets)
+        for (const bool split : {false, true}) {
+          const std::string what = std::string(set.name) + " shape " + std::to_string(shape) + " seed " +
+                                   std::to_string(seed) + (split ? " split" : "");
+          const PriceSeries bars = RandomBars(500, seed * 17 + static_cast<uint32_t>(shape), shape);
+          ChartEngine engine;
+          RunFirstCalculation(engine, Request(), bars);
+          for (const auto& [index, value] : set.values) engine.ppv[index] = value;
+          engine.RecreateSignalTable();
+          ChartEngine written;
+          CopyInputs(engine, written);
+          const std::vector<int32_t> ends = split ? std::vector<int32_t>{120, 121, 300, 500} : std::vector<int32_t>{500};
+          for (const int32_t z : ends) {
+            engine.ppv[PPVZoomEnd] = z;
+            engine.Sys_ZQ_CalcTradesforNewZoom();
+            LiteralFractals(written.bars, z, written.FracUp, written.FracDn);
+            LiteralRows(written, engine.EffectiveTick()).Run(z);
+          }
+          ExpectSameTable(engine.signalTable, written.signalTable, what);
+        }
 }
 
 // A long run works out its fractal and oscillator walks ahead, in parts side by side; the table

@@ -98,14 +98,14 @@ TEST(BinadeSums, LongWindowsOverManyBinades) {
 }
 
 // Hundreds of thousands of bars at once, as a long chart's first calculation asks: the bars
-// of each binade are shared among threads.
+// of each binade are shared among threads; every bar is the written sum.
 TEST(BinadeSums, ManyBarsAtOnce) {
   const int32_t n = 300000, lo = 1, from = 300;
   const std::vector<int32_t> counts = {41, 283};
   const auto twice = Series(kWalk, (1 << 23) + 999, n, 7);
   std::vector<float> fast(static_cast<size_t>(n - from + 1)), slow(fast.size());
   ASSERT_TRUE(NewestFirstSums(twice, lo, from, n, counts, {fast.data(), slow.data()}));
-  for (int32_t i = from; i <= n; i += 7) {
+  for (int32_t i = from; i <= n; ++i) {
     ASSERT_EQ(Bits(fast[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[0]))) << i;
     ASSERT_EQ(Bits(slow[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[1]))) << i;
   }

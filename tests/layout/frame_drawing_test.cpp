@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/services.h"
+#include "common/vb_error.h"
 #include "layout/bevels.h"
 #include "layout/title_bars.h"
 #include "platform/pixel_surface.h"
@@ -223,6 +225,94 @@ TEST_F(TitleBarDrawing, CaptionIsCutWithDotsOnlyWhenItDoesNotFit) {
   // One character is never cut.
   EXPECT_EQ(FitTitleBarCaption(bar, "W", 10), "W");
   EXPECT_EQ(FitTitleBarCaption(bar, "WW", 10), "W...");
+}
+
+// A drawing that fails: the surface raises `error` at its `at`-th record (counted from 1), once.
+struct FailingOnce {
+  FailingOnce(RecordingSurface& s, size_t at, int error) {
+    s.onRecord = [&s, at, error, record = s.onRecord, done = false](const DrawRecord& r) mutable {
+      if (!done && s.records().size() + 1 == at) {
+        done = true;
+        RaiseError(error);
+      }
+      record(r);
+    };
+  }
+};
+
+class DrawingFailures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = AppServices();
+    AppServices().reportUnexpectedError = [this](const std::string& where, int number, const std::string&) {
+      reports.push_back(where + " #" + std::to_string(number));
+    };
+  }
+  void TearDown() override { AppServices() = saved_; }
+  std::vector<std::string> reports;
+
+ private:
+  Services saved_;
+};
+
+// A button that fails is reported under its own name and left unfinished; the other button
+// and the caption are drawn all the same.
+TEST_F(DrawingFailures, AFailingTitleBarButtonIsReportedAsItselfAndTheBarGoesOn) {
+  RecordingSurface bar(300, 17);
+  bar.SetScaleMode(vbPixels);
+  DrawTitleBar(bar, 2, "Gator");
+  const size_t whole = bar.records().size();
+  // The "Max" button's first drawing: its face fill at the right end.
+  size_t face = 0;
+  for (size_t i = 0; i < bar.records().size(); ++i)
+    if (bar.records()[i].op == "BoxFill" && bar.records()[i].color == vbButtonFace && face == 0) face = i + 1;
+  ASSERT_GT(face, 0u);
+  RecordingSurface failing(300, 17);
+  failing.SetScaleMode(vbPixels);
+  FailingOnce fault(failing, face, kErrOverflow);
+  DrawTitleBar(failing, 2, "Gator");
+  EXPECT_EQ(reports, (std::vector<std::string>{"Chart: drawW95Btn #6"}));
+  // Only the rest of that one button is missing (its face, six frame lines and two symbol lines).
+  EXPECT_EQ(failing.records().size(), whole - 9);
+  bool caption = false;
+  for (const DrawRecord& r : failing.records()) caption = caption || (r.op == "Print" && r.text == "Gator");
+  EXPECT_TRUE(caption);
+  std::vector<Seg> faces;
+  for (const Seg& x : Lines(failing, "BoxFill"))
+    if (x.color == vbButtonFace) faces.push_back(x);
+  EXPECT_EQ(faces, (std::vector<Seg>{{272, 3, 281, 12, Face}}));  // the "Min" button
+}
+
+// The bottom bevel that fails is reported under its own name; the pane bevels go on.
+TEST_F(DrawingFailures, AFailingBottomBevelIsReportedAsItselfAndTheFrameGoesOn) {
+  PaneFrameInput in;
+  in.splitters = true;
+  in.byPosition.resize(3);
+  in.byPosition[1] = {1, {8, 8, 985, 200}, true, false};
+  in.byPosition[2] = {2, {8, 212, 985, 50}, true, false};
+  in.dateStrip = {8, 266, 985, 25};
+  in.dateStripShown = true;
+  RecordingSurface whole(1000, 600);
+  whole.SetScaleMode(vbPixels);
+  DrawPaneBevels(whole, in);
+  const std::vector<Seg> all = Lines(whole);
+  // The bottom bevel's first line: the highlight under the strip.
+  size_t first = 0;
+  for (size_t i = 0; i < all.size() && first == 0; ++i)
+    if (all[i] == Seg{6, 292, 995, 292, Hi}) first = i + 1;
+  ASSERT_GT(first, 0u);
+  RecordingSurface bg(1000, 600);
+  bg.SetScaleMode(vbPixels);
+  FailingOnce fault(bg, first, kErrOverflow);
+  DrawPaneBevels(bg, in);
+  EXPECT_EQ(reports, (std::vector<std::string>{"Chart: DrawBottom3DwithDates #6"}));
+  const std::vector<Seg> drawn = Lines(bg);
+  // Everything before the bevel, and the left column that joins the panes after it.
+  ASSERT_GE(drawn.size(), first);
+  EXPECT_EQ(std::vector<Seg>(drawn.begin(), drawn.begin() + static_cast<long>(first) - 1),
+            std::vector<Seg>(all.begin(), all.begin() + static_cast<long>(first) - 1));
+  EXPECT_EQ(drawn.back(), all.back());
+  EXPECT_LT(drawn.size(), all.size());
 }
 
 }  // namespace

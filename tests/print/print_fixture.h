@@ -87,6 +87,7 @@ class FakeChart : public PrintHost {
   SampleChart& chart;
   dateaxis::DateAxis axis;
   bool redrawRadar = false, closed = false, dateStrip = true;
+  SeriesForm seriesForm = SeriesForm::Auto;
   int zooms = 0, resizes = 0;
   std::vector<int> pointers;
 };
@@ -108,7 +109,11 @@ inline PrintView ViewOf(SampleChart& c, dateaxis::DateAxis* axis, bool dateStrip
   return v;
 }
 
-inline PrintView FakeChart::View() { return ViewOf(chart, &axis, dateStrip); }
+inline PrintView FakeChart::View() {
+  PrintView v = ViewOf(chart, &axis, dateStrip);
+  v.seriesForm = seriesForm;
+  return v;
+}
 
 // Recording services, a memory settings store and a fresh fake printer for each test.
 class PrintTest : public ::testing::Test {

@@ -1,5 +1,8 @@
 // The printer set-up dialog as a user meets it: the saved printer and orientation, the colour
 // box, Print and Cancel, and a printer that keeps failing.
+#include <QGroupBox>
+#include <QImage>
+
 #include "print/print_setup.h"
 #include "print_fixture.h"
 
@@ -52,6 +55,47 @@ TEST_F(SetupDialogTest, EveryCaptionIsWhole) {
     EXPECT_GE(c->Width(), c->ContentWidth()) << c->Name();
     EXPECT_LE(c->Left() + c->Width(), dlg.form().ScaleWidth()) << c->Name();
   }
+}
+
+// Pixels of the frame's caption row (above the frame's line) near `colour`.
+int CaptionInk(QGroupBox& box, OleColor colour) {
+  const QImage image = box.grab().toImage();
+  const QColor want(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  int n = 0;
+  for (int y = 0; y < std::min(image.height(), 12); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 90;
+    }
+  return n;
+}
+
+// The orientation frame's caption stands out, bold in the highlight colour, while the option
+// buttons inside the frame keep the plain font.
+TEST_F(SetupDialogTest, OrientationCaptionIsBoldInTheHighlightColour) {
+  PrintSetup dlg;
+  auto* box = static_cast<QWidget*>(dlg.form().TopWidget())->findChild<QGroupBox*>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->title().toStdString(), "Orientation: ");
+  const OleColor highlight = ResolveColor(SystemColor(COLOR_HIGHLIGHT));
+  const int ink = CaptionInk(*box, highlight);
+  EXPECT_GT(ink, 20);
+  // The same caption in the plain weight, and in the text colour, on a frame of its own.
+  Form plain("Plain");
+  Frame& other = plain.Add<Frame>(nullptr, "Frame1");
+  other.SetCaption("Orientation: ");
+  other.Move(120, 480, 2535, 855);
+  auto* otherBox = static_cast<QWidget*>(plain.TopWidget())->findChild<QGroupBox*>();
+  ASSERT_NE(otherBox, nullptr);
+  EXPECT_EQ(CaptionInk(*otherBox, highlight), 0);
+  other.SetCaptionStyle("MS Sans Serif", 7.8, false, SystemColor(COLOR_HIGHLIGHT));
+  const int thin = CaptionInk(*otherBox, highlight);
+  EXPECT_GT(thin, 0);
+  EXPECT_GT(ink, thin + thin / 8);  // bold strokes are wider
+  // The option buttons are not bold: as wide as the same caption outside any frame.
+  OptionButton& loose = plain.Add<OptionButton>(nullptr, "Loose");
+  loose.SetCaption("Landscape");
+  EXPECT_EQ(dlg.Option2().ContentWidth(), loose.ContentWidth());
 }
 
 TEST_F(SetupDialogTest, UnknownDeviceAndLowerCasePortrait) {

@@ -68,7 +68,7 @@ PaneRenderInputs SampleChart::Inputs() {
   return in;
 }
 
-SampleChart MakeSampleChart(int32_t n, uint32_t seed, int32_t divisor) {
+SampleChart MakeSampleChart(int32_t n, uint32_t seed, int32_t divisor, SampleShape shape) {
   SampleChart c;
   MemorySettingsStore store;
   ReadChartDefaultProperties(c.ppv, store);
@@ -92,9 +92,12 @@ SampleChart MakeSampleChart(int32_t n, uint32_t seed, int32_t divisor) {
     if (Weekday(day) == 1) day += 1;
     c.bars.D[i] = day;
     drift = 0.9 * drift + (rng.Next() - 0.5) * 14;
-    const double open = price;
+    if (shape == SampleShape::Trending) drift = 6 + rng.Next() * 4;
+    double open = price;
+    if (shape == SampleShape::Gapped && i % 40 == 0) open = price = std::max(500.0, price + (rng.Next() - 0.5) * 4000);
     price = std::max(500.0, price + drift + (rng.Next() - 0.5) * 90);
-    const double hi = std::max(open, price) + rng.Next() * 45, lo = std::min(open, price) - rng.Next() * 45;
+    double hi = std::max(open, price) + rng.Next() * 45, lo = std::min(open, price) - rng.Next() * 45;
+    if (shape == SampleShape::Flat) open = price = hi = lo = 5000;
     const double k = divisor / 100.0;
     c.bars.O[i] = static_cast<int32_t>(open * k);
     c.bars.C[i] = static_cast<int32_t>(price * k);

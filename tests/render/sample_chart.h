@@ -33,8 +33,13 @@ struct SampleChart {
   void SetZoom(int32_t z1, int32_t z2);
 };
 
+// The course of the generated prices: a random walk, a steady climb, a walk with a jump every
+// 40 bars, or one price for every bar.
+enum class SampleShape { Random, Trending, Gapped, Flat };
+
 // `n` daily bars from 4 January 2016 with the default chart properties, prices stored as
 // the price times `divisor`.
-SampleChart MakeSampleChart(int32_t n, uint32_t seed = 7, int32_t divisor = 100);
+SampleChart MakeSampleChart(int32_t n, uint32_t seed = 7, int32_t divisor = 100,
+                            SampleShape shape = SampleShape::Random);
 
 }  // namespace vantaro::testing

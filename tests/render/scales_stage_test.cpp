@@ -116,11 +116,26 @@ TEST_F(Stage, HiddenOrFlatPaneGetsBackgroundAndTitleOnly) {
   }
 }
 
+// A pane prints its title at its top left; with its title bar shown the bar carries the title
+// and the pane draws the same lines without printing it.
 TEST_F(Stage, TitleBarShownTakesTheTitlesPlace) {
-  host.titleBars[2] = true;
-  flags.redraw[2] = true;
-  Run();
-  for (const auto& p : Ops(host.pane(2), "Print")) EXPECT_NE(p.text, " Vol");
+  for (const auto& [kind, title] : {std::pair{1, std::string(" Sample Industries")}, {2, std::string(" Vol")}}) {
+    SCOPED_TRACE(kind);
+    std::vector<size_t> titles, lines;
+    for (bool bar : {false, true}) {
+      host.titleBars[static_cast<size_t>(kind)] = bar;
+      host.pane(kind).ClearRecords();
+      flags.redraw[kind] = true;
+      Run();
+      const auto prints = Ops(host.pane(kind), "Print");
+      titles.push_back(static_cast<size_t>(
+          std::count_if(prints.begin(), prints.end(), [&](const auto& p) { return p.text == title; })));
+      lines.push_back(Ops(host.pane(kind), "Line").size());
+    }
+    EXPECT_EQ(titles, (std::vector<size_t>{1, 0}));
+    EXPECT_GT(lines[0], 10u);  // the pane's own drawing, with and without the bar
+    EXPECT_EQ(lines[1], lines[0]);
+  }
 }
 
 TEST_F(Stage, YieldsEvery26StepsAcrossPanes) {

@@ -11,7 +11,6 @@
 #include "common/services.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
-#include "data/load_routines.h"
 #include "engine/broker/broker_window.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -67,6 +66,8 @@ class BatchChartsTest : public ChartWindowTest {
     print::SetPrinter(std::move(p));
     AppServices().msgBox = [this](const std::string& prompt, int, const std::string&) {
       messages.push_back(prompt);
+      if (LoadWindow* w = LoadWindow::IfCreated())
+        statusAtMessage = w->form().FindAs<StatusBar>("StatusBar1")->PanelText(1);
       return vbOK;
     };
     fs::create_directories(fs::path(tempFolder) / "Samples");
@@ -97,6 +98,7 @@ class BatchChartsTest : public ChartWindowTest {
 
   CountingPrinter* printer = nullptr;
   std::vector<std::string> messages;
+  std::string statusAtMessage;  // panel 1 of the Open window's status bar as the last message opened
   std::vector<std::string> dialogs;  // modal windows shown, "disabled" when they take no input
 };
 
@@ -124,6 +126,7 @@ TEST_F(BatchChartsTest, PrintPrintsEveryHighlightedRowAndLeavesNoChartOpen) {
     EXPECT_TRUE(OpenCharts().empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "The 3 selected securites have been printed.");
+    EXPECT_EQ(statusAtMessage, "") << "the status bar names no chart being prepared";
     EXPECT_TRUE(LoadWindowShown());
     EXPECT_TRUE(w.form().FindAs<CommandButton>("BtnExtra1")->Enabled());
     w.form().FindAs<CommandButton>("BtnExit")->SendClick();
@@ -247,19 +250,7 @@ TEST_F(BatchChartsTest, OpenHandsEachHighlightedRowsBarsToAChartOfItsOwn) {
     const PPV& ppv = (*c)->core().ppv;
     EXPECT_EQ(ppv[PPVFilename].Text(), (*row)[kColFilename]);
     EXPECT_EQ(ppv[PPVFormat].Text(), (*row)[kColFormat]);
-    PPV request = ppv;
-    PriceSeries want;
-    LoadRoutines::LoadFile(request, want, 0);
-    if (want.BarCount() > 2) LoadRoutines::SelectData(request, want);
-    ASSERT_GT(want.BarCount(), 2);
-    const PriceSeries& got = (*c)->core().Series();
-    EXPECT_EQ(got.BarCount(), want.BarCount());
-    EXPECT_EQ(got.D, want.D);
-    EXPECT_EQ(got.O, want.O);
-    EXPECT_EQ(got.H, want.H);
-    EXPECT_EQ(got.L, want.L);
-    EXPECT_EQ(got.C, want.C);
-    EXPECT_EQ(got.V, want.V);
+    testing_support::ExpectChartHoldsItsFilesBars(**c);
     EXPECT_FALSE((*c)->ChartBusy());  // its first drawing has run
   }
 }

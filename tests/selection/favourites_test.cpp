@@ -55,14 +55,17 @@ TEST_F(Favourites, NewFolderNumbersAndNameClashes) {
   d.Load(Path("none.txt"), "0");
   ASSERT_TRUE(d.AcceptNewFolder("Second"));
   EXPECT_EQ(d.Folders().back().number, 1);
-  // A blank name, empty or of blanks only, is refused with its own message.
+  // A blank name is accepted once, trimmed to nothing; then an empty or blank name is in use.
   const size_t before = shown_.size();
+  ASSERT_TRUE(d.AcceptNewFolder("   "));
+  EXPECT_EQ(d.Folders().back(), (FavoritesFolder{"", 2}));
+  EXPECT_EQ(shown_.size(), before);
   EXPECT_FALSE(d.AcceptNewFolder(""));
-  EXPECT_FALSE(d.AcceptNewFolder("   "));
+  EXPECT_FALSE(d.AcceptNewFolder("  "));
   ASSERT_EQ(shown_.size(), before + 2);
-  EXPECT_EQ(shown_.back().prompt, "Please type a name for the Favorites Folder.");
+  EXPECT_EQ(shown_.back().prompt, "   is currently being used. Please try again.");
   EXPECT_EQ(shown_.back().title, "Naming Error");
-  EXPECT_EQ(d.Count(), 2);
+  EXPECT_EQ(d.Count(), 3);
 }
 
 TEST_F(Favourites, RenameCountsTheFoldersOwnNameAsInUse) {
@@ -168,14 +171,18 @@ TEST_F(Favourites, FoldersCreatedAfterADamagedReadAreKept) {
   EXPECT_NE(shown_[0].prompt.find("not saved"), std::string::npos);
 }
 
-TEST_F(Favourites, AFailedWriteIsReportedAndKeepsTheOldFile) {
+// A folder made now that cannot be saved is told in plain words, naming the file (the folder
+// can be written: something stands in the temporary file's place); the old file stays.
+TEST_F(Favourites, AFailedWriteIsToldAndKeepsTheOldFile) {
   FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n");
   ASSERT_TRUE(f.AcceptNewFolder("Banks"));
   std::filesystem::create_directories(FavorTxt() + ".tmp" + std::to_string(::getpid()));
+  shown_.clear();
   EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::WriteFailed);
   EXPECT_EQ(*ReadFileText(FavorTxt()), "0,\"Favorites\"\r\n");
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0].rfind("LoadWindow: SaveFavoritesList", 0), 0u);
+  EXPECT_TRUE(reports_.empty());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "The favorites folders could not be saved: the file " + FavorTxt() + " could not be written.");
 }
 
 TEST_F(Favourites, TheListFileBehindEachListState) {

@@ -58,13 +58,18 @@ TEST_F(Search, DepthFirstEachLevelInNameOrderTheStartFolderNotListed) {
   EXPECT_TRUE(leaf.found.empty());
 }
 
-TEST_F(Search, SymbolicLinksAreNotFollowed) {
-  fs::create_directory_symlink(root_, dir_ / "data/A/x/loop");   // back to the top
-  fs::create_directory_symlink(dir_ / "data/c", dir_ / "data/b/alias");
+// A link to a folder is searched as the folder it leads to, where it stands; a link back to a
+// folder on the way down is left out, as the search would never end.
+TEST_F(Search, LinksToFoldersAreSearchedUnlessTheyLoop) {
+  fs::create_directory_symlink(root_, dir_ / "data/A/x/loop");           // back to the top
+  fs::create_directory_symlink(dir_ / "data/A", dir_ / "data/A/y/up");  // back to a folder above
+  fs::create_directory_symlink(dir_ / "data/A", dir_ / "data/b/alias");  // beside: no loop
+  fs::create_directory_symlink(dir_ / "data/nowhere", dir_ / "data/c/broken");
   Recorder rec(root_);
   SearchControl control;
   GetAllFiles(root_, control, rec);
-  EXPECT_EQ(rec.found, (std::vector<std::string>{"/A", "/A/x", "/A/y", "/A/y/deep", "/b", "/c"}));
+  EXPECT_EQ(rec.found, (std::vector<std::string>{"/A", "/A/x", "/A/y", "/A/y/deep", "/b", "/b/alias", "/b/alias/x",
+                                                 "/b/alias/y", "/b/alias/y/deep", "/c"}));
 }
 
 TEST_F(Search, AnAbortStopsAtTheNextCheck) {
@@ -103,9 +108,10 @@ TEST_F(Search, ErrorsEndOneLevelAndTheLevelAboveGoesOn) {
     }
   }
   // A folder that is gone finds nothing and reports nothing.
+  reports_.clear();
   Recorder rec(root_);
   SearchControl control;
   GetAllFiles(root_ + "/missing", control, rec);
   EXPECT_TRUE(rec.found.empty());
-  EXPECT_TRUE(reports_.empty() || reports_.size() == 1u);
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
 }

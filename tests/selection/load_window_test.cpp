@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <map>
@@ -28,6 +29,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/more_controls.h"
+#include "platform/widgets_p.h"
 #include "selection/list_files.h"
 #include "selection/window/load_window.h"
 #include "fixtures.h"
@@ -97,6 +99,16 @@ class LoadWindowTest : public SelectionTest {
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
   }
+  // The window shown on a MetaStock folder of one security, written as `sec` says.
+  LoadWindow& ShowMetaStockFolder(const fixtures::MsSecurity& sec) {
+    fixtures::WriteMetaStockFolder((dir_ / "ms").string(), {sec});
+    Settings().SaveSetting("File", "DirPath", (dir_ / "ms").string());
+    return ShowWindow();
+  }
+  void OpenRow(int row) {
+    ClickRow(row);
+    Button("BtnOpen").SendClick();
+  }
   int MessagesTitled(const std::string& title) const {
     return static_cast<int>(std::count_if(shown_.begin(), shown_.end(), [&](const testing::Shown& s) { return s.title == title; }));
   }
@@ -107,18 +119,98 @@ class LoadWindowTest : public SelectionTest {
   std::function<void()> duringChart_;
 };
 
+// Shown, the window holds every named control of its kind, with its caption, on the screen
+// within the window and not covered by another control's place; Command1 alone lies outside.
 TEST_F(LoadWindowTest, BuildsWithEveryNamedControl) {
-  Form& f = LoadWindow::Instance().form();
+  Form& f = ShowWindow().form();
   EXPECT_EQ(f.Caption(), "Open");
-  for (const char* name : {"Grid1", "Drive1", "Dir1", "SSPanel2", "SSPanel3", "Label3", "CMOFavorites", "Check1",
-                           "LoadPeriods", "DisplayPeriods", "NumberofPeriods", "UpDown1", "UpDown2", "UpDown3",
-                           "cmdDefineASCII", "BtnOpen", "BtnExtra1", "BtnExtra2", "BtnExit", "Command1",
-                           "StatusBar1", "ProgressBar1"})
-    EXPECT_NE(f.Find(name), nullptr) << name;
-  for (int i = 1; i <= 7; ++i) EXPECT_NE(f.FindAs<PictureBox>("OpenTB", i), nullptr) << i;
-  for (int i = 0; i <= 2; ++i) EXPECT_NE(f.FindAs<OptionButton>("Option1", i), nullptr) << i;
-  for (int i = 0; i <= 6; ++i) EXPECT_NE(f.FindAs<OptionButton>("OBCompression", i), nullptr) << i;
-  for (int i = 0; i <= 1; ++i) EXPECT_NE(f.FindAs<Calendar>("Calendar1", i), nullptr) << i;
+  auto* top = static_cast<QWidget*>(f.TopWidget());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  // The control's place in the window's own area, or an empty rectangle when it is not shown.
+  auto placeOf = [&](Control* c) -> QRect {
+    QWidget* w = c ? c->impl().widget.data() : nullptr;
+    if (!w || !w->isVisibleTo(top)) return {};
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+  };
+  auto expectShown = [&](Control* c, const std::string& what) {
+    ASSERT_NE(c, nullptr) << what;
+    const QRect r = placeOf(c);
+    EXPECT_FALSE(r.isEmpty()) << what << " is not shown";
+    EXPECT_TRUE(top->rect().contains(r)) << what << " lies outside the window";
+  };
+  const struct {
+    const char* name;
+    int index;
+    const char* caption;  // null: none to check
+  } kButtons[] = {{"BtnOpen", -1, "&Open"},     {"BtnExtra1", -1, nullptr}, {"BtnExtra2", -1, nullptr},
+                  {"BtnExit", -1, "&Done"},     {"cmdDefineASCII", -1, "Define ASCII"}};
+  for (const auto& b : kButtons) {
+    auto* button = f.FindAs<CommandButton>(b.name);
+    expectShown(button, b.name);
+    if (button && b.caption) {
+      EXPECT_EQ(button->Caption(), b.caption) << b.name;
+    }
+  }
+  expectShown(f.FindAs<Grid>("Grid1"), "Grid1");
+  expectShown(f.FindAs<ComboBox>("Drive1"), "Drive1");
+  expectShown(f.FindAs<ListBox>("Dir1"), "Dir1");
+  expectShown(f.FindAs<ComboBox>("CMOFavorites"), "CMOFavorites");
+  expectShown(f.FindAs<StatusBar>("StatusBar1"), "StatusBar1");
+  expectShown(f.FindAs<ProgressBar>("ProgressBar1"), "ProgressBar1");
+  for (const char* name : {"LoadPeriods", "DisplayPeriods", "NumberofPeriods"}) expectShown(f.FindAs<TextBox>(name), name);
+  for (const char* name : {"UpDown1", "UpDown2", "UpDown3"}) expectShown(f.FindAs<UpDown>(name), name);
+  const struct {
+    const char* name;
+    const char* caption;
+  } kFrames[] = {{"Frame1", "Load Options: "}, {"Frame2", "Compression: "}, {"SSPanel2", nullptr}, {"SSPanel3", nullptr}};
+  for (const auto& fr : kFrames) {
+    auto* frame = f.FindAs<Frame>(fr.name);
+    expectShown(frame, fr.name);
+    if (frame && fr.caption) {
+      EXPECT_EQ(frame->Caption(), fr.caption) << fr.name;
+    }
+  }
+  auto* label3 = f.FindAs<Label>("Label3");
+  expectShown(label3, "Label3");
+  if (label3) {
+    EXPECT_EQ(label3->Caption(), "Favorite Folder:");
+  }
+  auto* check1 = f.FindAs<CheckBox>("Check1");
+  expectShown(check1, "Check1");
+  if (check1) {
+    EXPECT_EQ(check1->Caption(), "Display");
+  }
+  const char* kLoad[] = {"Load all.", "Load", nullptr};  // the third names the dates at run time
+  for (int i = 0; i <= 2; ++i) {
+    auto* o = f.FindAs<OptionButton>("Option1", i);
+    expectShown(o, "Option1 " + std::to_string(i));
+    if (o && kLoad[i]) {
+      EXPECT_EQ(o->Caption(), kLoad[i]) << i;
+    }
+  }
+  const char* kCompression[] = {"Mi&nute", "&Hour", "&Day", "&Week", "&Month", "&Quarter", "&Year"};
+  for (int i = 0; i <= 6; ++i) {
+    auto* o = f.FindAs<OptionButton>("OBCompression", i);
+    expectShown(o, "OBCompression " + std::to_string(i));
+    if (o) {
+      EXPECT_EQ(o->Caption(), kCompression[i]) << i;
+    }
+  }
+  for (int i = 0; i <= 1; ++i) expectShown(f.FindAs<Calendar>("Calendar1", i), "Calendar1 " + std::to_string(i));
+  // The seven tool buttons stand side by side, none over another.
+  std::vector<QRect> tools;
+  for (int i = 1; i <= 7; ++i) {
+    auto* b = f.FindAs<PictureBox>("OpenTB", i);
+    expectShown(b, "OpenTB " + std::to_string(i));
+    tools.push_back(placeOf(b));
+  }
+  for (size_t i = 0; i < tools.size(); ++i)
+    for (size_t j = i + 1; j < tools.size(); ++j) EXPECT_FALSE(tools[i].intersects(tools[j])) << i + 1 << " " << j + 1;
+  // Command1 relists the folder; it lies just outside the window's visible area.
+  auto* command1 = f.FindAs<CommandButton>("Command1");
+  ASSERT_NE(command1, nullptr);
+  EXPECT_EQ(command1->Caption(), "Command1");
+  EXPECT_FALSE(top->rect().intersects(placeOf(command1)));
   ASSERT_NE(f.FindMenu("pm_grid"), nullptr);
   for (const char* item : {"pm_Grid_RDR", "pm_grid_Delete", "pm_grid_DeSelect", "pm_grid_SelectAll",
                            "pm_grid_DeSelectAll"})
@@ -189,12 +281,29 @@ TEST_F(LoadWindowTest, TheChartLimitStopsThePressAfterTheSeventhChart) {
   EXPECT_FALSE(LoadWindowShown());
 }
 
+// The warning comes once the press is over: the options saved, the inputs enabled and the
+// exit button back to "&Done" while it is shown.
 TEST_F(LoadWindowTest, NoHighlightedRowWarnsAndStaysOpen) {
-  ShowWindow();
+  LoadWindow& w = ShowWindow();
+  Settings().DeleteSetting("File", "DirPath");
+  bool enabled = false, saved = false;
+  std::string exitCaption;
+  const auto record = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& p, int style, const std::string& t) {
+    enabled = Grid1().Enabled() && Button("BtnOpen").Enabled() && w.form().FindAs<ComboBox>("CMOFavorites")->Enabled();
+    exitCaption = Button("BtnExit").Caption();
+    saved = !Settings().GetSetting("File", "DirPath").empty();
+    return record(p, style, t);
+  };
   Button("BtnOpen").SendClick();
+  AppServices().msgBox = record;
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].prompt, "Cannot load. No file selected.");
+  EXPECT_EQ(shown_[0].title, "Warning:");
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(exitCaption, "&Done");
+  EXPECT_TRUE(saved);
   EXPECT_TRUE(LoadWindowShown());
   EXPECT_EQ(Button("BtnExit").Caption(), "&Done");
 }
@@ -266,19 +375,26 @@ TEST_F(LoadWindowTest, AFolderScanPaintsEachBuildersStatusText) {
 }
 
 // The TeleChart 2000 version 4 object is asked for at every opening until it is found; on
-// this platform there is none, which is said once.
+// this platform there is none, which is said once a run.
 TEST_F(LoadWindowTest, TheTeleChartObjectIsLookedForAgainUntilFound) {
   LoadRoutines::TC2000Available = false;
+  LoadRoutines::ResetTC2000ObjectForTests();
+  auto openAndClose = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      ShowWindow();
+      Button("BtnExit").SendClick();
+    }
+  };
   ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 2; ++i) {
-    ShowWindow();
-    Button("BtnExit").SendClick();
-  }
+  openAndClose(3);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(LoadRoutines::TC2000Available);
-  // Said at most once a run (an earlier opening of this run may have said it already).
-  EXPECT_EQ(said.find("TeleChart 2000 version 4 is not available"), said.rfind("TeleChart 2000 version 4 is not available"));
-  // Where an object can be created, the next opening finds it and the search stops.
+  const std::string notice = "TeleChart 2000 version 4 is not available on this system.";
+  size_t times = 0;
+  for (size_t at = said.find(notice); at != std::string::npos; at = said.find(notice, at + 1)) ++times;
+  EXPECT_EQ(times, 1u) << said;
+  // Where an object cannot be created yet, every opening asks again; once it can, the next
+  // opening finds it and the search stops.
   class NoSymbols : public TC2000ObjectPort {
    public:
     void GetSymbols(std::vector<std::string>&, std::vector<int32_t>&) override {}
@@ -288,16 +404,18 @@ TEST_F(LoadWindowTest, TheTeleChartObjectIsLookedForAgainUntilFound) {
                    std::vector<int32_t>&, std::vector<int32_t>&, int32_t) override {}
   };
   int asked = 0;
+  bool installed = false;
   SetTC2000ObjectFactory([&](const std::string& id) -> std::unique_ptr<TC2000ObjectPort> {
     ++asked;
-    return id == kTC2000ProgId ? std::make_unique<NoSymbols>() : nullptr;
+    return installed && id == kTC2000ProgId ? std::make_unique<NoSymbols>() : nullptr;
   });
-  for (int i = 0; i < 2; ++i) {
-    ShowWindow();
-    Button("BtnExit").SendClick();
-  }
+  openAndClose(2);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(LoadRoutines::TC2000Available);
+  installed = true;
+  openAndClose(2);
   SetTC2000ObjectFactory({});
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(asked, 3);
   EXPECT_TRUE(LoadRoutines::TC2000Available);
   LoadRoutines::TC2000Available = false;
   LoadRoutines::ResetTC2000ObjectForTests();
@@ -385,8 +503,103 @@ TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
   Button("BtnOpen").SendClick();
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(reports_.empty()) << reports_.front();
+  // The reader says what is wrong with CUT; the Open window adds no notice of its own.
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].prompt, "CUT appears to be either corrupted or deleted from this folder.");
+  EXPECT_EQ(shown_[0].prompt, "F003.DTA is cut short: it holds none of the 2 price records its header counts.");
+}
+
+// A share priced past the scale: the reader's own message says why nothing is charted, and the
+// Open window adds no notice of a file "corrupted or deleted", which it is not.
+TEST_F(LoadWindowTest, AFileRefusedForItsPricesGetsNoCorruptedNotice) {
+  fixtures::MsSecurity sec;
+  sec.name = "BERKSHIRE";
+  for (const double p : {212000.0, 213500.0, 215130.0, 216000.0})
+    sec.bars.push_back(fixtures::Bar{DateSerial(2014, 3, 3) + static_cast<double>(sec.bars.size()), p, p, p, p, 500});
+  ASSERT_EQ(ShowMetaStockFolder(sec).Rows().RowCount(), 1);
+  OpenRow(1);
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "F1.DAT holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+}
+
+// A vendor's index entry with a negative last date: the list shows no last date, and "load all"
+// opens every bar (the invented 09-May-2007 of -8770 ended the load there).
+TEST_F(LoadWindowTest, ANegativeIndexDateListsEmptyAndEndsNoLoad) {
+  fixtures::MsSecurity sec;
+  sec.name = "VENDOR";
+  sec.writeDop = true;
+  for (int i = 0; i < 60; ++i)
+    sec.bars.push_back(fixtures::Bar{DateSerial(2007, 4, 2) + i, 31, 31.5, 30.5, 31.25, 1000});
+  sec.indexLastDate = -8770;
+  Settings().SaveSetting("File", "LoadOption", std::to_string(kLoadAll));
+  LoadWindow& w = ShowMetaStockFolder(sec);
+  ASSERT_EQ(w.Rows().RowCount(), 1);
+  EXPECT_EQ(w.Rows().Row(1)[kColStartDate], "02-Apr-2007");
+  EXPECT_EQ(w.Rows().Row(1)[kColEndDate], "");
+  OpenRow(1);
+  EXPECT_TRUE(shown_.empty()) << shown_.front().prompt;
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].bars, 60);
+}
+
+// A MetaStock file shorter than its header says: the user is told, and the bars it holds open
+// as a chart when there are enough of them; no "corrupted" notice follows.
+TEST_F(LoadWindowTest, AMetaStockFileCutShortSaysSoAndOpensWhatItHolds) {
+  fixtures::MsSecurity sec;
+  sec.name = "BROKEN OFF";
+  for (int i = 0; i < 1800; ++i) sec.bars.push_back(fixtures::Bar{DateSerial(1997, 1, 2) + i, 18, 18.5, 17.5, 18.25, 1000});
+  Settings().SaveSetting("File", "LoadOption", std::to_string(kLoadAll));
+  for (const auto& [length, bars, told] :
+       {std::tuple{100, 2, "F1.DAT is cut short: it holds 2 of the 1,800 price records its header counts; the 2 bars "
+                           "read from them are loaded."},
+        std::tuple{40, 0, "F1.DAT is cut short: it holds none of the 1,800 price records its header counts."}}) {
+    shown_.clear();
+    opened_.clear();
+    LoadWindow& w = ShowMetaStockFolder(sec);
+    ASSERT_EQ(w.Rows().RowCount(), 1);
+    EXPECT_EQ(w.Rows().Row(1)[kColEndDate], FormatDateDMY(sec.bars.back().date));  // the index lists it whole
+    fs::resize_file(dir_ / "ms" / "F1.DAT", static_cast<uintmax_t>(length));
+    OpenRow(1);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_EQ(shown_.size(), 1u) << length;
+    EXPECT_EQ(shown_[0].prompt, told);
+    ASSERT_EQ(opened_.size(), bars > 0 ? 1u : 0u) << length;
+    if (bars > 0) {
+      EXPECT_EQ(opened_[0].bars, bars);
+    }
+    if (LoadWindowShown()) Button("BtnExit").SendClick();
+  }
+}
+
+// A price file deleted after the folder was listed, in a source whose reader reports its
+// failures (CSI) and in one that fails without a word (MetaStock): the load error alone.
+TEST_F(LoadWindowTest, APriceFileDeletedAfterTheListingGivesOnlyTheLoadError) {
+  const fs::path csi = dir_ / "csi";
+  std::vector<fixtures::CsiSecurity> securities(1);
+  securities[0].name = securities[0].symbol = "GONE";
+  securities[0].bars = {fixtures::Bar{DateSerial(2001, 1, 15), 1, 1, 1, 1, 5},
+                        fixtures::Bar{DateSerial(2001, 1, 16), 1, 1, 1, 1, 5}};
+  fixtures::WriteCsiFolder(csi.string(), securities);
+  const fs::path ms = dir_ / "ms";
+  fixtures::MsSecurity sec;
+  sec.name = "VANISHED";
+  sec.bars = securities[0].bars;
+  fixtures::WriteMetaStockFolder(ms.string(), {sec});
+  for (const auto& [folder, file, security] : {std::tuple{csi, fixtures::CsiFileName(1), "GONE"},
+                                               std::tuple{ms, std::string("F1.DAT"), "VANISHED"}}) {
+    Settings().SaveSetting("File", "DirPath", folder.string());
+    LoadWindow& w = ShowWindow();
+    ASSERT_EQ(w.Rows().RowCount(), 1) << file;
+    fs::remove(folder / file);
+    shown_.clear();
+    OpenRow(1);
+    EXPECT_TRUE(opened_.empty()) << file;
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_EQ(shown_.size(), 1u) << file;
+    EXPECT_EQ(shown_[0].prompt, std::string(security) + " appears to be either corrupted or deleted from this folder.");
+    Button("BtnExit").SendClick();
+  }
 }
 
 TEST_F(LoadWindowTest, AnInvertedDateRangeIsRefusedBeforeAnyLoad) {
@@ -455,37 +668,60 @@ TEST_F(LoadWindowTest, FavouritesFolderIsMadeFilledAndShown) {
   EXPECT_EQ(opened_[0].security, std::max(name1, name2));
 }
 
-// A blank name is refused with a message and the dialog stays; the labels show whole.
-TEST_F(LoadWindowTest, FavouritesNameDialogsRefuseABlankNameAndShowTheirLabelsWhole) {
+// A blank name is a name like any other: accepted while no folder bears one, then in use (the
+// dialog stays with "Naming Error"); the folder reads back from "Favor.txt". The labels of both
+// dialogs show whole.
+TEST_F(LoadWindowTest, FavouritesFolderWithABlankNameAndDialogsWithWholeLabels) {
   LoadWindow& w = ShowWindow();
-  for (int button : {5, 6}) {
-    SCOPED_TRACE(button);
-    const size_t before = shown_.size();
-    bool stayed = false, labelsWhole = true;
+  bool labelsWhole = true;
+  const auto press = [&](int button, const std::string& name, bool& stayed) {
     SetModalHook([&](Form& dialog) {
       auto* box = dialog.FindAs<TextBox>(button == 5 ? "txtEntry" : "newName");
       ASSERT_NE(box, nullptr);
-      for (const char* name : {"Label1", "Label2"})
-        if (auto* l = dialog.FindAs<Label>(name)) {
+      for (const char* label : {"Label1", "Label2"})
+        if (auto* l = dialog.FindAs<Label>(label)) {
           labelsWhole = labelsWhole && l->Width() >= l->ContentWidth() && l->Left() + l->Width() <= box->Left();
           if (auto* cur = dialog.FindAs<TextBox>("CurrentName"))
             labelsWhole = labelsWhole && l->Left() + l->Width() <= cur->Left();
         }
-      box->SetText("   ");
+      box->SetText(name);
       dialog.FindAs<CommandButton>("Command2")->SendClick();
       stayed = dialog.Loaded();
-      dialog.FindAs<CommandButton>("Command1")->SendClick();
+      if (stayed) dialog.FindAs<CommandButton>("Command1")->SendClick();
     });
     w.form().FindAs<PictureBox>("OpenTB", button)->SendClick();
     SetModalHook({});
+  };
+  bool stayed = true;
+  press(5, "   ", stayed);
+  EXPECT_FALSE(stayed);
+  EXPECT_TRUE(shown_.empty());
+  ASSERT_EQ(w.Favorites().Count(), 2);
+  EXPECT_EQ(w.Favorites().Folders()[1], (FavoritesFolder{"", 1}));
+  EXPECT_EQ(w.form().Caption(), "Favorites: ");
+  // Now a blank name is in use, for a new folder and for a new name alike.
+  for (int button : {5, 6}) {
+    SCOPED_TRACE(button);
+    const size_t before = shown_.size();
+    press(button, button == 5 ? "" : " ", stayed);
     EXPECT_TRUE(stayed);
-    EXPECT_TRUE(labelsWhole);
     ASSERT_EQ(shown_.size(), before + 1);
+    EXPECT_EQ(shown_.back().prompt, (button == 5 ? "" : " ") + std::string(" is currently being used. Please try again."));
     EXPECT_EQ(shown_.back().title, "Naming Error");
-    EXPECT_EQ(w.Favorites().Count(), 1);
-    ASSERT_NE(w.Favorites().Selected(), nullptr);
-    EXPECT_EQ(w.Favorites().Selected()->name, "Favorites");
+    EXPECT_EQ(w.Favorites().Count(), 2);
   }
+  EXPECT_TRUE(labelsWhole);
+  Button("BtnExit").SendClick();
+  EXPECT_EQ(Lines("Favor.txt"), (std::vector<std::string>{"0,\"Favorites\"\r", "1,\"\"\r"}));
+  // The next showing reads the blank-named folder back and shows it.
+  LoadWindow& again = ShowWindow();
+  ASSERT_EQ(again.Favorites().Count(), 2);
+  EXPECT_EQ(again.Favorites().Folders()[1], (FavoritesFolder{"", 1}));
+  EXPECT_EQ(again.form().Caption(), "Favorites: ");
+  auto* box = again.form().FindAs<ComboBox>("CMOFavorites");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->ListCount(), 2);
+  EXPECT_EQ(box->ListIndex(), 1);
 }
 
 // "Define ASCII" runs the set-up again, which reads "Favor.txt": a folder made in this
@@ -517,7 +753,8 @@ TEST_F(LoadWindowTest, DefineAsciiKeepsTheFavouritesFoldersMadeThisSession) {
       EXPECT_EQ(Lines("Favor.txt").back(), "1,\"Metals\"\r");
       EXPECT_TRUE(reports_.empty());
     } else {
-      EXPECT_FALSE(reports_.empty());
+      EXPECT_TRUE(reports_.empty());
+      EXPECT_EQ(MessagesTitled("Warning:"), 1) << "the folders made now are not saved";
       fs::remove(blocker);
     }
     Button("BtnExit").SendClick();
@@ -660,6 +897,35 @@ TEST_F(LoadWindowTest, TheToolButtonsMoveTheGridBetweenItsLists) {
   EXPECT_EQ(w.Favorites().Count(), 2);
 }
 
+// A rename shows at once wherever the folder's name stands: the caption of the folder on
+// show, the favourites box and the buttons' tips.
+TEST_F(LoadWindowTest, RenamingAFavoritesFolderShowsTheNewNameInTheCaption) {
+  WriteFileAtomic(Path("Favor.txt"), "0,\"Tech Stocks\"\r\n1,\"Metals\"\r\n");
+  WriteFileAtomic(Path("Favor0.txt"), ListFileText({FormatListLine(MakeRow("Apple"))}));
+  LoadWindow& w = ShowWindow();
+  auto rename = [&](const std::string& name) {
+    SetModalHook([&](Form& dialog) {
+      dialog.FindAs<TextBox>("newName")->SendText(name);
+      dialog.FindAs<CommandButton>("Command2")->SendClick();
+    });
+    w.form().FindAs<PictureBox>("OpenTB", 6)->SendClick();
+    SetModalHook(nullptr);
+  };
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  ASSERT_EQ(w.form().Caption(), "Favorites: Tech Stocks");
+  rename("Tech Leaders");
+  EXPECT_EQ(w.form().Caption(), "Favorites: Tech Leaders");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Tech Leaders");
+  EXPECT_EQ(w.form().Find("OpenTB", 2)->ToolTipText(), " Look in Favorites Folder: Tech Leaders ");
+  EXPECT_EQ(Names(w.Rows()), std::vector<std::string>{"Apple"});
+  // With the folder listing on show, the caption stays "Open".
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  rename("Growth");
+  EXPECT_EQ(w.form().Caption(), "Open");
+  EXPECT_EQ(w.form().FindAs<ComboBox>("CMOFavorites")->Text(), "Growth");
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
 // While a search runs, every tool button but the search's own does nothing, and neither does
 // "&Open"; the search's button stops the search, whose rows found so far stay on show.
 TEST_F(LoadWindowTest, WhileASearchRunsEveryButtonButTheSearchDoesNothing) {
@@ -780,31 +1046,49 @@ TEST_F(LoadWindowTest, DeleteKeyRemovesHighlightedRowsFromTheRecentList) {
   EXPECT_EQ(rl[0].rfind(Quoted(kept), 0), 0u);
 }
 
+// OK stores the chosen version; Cancel, and the Escape key as Cancel does, close the dialog
+// with the stored choice as it was, whatever option was picked meanwhile.
 TEST_F(LoadWindowTest, TradeStationDialogStoresTheChosenVersion) {
+  enum Close { kOk, kCancel, kEscape };
   struct Case {
     std::string stored;
-    int press;  // option pressed, -1 for Cancel
+    int pick;  // option picked before closing, -1 for none
+    Close close;
     std::string expected;
   };
-  const Case cases[] = {{"0", 1, "40"}, {"40", 0, "35"}, {"40", -1, "40"}, {"", -1, ""}};
+  const Case cases[] = {{"0", 1, kOk, "40"},      {"40", 0, kOk, "35"},     {"40", -1, kCancel, "40"},
+                        {"", -1, kCancel, ""},    {"40", 0, kEscape, "40"}, {"0", 1, kEscape, "0"},
+                        {"", 1, kEscape, ""}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored + " " + std::to_string(c.pick) + " " + std::to_string(c.close));
     if (c.stored.empty()) Settings().DeleteSetting("File", "ODM Version");
     else Settings().SaveSetting("File", "ODM Version", c.stored);
-    bool sawDefault = false;
+    bool sawDefault = false, closed = false;
     SetModalHook([&](Form& dialog) {
       EXPECT_EQ(dialog.Caption(), "Set Trade Station Version");
       sawDefault = dialog.FindAs<OptionButton>("Opt", c.stored == "40" ? 1 : 0)->Value();
-      if (c.press < 0) {
-        dialog.FindAs<CommandButton>("BtnCancel")->SendClick();
-        return;
+      if (c.pick >= 0) dialog.FindAs<OptionButton>("Opt", c.pick)->SetValue(true);
+      switch (c.close) {
+        case kOk: dialog.FindAs<CommandButton>("BtnOK")->SendClick(); break;
+        case kCancel: dialog.FindAs<CommandButton>("BtnCancel")->SendClick(); break;
+        case kEscape: {
+          // Through the window system, as a key from the keyboard comes, so that the dialog's
+          // own key handling (its cancel button) sees it.
+          auto* top = static_cast<QWidget*>(dialog.TopWidget());
+          top->activateWindow();
+          QApplication::processEvents();
+          QTest::keyClick(top->windowHandle(), Qt::Key_Escape);
+          (void)QTest::qWaitFor([&] { return !dialog.Loaded(); }, 2000);  // a shortcut clicks after a moment
+          break;
+        }
       }
-      dialog.FindAs<OptionButton>("Opt", c.press)->SetValue(true);
-      dialog.FindAs<CommandButton>("BtnOK")->SendClick();
+      closed = !dialog.Loaded();
     });
     ShowTSOptionDialog();
     SetModalHook({});
-    EXPECT_TRUE(sawDefault) << c.stored;
-    EXPECT_EQ(Settings().GetSetting("File", "ODM Version"), c.expected) << c.stored;
+    EXPECT_TRUE(sawDefault);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Settings().GetSetting("File", "ODM Version"), c.expected);
   }
 }
 

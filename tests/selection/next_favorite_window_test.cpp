@@ -69,19 +69,13 @@ class NextFavoriteTest : public ChartWindowTest {
   std::string FilePath(const std::string& name) const { return (fs::path(tempFolder) / name).string(); }
   std::string Security(int k) const { return Trim(rows[static_cast<size_t>(k)][kColSecurity]); }
 
-  // The chart shows row k: its security and file, and the closes its own load of that file gives.
+  // The chart shows row k: its security and file, and the bars its own load of that file gives.
   void ExpectChartShows(int k) {
     ASSERT_TRUE(IsOpenChart(chart));
     const PPV& ppv = chart->core().ppv;
     EXPECT_EQ(Trim(ppv[PPVSecurity].Text()), Security(k));
     EXPECT_EQ(ppv[PPVFilename].Text(), rows[static_cast<size_t>(k)][kColFilename]);
-    PPV request = ppv;
-    PriceSeries want;
-    LoadRoutines::LoadFile(request, want, 0);
-    if (want.BarCount() > 2) LoadRoutines::SelectData(request, want);
-    ASSERT_GT(want.BarCount(), 2);
-    EXPECT_EQ(chart->core().Series().C, want.C);
-    EXPECT_EQ(chart->core().Series().D, want.D);
+    testing_support::ExpectChartHoldsItsFilesBars(*chart);
   }
 
   std::vector<GridRow> rows;

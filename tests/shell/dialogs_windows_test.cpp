@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 
@@ -136,6 +140,41 @@ TEST_F(DialogWindowsTest, AboutBoxTextsAndPlaceOverTheFrame) {
   EXPECT_EQ(sysInfo, "&System Info...");
   EXPECT_NEAR(left, main.form().Left() + main.form().Width() / 2 - 7140 / 2, 15);
   EXPECT_NEAR(top, main.form().Top() + main.form().Height() / 2 - 5124 / 2, 15);
+}
+
+// The Enter key as the keyboard gives it: to the control with the focus.
+void PressEnter(Form& f) {
+  QWidget* top = static_cast<QWidget*>(f.TopWidget());
+  QWidget* target = QApplication::focusWidget();
+  if (!target || !top->isAncestorOf(target)) target = top;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(target, &press);
+  if (!f.Loaded()) return;
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(target, &release);
+}
+
+TEST_F(DialogWindowsTest, AfterSystemInfoEnterPressesOk) {
+  // No system-information program on the path: "System Info..." says so and returns.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", dir.string().c_str(), 1);
+  bool closedByEnter = false;
+  SetModalHook([&](Form& f) {
+    auto* sysInfo = f.FindAs<CommandButton>("cmdSysInfo");
+    QApplication::setActiveWindow(static_cast<QWidget*>(f.TopWidget()));
+    sysInfo->SetFocus();  // as the click or Tab that reached it
+    ASSERT_TRUE(sysInfo->HasFocus());
+    PressEnter(f);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], ": System Information Is Unavailable At This Time");
+    PressEnter(f);
+    closedByEnter = !f.Loaded();
+    if (f.Loaded()) f.FindAs<CommandButton>("cmdOK")->Press();
+  });
+  MainFrame::Main().MMnuAbout_Click();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(closedByEnter);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(DialogWindowsTest, Y2kSettingThroughTheInputBox) {
@@ -274,6 +313,105 @@ TEST_F(DialogWindowsTest, ALinkInThePageTextOpensItsPage) {
   ClickOnText(*gt->form().FindAs<RichTextBox>("rtfPage"), "Placing Trades");
   EXPECT_EQ(gt->model().CurrentPage()->title, "Part 2: Placing Trades");
   MainFrame::Main().MmnuGTClose_Click();
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The window a window manager keeps this one over: its transient parent, which X11 tells the
+// window manager only for dialogs and tool windows.
+QWindow* TransientParentOf(Form& f) {
+  QWidget* w = static_cast<QWidget*>(f.TopWidget());
+  if (!w || !w->windowHandle()) return nullptr;
+  const Qt::WindowType type = w->windowHandle()->type();
+  if (type != Qt::Dialog && type != Qt::Tool) return nullptr;
+  return w->windowHandle()->transientParent();
+}
+
+TEST_F(DialogWindowsTest, HelpWindowsStayAboveTheFrameAndSideBySide) {
+  MainFrame& main = MainFrame::Main();
+  main.form().SetWindowState(vbMaximized);
+  main.MMnuContents_Click();
+  HelpViewerWindow* help = TheHelpViewers().Find((dir / "vqhelp.hlp").string());
+  ASSERT_NE(help, nullptr);
+  // A click on the frame does not bury the help: the window belongs to the frame.
+  main.form().SendClick();
+  main.toolBox().SendClick();
+  auto* frameWidget = static_cast<QWidget*>(main.form().TopWidget());
+  ASSERT_NE(frameWidget->windowHandle(), nullptr);
+  EXPECT_EQ(TransientParentOf(help->form()), frameWidget->windowHandle());
+  // It stays usable while the frame is disabled (the Open window in front).
+  main.form().SetEnabled(false);
+  EXPECT_TRUE(static_cast<QWidget*>(help->form().TopWidget())->isEnabled());
+  main.form().SetEnabled(true);
+
+  // A second help window opens where both can be seen; a third too.
+  main.MMnuTSLink_Click();
+  AppNeighbours().helpUsing();
+  std::vector<Form*> shown = {&help->form()};
+  for (const char* file : {"qxtslink.hlp", "usinghelp.hlp"}) {
+    HelpViewerWindow* w = TheHelpViewers().Find((dir / file).string());
+    ASSERT_NE(w, nullptr) << file;
+    EXPECT_EQ(TransientParentOf(w->form()), frameWidget->windowHandle()) << file;
+    shown.push_back(&w->form());
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Form &a = *shown[i], &b = *shown[j];
+      const bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left();
+      const bool stepped = std::abs(a.Left() - b.Left()) >= 300 && std::abs(a.Top() - b.Top()) >= 300;
+      EXPECT_TRUE(apart || stepped) << i << " " << j << ": " << a.Left() << "," << a.Top() << " " << b.Left() << ","
+                                    << b.Top();
+      EXPECT_GE(b.Left(), 0);
+      EXPECT_LE(b.Top() + b.Height(), ScreenHeight());
+    }
+  // Shown again, a window keeps its place.
+  const double left = shown[1]->Left(), top = shown[1]->Top();
+  main.MMnuTSLink_Click();
+  EXPECT_EQ(shown[1]->Left(), left);
+  EXPECT_EQ(shown[1]->Top(), top);
+}
+
+// Every section of the settings, each as sorted pairs.
+std::map<std::string, Globals::SectionSnapshot> AllSections() {
+  std::map<std::string, Globals::SectionSnapshot> out;
+  for (const char* s : {"CHTProperties", "File", "MainProperties", "Printer", "Tips", "Indicators", "NonDecimal",
+                        "LoadWindow", "LoadMultiplier", "Ticksize"}) {
+    auto pairs = Settings().GetAllSettings(s);
+    std::sort(pairs.begin(), pairs.end());
+    out[s] = pairs;
+  }
+  return out;
+}
+
+TEST_F(DialogWindowsTest, ATourStartedAndEndedLeavesEverySettingsSectionAsItWas) {
+  for (const bool closeTheProgram : {false, true}) {
+    SetSettings(std::make_unique<MemorySettingsStore>());
+    // A user who runs the frame maximised and shows one security's prices in 32nds.
+    Settings().SaveSetting("MainProperties", "WindowState", "2");
+    Settings().SaveSetting("MainProperties", "CrossHairsButtonState", "0");
+    Settings().SaveSetting("MainProperties", "ZoomButtonActiveState", "0");
+    Settings().SaveSetting("MainProperties", "DataWindowXpos", "1200");
+    Settings().SaveSetting("NonDecimal", "T-BONDS", "32");
+    Settings().SaveSetting("File", "y2k", "45");
+    Settings().SaveSetting("CHTProperties", "BrokerTextUseColor", "1");
+    Settings().SaveSetting("Indicators", "ZQAOIncColor", "65280");
+    Settings().SaveSetting("Printer", "Orientation", "Portrait");
+    Settings().SaveSetting("Tips", "CurrentTip", "3");
+    Settings().SaveSetting("LoadMultiplier", "T-BONDS", "10");
+    const auto before = AllSections();
+
+    MainFrame& main = MainFrame::Main();
+    main.form().FindMenu("MmnuGTPart", 2)->Click();
+    ASSERT_TRUE(Globals::TourActive);
+    EXPECT_TRUE(Settings().GetAllSettings("NonDecimal").empty());  // the tour runs on factory settings
+    main.form().FindMenu("MmnuGTPart", 6)->Click();
+    if (closeTheProgram) static_cast<QWidget*>(main.form().TopWidget())->close();
+    else main.form().FindMenu("MmnuGTClose")->Click();
+    EXPECT_FALSE(Globals::TourActive) << closeTheProgram;
+    EXPECT_EQ(AllSections(), before) << (closeTheProgram ? "closing the program" : "Close");
+    ReleaseShellPorts();
+    MainFrame::Destroy();
+    InstallShellPorts();
+  }
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/vb_error.h"
+#include "shell/core/guided_tour.h"
 #include "fixtures.h"
 #include "shell/core/toolbar.h"
 
@@ -27,6 +28,14 @@ TEST_F(FrameTest, GeometryRestoreRules) {
       {"minimised comes back normal", {"9000", "7000", "300", "450", "1"}, {9000, 7000, 300, 450, 0}},
       {"centred on the saved size", {"9000", "7000", nullptr, nullptr, nullptr}, {9000, 7000, 5100, 3700, 2}},
       {"single-precision text", {"9000.5", "7000", "-15", "0", "2"}, {9000.5, 7000, -15, 0, 2}},
+      // A place stored off the screen comes back onto it, moved as little as that needs.
+      {"far up and left", {"9000", "7000", "-99999999", "-99999999", "0"}, {9000, 7000, 0, 0, 0}},
+      {"far down and right", {"9000", "7000", "99999999", "99999999", "2"}, {9000, 7000, 10200, 7400, 2}},
+      {"title above the screen", {"9000", "7000", "300", "-200", "0"}, {9000, 7000, 300, 0, 0}},
+      {"title below the screen", {"9000", "7000", "300", "14300", "0"}, {9000, 7000, 300, 7400, 0}},
+      {"all but a corner to the left", {"9000", "7000", "-8800", "450", "0"}, {9000, 7000, 0, 450, 0}},
+      {"larger than the screen", {"99999999", "99999999", "-99999999", "0", "0"}, {19200, 14400, 0, 0, 0}},
+      {"partly off, title in reach", {"9000", "7000", "15000", "450", "0"}, {9000, 7000, 15000, 450, 0}},
   };
   for (const auto& c : cases) {
     Settings().DeleteSection("MainProperties");
@@ -179,6 +188,48 @@ TEST_F(FrameLoadTest, UnloadOrderSavesStateModesThenEndsTheTour) {
   EXPECT_EQ(Get("MainProperties", "ZoomButtonActiveState"), "-1");
   EXPECT_EQ(Get("MainProperties", "CrossHairsButtonState"), "0");
   EXPECT_EQ(log, std::vector<std::string>{"close tour"});
+
+  // During a tour the frame has the tour's place: the tour's end writes back the frame from
+  // before it, and the tour's frame leaves nothing behind.
+  Settings().DeleteSection("MainProperties");
+  Globals::TourActive = true;
+  frame.MDIForm_Unload();
+  Globals::TourActive = false;
+  EXPECT_EQ(data.closed, 2);
+  EXPECT_TRUE(Settings().GetAllSettings("MainProperties").empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"close tour", "close tour"}));
+}
+
+// The program ends without its unload (the display is gone): what the unload saves is saved,
+// the tour's snapshots written back, and no window is closed.
+TEST_F(FrameLoadTest, WithoutWindowsTheStateIsSavedAndTheTourGivesItsSettingsBack) {
+  FakeToolWindow data;
+  data.left = 1200, data.top = 900;
+  AppNeighbours().dataWindow = [&data] { return static_cast<ToolWindowPort*>(&data); };
+  Globals::DataWindowOpen = true;
+  current = {9000, 7000, 300, 450, 0};
+  FrameController frame(Hooks());
+  frame.SaveStateWithoutWindows();
+  EXPECT_EQ(Get("MainProperties", "DataWindowXpos"), "1200");
+  EXPECT_EQ(Get("MainProperties", "DataWindowYpos"), "900");
+  EXPECT_EQ(Get("MainProperties", "Left"), "300");
+  EXPECT_EQ(Get("MainProperties", "CrossHairsButtonState"), "0");
+
+  // During a tour: the snapshots come back, the tour's frame leaves nothing.
+  Settings().DeleteSection("MainProperties");
+  Globals::TourSavedNonDecimal = {{"T-BONDS", "32"}};
+  Globals::TourSavedMainProperties = {{"WindowState", "2"}};
+  Globals::TourActive = true;
+  frame.SaveStateWithoutWindows();
+  EXPECT_FALSE(Globals::TourActive);
+  EXPECT_EQ(Get("NonDecimal", "T-BONDS"), "32");
+  EXPECT_EQ(Get("MainProperties", "WindowState"), "2");
+  EXPECT_EQ(Get("MainProperties", "Left"), "<absent>");
+  EXPECT_EQ(data.closed, 0);
+  EXPECT_TRUE(log.empty());  // the tour's help windows are left alone
+  Globals::DataWindowOpen = false;
+  Globals::TourSavedNonDecimal.clear();
+  Globals::TourSavedMainProperties.clear();
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ class HelpTourTest : public ShellTest {
     };
     Globals::TourActive = false;
     for (auto* s : {&Globals::TourSavedCHTProperties, &Globals::TourSavedFile, &Globals::TourSavedMainProperties,
-                    &Globals::TourSavedPrinter, &Globals::TourSavedTips, &Globals::TourSavedIndicators})
+                    &Globals::TourSavedPrinter, &Globals::TourSavedTips, &Globals::TourSavedIndicators,
+                    &Globals::TourSavedNonDecimal})
       s->clear();
   }
   void TearDown() override {
@@ -220,13 +221,13 @@ TEST_F(HelpTourTest, PartOneKeepsSettingsLaterPartsDeleteThemAndCloseWritesTheSn
   EXPECT_FALSE(Globals::TourActive);
   EXPECT_EQ(help, (std::vector<std::string>{"/opt/vq/vqgt.hlp#2#0", "/opt/vq/vqgt2.hlp#2#0"}));
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"state2"}));
-  for (const char* s : {"CHTProperties", "File", "MainProperties", "Printer", "Tips", "Indicators"}) {
+  // Every section the tour deleted comes back, the fraction displays of NonDecimal too.
+  for (const char* s : {"CHTProperties", "File", "MainProperties", "Printer", "Tips", "Indicators", "NonDecimal"}) {
     EXPECT_EQ(Get(s, "A"), std::string(s) + "-a") << s;
     EXPECT_EQ(Get(s, "B"), std::string(s) + "-b") << s;
   }
   EXPECT_EQ(Get("MainProperties", "WindowState"), "2");  // the pre-tour frame state wins
   EXPECT_EQ(Get("File", "tourKey"), "x");
-  EXPECT_TRUE(Settings().GetAllSettings("NonDecimal").empty());  // never in the snapshot
 
   // The next tour takes new snapshots.
   Settings().SaveSetting("Tips", "CurrentTip", "4");

@@ -125,10 +125,21 @@ TEST_F(SplashTest, EarlyCloseBeforeOrAfterTheFirstTick) {
   }
 }
 
+// After the first tick the splash stands in front of the frame; a click gives the frame the
+// focus and closes the splash, and a tick already due then brings nothing back in front.
 TEST_F(SplashTest, ClickAfterFirstTickKeepsFrameInFrontOnTheNextTick) {
   Start();
+  Tick();
+  ASSERT_EQ(log, (std::vector<std::string>{"show frame", "focus splash"}));
+  log.clear();
   splash->Image1_Click();
   EXPECT_TRUE(splash->PictureClicked());
+  splash->Timer1_Timer();  // a tick that was due as the click came
+  EXPECT_EQ(log, Join({"focus frame", "close splash"}, Join(kUnload, {"tips"})));
+  const auto lastFocus = std::find_if(log.rbegin(), log.rend(), [](const std::string& e) { return e.rfind("focus ", 0) == 0; });
+  ASSERT_NE(lastFocus, log.rend());
+  EXPECT_EQ(*lastFocus, "focus frame");
+  EXPECT_FALSE(timerOn);
 }
 
 TEST_F(SplashTest, TeleChartObjectIsTriedOnceAndNotWhenAlreadyAvailable) {

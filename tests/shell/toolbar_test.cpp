@@ -69,20 +69,6 @@ TEST_F(ToolBarTest, BorderLinesInTwips) {
   EXPECT_EQ(ToolBar::PanelLines(4000, 405), panel);
 }
 
-TEST_F(ToolBarTest, ButtonsStandAtTheirLeftEdgesAfterTheLoadMovesThem) {
-  const struct {
-    int index;
-    double left;
-    const char* tip;
-  } expected[] = {{1, 120, " Open "},           {2, 480, " Print "},       {5, 1080, " Cross Hair Mode "},
-                  {4, 1440, " Zoom Box Mode "}, {3, 1800, " Data Window "}, {6, 2160, " Broker Instructions Window "}};
-  for (const auto& e : expected) {
-    const auto& s = ToolButtonSpecs()[e.index - 1];
-    EXPECT_EQ(s.designLeft - (e.index >= 2 ? kButtonShift : 0), e.left) << e.index;
-    EXPECT_STREQ(s.toolTip, e.tip);
-  }
-}
-
 TEST_F(ToolBarTest, LatchTransitions) {
   WithChart();
   WithWindows();

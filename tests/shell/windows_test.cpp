@@ -59,19 +59,7 @@ TEST_F(WindowsTest, FrameShowsMenusToolBarAndClock) {
   f.FindMenu("MMnuOpenEOD")->Click();
   EXPECT_TRUE(f.Enabled());  // no Open window yet: the frame stays usable
 
-  // Buttons at their left edges, centred in the strip, button 7 hidden, cross-hairs latched.
-  const struct {
-    int index;
-    double left;
-  } lefts[] = {{1, 120}, {2, 480}, {5, 1080}, {4, 1440}, {3, 1800}, {6, 2160}};
-  for (const auto& l : lefts) {
-    Control* b = f.Find("ToolBarButtons", l.index);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->Left(), l.left) << l.index;
-    EXPECT_EQ(b->Top(), (405 - 315) / 2) << l.index;
-    EXPECT_TRUE(b->Visible());
-  }
-  EXPECT_FALSE(f.Find("ToolBarButtons", 7)->Visible());
+  // Cross-hairs latched as saved (the buttons' places: ToolBarTest below).
   EXPECT_TRUE(Globals::CrossHairsMode);
   EXPECT_FALSE(Globals::ZoomBoxMode);
 
@@ -83,6 +71,35 @@ TEST_F(WindowsTest, FrameShowsMenusToolBarAndClock) {
   // A click on button 4 latches the zoom box.
   f.Find("ToolBarButtons", 4)->SendClick();
   EXPECT_TRUE(Globals::ZoomBoxMode);
+}
+
+using ToolBarTest = WindowsTest;
+
+// The frame lays the buttons out at their design places and its load moves buttons 2 to 7 one
+// button to the left: each stands at its left edge, centred in the strip, side by side in
+// the order 1, 2, 5, 4, 3, 6 with its tool tip, and button 7 is hidden.
+TEST_F(ToolBarTest, ButtonsStandAtTheirLeftEdgesAfterTheLoadMovesThem) {
+  Form& f = MainFrame::Main().form();
+  const struct {
+    int index;
+    double left;
+    const char* tip;
+  } kButtons[] = {{1, 120, " Open "},           {2, 480, " Print "},       {5, 1080, " Cross Hair Mode "},
+                  {4, 1440, " Zoom Box Mode "}, {3, 1800, " Data Window "}, {6, 2160, " Broker Instructions Window "}};
+  double right = 0;
+  for (const auto& e : kButtons) {
+    SCOPED_TRACE(e.index);
+    Control* b = f.Find("ToolBarButtons", e.index);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Left(), e.left);
+    EXPECT_EQ(b->Top(), (405 - 315) / 2);
+    EXPECT_EQ(b->Width(), 360);
+    EXPECT_EQ(b->ToolTipText(), e.tip);
+    EXPECT_TRUE(b->Visible());
+    EXPECT_GE(b->Left(), right);  // none over the one before it
+    right = b->Left() + b->Width();
+  }
+  EXPECT_FALSE(f.Find("ToolBarButtons", 7)->Visible());
 }
 
 TEST_F(WindowsTest, HoverBorderGoesWhenTheMouseJumpsIntoTheEmptyDocumentArea) {
@@ -147,6 +164,45 @@ TEST_F(WindowsTest, ConfirmationNoticeClosesOnOk) {
   EXPECT_EQ(text, "Your selection has been successfully saved as the Default Setting.");
   EXPECT_TRUE(fits);
   EXPECT_TRUE(closed);
+}
+
+// Without input the notice closes itself 2 seconds after it loads; any key closes it at once.
+TEST_F(WindowsTest, ConfirmationNoticeClosesAfterTwoSecondsOrOnAnyKey) {
+  auto e = std::make_unique<ManualTimerEngine>();
+  ManualTimerEngine* engine = e.get();
+  auto previous = SetTimerEngine(std::move(e));
+  bool before = false, after = false;
+  SetModalHook([&](Form& f) {
+    engine->Advance(1999);
+    before = f.Loaded();
+    engine->Advance(1);
+    after = f.Loaded();
+  });
+  ShowConfirmation(nullptr);
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(after);
+  const struct {
+    const char* name;
+    int key;
+    int shift;
+  } kKeys[] = {{"a letter", vbKeyA, 0}, {"a digit", vbKey0 + 7, 0}, {"Space", vbKeySpace, 0},
+               {"Enter", vbKeyReturn, 0}, {"Esc", vbKeyEscape, 0},  {"a capital", vbKeyA, vbShiftMask},
+               {"Down", vbKeyDown, 0},    {"F1", vbKeyF1, 0}};
+  for (const auto& k : kKeys) {
+    SCOPED_TRACE(k.name);
+    bool closed = false, closedAtOnce = false;
+    SetModalHook([&](Form& f) {
+      f.SendKey(k.key, k.shift);
+      closedAtOnce = !f.Loaded();
+      engine->Advance(2000);
+      closed = !f.Loaded();
+    });
+    ShowConfirmation(nullptr);
+    EXPECT_TRUE(closedAtOnce);
+    EXPECT_TRUE(closed);
+  }
+  SetModalHook(nullptr);
+  SetTimerEngine(std::move(previous));
 }
 
 // The splash window on test time: the frame one second after the load, the close five

@@ -1,7 +1,7 @@
 #include "chart/core/colour_scheme.h"
 
-#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "common/vb.h"
 
@@ -90,34 +90,6 @@ bool ReadScheme(const std::string& text, PPV& ppv) {
   }
   for (size_t k = 0; k < kSchemeEntries.size(); ++k) ppv[kSchemeEntries[k].index] = values[k];
   return true;
-}
-
-void RecolourBars(const PPV& ppv, const std::vector<float>& AO, const std::vector<float>& AC,
-                  const PriceSeries& bars, std::vector<int32_t>& barColor) {
-  const int32_t n = bars.BarCount();
-  if (barColor.size() < static_cast<size_t>(n) + 1) barColor.resize(static_cast<size_t>(n) + 1, 0);
-  const auto colour = [&](int index) { return static_cast<int32_t>(ppv[index].ValOf()); };
-  const int32_t bull = colour(PPVZQOHLCBullish), neutral = colour(PPVZQOHLCNeutral), bear = colour(PPVZQOHLCBearish);
-  const auto val = [](const std::vector<float>& v, int32_t i) {
-    return static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0.0f;
-  };
-  for (int32_t i = 1; i <= std::min(n, 38); ++i) barColor[static_cast<size_t>(i)] = neutral;
-  for (int32_t i = 39; i <= n; ++i) {
-    const float ac = val(AC, i), ac1 = val(AC, i - 1), ao = val(AO, i), ao1 = val(AO, i - 1);
-    int32_t c = bear;
-    if (ac > ac1 && ao > ao1) c = bull;
-    else if (ac >= ac1 || ao >= ao1) c = neutral;
-    barColor[static_cast<size_t>(i)] = c;
-  }
-  if (ppv[PPVZQOHLCSquatEnabled].ValOf() != 1) return;
-  const int32_t squat = colour(PPVZQOHLCSquatColor);
-  for (int32_t i = 2; i <= n; ++i) {
-    const auto at = static_cast<size_t>(i), pre = at - 1;
-    if (!(bars.V[at] > bars.V[pre]) || bars.V[at] == 0 || bars.V[pre] == 0) continue;
-    const double before = (static_cast<double>(bars.H[pre]) - bars.L[pre]) / bars.V[pre];
-    const double now = (static_cast<double>(bars.H[at]) - bars.L[at]) / bars.V[at];
-    if (before > now) barColor[at] = squat;
-  }
 }
 
 }  // namespace vantaro::colourscheme

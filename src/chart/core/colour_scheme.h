@@ -1,13 +1,10 @@
 #pragma once
 // The colour-scheme file: a title line and the 32 colour entries of the property vector as
-// "PPV(name),value" lines, and the recolouring of the bars after an import.
+// "PPV(name),value" lines.
 #include <array>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "common/ppv.h"
-#include "common/price_series.h"
 
 namespace vantaro::Globals {
 // The hand-over to the colour-scheme dialog; every one starts as 0 or empty.
@@ -35,10 +32,5 @@ std::string SchemeText(const std::string& title, const PPV& ppv);
 // changes nothing when the text holds fewer fields; otherwise every value is stored as a
 // number.
 bool ReadScheme(const std::string& text, PPV& ppv);
-
-// The bar colours by the imported colours: neutral for bars 1..38, then by AO and AC, then
-// the squat colour when entry 95 is 1.
-void RecolourBars(const PPV& ppv, const std::vector<float>& AO, const std::vector<float>& AC,
-                  const PriceSeries& bars, std::vector<int32_t>& barColor);
 
 }  // namespace vantaro::colourscheme

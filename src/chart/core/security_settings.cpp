@@ -39,7 +39,8 @@ std::optional<int32_t> NewTicksize(const std::string& answer, double divisor) {
   const float t = AnswerValue(answer);
   if (!(t > 0)) return std::nullopt;
   const double v = RoundHalfEven(divisor * static_cast<double>(t));
-  if (!(v >= 1) || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  // A tick finer than the stored prices rounds to 0: it is taken, and saved, as 0.
+  if (!(v >= 0) || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int32_t>(v);
 }
 

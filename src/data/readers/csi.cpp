@@ -61,6 +61,41 @@ inline int32_t RawPrice(Bytes rec, size_t lowOffset, int shift) {
 
 inline int32_t Volume24(Bytes rec, size_t offset) { return U16LE(rec, offset) + 65536 * U8(rec, offset + 2); }
 
+// Stored units per price unit of a fractional price code: 1000 for eighths up to 1000000 for
+// 64ths; 0 for a code below -4, which has no price.
+double FractionUnitsPerPrice(int32_t code) {
+  switch (code) {
+    case -4: return 1000000;
+    case -3: return 100000;
+    case -2: return 10000;
+    case -1: return 1000;
+    default: return 0;
+  }
+}
+
+// A fractional price code's price of x, a raw price times 10000, in the code's units, rounded
+// but not yet brought into 32 bits; 0 for a code below -4.
+double FractionUnits(int32_t code, double x) {
+  static constexpr double kDenominators[] = {8, 16, 32, 64};
+  if (code < -4 || code > -1) return 0;
+  // Eighths keep one decimal digit of the raw price for the numerator, the others two.
+  const double cut = code == -1 ? 100000.0 : 1000000.0;
+  const double w = std::floor(x / cut);
+  const double n = RoundHalfEven((x / cut - w) * (code == -1 ? 10.0 : 100.0));
+  return RoundHalfEven((w + n / kDenominators[-code - 1]) * FractionUnitsPerPrice(code));
+}
+
+// A raw price in the reader's scale: the file's whole number itself for the decimal codes (the
+// range selection sets the divisor of the code; every 18-bit price fits), the fraction's units
+// for the fractional codes. A fraction its units cannot hold in 32 bits (64ths from 2,147.48 on)
+// refuses the load by name.
+inline int32_t CsiPrice(int32_t code, int32_t raw) {
+  if (code >= 0 || raw == 0) return raw;
+  const double v = FractionUnits(code, static_cast<double>(raw) * 10000.0);
+  if (!(v >= -2147483648.0 && v <= 2147483647.0)) throw PriceTooLarge{FractionUnitsPerPrice(code)};
+  return static_cast<int32_t>(v);
+}
+
 void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const FrameRequest req = NormaliseRequest(ppv);
   const int32_t pivot = YearPivot();
@@ -69,12 +104,18 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
 
   ByteFile file;
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  // A file that ends before the last-record number is no file of no records: it is cut short.
+  if (file.Length() < 8) return CutShortBeforeAnyBar(ppv, s, progress, kEndsInsideItsHeader);
   const int64_t headerRecords = static_cast<int64_t>(LastRecordNumber(file)) - 1;
   // Records the header counts but the file does not hold are not read; the series is sized
-  // for the records that are there.
-  const int64_t records = std::min<int64_t>(headerRecords, file.Length() / static_cast<int64_t>(kDtaRecord) - 1);
-  // A file cut short before its first record is damaged (reported as such by the caller).
-  if (records < 1) RaiseError(headerRecords >= 1 ? kErrInputPastEnd : kErrSubscript);
+  // for the records that are there, and the user is told what is missing.
+  const int64_t held = std::max<int64_t>(0, file.Length() / static_cast<int64_t>(kDtaRecord) - 1);
+  const int64_t records = std::min(headerRecords, held);
+  const bool cutShort = held < headerRecords;
+  if (records < 1) {
+    if (!cutShort) RaiseError(kErrSubscript);  // a header of no record: the series cannot be sized
+    return CutShortBeforeAnyBar(ppv, s, progress, HoldsOfCounted(held, headerRecords));
+  }
   progress.Max(records);
   progress.Value(0);
   s.Clear();
@@ -96,10 +137,7 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
       s.D.push_back(MBFNumberToDate(MBF(rec, 0), pivot, true));
       const int32_t raw[4] = {RawPrice(rec, 5, 6), RawPrice(rec, 7, 4), RawPrice(rec, 9, 2), RawPrice(rec, 11, 0)};
       int32_t price[4];
-      for (int p = 0; p < 4; ++p) {
-        const int32_t x = MulL(raw[p], 10000);  // 214749 and above leave the 32-bit range
-        price[p] = x == 0 ? 0 : CSIFractionToDecimal(code, x);
-      }
+      for (int p = 0; p < 4; ++p) price[p] = CsiPrice(code, raw[p]);
       s.O.push_back(price[0]);
       s.H.push_back(price[1]);
       s.L.push_back(price[2]);
@@ -116,35 +154,20 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
     }
   }
   file.Close();
-  if (i == 0) RaiseError(kErrSubscript);  // every record passed over: no bar to cut the series to
+  if (i == 0) {
+    // Every record passed over: no bar to cut the series to (of a whole file, a failure).
+    if (!cutShort) RaiseError(kErrSubscript);
+    s.Clear();
+  }
   progress.Reset();
+  if (cutShort) ReportCutShort(ppv, HoldsOfCounted(held, headerRecords), i);
 }
 
 }  // namespace
 
 int32_t CSIFractionToDecimal(const int32_t& priceCode, const int32_t& scaledPrice) {
   if (priceCode >= 0) return scaledPrice;
-  double result = 0;
-  const double x = scaledPrice;
-  switch (priceCode) {
-    case -4:
-    case -3:
-    case -2: {
-      const double w = std::floor(x / 1000000.0);
-      const double n = RoundHalfEven((x / 1000000.0 - w) * 100.0);
-      if (priceCode == -4) result = RoundHalfEven((w + n / 64.0) * 1000000.0);
-      else if (priceCode == -3) result = RoundHalfEven((w + n / 32.0) * 100000.0);
-      else result = RoundHalfEven((w + n / 16.0) * 10000.0);
-      break;
-    }
-    case -1: {
-      const double w = std::floor(x / 100000.0);
-      const double n = RoundHalfEven((x / 100000.0 - w) * 10.0);
-      result = RoundHalfEven((w + n / 8.0) * 1000.0);
-      break;
-    }
-    default: return 0;
-  }
+  const double result = FractionUnits(priceCode, scaledPrice);
   if (!(result >= -2147483648.0 && result <= 2147483647.0)) return 0;
   return static_cast<int32_t>(result);
 }

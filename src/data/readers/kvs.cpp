@@ -74,16 +74,33 @@ int64_t AcceptedRecords(ByteFile& file, const Header& h) {
   return computed == CLng(static_cast<double>(h.check)) ? records : 0;
 }
 
-// A stored price, already times the divisor, to the nearest whole number.
-inline int32_t Price(float x) { return CLng(static_cast<double>(x)); }
+// A stored price, already times the divisor, to the nearest whole number. The file's check
+// vouches for its bars: a price past 32 bits is one the divisor's scale cannot hold, refused by
+// name (at a divisor of 10000, from 214,748.36 on).
+inline int32_t Price(float x, int32_t divisor) {
+  const double v = static_cast<double>(x);
+  if (std::isfinite(v) && !(std::fabs(v) < 2147483647.5)) throw PriceTooLarge{static_cast<double>(divisor)};
+  return CLng(v);
+}
 
 void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const FrameRequest req = NormaliseRequest(ppv);
   const std::string path = PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text());
   ByteFile file;
   file.Open(path);
-  const int64_t records = AcceptedRecords(file, ReadHeader(file));
+  if (file.Length() < kRecord) return CutShortBeforeAnyBar(ppv, s, progress, kEndsInsideItsHeader);
+  const Header counted = ReadHeader(file);
+  const int64_t held = std::max<int64_t>(0, file.Length() / kRecord - 1);
+  const int64_t records = AcceptedRecords(file, counted);
   file.Close();
+  // A file of fewer records than its header counts is cut short (a copy broken off). Its check
+  // runs over records it does not hold: no bar of it can be vouched for.
+  if (records == 0 && counted.count >= static_cast<float>(kvs::kMinRecords) &&
+      counted.count <= static_cast<float>(kMaxDayNumberRecords) &&
+      static_cast<double>(counted.count) > static_cast<double>(held) + 0.5) {
+    return CutShortBeforeAnyBar(ppv, s, progress, HoldsOfCounted(held, CLng(static_cast<double>(counted.count))),
+                                held > 0 ? "no bar is loaded, as its check needs every record" : "");
+  }
   if (records == 0) {
     // Refused: the empty series, no message.
     s.Clear();
@@ -117,10 +134,10 @@ void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
     const int16_t day = I16LE(rec, 0);
     const bool exchanged = kvs::IsExchangeDay(day);
     s.D.push_back(KvsDate(day));
-    s.O.push_back(Price(F32LE(rec, exchanged ? 14 : 2)));
-    s.H.push_back(Price(F32LE(rec, 6)));
-    s.L.push_back(Price(F32LE(rec, 10)));
-    s.C.push_back(Price(F32LE(rec, exchanged ? 2 : 14)));
+    s.O.push_back(Price(F32LE(rec, exchanged ? 14 : 2), h.divisor));
+    s.H.push_back(Price(F32LE(rec, 6), h.divisor));
+    s.L.push_back(Price(F32LE(rec, 10), h.divisor));
+    s.C.push_back(Price(F32LE(rec, exchanged ? 2 : 14), h.divisor));
     s.V.push_back(I32LE(rec, 18));
   });
   file.Close();

@@ -1,9 +1,11 @@
 #pragma once
 // Constants of the KVS price-file format that the reader shares with whatever writes the
 // files: the integrity check over sampled records and the rule of the exchange days.
+#include <cmath>
 #include <cstdint>
 
 #include "common/vb.h"
+#include "common/vb_error.h"
 
 namespace vantaro::kvs {
 
@@ -17,17 +19,21 @@ inline constexpr int32_t kRunModulus = 1000003;
 inline constexpr int32_t kCheckModulus = 65521;
 
 // The check value of a file of `records` bars; highLow(d, high, low) gives the stored high
-// and low of bar d. Sums go to the nearest whole number (error 6 beyond 32 bits) and keep
-// the sign of their remainders.
+// and low of bar d. Sums go to the nearest whole number (halves to even) and keep the sign of
+// their remainders. They are whole numbers of 64 bits: a high and a low of a thousand million
+// units each add past 32 bits, and the check must hold for every price a file can store
+// (error 6 only for a sum that is no number or beyond any stored price).
 template <class HighLow>
 int32_t CheckValue(int64_t records, HighLow&& highLow) {
-  int32_t run = kCheckSeed;
+  int64_t run = kCheckSeed;
   for (int64_t d = 2; d <= records; d += kSampleStep) {
     float high = 0, low = 0;
     highLow(d, high, low);
-    run = CLng(static_cast<double>(high) + run + static_cast<double>(low)) % kRunModulus;
+    const double sum = static_cast<double>(high) + static_cast<double>(run) + static_cast<double>(low);
+    if (!(std::fabs(sum) < 1e18)) RaiseError(kErrOverflow);
+    run = static_cast<int64_t>(RoundHalfEven(sum)) % kRunModulus;
   }
-  return run % kCheckModulus;
+  return static_cast<int32_t>(run % kCheckModulus);
 }
 
 // Bars on exchange days hold the close first and the open fourth.

@@ -1,7 +1,10 @@
 // MetaStock: the probe, the file list from MASTER and the reader of F<n>.DAT with its
 // optional field list F<n>.DOP.
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -54,16 +57,6 @@ inline double RoundHalfEvenSmall(double x) {
   return (x + kShift) - kShift;
 }
 
-// A price field: the number times 10000 as SingleTimes10000 reads it, so that a stored 9999.75
-// gives 99997500 and a stored 3999.62 gives 39996200 exactly; kept when its size is 1 to 2147483647, negative prices included
-// (back-adjusted futures go below zero).
-inline int32_t PriceOf(float number) {
-  const double x = SingleTimes10000(number);
-  if ((x >= 1.0 && x <= 2147483647.0) || (x <= -1.0 && x >= -2147483647.0))
-    return static_cast<int32_t>(RoundHalfEvenSmall(x));
-  return 0;
-}
-
 // MBFToSingle, inline for exponent bytes 3 to 159: those give a normal single of the same bits
 // moved into place; the rest (tiny, huge, zero) go through MBFToSingle.
 inline float MbfValue(const uint8_t* b) {
@@ -75,7 +68,41 @@ inline float MbfValue(const uint8_t* b) {
 
 inline bool AllZero4(const uint8_t* b) { return (b[0] | b[1] | b[2] | b[3]) == 0; }
 
-// MBFNumberToDate of a file's dates, which run in order: a whole number of five to seven
+// The year, month and day of a stored date number that is a whole number of three to seven
+// digits; false for any other number. The digits decide the century: MetaStock writers store
+// the dates from 2000 on with seven digits (CYYMMDD: 1120315 is 15 March 2012), so six digits
+// are a date of the 1900s (280105 is 5 January 1928, whatever the two-digit-year setting).
+// Fewer digits are the years 00 to 09 of a writer that drops the leading zeros of a two-digit
+// year (105 is 5 January 2000, 10115 is 15 January 2001): those go through the setting.
+bool DateNumberParts(float number, int32_t pivot, int32_t& year, int32_t& month, int32_t& day) {
+  if (!(number >= 100.0f && number < 10000000.0f)) return false;
+  const auto v = static_cast<int32_t>(number);
+  if (static_cast<float>(v) != number) return false;
+  year = v >= 100000 ? 1900 + v / 10000 : CenturyYearWithPivot(v / 10000, pivot);
+  month = (v / 100) % 100;
+  day = v % 100;
+  return true;
+}
+
+// Whether a stored date number is a day of the calendar: its month and its day exist. A date
+// field that is not (negative, a fraction, the 13th month, a price read where a date should be)
+// is no date.
+bool IsCalendarDateNumber(float number, int32_t pivot) {
+  int32_t year = 0, month = 0, day = 0;
+  return DateNumberParts(number, pivot, year, month, day) && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInMonth(year, month);
+}
+
+// A stored MetaStock date number as a date: a whole number of three to seven digits by
+// DateNumberParts (a month or day out of range carries over, as DateSerial counts), anything
+// else through its display text.
+double MetaStockDate(float number, int32_t pivot) {
+  int32_t year = 0, month = 0, day = 0;
+  if (DateNumberParts(number, pivot, year, month, day)) return DateSerial(year, month, day);
+  return MBFNumberToDate(number, pivot, false);
+}
+
+// MetaStockDate of a file's dates, which run in order: a whole number of five to seven
 // digits in the month last seen is that month's first day plus its day less one, as
 // DateSerial counts any day of a month (every year these numbers give lies in its range).
 class DateCache {
@@ -87,14 +114,15 @@ class DateCache {
       if (static_cast<float>(v) == number) {
         const int32_t month = v / 100;
         if (month != month_) {
-          first_ = MBFNumberToDate(static_cast<float>(month * 100 + 1), pivot_, false);
+          first_ = MetaStockDate(static_cast<float>(month * 100 + 1), pivot_);
           month_ = month;
         }
         return first_ + static_cast<double>(v % 100 - 1);
       }
     }
-    return MBFNumberToDate(number, pivot_, false);
+    return MetaStockDate(number, pivot_);
   }
+  int32_t Pivot() const { return pivot_; }
 
  private:
   int32_t pivot_;
@@ -161,6 +189,31 @@ FieldList ReadFieldList(const std::string& dopPath, int32_t& fieldCount) {
   return fl;
 }
 
+// Whether the index entry of the price file F<n>.DAT marks its security intraday ("I" for its
+// time frame). An index that cannot be read marks nothing.
+bool IndexMarksIntraday(const std::string& folder, const std::string& priceFile) {
+  size_t i = 1;
+  int number = 0;
+  while (i < priceFile.size() && priceFile[i] >= '0' && priceFile[i] <= '9' && number <= 255)
+    number = number * 10 + (priceFile[i++] - '0');
+  if (priceFile.empty() || (priceFile[0] != 'F' && priceFile[0] != 'f') || i == 1 || number < 1 || number > 255)
+    return false;
+  try {
+    ByteFile index;
+    index.Open(PathInFolder(folder, "MASTER"));
+    uint8_t entry[kMasterBlock] = {};
+    if (!index.ReadZeroPadded(0, entry, 2)) return false;
+    const int16_t entries = I16LE(Bytes(entry, 2), 0);
+    for (int32_t j = 1; j <= entries; ++j) {
+      if (!index.ReadZeroPadded(static_cast<int64_t>(kMasterBlock) * j, entry, kMasterBlock)) break;
+      if (entry[0] == number) return entry[33] == 'I' || entry[33] == 'i';
+    }
+  } catch (const VbError&) {
+    // no index to ask: the field count alone decides
+  }
+  return false;
+}
+
 // The price-file state of one MetaStock load.
 class MsLoad {
  public:
@@ -197,12 +250,84 @@ class MsLoad {
   static void AddTime(const uint8_t* b, double& date) {
     if (!AllZero4(b)) date += MBFNumberToTime(MbfValue(b));
   }
+  // A price field: the number times 10000 as SingleTimes10000 reads it (a stored 9999.75 gives
+  // 99997500, a stored 3999.62 gives 39996200), to the nearest whole number: 0.0001 is stored a
+  // little below it and still gives 1; negative prices are prices (back-adjusted futures). A
+  // price too large for the scale reads as 0 and is marked for SettleTooLarge.
+  int32_t Price(float number) {
+    const double x = RoundHalfEvenSmall(SingleTimes10000(number));
+    if (std::fabs(x) <= 2147483647.0) return static_cast<int32_t>(x);
+    if (TooLargeToChart(number)) barTooLarge_ = true;
+    return 0;
+  }
+  // After record r is decoded into bar k: a price too large to chart refuses the load at its
+  // end (unless a field list proven wrong has the file read again first), but only in a record
+  // that reads as a bar of one price level, dated by a day of the calendar, its prices within a
+  // factor of ten of each other and of the bar before. Read with a layout that does not fit the
+  // file (a field count or field list that is wrong), dates and volumes land in price fields:
+  // such a file is damaged, not priced too high, and its prices read as 0 as before.
+  void SettleTooLarge(int64_t r, int32_t k) {
+    if (!barTooLarge_) return;
+    barTooLarge_ = false;
+    if (!RecordHoldsTooLarge(r, k)) {
+      // Four fields take the open, high and low from the close without the price limits: a
+      // damaged close past them fails the load.
+      if (!fields_.fieldListMode && f_ == 4) RaiseError(kErrOverflow);
+      return;
+    }
+    tooLargeBar_ = k;
+    tooLarge_ = true;
+  }
+  bool RecordHoldsTooLarge(int64_t r, int32_t k) {
+    int date = -1;
+    std::vector<int> prices;
+    if (fields_.fieldListMode) {
+      for (int i = 0; i < f_; ++i) {
+        const FieldKind kind = fields_.kinds[static_cast<size_t>(i)];
+        if (kind == kDate && date < 0) date = i;
+        if (kind >= kOpen && kind <= kClose) prices.push_back(i);
+      }
+    } else {
+      date = 0;
+      prices = PriceFields();
+    }
+    const uint8_t* b = Record(r);
+    if (date < 0 || !IsCalendarDateNumber(MbfValue(b + 4 * date), dates_.Pivot())) return false;
+    double largest = 0, smallest = 0;
+    for (int i : prices) {
+      const double a = std::fabs(static_cast<double>(MbfValue(b + 4 * i)));
+      if (a == 0) continue;
+      largest = std::max(largest, a);
+      smallest = smallest == 0 ? a : std::min(smallest, a);
+    }
+    if (largest > 10 * smallest) return false;
+    if (k > 1 && tooLargeBar_ != k - 1) {
+      const int64_t before = std::max({std::llabs(s_.O[k - 1]), std::llabs(s_.H[k - 1]), std::llabs(s_.L[k - 1]),
+                                       std::llabs(s_.C[k - 1])});
+      if (largest > static_cast<double>(before) / 1000.0) return false;  // ten times the bar before
+    }
+    return true;
+  }
+  // The price fields of a record in fixed-order mode (from 0).
+  std::vector<int> PriceFields() const {
+    switch (f_) {
+      case 4: return {2};
+      case 5: return {1, 2, 3};
+      case 6: return fields_.intraday ? std::vector<int>{2, 3, 4} : std::vector<int>{1, 2, 3, 4};
+      case 7: return IntradaySeven() ? std::vector<int>{2, 3, 4, 5} : std::vector<int>{1, 2, 3, 4};
+      case 8: return {2, 3, 4, 5};
+      default: return {};
+    }
+  }
   // The volume field at b for bar k (VolumeScale: billions are kept in tenths and so on).
   int32_t VolumeAt(const uint8_t* b, int32_t k) {
     const double v = b[3] < 160 ? static_cast<double>(MbfValue(b)) : MBFVolume(b);
     if (!(std::fabs(v) < VolumeScale::kLargest)) return 0;  // damage reads as no volume, as before
     return volumes_.Scaled(v, s_.V, static_cast<size_t>(k - 1));
   }
+  // Seven fields of an intraday security are date, time, open, high, low, close, volume: so
+  // they are when the index marks the security intraday or a (short) field list names a time.
+  bool IntradaySeven() const { return fields_.intraday || indexIntraday_; }
   void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
   bool DecodeFixed(int64_t r, int32_t k);
 
@@ -215,9 +340,13 @@ class MsLoad {
   ByteFile file_;
   int32_t f_ = 0;
   FieldList fields_;
+  bool indexIntraday_ = false;  // the index marks the security intraday
   int64_t headerRecords_ = 0, records_ = 0;
   std::vector<uint8_t> block_;
   int64_t blockFirst_ = 0, blockEnd_ = 0;
+  bool barTooLarge_ = false;  // a price of the record being decoded is too large to chart
+  bool tooLarge_ = false;     // a bar read so far holds such a price
+  int32_t tooLargeBar_ = 0;   // the last such bar
 };
 
 void MsLoad::ReadBlock(int64_t r) {
@@ -260,10 +389,10 @@ void MsLoad::DecodeFieldList(int64_t r, int32_t k, bool& pastEnd) {
       case kTime:
         if (!AllZero4(b)) date += MBFNumberToTime(v);
         break;
-      case kOpen: s_.O[k] = PriceOf(v); break;
-      case kHigh: s_.H[k] = PriceOf(v); break;
-      case kLow: s_.L[k] = PriceOf(v); break;
-      case kClose: s_.C[k] = PriceOf(v); break;
+      case kOpen: s_.O[k] = Price(v); break;
+      case kHigh: s_.H[k] = Price(v); break;
+      case kLow: s_.L[k] = Price(v); break;
+      case kClose: s_.C[k] = Price(v); break;
       case kVol: s_.V[k] = VolumeAt(b, k); break;
       default: break;
     }
@@ -288,44 +417,50 @@ bool MsLoad::DecodeFixed(int64_t r, int32_t k) {
   auto& V = s_.V[k];
   switch (f_) {
     case 4: {
+      // The open, high and low are the close; a close beyond any price fails the load (one too
+      // large to chart, in a record that is no bar, too: SettleTooLarge).
       const float close = field(3);
-      C = PriceOf(close);
+      if (!(std::fabs(RoundHalfEvenSmall(SingleTimes10000(close))) <= 2147483647.0) && !TooLargeToChart(close))
+        RaiseError(kErrOverflow);
+      O = H = L = C = Price(close);
       V = VolumeAt(b + 4 * (4 - 1), k);
-      O = H = L = CLng(SingleTimes10000(close));
       break;
     }
     case 5:
-      H = PriceOf(field(2));
-      L = PriceOf(field(3));
-      C = PriceOf(field(4));
+      H = Price(field(2));
+      L = Price(field(3));
+      C = Price(field(4));
       V = VolumeAt(b + 4 * (5 - 1), k);
       O = C;
       break;
     case 6:
       if (fields_.intraday) {
         AddTime(b + 4, s_.D[k]);
-        H = PriceOf(field(3));
-        L = PriceOf(field(4));
-        C = PriceOf(field(5));
+        H = Price(field(3));
+        L = Price(field(4));
+        C = Price(field(5));
         V = VolumeAt(b + 4 * (6 - 1), k);
         O = C;
         break;
       }
       [[fallthrough]];
     case 7:
-      O = PriceOf(field(2));
-      H = PriceOf(field(3));
-      L = PriceOf(field(4));
-      C = PriceOf(field(5));
-      V = VolumeAt(b + 4 * (6 - 1), k);
-      break;
+      if (f_ == 6 || !IntradaySeven()) {
+        O = Price(field(2));
+        H = Price(field(3));
+        L = Price(field(4));
+        C = Price(field(5));
+        V = VolumeAt(b + 4 * (6 - 1), k);
+        break;
+      }
+      [[fallthrough]];  // seven intraday fields are the eight without the open interest
     case 8:
       // Date, time, open, high, low, close, volume, open interest: intraday bars keep their time.
       AddTime(b + 4, s_.D[k]);
-      O = PriceOf(field(3));
-      H = PriceOf(field(4));
-      L = PriceOf(field(5));
-      C = PriceOf(field(6));
+      O = Price(field(3));
+      H = Price(field(4));
+      L = Price(field(5));
+      C = Price(field(6));
       V = VolumeAt(b + 4 * (7 - 1), k);
       break;
     default: break;
@@ -342,6 +477,11 @@ bool MsLoad::Run() {
   const std::string path = PathInFolder(folder, name);
 
   file_.Open(path);
+  // A file that ends before its record count is cut short, not a file of no records.
+  if (file_.Length() < 4) {
+    CutShortBeforeAnyBar(ppv_, s_, progress_, kEndsInsideItsHeader);
+    return true;
+  }
   uint8_t w[2] = {0, 0};
   file_.ReadZeroPadded(2, w, 2);
   // The record count is unsigned: a one-minute file holds up to 65,534 records.
@@ -360,6 +500,7 @@ bool MsLoad::Run() {
   if (f_ < 0) RaiseError(kErrSubscript);
   const std::string dopName = name.size() >= 3 ? name.substr(0, name.size() - 3) + "DOP" : std::string("DOP");
   fields_ = ReadFieldList(PathInFolder(folder, dopName), f_);
+  indexIntraday_ = !fields_.fieldListMode && IndexMarksIntraday(folder, name);
   if (fields_.setAside != 0) ppv_[PPVRL] = Variant(static_cast<int>(f_));
   UpdateRecordCount();
 
@@ -393,11 +534,13 @@ bool MsLoad::Run() {
     if (fields_.fieldListMode) {
       s_.D[k] = 0;
       DecodeFieldList(r, k, pastEnd);
+      SettleTooLarge(r, k);
     } else {
       if (!DecodeFixed(r, k)) {
         --k;  // the restored record size ends the file before this record
         break;
       }
+      SettleTooLarge(r, k);
       // A close jump after a short field list: the list was wrong; read again at the old count.
       if (fields_.setAside != 0 && k > 1 &&
           static_cast<int64_t>(s_.C[k]) > 3 * static_cast<int64_t>(s_.C[k - 1])) {
@@ -406,6 +549,8 @@ bool MsLoad::Run() {
         for (auto* a : {&s_.O, &s_.H, &s_.L, &s_.C, &s_.V}) std::fill(a->begin(), a->end(), 0);
         k = 0;
         volumes_.Reset();
+        tooLarge_ = barTooLarge_ = false;
+        tooLargeBar_ = 0;
         r = s - 1;
         continue;
       }
@@ -419,8 +564,10 @@ bool MsLoad::Run() {
     }
   }
   file_.Close();
+  if (tooLarge_) throw PriceTooLarge{};
   s_.Resize(k);
   progress_.Reset();
+  if (records_ < headerRecords_) ReportCutShort(ppv_, HoldsOfCounted(records_, headerRecords_), k);
   return true;
 }
 
@@ -471,10 +618,13 @@ void GetDirMS(std::string& folder, FileList& list, int32_t& count) {
         row[4] = RawText(block, 36, 14);
       }
       row[2] = RawText(block, 33, 1);
-      // A damaged entry's dates are left empty; the other entries are listed as usual.
+      // A date field that is no day of the calendar (vendors store negative last dates) lists
+      // as no date, which never ends a load; a damaged entry's dates are left empty as well.
       ReadListedDates(row, [&] {
-        row[5] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 25)), pivot));
-        row[6] = FormatDateDMY(YYMMDDToDateWithPivot(FormatSingle(MBF(block, 29)), pivot));
+        for (const auto& [column, offset] : {std::pair{size_t{5}, size_t{25}}, std::pair{size_t{6}, size_t{29}}}) {
+          const float number = MBF(block, offset);
+          row[column] = IsCalendarDateNumber(number, pivot) ? FormatDateDMY(MetaStockDate(number, pivot)) : std::string();
+        }
       });
       row[7] = folder;
       row[8] = "MS";
@@ -496,6 +646,10 @@ void LoadFileMS(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   try {
     MsLoad load(ppv, s, progress);
     load.Run();
+  } catch (const PriceTooLarge&) {
+    s.Clear();
+    progress.Reset();
+    ReportPriceTooLarge(ppv);
   } catch (const std::exception&) {
     // The MetaStock reader fails without a message: the caller sees an empty series.
     s.Clear();

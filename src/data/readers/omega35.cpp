@@ -72,13 +72,34 @@ class Od35Load {
   const Progress& progress_;
 };
 
+// The number of decimal digits of a positive whole number.
+int DecimalDigits(int64_t v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
 // x x 10000 to the nearest whole number; negative prices (back-adjusted futures) are prices
-// too. A price too large for that is refused rather than divided down: a tenth of every later
-// price would be charted as the price.
-int32_t Price(float stored) {
+// too. A price too large for that in the first bar is refused rather than divided down: a
+// tenth of every later price would be charted as the price. In a later bar it is one field
+// written in the wrong scale: it is shifted by a power of ten to the digits of the same field
+// of the bar before (`previous`, stored; one digit more from 10,000,000 on), 0 when that bar
+// has no price there; refused only when the shifted price still cannot be held.
+int32_t Price(float stored, const int32_t* previous) {
   const double x = static_cast<double>(stored);
   if (std::isnan(x) || std::fabs(x) < static_cast<double>(1e-8f) || std::fabs(x) > 100000000.0) return 0;
-  return ScaledPrice(SingleTimes10000(stored));
+  const double v = SingleTimes10000(stored);
+  if (!previous || (v < 2147483647.5 && v > -2147483648.5)) return ScaledPrice(v);
+  if (*previous <= 0) return 0;
+  const double a = std::fabs(x);
+  const int m = a >= 10000000.0 ? static_cast<int>(std::floor(std::log10(a))) : DecimalDigits(static_cast<int64_t>(a));
+  const int shift = DecimalDigits(*previous) - m;
+  double tens = 1;
+  for (int k = 0; k < std::abs(shift); ++k) tens *= 10;
+  return ScaledPrice(shift >= 0 ? x * tens : x / tens);
 }
 
 void Od35Load::Run(PPV& ppv) {
@@ -86,19 +107,28 @@ void Od35Load::Run(PPV& ppv) {
   ppv[PPVNonDecimal] = Variant(0);
   ByteFile file;
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  if (file.Length() < kHeaderBytes) return CutShortBeforeAnyBar(ppv, s_, progress_, kEndsInsideItsHeader);
   const int64_t r = BarBytes(KindByte(file));
   const int16_t lastDay = DayAt(file, 74);
   const int64_t wholeBars = std::max<int64_t>(0, (file.Length() - kHeaderBytes) / r - 1);
   // The bars are counted in 16 bits: the last bar is looked for no further than that, and a
   // file whose last bar lies beyond is damaged.
   int64_t count = wholeBars;
+  bool lastFound = false;
   for (int64_t i = 1; i <= std::min<int64_t>(wholeBars, 32768); ++i) {
     if (DayAt(file, kHeaderBytes + i * r) == lastDay) {
       count = i;
+      lastFound = true;
       break;
     }
   }
   if (count > 32767) RefuseDamaged();
+  // No bar of the day the header names as the last, and every bar the file holds is older: the
+  // file ends before its last bars (a copy broken off). A header of no day (0) names none.
+  const double lastHeld = count > 0 ? DayToDate(DayAt(file, kHeaderBytes + count * r)) : 0;
+  const bool cutShort = !lastFound && lastDay != 0 && (count == 0 || lastHeld < DayToDate(lastDay));
+  if (cutShort && count == 0)
+    return CutShortBeforeAnyBar(ppv, s_, progress_, EndsBeforeItsLastDay(false, 0, DayToDate(lastDay)));
   progress_.Max(count);
   progress_.Value(0);
   s_.Clear();
@@ -115,14 +145,16 @@ void Od35Load::Run(PPV& ppv) {
                       (static_cast<uint32_t>(U16LE(rec, 4 + 4 * static_cast<size_t>(k))) << 16);
       std::memcpy(&f[k], &bits, 4);
     }
-    s_.O[i] = Price(f[0]);
-    s_.H[i] = Price(f[1]);
-    s_.L[i] = Price(f[2]);
-    s_.C[i] = Price(f[3]);
+    const bool later = i > 1;
+    s_.O[i] = Price(f[0], later ? &s_.O[i - 1] : nullptr);
+    s_.H[i] = Price(f[1], later ? &s_.H[i - 1] : nullptr);
+    s_.L[i] = Price(f[2], later ? &s_.L[i - 1] : nullptr);
+    s_.C[i] = Price(f[3], later ? &s_.C[i - 1] : nullptr);
     s_.D[i] = DayToDate(I16LE(rec, 0));
   }
   file.Close();
   progress_.Reset();
+  if (cutShort) ReportCutShort(ppv, EndsBeforeItsLastDay(true, lastHeld, DayToDate(lastDay)), static_cast<int32_t>(count));
 }
 
 }  // namespace

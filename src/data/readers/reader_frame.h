@@ -145,7 +145,11 @@ bool AbortRequested();
 // A price the reader's scale (price x 10000 in 32 bits) cannot hold: 214,748.36 or more, or
 // -214,748.36 or less. The load is refused with a message rather than the price dropped as
 // damage or divided down (a tenth of every later price would be charted as the price).
-struct PriceTooLarge {};
+struct PriceTooLarge {
+  // Stored units per price unit: a source that keeps prices at another scale (64ths of CSI in
+  // millionths, KVS at its file's divisor) holds a largest price of its own.
+  double unitsPerPrice = 10000;
+};
 
 // A price scaled by 10000, to the nearest whole number; too large for 32 bits it refuses the load.
 inline int32_t ScaledPrice(double x10000) {
@@ -153,8 +157,30 @@ inline int32_t ScaledPrice(double x10000) {
   return CLng(x10000);
 }
 
-// Tells the user which file holds prices too large to chart.
-void ReportPriceTooLarge(const PPV& ppv);
+// A whole number with thousands separators: 1,826.
+std::string Grouped(int64_t whole);
+
+// ---- files cut short ------------------------------------------------------------------------
+
+// What a price file cut short (a copy or a download broken off) holds, as the user is told it.
+// Of the records its header counts: "it holds 2 of the 1,800 price records its header counts".
+std::string HoldsOfCounted(int64_t held, int64_t counted);
+// A file of records alone, ending inside one: "it holds 6 whole price records and part of another".
+std::string HoldsPartOfARecord(int64_t whole);
+// A file whose header names the day of its last bar: "its price records end on 03-Jan-2001,
+// before 05-Jan-2001, the last day its header gives".
+std::string EndsBeforeItsLastDay(bool anyRecord, double lastHeld, double lastOfHeader);
+inline constexpr const char* kEndsInsideItsHeader = "it ends before the end of its header";
+
+// Tells the user that the file is cut short, what it holds and how many bars were read from it
+// and loaded (`noBar`, when given, says why none was); the load is explained (LoadExplained),
+// so that no "corrupted or deleted" notice follows. Charted without a word, the few bars of a
+// broken-off copy would pass for the whole history.
+void ReportCutShort(const PPV& ppv, const std::string& holds, int32_t loaded, const std::string& noBar = {});
+
+// Tells the user which file holds prices too large to chart (the largest price its scale
+// holds: 214,748.36 in ten-thousandths), and that the load is explained (LoadExplained).
+void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused = {});
 
 // Whether a stored single is a price too large to chart rather than damage: finite and under
 // 100,000,000 (bytes changed at random mostly read as far larger numbers or none).
@@ -236,6 +262,11 @@ class Progress {
   bool show_;
 };
 
+// A file cut short before its first whole record: the empty series, the progress bar at 0, and
+// the user told what the file holds.
+void CutShortBeforeAnyBar(const PPV& ppv, PriceSeries& s, const Progress& progress, const std::string& holds,
+                          const std::string& noBar = {});
+
 // A list builder's end: the rows built replace the list passed in, count is theirs and the
 // progress bar is back at 0.
 void ListBuilt(FileList& built, FileList& list, int32_t& count);
@@ -266,25 +297,32 @@ bool ReadListedDates(FileListRow& row, F&& read) {
   return false;
 }
 
+// A price file that is not there (deleted after the folder was listed), cannot be opened or
+// read, or ends inside a record: the caller's load error ("... corrupted or deleted ...") says
+// all there is to say, without the unexpected-error window first.
+inline bool UnreadableFileError(int number) {
+  return number == kErrFileNotFound || number == kErrPathFileAccess || number == kErrDeviceIO ||
+         number == kErrInputPastEnd;
+}
+
 // Step G's trap around a reader's body: any failure empties the series, resets the progress
 // bar and reports the reader's failure text, so nothing escapes with a partial series. A file
-// that ends inside a record is damaged, not a fault of the program: its empty series is
-// reported by the caller as a corrupted file, without the unexpected-error window first.
+// that is damaged or cannot be read is no fault of the program (UnreadableFileError).
 template <typename Body>
 void RunTrapped(const char* failureText, const PPV& ppv, PriceSeries& s, const Progress& progress, Body&& body) {
   try {
     body();
-  } catch (const PriceTooLarge&) {
+  } catch (const PriceTooLarge& refused) {
     s.Clear();
     progress.Reset();
-    ReportPriceTooLarge(ppv);
+    ReportPriceTooLarge(ppv, refused);
   } catch (const DamagedFile&) {
     s.Clear();
     progress.Reset();
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();
-    if (e.number() != kErrInputPastEnd) ReportUnexpectedError(failureText, e.number(), e.description());
+    if (!UnreadableFileError(e.number())) ReportUnexpectedError(failureText, e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();

@@ -92,10 +92,10 @@ void LoadTc4(PPV& ppv, PriceSeries& s, const readers::Progress& progress) {
     const int64_t k = static_cast<int64_t>(m) + 1 - i;
     progress.Value(i);
     s.D[static_cast<size_t>(i)] = DateNumberToDate(At(d, k));
-    s.O[static_cast<size_t>(i)] = CLng(static_cast<double>(At(o, k)) * 10000.0);
-    s.H[static_cast<size_t>(i)] = CLng(static_cast<double>(At(h, k)) * 10000.0);
-    s.L[static_cast<size_t>(i)] = CLng(static_cast<double>(At(l, k)) * 10000.0);
-    s.C[static_cast<size_t>(i)] = CLng(static_cast<double>(At(c, k)) * 10000.0);
+    s.O[static_cast<size_t>(i)] = readers::ScaledPrice(static_cast<double>(At(o, k)) * 10000.0);
+    s.H[static_cast<size_t>(i)] = readers::ScaledPrice(static_cast<double>(At(h, k)) * 10000.0);
+    s.L[static_cast<size_t>(i)] = readers::ScaledPrice(static_cast<double>(At(l, k)) * 10000.0);
+    s.C[static_cast<size_t>(i)] = readers::ScaledPrice(static_cast<double>(At(c, k)) * 10000.0);
     s.V[static_cast<size_t>(i)] = At(v, k);
     if (readers::AbortRequested()) {
       s.Clear();
@@ -114,13 +114,16 @@ namespace LoadRoutines {
 
 TC2000ObjectPort* TC2000Object() { return Object().get(); }
 
+namespace {
+bool absenceSaid = false;
+}  // namespace
+
 bool CreateTC2000Object() {
   try {
     if (!Factory()) {
       // No automation object can exist on this platform: said once a run, not at each retry.
-      static bool said = false;
-      if (!said) std::fprintf(stderr, "TeleChart 2000 version 4 is not available on this system.\n");
-      said = true;
+      if (!absenceSaid) std::fprintf(stderr, "TeleChart 2000 version 4 is not available on this system.\n");
+      absenceSaid = true;
       return false;
     }
     auto created = Factory()(kTC2000ProgId);
@@ -136,7 +139,10 @@ void TC2000NoticeClosed(bool doNotShowAgain) {
   if (doNotShowAgain) Settings().SaveSetting("file", "TC2000v4", "1");
 }
 
-void ResetTC2000ObjectForTests() { Object().reset(); }
+void ResetTC2000ObjectForTests() {
+  Object().reset();
+  absenceSaid = false;
+}
 
 void GetDirTC2000(std::string& folder, FileList& list, int32_t& count) {
   count = 0;
@@ -185,6 +191,10 @@ void LoadFileTC2000v4(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const readers::Progress progress(showProgress);
   try {
     LoadTc4(ppv, s, progress);
+  } catch (const readers::PriceTooLarge& refused) {
+    s.Clear();
+    progress.Reset();
+    readers::ReportPriceTooLarge(ppv, refused);
   } catch (const std::exception& ex) {
     const auto* e = dynamic_cast<const VbError*>(&ex);
     const int number = e ? e->number() : (dynamic_cast<const std::bad_alloc*>(&ex) ? kErrOutOfMemory : kErrInvalidCall);

@@ -108,7 +108,7 @@ void TrimInPlace(std::string& t) {
 inline int32_t PriceField(const std::string& line, int start1, std::string& work) {
   work.assign(Mid(line, start1, 10));
   if (work.find(',') != std::string::npos) StripCommas(work);
-  return CLng(Val(work) * 10000.0);
+  return ScaledPrice(Val(work) * 10000.0);
 }
 
 bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {

@@ -178,10 +178,10 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
           case kTime:
             if (const auto t = ASCIIFieldToTime(field, l.timeFormat)) s.D[i] += *t;
             break;
-          case kOpen: s.O[i] = CLng(ParseFractionPrice(field) * 10000.0); break;
-          case kHigh: s.H[i] = CLng(ParseFractionPrice(field) * 10000.0); break;
-          case kLow: s.L[i] = CLng(ParseFractionPrice(field) * 10000.0); break;
-          case kClose: s.C[i] = CLng(ParseFractionPrice(field) * 10000.0); break;
+          case kOpen: s.O[i] = ScaledPrice(ParseFractionPrice(field) * 10000.0); break;
+          case kHigh: s.H[i] = ScaledPrice(ParseFractionPrice(field) * 10000.0); break;
+          case kLow: s.L[i] = ScaledPrice(ParseFractionPrice(field) * 10000.0); break;
+          case kClose: s.C[i] = ScaledPrice(ParseFractionPrice(field) * 10000.0); break;
           case kVolume: s.V[i] = volumes.Scaled(Val(field), s.V, i - 1); break;
           default: break;
         }
@@ -295,11 +295,15 @@ void LoadFileASCII(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
   try {
     LoadText(ppv, s, showProgress);
+  } catch (const PriceTooLarge& refused) {
+    s.Clear();
+    progress.Reset();
+    ReportPriceTooLarge(ppv, refused);
   } catch (const VbError& e) {
     s.Clear();
     progress.Reset();
     if (e.number() == kErrOverflow) ReportOverflow();
-    else ReportUnexpectedError("LoadWindow: LoadFileASCII", e.number(), e.description());
+    else if (!UnreadableFileError(e.number())) ReportUnexpectedError("LoadWindow: LoadFileASCII", e.number(), e.description());
   } catch (const std::bad_alloc&) {
     s.Clear();
     progress.Reset();

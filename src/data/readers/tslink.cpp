@@ -151,22 +151,29 @@ void DayAndMonth(const std::string& text, double& day, double& month) {
   month = Val(Mid(text, 4, 2));
 }
 
-// The date of field 2, day and month as DayAndMonth reads them; the year from its last two
-// characters through the pivot, or from its last four characters as written.
-double RecordDate(const std::string& text, int32_t pivot, bool fourDigitYear) {
+// The year of field 2: written with four digits (05/01/1925) it is taken as written; only a
+// year of two digits goes through the two-digit-year pivot (a history from 1925 would
+// otherwise be charted in 2025).
+int32_t YearOf(const std::string& text, int32_t pivot) {
+  const auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  const size_t n = text.size();
+  if (n >= 4 && digit(n - 1) && digit(n - 2) && digit(n - 3) && digit(n - 4) && (n == 4 || !digit(n - 5)))
+    return CLng(Val(Right(text, 4)));
+  return CenturyYearWithPivot(CLng(Val(Right(text, 2))), pivot);
+}
+
+// The date of field 2, day and month as DayAndMonth reads them, the year as YearOf.
+double RecordDate(const std::string& text, int32_t pivot) {
   double d = 0, m = 0;
   DayAndMonth(text, d, m);
-  const int32_t day = CLng(d);
-  const int32_t month = CLng(m);
-  const int32_t year = fourDigitYear ? CLng(Val(Right(text, 4))) : CenturyYearWithPivot(CLng(Val(Right(text, 2))), pivot);
-  return DateSerial(year, month, day);
+  return DateSerial(YearOf(text, pivot), CLng(m), CLng(d));
 }
 
 // The list's date: day first as the file writes it; a text that is no calendar day fails.
 double ListDate(const std::string& text, int32_t pivot) {
   double day = 0, month = 0;
   DayAndMonth(text, day, month);
-  const int32_t year = CenturyYearWithPivot(CLng(Val(Right(text, 2))), pivot);
+  const int32_t year = YearOf(text, pivot);
   if (text.size() < 6 || !(month >= 1 && month <= 12) || day != std::floor(day) || month != std::floor(month) ||
       !(day >= 1 && day <= DaysInMonth(year, static_cast<int>(month))))
     RaiseError(kErrTypeMismatch);
@@ -218,14 +225,14 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
     if (!file.AtEnd()) {
       bool whole = file.Next();
       n = 1;
-      ppv[PPVStartDate] = Variant::Date(RecordDate(file.Field(2), pivot, true));
+      ppv[PPVStartDate] = Variant::Date(RecordDate(file.Field(2), pivot));
       std::string lastDate = file.Field(2);
       while (whole && !file.AtEnd()) {
         whole = file.Next();
         ++n;
         lastDate = file.Field(2);
       }
-      ppv[PPVEndDate] = Variant::Date(RecordDate(lastDate, pivot, false));
+      ppv[PPVEndDate] = Variant::Date(RecordDate(lastDate, pivot));
     }
     ppv[PPVE] = Variant(static_cast<double>(n));
     file.Close();
@@ -245,7 +252,7 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
     progress.Value(k);
     if (file.AtEnd() || !file.Next()) break;
     if (!dated || file.Field(2) != dateText) {
-      date = RecordDate(file.Field(2), pivot, false);
+      date = RecordDate(file.Field(2), pivot);
       dateText = file.Field(2);
       dated = true;
     }

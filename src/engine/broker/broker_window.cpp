@@ -17,6 +17,31 @@ namespace vantaro {
 
 namespace {
 
+// The first `length` positions of a document, with their formats.
+RichDocument FirstPositions(const RichDocument& d, int32_t length) {
+  RichDocument out(d.FontName(), d.FontSize());
+  int32_t left = length;
+  bool first = true;
+  RichCharFormat mark;
+  for (const RichParagraph& p : d.Paragraphs()) {
+    if (!first) {
+      if (left < 2) break;
+      out.Append(kLineBreak, mark);
+      left -= 2;
+    }
+    first = false;
+    out.SetLastParagraphFormat(p.format);
+    for (const RichRun& r : p.runs) {
+      if (left <= 0) break;
+      const std::string part = r.text.substr(0, static_cast<size_t>(left));
+      out.Append(part, r.format);
+      left -= static_cast<int32_t>(part.size());
+    }
+    mark = p.mark;
+  }
+  return out;
+}
+
 constexpr const char* kSection = "CHTProperties";
 constexpr const char* kFontNameKey = "BrokerText.Font.Name";
 constexpr const char* kFontSizeKey = "BrokerText.Font.Size";
@@ -26,9 +51,10 @@ constexpr double kDefaultFontSize = 8;
 // A print whose step fails again after its report is abandoned.
 constexpr int kPrintReports = 2;
 
+// Never destroyed at exit: windows must not be taken down after the toolkit (Destroy()).
 std::unique_ptr<BrokerWindow>& Slot() {
-  static std::unique_ptr<BrokerWindow> window;
-  return window;
+  static auto* window = new std::unique_ptr<BrokerWindow>();
+  return *window;
 }
 
 // A single-precision number as settings text ("8", "10.5", "7.8").
@@ -91,9 +117,10 @@ void BrokerWindow::BuildControls() {
   f.SetBorderStyle(5);  // sizable tool window: no minimise button, not in the task bar
   text_ = &f.Add<RichTextBox>(nullptr, "BrokerText");
   text_->Move(0, 0, kBrokerWindowDefaultWidth, kBrokerWindowDefaultHeight);
-  // The box shows built text only; typing into it would part it from what is copied.
-  text_->SetLocked(true);
   text_->onMouseDown = [this](const MouseArgs& a) { BrokerText_MouseDown(a.button); };
+  text_->onChange = [this] {
+    if (!rendering_) BrokerText_Change();
+  };
   f.onResize = [this] { Form_Resize(); };
   f.onUnload = [this](int&) { Form_Unload(); };
 
@@ -165,6 +192,11 @@ bool BrokerWindow::UseColor() const { return mnuColor_->Checked(); }
 void BrokerWindow::Render() {
   // The box reads the document's RTF in one pass; its reader leaves out a last paragraph
   // without text, so missing line breaks at the end are typed after it.
+  struct Filling {
+    bool& on;
+    explicit Filling(bool& flag) : on(flag) { on = true; }
+    ~Filling() { on = false; }
+  } filling(rendering_);
   RichTextBox& box = *text_;
   box.SetTextRTF(WriteRtf(doc_));
   const std::string want = EncodeUtf8(DecodeText(doc_.Text()));
@@ -181,6 +213,20 @@ void BrokerWindow::Render() {
   if (box.Text() != want) TypeDocument();
   box.SetSelStart(0);
   box.SetSelLength(0);
+}
+
+void BrokerWindow::BrokerText_Change() {
+  RichDocument typed(doc_.FontName(), doc_.FontSize());
+  std::string error;
+  if (!ReadRtf(text_->TextRTF(), typed, error)) return;
+  // The box's rich text may end in an empty paragraph more than its text shows.
+  const std::string shown = text_->Text();
+  if (typed.Text() != shown) {
+    if (typed.Text().compare(0, shown.size(), shown) != 0) return;
+    typed = FirstPositions(typed, static_cast<int32_t>(shown.size()));
+  }
+  typed.SetFont(doc_.FontName(), doc_.FontSize());  // the box keeps its own font
+  doc_ = std::move(typed);
 }
 
 void BrokerWindow::TypeDocument() {
@@ -294,6 +340,10 @@ void BrokerWindow::mnuPrintRTF_Click() {
       }
       ++step;
       continue;
+    } catch (const NoticeError& e) {
+      // The PDF printer's folder cannot be written: told as it stands, and nothing to retry.
+      MsgBox(e.description(), vbOKOnly | vbExclamation, e.title());
+      return;
     } catch (const VbError& e) {
       number = e.number();
       description = e.description();

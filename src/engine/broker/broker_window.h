@@ -103,6 +103,8 @@ class BrokerWindow {
   // Shows the document in the box with every paragraph and run format.
   void Render();
   void TypeDocument();
+  // What the user typed into the box becomes the document, which copy, save and print use.
+  void BrokerText_Change();
   void SetPrintStep(const std::string& step);
 
   std::unique_ptr<Form> form_;
@@ -113,6 +115,7 @@ class BrokerWindow {
   std::string printStep_;
   bool loaded_ = false;
   bool unloading_ = false;
+  bool rendering_ = false;  // the box is being filled from the document
 };
 
 // The chart's side of the broker window: LastBrokerBar, BrokerBar and the one-shot

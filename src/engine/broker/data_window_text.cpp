@@ -29,8 +29,9 @@ T At(const std::vector<T>& v, int64_t i) {
   return At(std::span<const T>(v), i);
 }
 
-// A single-precision value as its own number text has it: seven significant digits, so the
-// float's binary tail (12.3456773757935 for 12.34568) never fills the narrow value column.
+// The value at the mouse, a single-precision position, to the seven significant digits it
+// holds: its fifteen-digit text would run past the narrow value column, and cut there a small
+// value's exponent form would lose its exponent (3.72000001464039E-05 read as 3.7200000146).
 double SingleValue(float v) {
   if (!std::isfinite(v) || v == 0) return v;
   char text[32];
@@ -70,7 +71,7 @@ class Rows {
     auto line = [&](std::span<const float> s, int ahead) {
       if (!(x_ <= zoomEnd + ahead)) return std::string();
       const float v = At(s, x_);
-      return v != 0 ? price(SingleValue(v)) : std::string();
+      return v != 0 ? price(v) : std::string();
     };
     Put(line(in_.blLong, 8));
     Put(line(in_.blMedium, 5));

@@ -731,7 +731,12 @@ void LoadWindow::BtnOpen_Click() {
   ApplyExitButton();
   SetPointer(vbArrow);
   SetStatusPanel(1, "");
-  if (r.closeWindow || closeAsked) CloseWindow();
+  if (r.closeWindow || closeAsked) {
+    CloseWindow();
+  } else if (!r.anyHighlighted) {
+    // Told once the window is usable again: its inputs, "&Done" and the arrow are back.
+    MsgBox("Cannot load. No file selected.", vbOKOnly, "Warning:");
+  }
 }
 
 // Added for the batch runs: the row through the same hooks as "&Open".

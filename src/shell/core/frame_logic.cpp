@@ -1,5 +1,7 @@
 #include "shell/core/frame_logic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "common/files.h"
@@ -7,7 +9,9 @@
 #include "common/settings.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
+#include "shell/core/guided_tour.h"
 #include "shell/core/neighbours.h"
+#include "shell/core/shell_globals.h"
 #include "shell/core/toolbar.h"
 
 namespace vantaro::shell {
@@ -68,6 +72,19 @@ std::string SingleText(double v) {
 }
 }  // namespace
 
+void BringOntoScreen(FrameGeometry& g, double sw, double sh) {
+  if (!(sw > 0 && sh > 0)) return;
+  if (!(g.width > 0 && std::isfinite(g.width))) g.width = sw * 2 / 3;
+  if (!(g.height > 0 && std::isfinite(g.height))) g.height = sh * 2 / 3;
+  g.width = std::min(g.width, sw);
+  g.height = std::min(g.height, sh);
+  const bool titleInReach = std::isfinite(g.left) && std::isfinite(g.top) && g.top >= 0 &&
+                            g.top + kTitleReach <= sh && g.left + g.width >= kTitleReach && g.left + kTitleReach <= sw;
+  if (titleInReach) return;
+  g.left = std::isfinite(g.left) ? std::clamp(g.left, 0.0, sw - g.width) : (sw - g.width) / 2;
+  g.top = std::isfinite(g.top) ? std::clamp(g.top, 0.0, sh - g.height) : (sh - g.height) / 2;
+}
+
 FrameGeometry RestoreFrameGeometry(double sw, double sh) {
   FrameGeometry g;
   g.width = ReadNumber("Width", sw * 2 / 3);
@@ -77,6 +94,7 @@ FrameGeometry RestoreFrameGeometry(double sw, double sh) {
   const double state = ReadNumber("WindowState", 2);
   if (state != 0 && state != 1 && state != 2) RaiseError(kErrInvalidProperty);
   g.windowState = state == 1 ? 0 : static_cast<int>(state);
+  BringOntoScreen(g, sw, sh);
   return g;
 }
 
@@ -142,9 +160,30 @@ void FrameController::MDIForm_Unload() {
     } catch (...) {
     }
   }
-  SaveFrameGeometry(h_.currentGeometry());
-  SaveToolBarModes();
+  // During a tour the frame has the tour's reduced place: the tour's end writes back what
+  // was there before, and nothing of the tour's frame may stay behind where nothing was.
+  if (!Globals::TourActive) {
+    SaveFrameGeometry(h_.currentGeometry());
+    SaveToolBarModes();
+  }
   n.closeGuidedTour();
+}
+
+void FrameController::SaveStateWithoutWindows() {
+  try {
+    auto& n = AppNeighbours();
+    if (Globals::DataWindowOpen && n.dataWindow)
+      if (ToolWindowPort* w = n.dataWindow()) SaveDataWindowPlace(*w);
+    if (!Globals::TourActive) {
+      SaveFrameGeometry(h_.currentGeometry());
+      SaveToolBarModes();
+    }
+    if (Globals::TourActive) {
+      WriteBackTourSnapshots();
+      Globals::TourActive = false;
+    }
+  } catch (...) {
+  }
 }
 
 }  // namespace vantaro::shell

@@ -35,8 +35,15 @@ struct FrameGeometry {
 };
 // Load steps 5 and 6: saved values or the defaults (two thirds of the screen, centred,
 // maximised); a saved minimised state comes back normal. A saved text that is no number,
-// or a window state other than 0, 1 or 2, raises error 13 or 380.
+// or a window state other than 0, 1 or 2, raises error 13 or 380. A saved place that leaves
+// the title bar out of reach is brought onto the screen (BringOntoScreen).
 FrameGeometry RestoreFrameGeometry(double screenWidth, double screenHeight);
+// How much of the title bar must lie on the screen for a stored place to be kept, twips.
+inline constexpr double kTitleReach = 300;
+// A place from which the frame's title bar is not in reach (a screen that is gone, a damaged
+// file) goes wholly onto the screen, moved as little as that needs; a frame larger than the
+// screen is cut to it, and a size that is no size is the default.
+void BringOntoScreen(FrameGeometry& g, double screenWidth, double screenHeight);
 // Unload steps 2 and 3: the state always, the geometry only in the normal state.
 void SaveFrameGeometry(const FrameGeometry& g);
 // Resize: the width a normal frame is given (raised to the minimum); other states keep it.
@@ -67,6 +74,10 @@ class FrameController {
   bool MDIForm_Load();
   // MDIForm_Unload steps 1 to 5; the caller ends the program afterwards.
   void MDIForm_Unload();
+  // The program ends without its unload (the display is gone): what the unload saves is
+  // saved (the data window's place, the frame, the tool-bar modes, the tour's snapshots),
+  // and no window is touched. Never raises.
+  void SaveStateWithoutWindows();
 
  private:
   FrameHooks h_;

@@ -25,9 +25,10 @@ namespace {
 constexpr double kTourWidthShare = 6900.0 / 9600.0;
 
 // The snapshot variables beside their sections, in the order of TourSnapshotSections.
-std::array<Globals::SectionSnapshot*, 6> SnapshotVariables() {
-  return {&Globals::TourSavedCHTProperties, &Globals::TourSavedFile,  &Globals::TourSavedMainProperties,
-          &Globals::TourSavedPrinter,       &Globals::TourSavedTips, &Globals::TourSavedIndicators};
+std::array<Globals::SectionSnapshot*, 7> SnapshotVariables() {
+  return {&Globals::TourSavedCHTProperties, &Globals::TourSavedFile,       &Globals::TourSavedMainProperties,
+          &Globals::TourSavedPrinter,       &Globals::TourSavedTips,       &Globals::TourSavedIndicators,
+          &Globals::TourSavedNonDecimal};
 }
 
 int ErrorNumberOf(const std::exception& e) {
@@ -47,9 +48,14 @@ const std::vector<TourPart>& TourParts() {
 }
 
 const std::vector<std::string>& TourSnapshotSections() {
-  static const std::vector<std::string> s = {"CHTProperties", "File", "MainProperties", "Printer", "Tips",
-                                             "Indicators"};
+  static const std::vector<std::string> s = {"CHTProperties", "File",       "MainProperties", "Printer",
+                                             "Tips",          "Indicators", "NonDecimal"};
   return s;
+}
+
+void WriteBackTourSnapshots() {
+  const auto vars = SnapshotVariables();
+  for (size_t i = 0; i < vars.size(); ++i) Globals::RestoreSettingsSection(TourSnapshotSections()[i], *vars[i]);
 }
 
 void GuidedTour::MmnuGTPart_Click(int index) {
@@ -95,8 +101,7 @@ void GuidedTour::MmnuGTClose_Click() {
     dlgGT.HelpFile = HelpFilePath("vqgt.hlp");
     dlgGT.HelpCommand = cdlHelpQuit;
     dlgGT.ShowHelp();
-    const auto vars = SnapshotVariables();
-    for (size_t i = 0; i < vars.size(); ++i) Globals::RestoreSettingsSection(TourSnapshotSections()[i], *vars[i]);
+    WriteBackTourSnapshots();
     dlgGT.HelpFile = HelpFilePath("vqgt2.hlp");
     dlgGT.ShowHelp();
     Globals::TourActive = false;

@@ -20,6 +20,8 @@ inline SectionSnapshot TourSavedMainProperties;
 inline SectionSnapshot TourSavedPrinter;
 inline SectionSnapshot TourSavedTips;
 inline SectionSnapshot TourSavedIndicators;
+// The tour deletes the fraction displays chosen per security too; they come back with the rest.
+inline SectionSnapshot TourSavedNonDecimal;
 
 // Every pair of the snapshot saved in the section, first to last; keys the section gained
 // since stay. An error ends it silently.
@@ -57,6 +59,9 @@ struct TourHooks {
   // Ends the program (after a failure while closing the tour).
   std::function<void()> endProgram;
 };
+
+// The settings part of the tour's end: every snapshot written back into its section.
+void WriteBackTourSnapshots();
 
 class GuidedTour {
  public:
