@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <filesystem>
 
 #include "common/files.h"
@@ -237,13 +237,13 @@ TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
   g.SetRowSel(1);
   g.SetCellBackColor(RGB(192, 192, 192));
   f.Show();
-  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  auto* t = static_cast<QTableView*>(g.impl().widget.data());
   for (bool enabled : {true, false}) {
     g.SetEnabled(enabled);
     QApplication::processEvents();
     const QImage shot = t->viewport()->grab().toImage();
     for (int row : {1, 2}) {
-      const QRect cell = t->visualItemRect(t->item(row, 0));
+      const QRect cell = t->visualRect(t->model()->index(row, 0));
       int dark = 0;
       for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
@@ -266,7 +266,7 @@ TEST(Grid, FixedRowStaysAtTheTopWhileTheRowsScroll) {
   g.onSelChange = [&] { ++selChanges; };
   f.Show();
   QApplication::processEvents();
-  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  auto* t = static_cast<QTableView*>(g.impl().widget.data());
   t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
   QApplication::processEvents();
   ASSERT_GT(g.TopRow(), 2);
@@ -308,7 +308,7 @@ TEST(Grid, CurrentCellKeepsTheColumnsInPlace) {
   for (int c = 0; c < 14; ++c) g.SetColWidth(c, 1500);
   f.Show();
   QApplication::processEvents();
-  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  auto* t = static_cast<QTableView*>(g.impl().widget.data());
   ASSERT_GT(t->horizontalScrollBar()->maximum(), 0);
   g.SetRow(35);
   g.SetCol(13);

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -1186,14 +1186,14 @@ TEST_F(LoadWindowTest, EachLoadDateCalendarShowsAllSevenDays) {
 TEST_F(LoadWindowTest, ClickedRowsStayUnderThePointer) {
   LoadWindow& w = ShowWindow();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  auto* t = static_cast<QWidget*>(w.form().TopWidget())->findChild<QTableWidget*>();
+  auto* t = static_cast<QTableView*>(Grid1().impl().widget.data());
   ASSERT_NE(t, nullptr);
   ASSERT_GE(w.Rows().RowCount(), 7);
   ASSERT_GT(t->verticalScrollBar()->maximum(), 0);  // more rows than the grid shows
   QWidget* cells = t->viewport();
   static ulong stamp = 5000000;
   auto click = [&](int row, Qt::KeyboardModifiers mods) {
-    const QRect r = t->visualItemRect(t->item(row, 0));
+    const QRect r = t->visualRect(t->model()->index(row, 0));
     const QPointF at = r.center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent e(type, at, cells->mapToGlobal(at), Qt::LeftButton,
@@ -1205,12 +1205,12 @@ TEST_F(LoadWindowTest, ClickedRowsStayUnderThePointer) {
     QApplication::processEvents();
   };
   const int top = t->verticalScrollBar()->value();
-  const QRect third = t->visualItemRect(t->item(3, 0)), sixth = t->visualItemRect(t->item(6, 0));
+  const QRect third = t->visualRect(t->model()->index(3, 0)), sixth = t->visualRect(t->model()->index(6, 0));
   click(3, Qt::NoModifier);
   EXPECT_EQ(t->verticalScrollBar()->value(), top);
-  EXPECT_EQ(t->visualItemRect(t->item(3, 0)), third);
+  EXPECT_EQ(t->visualRect(t->model()->index(3, 0)), third);
   click(6, Qt::ControlModifier);
-  EXPECT_EQ(t->visualItemRect(t->item(6, 0)), sixth);
+  EXPECT_EQ(t->visualRect(t->model()->index(6, 0)), sixth);
   for (int r = 1; r <= w.Rows().RowCount(); ++r)
     EXPECT_EQ(w.Rows().IsHighlighted(r), r == 3 || r == 6) << r;
 }
