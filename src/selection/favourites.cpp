@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
@@ -62,9 +63,14 @@ FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const 
     return FoldersSaveOutcome::WriteFailed;
   }
   if (!WriteFileAtomic(foldersFile, text)) {
-    ReportUnexpectedError("LoadWindow: SaveFavoritesList", kErrPathFileAccess);
+    // Folders made, renamed or deleted now are lost: that is always told. The same list
+    // written back is not, when the user heard already that the folder cannot be written.
+    if (changed_ || !NoteAppFolderWriteFailed())
+      MsgBox(SaveFailedText("The favorites folders could not be saved", foldersFile), vbOKOnly | vbExclamation,
+             "Warning:");
     return FoldersSaveOutcome::WriteFailed;
   }
+  NoteAppFolderWriteOk();
   if (besideDamaged) {
     MsgBox("The favorites folders file " + foldersFile + " was damaged. Its old contents were kept in " + damagedCopy +
                ", and the favorites folders as shown now were saved.",
@@ -180,7 +186,8 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
     return 0;
   }
   if (!PutListLinesFirst(file, lines, kFavoritesReadLimit)) {
-    ReportUnexpectedError("LoadWindow: OpenTB_Click", kErrPathFileAccess);
+    MsgBox(SaveFailedText("The highlighted securities could not be added to the favorites folder " + SelectedName(), file),
+           vbOKOnly | vbExclamation, "Warning:");
     return 0;
   }
   const int added = static_cast<int>(lines.size());

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/settings.h"
@@ -82,9 +83,15 @@ int RunShell(int& argc, char** argv) {
     NoteSettingsFailureShown();
     MsgBox(start.settingsNotice, vbOKOnly | vbExclamation, "Warning:");
   }
-  if (!start.appFolderOk)
+  if (!start.appFolderOk) {
+    NoteAppFolderFailureShown();
     MsgBox("The program's folder " + start.appFolder + " could not be created. Lists and settings may not be saved.",
            vbOKOnly | vbExclamation, "Warning:");
+  } else if (!FolderWritable(start.appFolder)) {
+    // Said once here; the lists, layouts and prints that cannot be saved later add nothing.
+    NoteAppFolderFailureShown();
+    MsgBox(AppFolderNotWritableText(start.appFolder), vbOKOnly | vbExclamation, "Warning:");
+  }
 
   auto splash = std::make_unique<SplashWindow>();
   splash->LoadAndShow();

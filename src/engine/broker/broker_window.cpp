@@ -340,6 +340,10 @@ void BrokerWindow::mnuPrintRTF_Click() {
       }
       ++step;
       continue;
+    } catch (const NoticeError& e) {
+      // The PDF printer's folder cannot be written: told as it stands, and nothing to retry.
+      MsgBox(e.description(), vbOKOnly | vbExclamation, e.title());
+      return;
     } catch (const VbError& e) {
       number = e.number();
       description = e.description();
