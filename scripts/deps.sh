@@ -1,6 +1,8 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs.
-vantaro_packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+# libx11-dev and libxcb1-dev: the program's end when its X display goes away; xvfb: the test
+# of that end, on a display of its own.
+vantaro_packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev libx11-dev libxcb1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb)
 
 vantaro_install_deps() {
   local missing=()

@@ -126,7 +126,9 @@ void BM_Scroll300BarWindow(benchmark::State& state) {
 BENCHMARK(BM_Scroll300BarWindow)->Unit(benchmark::kMillisecond);
 
 // The window end moved one bar on, onto a row not computed yet: also a signal run (bar
-// colours, the new row and its position).
+// colours, the new row and its position). The untimed set-up of each step (a new signal
+// table, the window one bar back) costs far more than the step itself (about 40 ms at
+// 100,000 bars), so a fixed number of steps keeps the run short.
 void BM_ZoomEndOneBarOn(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   PPV request = Request();
@@ -144,7 +146,7 @@ void BM_ZoomEndOneBarOn(benchmark::State& state) {
     benchmark::DoNotOptimize(engine.signalTable.Row(n));
   }
 }
-BENCHMARK(BM_ZoomEndOneBarOn)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomEndOneBarOn)->Arg(100000)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomEndOneBarOn)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The heap one chart's engine keeps after its first calculation, per bar (the bars included),

@@ -20,9 +20,10 @@ struct Prompt {
   Label* point2 = nullptr;
 };
 
+// Never destroyed at exit: its window must not be taken down after the toolkit.
 Prompt& ThePrompt() {
-  static Prompt p;
-  return p;
+  static auto* p = new Prompt();
+  return *p;
 }
 
 void ShowPrompt(MdiForm& owner) {

@@ -127,6 +127,12 @@ PriceSeries MakeFixtureSeries(const std::string& period, int32_t count, uint64_t
 
 const std::string& FixtureRunFolder() {
   static const PrivateTempFolder folder("vantaro_fixtures");
+  // A program ended at once (its display gone) removes the folder too.
+  static const bool removedAtQuickExit = std::at_quick_exit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(FixtureRunFolder(), ec);
+  }) == 0;
+  (void)removedAtQuickExit;
   return folder.path();
 }
 

@@ -4,6 +4,7 @@
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
+#include "print/print_command.h"
 #include "print/program_printer.h"
 #include "render/pane_inputs.h"
 
@@ -27,6 +28,7 @@ print::PrintView PrintViewOf(Chart& chart) {
 void PrintAndTellWhere(const std::function<void()>& print) {
   auto* printer = dynamic_cast<print::ProgramPrinter*>(print::Printer());
   const int before = printer ? printer->EndedDocuments() : 0;
+  print::ForgetPrintNotices();
   print();
   if (!printer || printer->EndedDocuments() == before || !IEquals(printer->CurrentDevice(), kPdfPrinterName)) return;
   const std::string& file = printer->LastOutputFile();

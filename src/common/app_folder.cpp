@@ -1,9 +1,14 @@
 #include "common/app_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/files.h"
+#include "common/services.h"
 
 namespace vantaro {
 
@@ -36,6 +41,8 @@ bool PrepareAppFolder(const std::string& folder, const std::vector<std::string>&
   fs::create_directories(folder, ec);
   if (!fs::is_directory(folder, ec)) return false;
   fs::create_directories(fs::path(folder) / "Samples", ec);
+  // Temporary files of a run killed while it wrote a list: never renamed, never read.
+  RemoveStaleTemporaries(folder);
   for (const auto& src : shippedFolders) {
     if (!fs::is_directory(src, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(src, fs::directory_options::skip_permission_denied, ec);
@@ -60,6 +67,60 @@ bool PrepareAppFolder(const std::string& folder, const std::vector<std::string>&
   }
   if (copied) *copied = count;
   return true;
+}
+
+bool FolderWritable(const std::string& folder) {
+  // Named as a temporary file of this run, so a run killed here leaves nothing the next start
+  // keeps.
+  const std::string probe = JoinPath(folder, ".vantaro-write-test.tmp" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // A disk with room for an empty file only is full all the same: a few blocks must fit.
+  const std::string block(8192, ' ');
+  bool ok = true;
+  for (size_t done = 0; ok && done < block.size();) {
+    const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ::unlink(probe.c_str());
+  return ok;
+}
+
+std::string AppFolderNotWritableText(const std::string& folder) {
+  return "The program's folder " + folder +
+         " cannot be written: it is read-only or its disk is full. The recently opened list, the favorites folders "
+         "and the text layouts are not saved, and nothing is printed to Vantaro PDF, until it can be written.";
+}
+
+namespace {
+bool& AppFolderTold() {
+  static bool told = false;
+  return told;
+}
+}  // namespace
+
+bool NoteAppFolderWriteFailed() {
+  const std::string folder = AppPath();
+  if (FolderWritable(folder)) return false;
+  if (!AppFolderTold()) {
+    AppFolderTold() = true;
+    MsgBox(AppFolderNotWritableText(folder), vbOKOnly | vbExclamation, "Warning:");
+  }
+  return true;
+}
+
+void NoteAppFolderWriteOk() { AppFolderTold() = false; }
+void NoteAppFolderFailureShown() { AppFolderTold() = true; }
+
+std::string SaveFailedText(const std::string& what, const std::string& file) {
+  const std::string folder = AppPath();
+  if (!FolderWritable(folder))
+    return what + ": the program's folder " + folder + " cannot be written (it is read-only or its disk is full).";
+  return what + ": the file " + file + " could not be written.";
 }
 
 }  // namespace vantaro

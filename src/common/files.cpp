@@ -306,29 +306,96 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Removes "<name>.tmp<pid>" files of runs that no longer live (or of this one).
+// A file of /proc, which tells no size: read until its end (at most `limit` bytes).
+std::optional<std::string> ReadProcFile(const std::string& path, size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  while (text.size() < limit) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The moment a process started, in seconds since the epoch; nullopt when it cannot be read.
+std::optional<double> ProcessStart(pid_t pid) {
+  const auto stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat", 1 << 12);
+  const auto boot = ReadProcFile("/proc/stat", 1 << 20);
+  if (!stat || !boot) return std::nullopt;
+  // The fields after the command name, which stands in parentheses and may hold blanks: the
+  // start time (in clock ticks since boot) is field 22, the 20th after the name.
+  const size_t close = stat->rfind(')');
+  const size_t btime = boot->find("\nbtime ");
+  if (close == std::string::npos || btime == std::string::npos) return std::nullopt;
+  std::string_view rest = std::string_view(*stat).substr(close + 1);
+  std::string_view field;
+  for (int n = 3; n <= 22; ++n) {
+    const size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(start);
+    const size_t blank = std::min(rest.find(' '), rest.size());
+    field = rest.substr(0, blank);
+    rest.remove_prefix(blank);
+  }
+  const unsigned long long ticks = std::strtoull(std::string(field).c_str(), nullptr, 10);
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  const double bootSeconds = std::strtod(boot->c_str() + btime + 7, nullptr);
+  if (hz <= 0 || bootSeconds <= 0) return std::nullopt;
+  return bootSeconds + static_cast<double>(ticks) / static_cast<double>(hz);
+}
+
+// Can the run numbered `pid` still be writing a file last changed at `changed`? Only when a
+// process of that number lives and was running already then: one started later has only
+// taken the number of a run that ended. What cannot be told counts as a live writer.
+bool WriterMayLive(pid_t pid, double changed) {
+  if (pid <= 0) return false;
+  if (pid == ::getpid()) return false;  // this run writes one file at a time, through this code
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+  const auto started = ProcessStart(pid);
+  // The boot time has whole seconds only: a margin keeps a writer started just before its
+  // file from being taken for a later process.
+  return !started || *started <= changed + 2.0;
+}
+
+// The run number in "<name>.tmp<pid>", or 0 when `entry` is no temporary file of `name` (of
+// any name when `name` is empty).
+pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
+  const size_t tmp = name.empty() ? entry.rfind(".tmp") : name.size();
+  if (tmp == std::string_view::npos || tmp == 0 || entry.size() <= tmp + 4) return 0;
+  if (!name.empty() && entry.substr(0, name.size()) != name) return 0;
+  if (entry.substr(tmp, 4) != ".tmp") return 0;
+  const std::string_view digits = entry.substr(tmp + 4);
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return static_cast<pid_t>(std::stol(std::string(digits)));
+}
+
+}  // namespace
+
 void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
-  const std::string prefix = name + ".tmp";
   std::vector<std::string> stale;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view n(e->d_name);
-    if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view digits = n.substr(prefix.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
-    if (pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
-    stale.emplace_back(n);
+    const pid_t pid = TemporaryOwner(n, name);
+    if (pid == 0) continue;
+    struct stat ls {};
+    const std::string p = JoinPath(folder, n);
+    // Unlinking a link removes the link, never what it points at.
+    if (::lstat(p.c_str(), &ls) != 0 || !(S_ISREG(ls.st_mode) || S_ISLNK(ls.st_mode))) continue;
+    const double changed = static_cast<double>(ls.st_mtim.tv_sec) + ls.st_mtim.tv_nsec / 1e9;
+    if (!WriterMayLive(pid, changed)) stale.push_back(p);
   }
   ::closedir(dir);
-  for (const auto& n : stale) {
-    const std::string p = JoinPath(folder, n);
-    struct stat ls {};
-    // Unlinking a link removes the link, never what it points at.
-    if (::lstat(p.c_str(), &ls) == 0 && (S_ISREG(ls.st_mode) || S_ISLNK(ls.st_mode))) ::unlink(p.c_str());
-  }
+  for (const auto& p : stale) ::unlink(p.c_str());
 }
+
+namespace {
 
 bool WriteAll(int fd, std::string_view text) {
   size_t done = 0;

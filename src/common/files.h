@@ -86,6 +86,11 @@ std::optional<std::string> ReadFileText(std::string_view path, uint64_t maxBytes
 enum class PathKind { Missing, Regular, Other };
 PathKind KindOfPath(std::string_view path);
 
+// Removes the temporary files "<name>.tmp<pid>" (of every name when `name` is empty) that
+// runs killed while writing left in a folder: those whose run no longer lives. A temporary
+// file of a run that lives, such as another instance writing now, stays.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name = "");
+
 // Replaces a file safely: the text goes to a temporary file beside it, created exclusively
 // and never through a link, synced, given the old file's permissions and renamed over it;
 // then the folder is synced. A failure at any step leaves the old file as it was. Temporary

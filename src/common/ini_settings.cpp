@@ -83,6 +83,9 @@ std::string IniUnescape(std::string_view s) {
 }
 
 IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
+  // The temporary copies a killed run left beside the file.
+  const size_t slash = path_.rfind(kPathSeparator);
+  if (slash != std::string::npos) RemoveStaleTemporaries(path_.substr(0, slash ? slash : 1), path_.substr(slash + 1));
   // A settings file above 16 MB is not ours: start empty rather than exhaust memory.
   ReadStatus status = ReadStatus::Ok;
   if (auto text = ReadFileText(path_, kMaxSettingsFileBytes, &status)) Parse(*text);

@@ -1,5 +1,11 @@
 #include "common/settings.h"
 
+#include <set>
+#include <tuple>
+
+#include "common/ini_settings.h"
+#include "common/services.h"
+#include "common/variant.h"
 #include "common/vb.h"
 
 namespace vantaro {
@@ -85,6 +91,26 @@ void NoteSettingsFailureShown() { Failures().told = true; }
 SettingsWriteCheck::SettingsWriteCheck() : failuresAtStart_(Failures().count) { ++Failures().openChecks; }
 SettingsWriteCheck::~SettingsWriteCheck() { --Failures().openChecks; }
 bool SettingsWriteCheck::Ok() const { return Failures().count == failuresAtStart_; }
+
+std::string GetNumericSetting(const SettingsStore& store, const std::string& section, const std::string& key,
+                              const std::string& defaultValue) {
+  std::string stored = store.GetSetting(section, key, defaultValue);
+  try {
+    (void)Variant(stored).Long();
+    return stored;
+  } catch (const std::exception&) {
+  }
+  static std::set<std::tuple<std::string, std::string, std::string>> told;
+  if (told.emplace(LCase(section), LCase(key), stored).second) {
+    const auto* file = dynamic_cast<const IniSettingsStore*>(&store);
+    const std::string shown = stored.size() > 60 ? stored.substr(0, 60) + "..." : stored;
+    MsgBox("The setting " + key + " of section " + section + (file ? " in " + file->path() : std::string()) +
+               " holds \"" + shown + "\", which is not a valid number. Its default, " + defaultValue +
+               ", is used in its place.",
+           vbOKOnly | vbExclamation, "Warning:");
+  }
+  return defaultValue;
+}
 
 SettingsStore& Settings() { return *CurrentStore(); }
 

@@ -64,6 +64,12 @@ class SettingsWriteCheck {
   uint64_t failuresAtStart_;
 };
 
+// A stored value that must be a number (a colour, a size, a switch): the stored text when it
+// reads as one (a 32-bit whole number after rounding, or True/False), else `defaultValue`. The
+// user is told of each damaged value once per run, in place of an error at every use of it.
+std::string GetNumericSetting(const SettingsStore& store, const std::string& section, const std::string& key,
+                              const std::string& defaultValue);
+
 // The store the program uses; tests install their own. Never null: starts as a memory store.
 SettingsStore& Settings();
 // Installs a store (ownership passes); returns the previous one.

@@ -64,14 +64,16 @@ void RaiseError(int number, const std::string& description) { throw VbError(numb
 CaughtError CurrentError() {
   try {
     throw;
+  } catch (const NoticeError& e) {
+    return {e.number(), e.description(), e.title()};
   } catch (const VbError& e) {
-    return {e.number(), e.description()};
+    return {e.number(), e.description(), {}};
   } catch (const std::bad_alloc&) {
-    return {kErrOutOfMemory, ErrorDescription(kErrOutOfMemory)};
+    return {kErrOutOfMemory, ErrorDescription(kErrOutOfMemory), {}};
   } catch (const std::exception& e) {
-    return {kErrInvalidCall, e.what()};
+    return {kErrInvalidCall, e.what(), {}};
   } catch (...) {
-    return {kErrInvalidCall, ErrorDescription(kErrInvalidCall)};
+    return {kErrInvalidCall, ErrorDescription(kErrInvalidCall), {}};
   }
 }
 

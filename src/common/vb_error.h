@@ -3,6 +3,7 @@
 // procedure's "report the text and the number, end with the default result" is one helper.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vantaro {
 
@@ -48,6 +49,19 @@ class VbError : public std::runtime_error {
   std::string description_;
 };
 
+// An expected condition, such as a folder that cannot be written: its description is a plain
+// message for the user under `title`, shown as it stands where the error is handled in place
+// of the unexpected-error report.
+class NoticeError : public VbError {
+ public:
+  NoticeError(int number, std::string message, std::string title)
+      : VbError(number, std::move(message)), title_(std::move(title)) {}
+  const std::string& title() const noexcept { return title_; }
+
+ private:
+  std::string title_;
+};
+
 [[noreturn]] void RaiseError(int number);
 [[noreturn]] void RaiseError(int number, const std::string& description);
 
@@ -57,6 +71,7 @@ class VbError : public std::runtime_error {
 struct CaughtError {
   int number = 0;
   std::string description;
+  std::string noticeTitle;  // a NoticeError's title: the description is told as it stands
 };
 CaughtError CurrentError();
 

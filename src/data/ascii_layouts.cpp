@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/settings.h"
@@ -25,7 +26,10 @@ std::string ReadOrCreate(const std::string& path) {
   // replace.
   if (kind == PathKind::Other) RaiseError(kErrPathFileAccess, NotAFileText(path));
   if (kind == PathKind::Missing) {
-    if (!WriteFileAtomic(path, "")) RaiseError(kErrPathFileAccess);
+    // No file and an empty one both mean no layout: a folder where it cannot be made still
+    // lists, and the user hears once that the folder cannot be written. (An empty file is made
+    // even on a full disk, so its making proves nothing of the folder.)
+    if (!WriteFileAtomic(path, "")) NoteAppFolderWriteFailed();
     return {};
   }
   if (FileLen(path) > static_cast<int64_t>(kMaxASCIIDefBytes)) RaiseError(kErrSubscript);
@@ -155,7 +159,7 @@ bool WriteASCIITypeFile(const ASCIIType& table, const std::vector<std::string>& 
     // A file that stays would bring the deleted layouts back at the next start.
     std::error_code ec;
     if (kind == PathKind::Regular && !std::filesystem::remove(path, ec)) {
-      ReportUnexpectedError("ASCIIDefine: WriteASCIITypeFile: ", kErrPathFileAccess, ErrorDescription(kErrPathFileAccess));
+      MsgBox(SaveFailedText("The text layouts could not be saved", path), vbOKOnly | vbExclamation, "Warning:");
       return false;
     }
     Settings().SaveSetting("File", "ComboType.ListIndex", "-1");
@@ -177,7 +181,7 @@ bool WriteASCIITypeFile(const ASCIIType& table, const std::vector<std::string>& 
     text += FormatASCIIDefLine(row);
   }
   if (!WriteFileAtomic(path, text)) {
-    ReportUnexpectedError("ASCIIDefine: WriteASCIITypeFile: ", kErrPathFileAccess, ErrorDescription(kErrPathFileAccess));
+    MsgBox(SaveFailedText("The text layouts could not be saved", path), vbOKOnly | vbExclamation, "Warning:");
     return false;
   }
   Settings().SaveSetting("File", "ComboType.ListIndex", std::to_string(selected < 0 ? -1 : selected));

@@ -438,7 +438,7 @@ void ChartEngine::ChooseTickSize() {
   double saved = 0;
   const bool ok = Trap("Chart: Sys_ZQ_NewZoomSelection", [&] {
     const std::string key = Trim(ppv[PPVSecurity].Text() + "-" + ppv[PPVSymbol].Text());
-    saved = Variant(Settings().GetSetting("Ticksize", key, "0")).Number();
+    saved = Variant(GetNumericSetting(Settings(), "Ticksize", key, "0")).Number();
     if (saved > 0) Ticksize = CLng(saved * ppv[PPVPriceDivisor].Number());
   });
   // A saved value that is no number, does not fit or is not above 0 counts as no saved value.
@@ -824,7 +824,7 @@ void ChartEngine::ReplaceBars(PriceSeries&& newBars) {
 
 void LoadEngineDefaultProperties(PPV& ppv) {
   auto& store = Settings();
-  ppv[PPVRightMargin] = store.GetSetting("CHTProperties", "RightMargin", "8");
+  ppv[PPVRightMargin] = GetNumericSetting(store, "CHTProperties", "RightMargin", "8");
   ppv[PPVInnerWindowCount] = 6;
   struct Entry {
     int index;
@@ -838,7 +838,7 @@ void LoadEngineDefaultProperties(PPV& ppv) {
       {PPVZQAOInc, "1"},            {PPVZQACInc, "1"},              {PPVZQZInc, "1"},
       {PPVZQPLVCautiousExitInc, "0"}, {PPVZQPLCautiousExitInc, "0"}, {PPVZQPLRConfidentExitInc, "0"},
   };
-  for (const auto& e : kIndicators) ppv[e.index] = store.GetSetting("Indicators", PPVName(e.index), e.value);
+  for (const auto& e : kIndicators) ppv[e.index] = GetNumericSetting(store, "Indicators", PPVName(e.index), e.value);
 }
 
 void RunFirstCalculation(ChartEngine& engine, const PPV& request, const PriceSeries& bars) {

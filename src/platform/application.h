@@ -27,6 +27,12 @@ class Application {
   // Runs the event loop until Quit or the last window closes; returns the exit code.
   int Run();
   static void Quit(int code = 0);
+  // The display is gone (its server ended, the connection to it broke): the toolkit would
+  // end the process from inside its event loop, the windows still up. `onLost` runs first
+  // instead (it may save settings; it must not touch a window), then the process ends at
+  // once with status 1 (std::quick_exit: what is registered with at_quick_exit runs). Call
+  // after Start.
+  static void OnDisplayLost(std::function<void()> onLost);
 
  private:
   struct Impl;

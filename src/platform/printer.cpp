@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
@@ -96,6 +97,11 @@ PrinterSurface::PrinterSurface(const PrintJob& job) : job_(job), impl_(std::make
     if (outputFile_.empty()) {
       const std::string folder = JoinPath(AppPath(), "Printed");
       QDir().mkpath(QString::fromStdString(folder));
+      if (!FolderWritable(folder))
+        throw NoticeError(kErrPrinter482,
+                          "The page could not be printed to " + std::string(kPdfPrinterName) + ": the folder " + folder +
+                              " cannot be written (it is read-only or its disk is full).",
+                          kPdfPrinterName);
       outputFile_ = JoinPath(folder, FromQ(QDateTime::currentDateTime().toString("yyyy-MM-dd_HHmmss_zzz")) + ".pdf");
     }
     impl_->pdf = std::make_unique<QPdfWriter>(QString::fromStdString(outputFile_));

@@ -49,7 +49,8 @@ PrintJob CurrentPrintJob();
 
 class PrinterSurface : public Surface {
  public:
-  // Starts a document; error 482 when the printer cannot be opened.
+  // Starts a document; error 482 when the printer cannot be opened (a NoticeError when the
+  // PDF printer's "Printed" folder cannot be written).
   explicit PrinterSurface(const PrintJob& job);
   ~PrinterSurface() override;
   int DeviceWidth() const override;

@@ -42,6 +42,20 @@ std::string PrinterErrorText(const std::string& prefix, const PrintDevice* devic
                        Globals::ColorPrinting ? "ON" : "OFF"});
 }
 
+namespace {
+std::string& ToldNotice() {
+  static std::string told;
+  return told;
+}
+void TellPrintNotice(const std::string& text, const std::string& title) {
+  if (ToldNotice() == text) return;
+  ToldNotice() = text;
+  MsgBox(text, vbOKOnly | vbExclamation, title);
+}
+}  // namespace
+
+void ForgetPrintNotices() { ToldNotice().clear(); }
+
 PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
   PageMetrics metrics;
   PrintDevice* device = Printer();
@@ -79,7 +93,9 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
   } catch (const std::exception&) {
     error = CurrentError();
   }
-  if (error.number != kErrCancel) {
+  if (!error.noticeTitle.empty()) {
+    TellPrintNotice(error.description, error.noticeTitle);
+  } else if (error.number != kErrCancel) {
     if (IsPrinterError(error.number))
       ReportUnexpectedError(PrinterErrorText("", device), error.number, error.description);
     else
@@ -93,6 +109,7 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
 }
 
 void Sys_PrintDLG(PrintHost& chart, const SetupDialogPort& dialog) {
+  ForgetPrintNotices();
   Globals::PrintSetupOpen = true;
   if (dialog.showModal) dialog.showModal();
   // The dialog clears the flag when it unloads; a dialog that is gone without clearing it

@@ -20,6 +20,11 @@ inline bool IsPrinterError(int number) { return number >= kErrPrinter482 && numb
 // "Chart: mnuPrint_Click: " & PrintStep. Returns the page's quantities (for tests).
 PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options = {});
 
+// A print that cannot go out for an expected reason (the "Vantaro PDF" printer's folder cannot
+// be written) is told in plain words, once per print command: the later pages of a batch
+// print do not repeat it. A new command (Sys_PrintDLG, or PrintAndTellWhere) forgets it.
+void ForgetPrintNotices();
+
 // How the print command shows the set-up dialog: modally, and whether it is still open.
 struct SetupDialogPort {
   std::function<void()> showModal;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
@@ -45,9 +46,14 @@ FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const 
     besideDamaged = true;
   }
   if (!WriteFileAtomic(foldersFile, FoldersFileText(folders_))) {
-    ReportUnexpectedError("LoadWindow: SaveFavoritesList", kErrPathFileAccess);
+    // Folders made, renamed or deleted now are lost: that is always told. The same list
+    // written back is not, when the user heard already that the folder cannot be written.
+    if (changed_ || !NoteAppFolderWriteFailed())
+      MsgBox(SaveFailedText("The favorites folders could not be saved", foldersFile), vbOKOnly | vbExclamation,
+             "Warning:");
     return FoldersSaveOutcome::WriteFailed;
   }
+  NoteAppFolderWriteOk();
   if (besideDamaged) {
     MsgBox("The favorites folders file " + foldersFile + " was damaged. Its old contents were kept in " + foldersFile +
                ".damaged, and the favorites folders as shown now were saved.",
@@ -150,7 +156,8 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
     lines.push_back(FormatListLine(grid.Row(r)));
   }
   if (!PutListLinesFirst(file, lines, kFavoritesReadLimit)) {
-    ReportUnexpectedError("LoadWindow: OpenTB_Click", kErrPathFileAccess);
+    MsgBox(SaveFailedText("The highlighted securities could not be added to the favorites folder " + SelectedName(), file),
+           vbOKOnly | vbExclamation, "Warning:");
     return 0;
   }
   const int added = static_cast<int>(lines.size());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
@@ -55,7 +56,10 @@ std::string_view WithoutBom(std::string_view text) {
 std::optional<std::string> ReadOrCreate(const std::string& path) {
   switch (KindOfPath(path)) {
     case PathKind::Missing:
-      WriteFileAtomic(path, "");  // a list that cannot be made is still an empty list
+      // A list that cannot be made is still an empty list; the user hears once that the
+      // folder cannot be written. (An empty file is made even on a full disk, so its making
+      // proves nothing of the folder.)
+      if (!WriteFileAtomic(path, "")) NoteAppFolderWriteFailed();
       return std::string();
     case PathKind::Other: return std::nullopt;  // a folder, FIFO or broken link is never read nor replaced
     case PathKind::Regular: break;
@@ -301,10 +305,12 @@ bool PutRecentListLineFirst(const std::string& line) {
   const std::string path = ListFilePath(kRecentListFile);
   const bool ok = PutListLineFirst(path, line, kRecentReadLimit);
   // Told once per run of failures: a batch of opens does not repeat it for every chart.
+  // A folder that cannot be written is told once for every list, not here for each open.
   static bool told = false;
   if (ok) {
     told = false;
-  } else if (!told) {
+    NoteAppFolderWriteOk();
+  } else if (!NoteAppFolderWriteFailed() && !told) {
     told = true;
     MsgBox("The recently opened list " + path + " could not be updated.", vbOKOnly | vbExclamation, "Warning:");
   }

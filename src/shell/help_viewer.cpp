@@ -240,9 +240,10 @@ void HelpViewers::CloseAll() {
     if (w) w->form().Unload();
 }
 
+// Never destroyed at exit: windows must not be taken down after the toolkit (Destroy()).
 HelpViewers& TheHelpViewers() {
-  static HelpViewers viewers;
-  return viewers;
+  static auto* viewers = new HelpViewers();
+  return *viewers;
 }
 
 void InstallHelpViewer() {

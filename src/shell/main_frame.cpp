@@ -14,9 +14,11 @@
 namespace vantaro::shell {
 
 namespace {
+// Never destroyed at exit: the toolkit may end the process from its event loop (a display
+// that is gone), and windows must not be taken down after it. Destroy() ends it in order.
 std::unique_ptr<MainFrame>& Instance() {
-  static std::unique_ptr<MainFrame> frame;
-  return frame;
+  static auto* frame = new std::unique_ptr<MainFrame>();
+  return *frame;
 }
 
 constexpr double kButtonWidth = 24 * 15, kButtonHeight = 21 * 15;
@@ -160,6 +162,12 @@ void MainFrame::MDIForm_Unload(int&) {
   clock_.SetEnabled(false);
   controller_->MDIForm_Unload();
   Application::Quit(0);
+}
+
+void MainFrame::SaveStateWithoutWindows() {
+  if (unloading_) return;
+  unloading_ = true;
+  controller_->SaveStateWithoutWindows();
 }
 
 FrameHooks MainFrame::Hooks() {

@@ -49,6 +49,9 @@ class MainFrame : public ToolBarView {
 
   // The status bar's clock panels, written now.
   void UpdateClock();
+  // The program ends without the frame's unload (the display is gone): the frame's state
+  // is saved, no window touched; nothing when the unload has run.
+  void SaveStateWithoutWindows();
 
   // Makes a top-level form the active window (keyboard focus included); the layer's
   // SetFocus moves the focus only inside a window.

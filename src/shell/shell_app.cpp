@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/settings.h"
@@ -65,10 +66,16 @@ int RunShell(int& argc, char** argv) {
   Application app(argc, argv);
   const PlatformStart start = app.Start();
 
-  static ScreenErrorPort errorPort;
-  InstallShellServices(errorPort);
+  // Never destroyed at exit: it holds the error window.
+  static auto* errorPort = new ScreenErrorPort();
+  InstallShellServices(*errorPort);
   AppNeighbours().printer = [] { return static_cast<PrinterPort*>(&ThePrinter()); };
   InstallShellPorts();
+  // A display that goes away (its server ends, the connection breaks) ends the program at
+  // once: what the frame's unload saves is saved first, no window touched.
+  Application::OnDisplayLost([] {
+    if (MainFrame* frame = MainFrame::IfLoaded()) frame->SaveStateWithoutWindows();
+  });
 
   Lock() = std::make_unique<SingleInstance>(JoinPath(start.appFolder, ".vantaro.lock"));
   InstallSettingsWriteNotice(start.settingsFile);
@@ -76,9 +83,15 @@ int RunShell(int& argc, char** argv) {
     NoteSettingsFailureShown();
     MsgBox(start.settingsNotice, vbOKOnly | vbExclamation, "Warning:");
   }
-  if (!start.appFolderOk)
+  if (!start.appFolderOk) {
+    NoteAppFolderFailureShown();
     MsgBox("The program's folder " + start.appFolder + " could not be created. Lists and settings may not be saved.",
            vbOKOnly | vbExclamation, "Warning:");
+  } else if (!FolderWritable(start.appFolder)) {
+    // Said once here; the lists, layouts and prints that cannot be saved later add nothing.
+    NoteAppFolderFailureShown();
+    MsgBox(AppFolderNotWritableText(start.appFolder), vbOKOnly | vbExclamation, "Warning:");
+  }
 
   auto splash = std::make_unique<SplashWindow>();
   splash->LoadAndShow();

@@ -402,18 +402,25 @@ TEST_F(BrokerWindowTest, PrintWritesTheWholeTextAndReportsPrinterFaults) {
     pdf = pdf || (e.path().extension() == ".pdf" && e.file_size() > 500);
   EXPECT_TRUE(pdf);
 
-  // A printer that cannot open: reported with its device, driver and colour option, the
-  // step tried once more, then the print is given up.
+  // The PDF printer's "Printed" folder cannot be made or written (the program folder is a
+  // file here): told once in plain words naming the folder, not reported, and not tried again.
   const std::string notAFolder = (dir / "file").string();
   ASSERT_TRUE(WriteFileAtomic(notAFolder, "x"));
   AppServices().appPath = [&] { return notAFolder; };
   ToolWindowEnv().colorPrinting = [] { return true; };
+  std::vector<std::string> told;
+  auto oldMsgBox = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string&) {
+    told.push_back(prompt);
+    return static_cast<int>(vbOK);
+  };
   steps.clear();
   w.mnuPrintRTF_Click();
-  const std::string where = "Broker: mnuPrintRTF_Click: Init Printer\r\nPrinter Device: Vantaro PDF\r\nPrinter Driver: " +
-                            CurrentPrinter().driverName + "\r\nColor Option: ON#482";
-  EXPECT_EQ(reports, (std::vector<std::string>{where, where}));
-  EXPECT_EQ(steps, (std::vector<std::string>{"Broker Select", "Init Printer", "Init Printer"}));
+  AppServices().msgBox = oldMsgBox;
+  EXPECT_TRUE(reports.empty()) << reports[0];
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("the folder " + notAFolder + "/Printed cannot be written"), std::string::npos) << told[0];
+  EXPECT_EQ(steps, (std::vector<std::string>{"Broker Select", "Init Printer"}));
 
   AppServices().reportUnexpectedError = oldReport;
   AppServices().appPath = oldAppPath;

@@ -320,6 +320,16 @@ TEST_F(ChartNavigationTest, RemovingCrossHairsRestoresTheRadarAndItsWindowBox) {
   ASSERT_NE(radar.ScreenImage().pixels, clean.pixels);
   c->RemoveCrossHairs();
   EXPECT_EQ(radar.ScreenImage().pixels, clean.pixels);
+  // A radar drag keeps its rubber band: a refresh then would leave its next move a band behind.
+  Globals::CrossHairsMode = false;
+  radar.SendMouseDown(vbLeftButton, 0, 60, y);
+  radar.SendMouseMove(vbLeftButton, 0, 140, y / 2);
+  const Picture dragging = radar.ScreenImage();
+  ASSERT_NE(dragging.pixels, clean.pixels);
+  c->RemoveCrossHairs();
+  EXPECT_EQ(radar.ScreenImage().pixels, dragging.pixels);
+  radar.SendMouseUp(vbLeftButton, 0, 140, y / 2);
+  RunUntilIdle();
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

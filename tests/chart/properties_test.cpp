@@ -6,6 +6,7 @@
 #include "chart/core/chart_properties.h"
 #include "chart_test_support.h"
 #include "common/files.h"
+#include "common/services.h"
 
 namespace vantaro {
 namespace {
@@ -81,12 +82,21 @@ TEST_F(ChartTest, GridSwitchesThatReadAsTrueBecomeTheNumberOne) {
   EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(ChartTest, UnreadableGridSwitchIsReportedAndTheRestIsStillRead) {
+TEST_F(ChartTest, UnreadableGridSwitchIsToldAndTheRestIsStillRead) {
   store->SaveSetting("CHTProperties", "ShowVerticalGrid", "sometimes");
   store->SaveSetting("Indicators", "PPVZQHitsSExitCol", "42");
+  std::vector<std::string> told;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string&) {
+    told.push_back(prompt);
+    return static_cast<int>(vbOK);
+  };
   PPV ppv;
   ReadChartDefaultProperties(ppv, *store);
-  EXPECT_EQ(reports, (std::vector<std::string>{"Chart: InitChartDefaultProperties 13"}));
+  AppServices().msgBox = nullptr;
+  EXPECT_EQ(reports, std::vector<std::string>{});
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("ShowVerticalGrid"), std::string::npos);
+  EXPECT_NE(told[0].find("\"sometimes\""), std::string::npos);
   EXPECT_EQ(ppv[PPVShowVerticalGrid], Variant(1));
   EXPECT_EQ(ppv[PPVZQHitsSExitCol], Variant("42"));
 }

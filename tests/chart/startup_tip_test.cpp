@@ -2,6 +2,13 @@
 // line, the tip window) on Qt's real timers and event loops: a key that closes the splash
 // while the chart makes its first calculation opens the modal tip window, and the chart goes
 // on to its finished drawing all the same.
+//
+// Nothing here races the clock. The splash closes itself five seconds after it shows the
+// frame; the chart is opened by a timer due a fifth of a second after the frame loads, which
+// fires first however late the event loop gets to both, and the key is pressed as the chart
+// is made. A pressed key is delivered at the next yield before any timer due there, so how
+// fast the machine generates and calculates the history does not decide what comes first
+// (only a frame that took nearly five seconds to load could).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,14 +40,17 @@ Form* ShownTipWindow() {
   return nullptr;
 }
 
-// Notes whether the key reached the splash while a yield let events run.
+// Notes whether the key reached the splash while a yield let events run, and while the
+// splash was still showing (not already closed by its own timer).
 class KeySeen : public QObject {
  public:
-  bool inYield = false, delivered = false;
+  bool inYield = false, delivered = false, splashShowing = false;
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::KeyPress && !delivered) {
       delivered = true;
       inYield = InYield();
+      Form* splash = FindForm("frmSplash");
+      splashShowing = splash && splash->Visible();
     }
     return false;
   }
@@ -56,28 +66,30 @@ struct Watch {
   bool tipClosed = false;
   QElapsedTimer sinceTip;
 
+  // Pressed as the chart is made, before its first calculation; the event loop delivers it,
+  // as it would a real key, in the first of the chart's yields.
+  void PressKey() {
+    Form* splash = FindForm("frmSplash");
+    if (!splash || !splash->Visible()) return;
+    keySent = true;
+    QWidget* w = splash->impl().widget;
+    w->installEventFilter(&seen);
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+  }
+
   void Tick() {
-    if (chart && !keySent && !chart->form().Visible()) {
-      // Pressed while the chart makes its first calculation; the event loop delivers it, as
-      // it would a real key, in one of the calculation's yields.
-      Form* splash = FindForm("frmSplash");
-      if (splash && splash->Visible()) {
-        keySent = true;
-        QWidget* w = splash->impl().widget;
-        w->installEventFilter(&seen);
-        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
-      }
-    }
     Form* tip = ShownTipWindow();
     if (!tip) return;
     if (!tipSeen) {
       tipSeen = true;
       sinceTip.start();
     }
-    // The chart is given a while behind the open tip window to finish its first drawing.
+    // The chart is given a while behind the open tip window to finish its first drawing. A
+    // working program has finished it long before; the limit only ends the test of a program
+    // whose chart stays half drawn under the tip window, on however loaded a machine.
     const bool finished = chart && IsOpenChart(chart) && chart->form().Visible() && !chart->ChartBusy();
     if (finished) drawnBehindTip = true;
-    if (finished || sinceTip.elapsed() > 30000) {
+    if (finished || sinceTip.elapsed() > 90000) {
       tipClosed = true;
       tip->FindAs<CommandButton>("cmdOK")->Press();
       QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
@@ -94,16 +106,18 @@ TEST(StartUp, TheChartGoesOnDrawingBehindTheTipWindowOpenedInItsYield) {
   std::filesystem::create_directories(home);
 
   Watch watch;
-  // A long history keeps the chart busy for a good while after the frame shows it.
-  InstallChartsInShell(std::string("n:300000"));
+  // A history of a few months of minute bars: the key lands in the chart's first yield
+  // whatever its length, so a longer one would only make the test slower on a loaded machine.
+  InstallChartsInShell(std::string("n:30000"));
   // The watch ticks from the chart's creation on, in whichever event loop runs: the yields,
   // the tip window's own loop, the main one.
   ChartEnv().onCreated = [&](Chart& c) {
     watch.chart = &c;
+    watch.PressKey();
     auto* poll = new QTimer(QCoreApplication::instance());
     QObject::connect(poll, &QTimer::timeout, [&] { watch.Tick(); });
     poll->start(2);
-    QTimer::singleShot(120000, [] { QCoreApplication::exit(2); });  // never hang the suite
+    QTimer::singleShot(200000, [] { QCoreApplication::exit(2); });  // never hang the suite
   };
   char name[] = "vantaro";
   char* argv[] = {name, nullptr};
@@ -114,6 +128,7 @@ TEST(StartUp, TheChartGoesOnDrawingBehindTheTipWindowOpenedInItsYield) {
   EXPECT_TRUE(watch.keySent);
   EXPECT_TRUE(watch.seen.delivered);
   EXPECT_TRUE(watch.seen.inYield);
+  EXPECT_TRUE(watch.seen.splashShowing) << "the splash had closed itself before the key";
   EXPECT_TRUE(watch.tipSeen);
   EXPECT_TRUE(watch.drawnBehindTip) << "the chart stayed half drawn while the tip window was open";
   EXPECT_TRUE(watch.tipClosed);

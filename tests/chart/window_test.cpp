@@ -9,6 +9,7 @@
 
 #include "chart/core/chart_counters.h"
 #include "common/files.h"
+#include "common/services.h"
 #include "common/settings.h"
 #include "window_support.h"
 
@@ -497,3 +498,59 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace vantaro {
+namespace {
+
+// A damaged stored value (a colour, a switch, a pane share, an indicator setting) is told once,
+// however many charts and drawings use it, and its default is used: no error at each use.
+TEST_F(ChartWindowTest, ADamagedSettingIsToldOnceAndItsDefaultUsed) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    int index;  // the chart's entry that holds it, 0 for none
+    const char* used;
+  };
+  const Case cases[] = {
+      {"CHTProperties", "DateBackColor", "white", PPVDateBackColor, "16777215"},
+      {"CHTProperties", "ShowVerticalGrid", "yes", PPVShowVerticalGrid, "1"},
+      {"CHTProperties", "IWHeight001", "half", 0, ""},
+      {"CHTProperties", "RightMargin", "1e99", PPVRightMargin, "8"},
+      {"Indicators", "PPVZQOHLCBullish", "green", PPVZQOHLCBullish, "65280"},
+      {"Indicators", "PPVZQAligUI", "", PPVZQAligUI, "65280"},
+  };
+  for (const Case& c : cases) store->SaveSetting(c.section, c.key, c.value);
+  store->SaveSetting("CHTProperties", "CHTInnerWindowCount", "6");  // the pane layout is read, not reset
+  std::vector<std::string> messages;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string&) {
+    messages.push_back(prompt);
+    return static_cast<int>(vbOK);
+  };
+  Chart* first = Open("d", 300);
+  ASSERT_NE(first, nullptr);
+  RunUntilIdle();
+  Chart* second = Open("w", 200);
+  ASSERT_NE(second, nullptr);
+  RunUntilIdle();
+  second->Form_Resize();
+  RunUntilIdle();
+  AppServices().msgBox = nullptr;
+  EXPECT_EQ(reports, S{});
+  EXPECT_EQ(messages.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [&](const std::string& m) { return m.find(" " + std::string(c.key) + " ") != std::string::npos; }),
+              1);
+    if (c.index) {
+      EXPECT_EQ(first->core().ppv[c.index].Text(), c.used);
+      EXPECT_EQ(second->core().ppv[c.index].Text(), c.used);
+    }
+  }
+  EXPECT_FALSE(first->ChartBusy());
+  EXPECT_FALSE(second->ChartBusy());
+}
+
+}  // namespace
+}  // namespace vantaro

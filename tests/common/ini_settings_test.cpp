@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +136,63 @@ TEST(AppFolder, SeedsMissingFilesOnlyAndNeverOverwrites) {
   // A folder that cannot be made is reported, not thrown.
   std::ofstream(dir.path / "file") << "x";
   EXPECT_FALSE(PrepareAppFolder((dir.path / "file" / "sub").string(), {}));
+}
+
+// A run killed while it wrote a list or the settings leaves "<file>.tmp<pid>" behind; the
+// next start removes it, but never the temporary file of a run that still lives (another
+// instance writing now), nor one that only looks alike.
+TEST(AppFolder, TemporaryFilesOfKilledRunsGoAtTheNextStart) {
+  TempDir dir("stale_tmp");
+  const fs::path home = dir.path / "home", config = dir.path / "config";
+  fs::create_directories(home);
+  fs::create_directories(config);
+  // A run killed in the middle of its writes.
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    const std::string pid = std::to_string(::getpid());
+    std::ofstream(home / ("RL.txt.tmp" + pid)) << "\"half a list";
+    std::ofstream(config / ("Vantaro.ini.tmp" + pid)) << "[Tips]\nCurr";
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // A run that lives and is writing now.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t live = ::fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    std::ofstream(home / ("Favor0.txt.tmp" + std::to_string(::getpid()))) << "being written";
+    std::ofstream(config / ("Vantaro.ini.tmp" + std::to_string(::getpid()))) << "being written";
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const std::string dead = std::to_string(killed), alive = std::to_string(live);
+  // A file of a run that ended long ago, whose number a later process (the live one) took.
+  const fs::path reused = home / ("Favor3.txt.tmp" + alive);
+  std::ofstream(reused) << "old";
+  fs::last_write_time(reused, fs::last_write_time(reused) - std::chrono::hours(1));
+  std::ofstream(home / "notes.tmp") << "not ours";
+  fs::create_directory(home / ("Samples.tmp" + dead));
+
+  ASSERT_TRUE(PrepareAppFolder(home.string(), {}));
+  IniSettingsStore settings((config / "Vantaro.ini").string());
+  EXPECT_FALSE(fs::exists(home / ("RL.txt.tmp" + dead)));
+  EXPECT_FALSE(fs::exists(config / ("Vantaro.ini.tmp" + dead)));
+  EXPECT_FALSE(fs::exists(reused));
+  EXPECT_TRUE(fs::exists(home / ("Favor0.txt.tmp" + alive)));
+  EXPECT_TRUE(fs::exists(config / ("Vantaro.ini.tmp" + alive)));
+  EXPECT_TRUE(fs::exists(home / "notes.tmp"));
+  EXPECT_TRUE(fs::is_directory(home / ("Samples.tmp" + dead)));
+  ::kill(live, SIGKILL);
+  ::waitpid(live, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 TEST(IniSettings, HostileTextNeverBreaksTheParser) {

@@ -132,6 +132,8 @@ TEST_F(AsciiLayoutsTest, WhatTheFileCannotHoldIsRefused) {
   EXPECT_TRUE(std::filesystem::is_symlink(File()));
 }
 
+// A folder that cannot be written (here a full disk) is told in plain words, naming the
+// folder; the old file stays.
 TEST_F(AsciiLayoutsTest, UnwritableFolderKeepsTheOldFile) {
   Write(Line("prn", "/d/a"));
   bool ok = true;
@@ -140,8 +142,12 @@ TEST_F(AsciiLayoutsTest, UnwritableFolderKeepsTheOldFile) {
     ok = ASCIIDefine::WriteASCIITypeFile(ASCIIType(1), {"txt"}, 0);
   }
   EXPECT_FALSE(ok);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].where, "ASCIIDefine: WriteASCIITypeFile: ");
+  EXPECT_TRUE(reports.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].prompt.find("The text layouts could not be saved: the program's folder " + AppPath() +
+                                   " cannot be written"),
+            std::string::npos)
+      << messages[0].prompt;
   EXPECT_EQ(ReadFileText(File().string()).value(), Line("prn", "/d/a"));
 }
 

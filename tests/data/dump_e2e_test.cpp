@@ -318,6 +318,21 @@ TEST_F(DumpEndToEnd, UsesTheProgramFolderAndSettingsNeverTheCurrentFolder) {
   EXPECT_EQ(Lines(Dump("list '" + (root / "omega").string() + "'").out).size(), 2u);
   EXPECT_EQ(Dump("list '" + (root / "omega").string() + "' --omega 36").exitCode, 1);
   EXPECT_TRUE(std::filesystem::is_empty(root / "cwd"));
+
+  // On a full disk the answer is not stored: the run says so and fails. A file-size limit of
+  // 512 bytes (it binds root too; its signal ignored, the write fails as on a full disk) lets
+  // the message out but not the settings file, which is larger.
+  std::ofstream(config / "Vantaro.ini") << "[File]\nODM Version=35\n[Ticksize]\n" << std::string(600, 'k') << "=1\n";
+  const std::string saved = gRunIn;
+  gRunIn = "trap '' XFSZ; ulimit -f 1; " + saved;
+  const DumpRun full = Dump("list '" + (root / "omega").string() + "' --omega 40");
+  gRunIn = saved;
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_NE(full.err.find("could not be saved to " + (config / "Vantaro.ini").string()), std::string::npos) << full.err;
+  std::ifstream still(config / "Vantaro.ini");
+  std::stringstream stored;
+  stored << still.rdbuf();
+  EXPECT_NE(stored.str().find("ODM Version=35"), std::string::npos);
 }
 
 TEST_F(DumpEndToEnd, AiqLoadsUpToTheEndDateItIsGiven) {

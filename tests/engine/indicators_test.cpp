@@ -363,14 +363,14 @@ TEST(TickSize, SavedValueOrEstimate) {
     const char* saved;  // nullptr: no key
     int divisor;
     int32_t want;
-    int reports;
+    int told;   // the damaged value told once (a message, no error report)
   } cases[] = {
       {"ACME", "0.25", 100, 25, 0},
       {"ACME", "0.25", 1, 0, 0},       // 0.25 rounds to 0
       {"ACME", "0", 100, 5, 0},        // 0: the estimate
       {"ACME", nullptr, 100, 5, 0},
-      {"ACME", "abc", 100, 5, 1},      // no number: reported, the estimate
-      {"ACME", "1e12", 100, 5, 1},     // does not fit: reported, the estimate
+      {"ACME", "abc", 100, 5, 1},      // no number: told, the estimate
+      {"ACME", "1e12", 100, 5, 1},     // does not fit: told, the estimate
   };
   std::vector<int32_t> h, l;
   for (int32_t i = 0; i < 20; ++i) {
@@ -380,6 +380,8 @@ TEST(TickSize, SavedValueOrEstimate) {
   for (const auto& c : cases) {
     FreshSettings settings;
     ErrorLog log;
+    int told = 0;
+    AppServices().msgBox = [&](const std::string&, int, const std::string&) { return ++told, static_cast<int>(vbOK); };
     if (c.saved) Settings().SaveSetting("Ticksize", std::string(c.security) + "-SYM", c.saved);
     ChartEngine e;
     e.ReplaceBars(Steps(h, l));
@@ -388,7 +390,10 @@ TEST(TickSize, SavedValueOrEstimate) {
     e.ppv[PPVPriceDivisor] = c.divisor;
     e.ChooseTickSize();
     EXPECT_EQ(e.Ticksize, c.want) << (c.saved ? c.saved : "none");
-    EXPECT_EQ(log.Count("Chart: Sys_ZQ_NewZoomSelection"), c.reports);
+    e.ChooseTickSize();  // a second zoom tells no more
+    AppServices().msgBox = nullptr;
+    EXPECT_EQ(log.Count("Chart: Sys_ZQ_NewZoomSelection"), 0);
+    EXPECT_EQ(told, c.told) << (c.saved ? c.saved : "none");
   }
   // The key is the whole join trimmed: a blank at the end of the name stays before the hyphen.
   FreshSettings settings;

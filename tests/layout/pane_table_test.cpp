@@ -122,11 +122,16 @@ TEST_F(PaneTableTest, OrderOutOfRangeOrRepeatedIsReset) {
   }
 }
 
-TEST_F(PaneTableTest, UnreadableStoredValueIsReportedAndTheRepairsStillRun) {
+TEST_F(PaneTableTest, UnreadableStoredValueIsToldAndTheRepairsStillRun) {
   StoreLayout({"0.45", "0.1", "0.1", "0.1", "0.15", "0.1"}, {"9", "2", "3", "4", "5", "6"},
               {"x", "-1", "-1", "-1", "-1", "-1"});
+  int told = 0;
+  AppServices().msgBox = [&](const std::string&, int, const std::string&) { return ++told, static_cast<int>(vbOK); };
   panes.OpenDefaultInnerWindows(store, 6);
-  ASSERT_EQ(reports, (std::vector<std::string>{"Chart: OpenDefaultInnerWindows 13"}));
+  AppServices().msgBox = nullptr;
+  EXPECT_EQ(reports, std::vector<std::string>{});
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(panes.IWVisible[1], -1);  // the damaged value's default
   // The order 9 read before the failure would name a pane that does not exist.
   EXPECT_EQ(panes.IWDisplayOrder[1], 1);
   EXPECT_TRUE(panes.PanesLoaded);

@@ -171,14 +171,18 @@ TEST_F(Favourites, FoldersCreatedAfterADamagedReadAreKept) {
   EXPECT_NE(shown_[0].prompt.find("not saved"), std::string::npos);
 }
 
-TEST_F(Favourites, AFailedWriteIsReportedAndKeepsTheOldFile) {
+// A folder made now that cannot be saved is told in plain words, naming the file (the folder
+// can be written: something stands in the temporary file's place); the old file stays.
+TEST_F(Favourites, AFailedWriteIsToldAndKeepsTheOldFile) {
   FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n");
   ASSERT_TRUE(f.AcceptNewFolder("Banks"));
   std::filesystem::create_directories(FavorTxt() + ".tmp" + std::to_string(::getpid()));
+  shown_.clear();
   EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::WriteFailed);
   EXPECT_EQ(*ReadFileText(FavorTxt()), "0,\"Favorites\"\r\n");
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0].rfind("LoadWindow: SaveFavoritesList", 0), 0u);
+  EXPECT_TRUE(reports_.empty());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "The favorites folders could not be saved: the file " + FavorTxt() + " could not be written.");
 }
 
 TEST_F(Favourites, TheListFileBehindEachListState) {

@@ -426,8 +426,21 @@ TEST_F(OpenRun, TheRecentListStoresPathsExactlyOrRefusesThem) {
     vantaro::testing::FullDisk full;
     OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
   }
+  // The folder cannot be written: said once, for the folder, not for each chart opened.
   ASSERT_EQ(warnings().size(), 1u);
-  EXPECT_NE(warnings()[0].find("RL.txt could not be updated"), std::string::npos);
+  EXPECT_NE(warnings()[0].find("The program's folder " + dir_.string() + " cannot be written"), std::string::npos)
+      << warnings()[0];
   EXPECT_EQ(hooks.charted.size(), 5u);  // the charts open all the same
   EXPECT_EQ(ReadListFile(Path("RL.txt")).rows.size(), 1u);
+
+  // The folder can be written but the list cannot (something stands in its temporary
+  // file's place): the list's own warning, once for the run of failures.
+  shown_.clear();
+  const std::string blocker = Path("RL.txt") + ".tmp" + std::to_string(::getpid());
+  std::filesystem::create_directories(blocker);
+  grid = Highlighted({{"D", "-1"}, {"E", "-1"}});
+  OpenHighlightedRows(grid, LoadOptions{}, false, hooks);
+  std::filesystem::remove(blocker);
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("RL.txt could not be updated"), std::string::npos) << warnings()[0];
 }

@@ -752,7 +752,8 @@ TEST_F(LoadWindowTest, DefineAsciiKeepsTheFavouritesFoldersMadeThisSession) {
       EXPECT_EQ(Lines("Favor.txt").back(), "1,\"Metals\"\r");
       EXPECT_TRUE(reports_.empty());
     } else {
-      EXPECT_FALSE(reports_.empty());
+      EXPECT_TRUE(reports_.empty());
+      EXPECT_EQ(MessagesTitled("Warning:"), 1) << "the folders made now are not saved";
       fs::remove(blocker);
     }
     Button("BtnExit").SendClick();

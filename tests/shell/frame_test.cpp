@@ -200,5 +200,37 @@ TEST_F(FrameLoadTest, UnloadOrderSavesStateModesThenEndsTheTour) {
   EXPECT_EQ(log, (std::vector<std::string>{"close tour", "close tour"}));
 }
 
+// The program ends without its unload (the display is gone): what the unload saves is saved,
+// the tour's snapshots written back, and no window is closed.
+TEST_F(FrameLoadTest, WithoutWindowsTheStateIsSavedAndTheTourGivesItsSettingsBack) {
+  FakeToolWindow data;
+  data.left = 1200, data.top = 900;
+  AppNeighbours().dataWindow = [&data] { return static_cast<ToolWindowPort*>(&data); };
+  Globals::DataWindowOpen = true;
+  current = {9000, 7000, 300, 450, 0};
+  FrameController frame(Hooks());
+  frame.SaveStateWithoutWindows();
+  EXPECT_EQ(Get("MainProperties", "DataWindowXpos"), "1200");
+  EXPECT_EQ(Get("MainProperties", "DataWindowYpos"), "900");
+  EXPECT_EQ(Get("MainProperties", "Left"), "300");
+  EXPECT_EQ(Get("MainProperties", "CrossHairsButtonState"), "0");
+
+  // During a tour: the snapshots come back, the tour's frame leaves nothing.
+  Settings().DeleteSection("MainProperties");
+  Globals::TourSavedNonDecimal = {{"T-BONDS", "32"}};
+  Globals::TourSavedMainProperties = {{"WindowState", "2"}};
+  Globals::TourActive = true;
+  frame.SaveStateWithoutWindows();
+  EXPECT_FALSE(Globals::TourActive);
+  EXPECT_EQ(Get("NonDecimal", "T-BONDS"), "32");
+  EXPECT_EQ(Get("MainProperties", "WindowState"), "2");
+  EXPECT_EQ(Get("MainProperties", "Left"), "<absent>");
+  EXPECT_EQ(data.closed, 0);
+  EXPECT_TRUE(log.empty());  // the tour's help windows are left alone
+  Globals::DataWindowOpen = false;
+  Globals::TourSavedNonDecimal.clear();
+  Globals::TourSavedMainProperties.clear();
+}
+
 }  // namespace
 }  // namespace vantaro::shell::test

@@ -3,6 +3,8 @@
 #include <exception>
 #include <string_view>
 
+#include "common/ini_settings.h"
+#include "common/settings.h"
 #include "dump.h"
 
 namespace {
@@ -33,12 +35,23 @@ int main(int argc, char** argv) {
   const std::string_view name = argv[1];
   for (const Command& c : kCommands) {
     if (name != c.name) continue;
+    // A setting the command stores (the --omega answer, a security's price fraction) that does
+    // not reach the settings file is a failed run, not a silent success.
+    const vantaro::SettingsWriteCheck writes;
+    int code = 1;
     try {
-      return c.run(vantaro::dump::Args(argv + 2, argv + argc));
+      code = c.run(vantaro::dump::Args(argv + 2, argv + argc));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vantaro-dump %s: %s\n", argv[1], e.what());
       return 1;
     }
+    if (!writes.Ok()) {
+      const auto* file = dynamic_cast<const vantaro::IniSettingsStore*>(&vantaro::Settings());
+      std::fprintf(stderr, "vantaro-dump %s: the settings could not be saved to %s.\n", argv[1],
+                   file ? file->path().c_str() : "the settings file");
+      return 1;
+    }
+    return code;
   }
   std::fprintf(stderr, "vantaro-dump: unknown command '%s'\n", argv[1]);
   return Usage();

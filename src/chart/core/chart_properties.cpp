@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/services.h"
+#include "common/settings.h"
 #include "common/vb.h"
 #include "common/vb_error.h"
 
@@ -45,8 +46,16 @@ std::string KeyOf(int index) {
   return index <= 49 ? name.substr(3) : name;
 }
 
-// Reads a switch as true or false; a text that is neither raises error 13.
 bool ReadsAsTrue(const Variant& v) { return v.Number() != 0; }
+
+bool IsNumberText(const std::string& text) {
+  try {
+    (void)Variant(text).Long();
+    return true;
+  } catch (const VbError&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -66,16 +75,11 @@ void ReadChartDefaultProperties(PPV& ppv, const SettingsStore& store) {
     std::string def = d.defaultText;
     if (d.index == PPVGeneralBackImage) def = JoinPath(AppPath(), "VQTheme.gif");
     if (d.index == PPVIWTitleColor) def = ppv[PPVLeftScaleForeColor].Text();
-    ppv[d.index] = store.GetSetting(d.section, d.key, def);
-    if (d.index == PPVShowVerticalGrid || d.index == PPVShowHorizontalGrid) {
-      try {
-        if (ReadsAsTrue(ppv[d.index])) ppv[d.index] = 1;
-      } catch (const VbError& e) {
-        // One damaged switch must not leave every later entry empty.
-        ReportUnexpectedError("Chart: InitChartDefaultProperties", e.number());
-        ppv[d.index] = 1;
-      }
-    }
+    // Colours, sizes and switches (every entry whose default is a number) come as numbers:
+    // a damaged one is told once and its default used, not failed at each use.
+    ppv[d.index] = IsNumberText(def) ? GetNumericSetting(store, d.section, d.key, def) : store.GetSetting(d.section, d.key, def);
+    if ((d.index == PPVShowVerticalGrid || d.index == PPVShowHorizontalGrid) && ReadsAsTrue(ppv[d.index]))
+      ppv[d.index] = 1;
   }
 }
 

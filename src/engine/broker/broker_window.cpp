@@ -51,9 +51,10 @@ constexpr double kDefaultFontSize = 8;
 // A print whose step fails again after its report is abandoned.
 constexpr int kPrintReports = 2;
 
+// Never destroyed at exit: windows must not be taken down after the toolkit (Destroy()).
 std::unique_ptr<BrokerWindow>& Slot() {
-  static std::unique_ptr<BrokerWindow> window;
-  return window;
+  static auto* window = new std::unique_ptr<BrokerWindow>();
+  return *window;
 }
 
 // A single-precision number as settings text ("8", "10.5", "7.8").
@@ -339,6 +340,10 @@ void BrokerWindow::mnuPrintRTF_Click() {
       }
       ++step;
       continue;
+    } catch (const NoticeError& e) {
+      // The PDF printer's folder cannot be written: told as it stands, and nothing to retry.
+      MsgBox(e.description(), vbOKOnly | vbExclamation, e.title());
+      return;
     } catch (const VbError& e) {
       number = e.number();
       description = e.description();

@@ -11,9 +11,10 @@ namespace {
 
 constexpr const char* kMiddleDot = "\xC2\xB7";
 
+// Never destroyed at exit: windows must not be taken down after the toolkit (Destroy()).
 std::unique_ptr<DataWindow>& Slot() {
-  static std::unique_ptr<DataWindow> window;
-  return window;
+  static auto* window = new std::unique_ptr<DataWindow>();
+  return *window;
 }
 
 }  // namespace

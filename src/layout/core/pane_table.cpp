@@ -17,9 +17,9 @@ constexpr float kDefaultShares[7] = {0.0f, 0.45f, 0.1f, 0.1f, 0.1f, 0.15f, 0.1f}
 constexpr float kShareSumLow = 0.98f;
 constexpr float kShareSumHigh = 1.02f;
 
-// A stored value taken as a number; a text that is none raises error 13.
+// A stored value taken as a number; a text that is none is told once and `absent` used.
 double StoredNumber(const SettingsStore& store, const std::string& key, const std::string& absent) {
-  return Variant(store.GetSetting(kLayoutSection, key, absent)).Number();
+  return Variant(GetNumericSetting(store, kLayoutSection, key, absent)).Number();
 }
 
 // A display order is usable only as a permutation of 1..n; a repeated kind would leave

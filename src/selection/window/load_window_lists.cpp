@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/settings.h"
@@ -261,7 +262,8 @@ void LoadWindow::pm_grid_Delete_Click() {
       return;
     case RemoveOutcome::WriteFailed:
       RenderGrid();
-      ReportUnexpectedError("LoadWindow: pm_grid_Delete_Click", kErrPathFileAccess);
+      MsgBox(SaveFailedText("The highlighted rows could not be removed from the list", *file), vbOKOnly | vbExclamation,
+             "Warning:");
       return;
   }
 }

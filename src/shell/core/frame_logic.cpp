@@ -11,6 +11,7 @@
 #include "common/vb_error.h"
 #include "shell/core/guided_tour.h"
 #include "shell/core/neighbours.h"
+#include "shell/core/shell_globals.h"
 #include "shell/core/toolbar.h"
 
 namespace vantaro::shell {
@@ -166,6 +167,23 @@ void FrameController::MDIForm_Unload() {
     SaveToolBarModes();
   }
   n.closeGuidedTour();
+}
+
+void FrameController::SaveStateWithoutWindows() {
+  try {
+    auto& n = AppNeighbours();
+    if (Globals::DataWindowOpen && n.dataWindow)
+      if (ToolWindowPort* w = n.dataWindow()) SaveDataWindowPlace(*w);
+    if (!Globals::TourActive) {
+      SaveFrameGeometry(h_.currentGeometry());
+      SaveToolBarModes();
+    }
+    if (Globals::TourActive) {
+      WriteBackTourSnapshots();
+      Globals::TourActive = false;
+    }
+  } catch (...) {
+  }
 }
 
 }  // namespace vantaro::shell

@@ -74,6 +74,10 @@ class FrameController {
   bool MDIForm_Load();
   // MDIForm_Unload steps 1 to 5; the caller ends the program afterwards.
   void MDIForm_Unload();
+  // The program ends without its unload (the display is gone): what the unload saves is
+  // saved (the data window's place, the frame, the tool-bar modes, the tour's snapshots),
+  // and no window is touched. Never raises.
+  void SaveStateWithoutWindows();
 
  private:
   FrameHooks h_;

@@ -53,6 +53,11 @@ const std::vector<std::string>& TourSnapshotSections() {
   return s;
 }
 
+void WriteBackTourSnapshots() {
+  const auto vars = SnapshotVariables();
+  for (size_t i = 0; i < vars.size(); ++i) Globals::RestoreSettingsSection(TourSnapshotSections()[i], *vars[i]);
+}
+
 void GuidedTour::MmnuGTPart_Click(int index) {
   const bool chart = h_.chartActive && h_.chartActive();
   if (chart && h_.activeChartBusy && h_.activeChartBusy()) return;
@@ -96,8 +101,7 @@ void GuidedTour::MmnuGTClose_Click() {
     dlgGT.HelpFile = HelpFilePath("vqgt.hlp");
     dlgGT.HelpCommand = cdlHelpQuit;
     dlgGT.ShowHelp();
-    const auto vars = SnapshotVariables();
-    for (size_t i = 0; i < vars.size(); ++i) Globals::RestoreSettingsSection(TourSnapshotSections()[i], *vars[i]);
+    WriteBackTourSnapshots();
     dlgGT.HelpFile = HelpFilePath("vqgt2.hlp");
     dlgGT.ShowHelp();
     Globals::TourActive = false;

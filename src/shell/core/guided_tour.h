@@ -60,6 +60,9 @@ struct TourHooks {
   std::function<void()> endProgram;
 };
 
+// The settings part of the tour's end: every snapshot written back into its section.
+void WriteBackTourSnapshots();
+
 class GuidedTour {
  public:
   explicit GuidedTour(TourHooks hooks) : h_(std::move(hooks)) {}

@@ -110,6 +110,11 @@ void ToolBar::PrintActiveChart() {
   RequireActiveChart().Sys_ZQ_Print();
 }
 
+void SaveDataWindowPlace(const ToolWindowPort& w) {
+  Settings().SaveSetting("MainProperties", "DataWindowXpos", std::to_string(static_cast<long long>(w.Left())));
+  Settings().SaveSetting("MainProperties", "DataWindowYpos", std::to_string(static_cast<long long>(w.Top())));
+}
+
 void ToolBar::RunCommand(int index) {
   auto& n = AppNeighbours();
   switch (index) {
@@ -123,8 +128,7 @@ void ToolBar::RunCommand(int index) {
           Globals::DataWindowOpen = false;
           ToolWindowPort* w = n.dataWindow ? n.dataWindow() : nullptr;
           if (!w) RaiseError(91);
-          Settings().SaveSetting("MainProperties", "DataWindowXpos", std::to_string(static_cast<long long>(w->Left())));
-          Settings().SaveSetting("MainProperties", "DataWindowYpos", std::to_string(static_cast<long long>(w->Top())));
+          SaveDataWindowPlace(*w);
           w->Close();
         } else {
           RequireActiveChart().Launch_InitDataWindow();

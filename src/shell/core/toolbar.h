@@ -74,5 +74,8 @@ class ToolBar {
 void RestoreToolBarModes(ToolBar& bar);
 // Frame unload step 4.
 void SaveToolBarModes();
+class ToolWindowPort;
+// The data window's place, as tool-bar button 3 saves it when it closes the window.
+void SaveDataWindowPlace(const ToolWindowPort& w);
 
 }  // namespace vantaro::shell
