@@ -261,22 +261,30 @@ TEST_F(CsiTest, ZeroPriceFill) {
 TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
   auto skipped = Flat(100104, 5);
   skipped.flag = 9;
+  // A file cut short says so (number 0 with a message); one that is not, but holds no bar, fails.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     bool write;
     int number;
+    const char* told = nullptr;
   } cases[] = {
       {"missing file (only the caller's load error)", {}, false, 0},
       {"header L of 1", Dta({Flat(100104, 5)}, 1), true, kErrSubscript},
-      {"empty file", {}, true, kErrSubscript},
-      {"cut before its first record", Cut(Dta({Flat(100104, 5)}), 40), true, kErrInputPastEnd},
       {"every record passed over", Dta({skipped, skipped}), true, kErrSubscript},
+      {"empty file", {}, true, 0, "it ends before the end of its header."},
+      {"cut inside its last-record number", Cut(Dta({Flat(100104, 5)}), 6), true, 0,
+       "it ends before the end of its header."},
+      {"cut before its first record", Cut(Dta({Flat(100104, 5)}), 40), true, 0,
+       "it holds none of the one price record its header counts."},
+      {"cut short, every record it holds passed over", Cut(Dta({skipped, Flat(100105, 5)}), 64), true, 0,
+       "it holds 1 of the 2 price records its header counts."},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("F001.DTA"));
     if (c.write) WriteDta(c.bytes);
     rec.errors.clear();
+    rec.messages.clear();
     rec.progressValues.clear();
     Settings().DeleteSetting("NonDecimal", "GOLD");
     PPV ppv = Request("-4");
@@ -285,8 +293,12 @@ TEST_F(CsiTest, FailuresReportAndLeaveAnEmptySeries) {
     LoadRoutines::LoadFileCSI(ppv, s, 1);
     EXPECT_EQ(s.UBoundC(), 0) << c.what;
     EXPECT_EQ(s.D.size(), 1u) << c.what;
-    if (c.number == kErrInputPastEnd || c.number == 0) {
-      // A damaged or missing file: the Open window says so, no unexpected-error window before it.
+    ASSERT_EQ(rec.messages.size(), c.told ? 1u : 0u) << c.what;
+    if (c.told) {
+      EXPECT_EQ(rec.messages[0], std::string("F001.DTA is cut short: ") + c.told) << c.what;
+    }
+    if (c.number == 0) {
+      // Missing or cut short: no unexpected-error window.
       EXPECT_TRUE(rec.errors.empty()) << c.what;
     } else {
       ASSERT_EQ(rec.errors.size(), 1u) << c.what;

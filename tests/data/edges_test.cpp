@@ -148,8 +148,9 @@ struct EdgeCase {
   const char* source;
   std::function<std::vector<Bar>()> bars;
   std::function<void(const Loaded&, const PPV&)> check;
-  // Changes to the written folder before the load (bytes a vendor writes otherwise).
-  std::function<void(const TempFolder&)> alter = nullptr;
+  // Changes to the written folder before the load (bytes a vendor writes otherwise, a copy
+  // that stopped part-way), given the request that names the file.
+  std::function<void(const TempFolder&, const PPV&)> alter = nullptr;
   // The request of the Open window's "load all": the listed row's last date as its end date.
   bool fromTheList = false;
 };
@@ -209,8 +210,8 @@ void Of1925AsWritten(const Loaded& l, const PPV&) { AsWritten(Of1925(), l); }
 // Sixty weekdays of 2007 in a MetaStock folder with a field list (which stops a load at its
 // end date) and an index entry whose last date a vendor stored as `last`.
 std::vector<Bar> Sixty() { return Rising(MakeDate(2007, 1, 2), 60, 31.5, 0.125); }
-std::function<void(const TempFolder&)> IndexLastDate(float last) {
-  return [last](const TempFolder& dir) {
+std::function<void(const TempFolder&, const PPV&)> IndexLastDate(float last) {
+  return [last](const TempFolder& dir, const PPV&) {
     MsSecurity ms;
     ms.name = "EDGE";
     ms.fields = MsFixedOrder(7);
@@ -271,12 +272,42 @@ void EveryFiveMinutes(const Loaded& l, const PPV& ppv) {
   EXPECT_EQ(s.BarCount(), static_cast<int32_t>(bars.size()));
 }
 
-// Daily bars of 1997 to 2003 in F1.DAT of seven fields, the file cut to `length` bytes (a copy
-// broken off); its index still lists 1997 to 2003.
+// Daily bars of 1997 to 2003 (in F1.DAT of seven fields, its index listing 1997 to 2003).
 std::vector<Bar> From1997() { return Rising(MakeDate(1997, 1, 2), 1800, 18.5, 0.01); }
-std::function<void(const TempFolder&)> CutTo(size_t length) {
-  return [length](const TempFolder& dir) {
-    std::filesystem::resize_file(dir.File("F1.DAT"), length);
+// The price file the request names, as a copy or a download that stopped after `length` bytes
+// leaves it.
+std::function<void(const TempFolder&, const PPV&)> StoppedAt(uintmax_t length) {
+  return [length](const TempFolder&, const PPV& ppv) {
+    StopCopyAt((std::filesystem::path(ppv[PPVFilePath].Text()) / ppv[PPVFilename].Text()).string(), length);
+  };
+}
+
+// The same 1,800 days in whole tens, which every format holds (TechTools in tens, AIQ in whole
+// units, CSI at price code 0, KVS at the divisor 10000).
+std::vector<Bar> Tens1997() { return Rising(MakeDate(1997, 1, 2), 1800, 1000, 10); }
+std::string DayOfTens1997(size_t bar) { return FormatDateDMY(Tens1997()[bar - 1].date); }
+
+// The first `bars` of Tens1997 load as written, and the user is told `told` (nothing when
+// empty). CSI keeps the file's whole units.
+std::function<void(const Loaded&, const PPV&)> TensLoaded(int bars, const std::string& told = {}) {
+  return [bars, told](const Loaded& l, const PPV& ppv) {
+    EXPECT_TRUE(l.errors.empty()) << l.errors.front().where << " " << l.errors.front().number;
+    if (told.empty()) {
+      EXPECT_TRUE(l.messages.empty()) << l.messages.front();
+    } else {
+      ASSERT_EQ(l.messages.size(), 1u);
+      EXPECT_EQ(l.messages[0], ppv[PPVFilename].Text() + " is cut short: " + told);
+      EXPECT_TRUE(l.explained);
+    }
+    const std::vector<Bar> written = Tens1997();
+    const double unit = ppv[PPVFormat].Text() == "CSI" ? 1 : 10000;
+    ASSERT_EQ(l.s.BarCount(), bars);
+    for (int i = 1; i <= bars; ++i) {
+      const Bar& b = written[static_cast<size_t>(i - 1)];
+      ASSERT_EQ(l.s.D[i], b.date) << i;
+      ASSERT_EQ(l.s.C[i], std::llround(b.close * unit)) << i;
+      ASSERT_EQ(l.s.V[i], std::llround(b.volume)) << i;
+    }
   };
 }
 
@@ -355,7 +386,7 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
          rest.messages.clear();
          AsWritten(bars, rest);
        },
-       CutTo(100)},
+       StoppedAt(100)},
       {"MetaStock cut inside its first record", "MS", From1997,
        [](const Loaded& l, const PPV&) {
          EXPECT_EQ(l.s.BarCount(), 0);
@@ -363,7 +394,64 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
          EXPECT_EQ(l.messages[0], "F1.DAT is cut short: it holds none of the 1,800 price records its header counts.");
          EXPECT_TRUE(l.explained);
        },
-       CutTo(40)},
+       StoppedAt(40)},
+      {"MetaStock cut inside its record count", "MS", From1997, TensLoaded(0, "it ends before the end of its header."),
+       StoppedAt(3)},
+      // Every other source says the same of a file cut short, here as a copy that stopped after
+      // 4,100 bytes leaves it, and loads the bars of the whole records it holds: never a bar
+      // made of part of a record. The whole files first: nothing is said of them.
+      {"CSI whole", "CSI", Tens1997, TensLoaded(1800)},
+      {"KR whole", "KR", Tens1997, TensLoaded(1800)},
+      {"TechTools whole", "TT", Tens1997, TensLoaded(1800)},
+      {"TeleChart whole", "TC", Tens1997, TensLoaded(1800)},
+      {"Omega 3.5 whole", "OD35", Tens1997, TensLoaded(1800)},
+      {"AIQ whole", "AIQ", Tens1997, TensLoaded(1800)},
+      {"KVS whole", "KVS", Tens1997, TensLoaded(1800)},
+      {"CSI cut short", "CSI", Tens1997,
+       TensLoaded(127, "it holds 127 of the 1,800 price records its header counts; the 127 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"CSI cut inside its header", "CSI", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(5)},
+      {"KR cut inside a record", "KR", Tens1997,
+       TensLoaded(157, "it holds 157 whole price records and part of another; the 157 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"KR cut inside its first record", "KR", Tens1997, TensLoaded(0, "it holds only part of a price record."), StoppedAt(20)},
+      {"TechTools cut inside a record", "TT", Tens1997,
+       TensLoaded(255, "it holds 255 whole price records and part of another; the 255 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"TechTools cut inside its header", "TT", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(9)},
+      {"TeleChart cut inside a record", "TC", Tens1997,
+       TensLoaded(168, "it holds 168 whole price records and part of another; the 168 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"TeleChart cut inside its header", "TC", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(20)},
+      {"Omega 3.5 cut before its last bar", "OD35", Tens1997,
+       TensLoaded(151, "its price records end on " + DayOfTens1997(151) + ", before " + DayOfTens1997(1800) +
+                           ", the last day its header gives; the 151 bars read from them are loaded."),
+       StoppedAt(4100)},
+      {"Omega 3.5 cut before its first bar", "OD35", Tens1997,
+       TensLoaded(0, "it holds none of its price records, which its header dates to " + DayOfTens1997(1800) + "."),
+       StoppedAt(180)},
+      {"Omega 3.5 cut inside its header", "OD35", Tens1997, TensLoaded(0, "it ends before the end of its header."),
+       StoppedAt(100)},
+      // (16 bytes of the 151st record are left: its prices without its volume, no bar)
+      {"AIQ cut inside a record", "AIQ", Tens1997,
+       TensLoaded(150, "its price records end on " + DayOfTens1997(150) + ", before " + DayOfTens1997(1800) +
+                           ", the last day its header gives; the 150 bars read from them are loaded."),
+       StoppedAt(4112)},
+      // A copy that stopped at a block's end holds whole records only; the header's last day
+      // still tells the file is cut short.
+      {"AIQ cut at a block's end", "AIQ", Tens1997,
+       TensLoaded(150, "its price records end on " + DayOfTens1997(150) + ", before " + DayOfTens1997(1800) +
+                           ", the last day its header gives; the 150 bars read from them are loaded."),
+       StoppedAt(4096)},
+      {"AIQ cut inside its first record", "AIQ", Tens1997,
+       TensLoaded(0, "it holds none of its price records, which its header dates to " + DayOfTens1997(1800) + "."),
+       StoppedAt(1030)},
+      // Its check needs every record: none of a KVS file cut short can be vouched for.
+      {"KVS cut short", "KVS", Tens1997,
+       TensLoaded(0, "it holds 185 of the 1,800 price records its header counts; no bar is loaded, as its check needs "
+                     "every record."),
+       StoppedAt(4100)},
+      {"KVS cut inside its header", "KVS", Tens1997, TensLoaded(0, "it ends before the end of its header."), StoppedAt(10)},
       // CSI keeps the file's whole numbers: in whole units every 18-bit price fits the chart.
       {"CSI in whole units, crossing", "CSI", Crossing,
        [](const Loaded& l, const PPV&) {
@@ -377,7 +465,7 @@ TEST_F(EdgesTest, EachCaseLoadsAsTheFileHoldsIt) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     PPV ppv = WriteAs(c.source, dir, c.bars());
-    if (c.alter) c.alter(dir);
+    if (c.alter) c.alter(dir, ppv);
     if (c.fromTheList) {
       std::string folder = dir.path();
       FileList list;

@@ -104,10 +104,12 @@ TEST_F(KrTest, FailuresReportAndLeaveAnEmptySeries) {
     std::vector<uint8_t> bytes;
     bool write;
     int number;
+    const char* told = nullptr;  // a file cut short says so, with no unexpected-error window
   } cases[] = {
       {"missing file (only the caller's load error)", {}, false, 0},
       {"empty file", {}, true, kErrSubscript},
-      {"shorter than a record", std::vector<uint8_t>(25, 1), true, kErrSubscript},
+      {"shorter than a record", std::vector<uint8_t>(25, 1), true, 0,
+       "IBM.PRO is cut short: it holds only part of a price record."},
       // (a price past the scale but not past any price is refused with its own message)
       {"price beyond any price", fixtures::KrProBytes({MakeBar(MakeDate(2001, 6, 1), 1, 3e9, 1, 1)}), true, kErrOverflow},
       // (volumes beyond 32 bits load in tenths and so on; one of 10^14 is damage)
@@ -118,9 +120,14 @@ TEST_F(KrTest, FailuresReportAndLeaveAnEmptySeries) {
     std::filesystem::remove(dir.File("IBM.PRO"));
     if (c.write) Write("IBM.PRO", c.bytes);
     rec.errors.clear();
+    rec.messages.clear();
     rec.progressValues.clear();
     const PriceSeries s = Load("IBM.PRO", 1);
     EXPECT_TRUE(IsEmptySeries(s)) << c.what;
+    ASSERT_EQ(rec.messages.size(), c.told ? 1u : 0u) << c.what;
+    if (c.told) {
+      EXPECT_EQ(rec.messages[0], c.told) << c.what;
+    }
     ASSERT_EQ(rec.errors.size(), c.number == 0 ? 0u : 1u) << c.what;
     if (c.number != 0) {
       EXPECT_EQ(rec.errors[0].where, "LoadWindow: LoadFileKR") << c.what;

@@ -97,7 +97,7 @@ TEST_F(KvsTest, DaysAndStoredPrices) {
   EXPECT_TRUE(rec.errors.empty());
 }
 
-TEST_F(KvsTest, RefusedFilesGiveTheEmptySeriesWithoutAMessage) {
+TEST_F(KvsTest, RefusedFilesGiveTheEmptySeries) {
   const auto good = fixtures::KvsBytes(Bars(120), 100);
   auto sampled = good;  // bar 2 is always sampled
   PutF32(sampled, 22 * 2 + 6, GetF32(sampled, 22 * 2 + 6) + 1);
@@ -105,26 +105,38 @@ TEST_F(KvsTest, RefusedFilesGiveTheEmptySeriesWithoutAMessage) {
   PutF32(beyond, 14, 121);
   auto noDivisor = fixtures::KvsBytes(Bars(120), 1);
   Put32(noDivisor, 18, 0);
+  // Refused without a word, but for a file shorter than its header or than the records it
+  // counts: that one is cut short, and the user is told so.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    const char* told = nullptr;
   } cases[] = {
       {"98 bars", fixtures::KvsBytes(Bars(98), 100)},
       {"check value differs", sampled},
-      {"a count beyond the file", beyond},
-      {"a truncated file", std::vector<uint8_t>(good.begin(), good.end() - 30)},
+      {"a count beyond the file", beyond,
+       "it holds 120 of the 121 price records its header counts; no bar is loaded, as its check needs every record."},
+      {"a truncated file", std::vector<uint8_t>(good.begin(), good.end() - 30),
+       "it holds 118 of the 120 price records its header counts; no bar is loaded, as its check needs every record."},
       {"no divisor", noDivisor},
-      {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 22)},
-      {"empty file", {}},
+      {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 22),
+       "it holds none of the 120 price records its header counts."},
+      {"cut inside its header", std::vector<uint8_t>(good.begin(), good.begin() + 21), "it ends before the end of its header."},
+      {"empty file", {}, "it ends before the end of its header."},
   };
   for (const auto& c : cases) {
     Write("IBM.KVS", c.bytes);
     rec.progressValues.clear();
+    rec.messages.clear();
     PPV ppv = Request("IBM.KVS");
     const PriceSeries s = Load(ppv, 1);
     EXPECT_TRUE(IsEmptySeries(s)) << c.what;
     EXPECT_EQ(rec.progressValues, std::vector<int32_t>{0}) << c.what;
     EXPECT_TRUE(ppv[PPVPriceDivisor].IsEmpty()) << c.what;
+    ASSERT_EQ(rec.messages.size(), c.told ? 1u : 0u) << c.what;
+    if (c.told) {
+      EXPECT_EQ(rec.messages[0], std::string("IBM.KVS is cut short: ") + c.told) << c.what;
+    }
   }
   EXPECT_TRUE(rec.errors.empty());
 

@@ -616,7 +616,8 @@ TEST_F(MetaStockTest, ProgressAndAbort) {
 }
 
 TEST_F(MetaStockTest, MissingOrDamagedFilesGiveAnEmptySeriesAndCreateNothing) {
-  // A header counting records the file does not hold says the file is cut short.
+  // A file that ends before its record count, or a count of records it does not hold, says the
+  // file is cut short.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -624,11 +625,15 @@ TEST_F(MetaStockTest, MissingOrDamagedFilesGiveAnEmptySeriesAndCreateNothing) {
     const char* message;
   } cases[] = {
       {"missing", {}, false, nullptr},
-      {"empty", {}, true, nullptr},
       {"header W of 1", {0, 0, 1, 0, 0, 0, 0, 0}, true, nullptr},
-      {"W of 65535 in a four-byte file", {0, 0, 0xFF, 0xFF}, true, "none of the 65,534 price records"},
-      {"W far beyond the file", {0, 0, 0xFF, 0x7F, 0, 0, 0, 0}, true, "none of the 32,766 price records"},
-      {"unsigned W far beyond the file", {0, 0, 0xFE, 0xFF, 0, 0, 0, 0}, true, "none of the 65,533 price records"},
+      {"empty", {}, true, "it ends before the end of its header."},
+      {"ends inside its record count", {0, 0, 0xFF}, true, "it ends before the end of its header."},
+      {"W of 65535 in a four-byte file", {0, 0, 0xFF, 0xFF}, true,
+       "it holds none of the 65,534 price records its header counts."},
+      {"W far beyond the file", {0, 0, 0xFF, 0x7F, 0, 0, 0, 0}, true,
+       "it holds none of the 32,766 price records its header counts."},
+      {"unsigned W far beyond the file", {0, 0, 0xFE, 0xFF, 0, 0, 0, 0}, true,
+       "it holds none of the 65,533 price records its header counts."},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("F1.DAT"));
@@ -642,7 +647,7 @@ TEST_F(MetaStockTest, MissingOrDamagedFilesGiveAnEmptySeriesAndCreateNothing) {
     EXPECT_EQ(std::filesystem::exists(dir.File("F1.DAT")), c.write) << c.what;
     ASSERT_EQ(rec.messages.size(), c.message ? 1u : 0u) << c.what;
     if (c.message) {
-      EXPECT_EQ(rec.messages[0], std::string("F1.DAT is cut short: it holds ") + c.message + " its header counts.");
+      EXPECT_EQ(rec.messages[0], std::string("F1.DAT is cut short: ") + c.message) << c.what;
     }
   }
   EXPECT_TRUE(rec.errors.empty());

@@ -112,21 +112,30 @@ TEST_F(TtTest, RecordFields) {
 
 TEST_F(TtTest, FileLengthsAndFailures) {
   const auto three = fixtures::TtdBytes(testing::Daily(MakeDate(2001, 6, 1), 3), 2);
+  // A file that ends inside its header or a record is cut short and says so.
   struct Case {
     const char* what;
     size_t length;
     int bars;  // -1: reported failure
+    const char* told = nullptr;
   } cases[] = {
       {"one bar", 32, 1},
-      {"a trailing partial record is not read", 16 * 4 - 3, 2},
       {"three bars", 64, 3},
       {"the header alone", 16, -1},
-      {"shorter than the header", 10, -1},
+      {"a trailing partial record is not read", 16 * 4 - 3, 2,
+       "IBM.ttd is cut short: it holds 2 whole price records and part of another; the 2 bars read from them are loaded."},
+      {"the header and part of a record", 20, 0, "IBM.ttd is cut short: it holds only part of a price record."},
+      {"shorter than the header", 10, 0, "IBM.ttd is cut short: it ends before the end of its header."},
   };
   for (const auto& c : cases) {
     Write("IBM.ttd", std::vector<uint8_t>(three.begin(), three.begin() + static_cast<long>(c.length)));
     rec.errors.clear();
+    rec.messages.clear();
     const PriceSeries s = Load("IBM.ttd", 1);
+    ASSERT_EQ(rec.messages.size(), c.told ? 1u : 0u) << c.what;
+    if (c.told) {
+      EXPECT_EQ(rec.messages[0], c.told) << c.what;
+    }
     if (c.bars < 0) {
       EXPECT_TRUE(IsEmptySeries(s)) << c.what;
       ASSERT_EQ(rec.errors.size(), 1u) << c.what;

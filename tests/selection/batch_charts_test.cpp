@@ -63,6 +63,8 @@ class BatchChartsTest : public ChartWindowTest {
     print::SetPrinter(std::move(p));
     AppServices().msgBox = [this](const std::string& prompt, int, const std::string&) {
       messages.push_back(prompt);
+      if (LoadWindow* w = LoadWindow::IfCreated())
+        statusAtMessage = w->form().FindAs<StatusBar>("StatusBar1")->PanelText(1);
       return vbOK;
     };
     fs::create_directories(fs::path(tempFolder) / "Samples");
@@ -93,6 +95,7 @@ class BatchChartsTest : public ChartWindowTest {
 
   CountingPrinter* printer = nullptr;
   std::vector<std::string> messages;
+  std::string statusAtMessage;  // panel 1 of the Open window's status bar as the last message opened
   std::vector<std::string> dialogs;  // modal windows shown, "disabled" when they take no input
 };
 
@@ -120,6 +123,7 @@ TEST_F(BatchChartsTest, PrintPrintsEveryHighlightedRowAndLeavesNoChartOpen) {
     EXPECT_TRUE(OpenCharts().empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "The 3 selected securites have been printed.");
+    EXPECT_EQ(statusAtMessage, "") << "the status bar names no chart being prepared";
     EXPECT_TRUE(LoadWindowShown());
     EXPECT_TRUE(w.form().FindAs<CommandButton>("BtnExtra1")->Enabled());
     w.form().FindAs<CommandButton>("BtnExit")->SendClick();

@@ -503,8 +503,9 @@ TEST_F(LoadWindowTest, ACsiFolderWithDamagedFilesListsEverySecurity) {
   Button("BtnOpen").SendClick();
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(reports_.empty()) << reports_.front();
+  // The reader says what is wrong with CUT; the Open window adds no notice of its own.
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].prompt, "CUT appears to be either corrupted or deleted from this folder.");
+  EXPECT_EQ(shown_[0].prompt, "F003.DTA is cut short: it holds none of the 2 price records its header counts.");
 }
 
 // A share priced past the scale: the reader's own message says why nothing is charted, and the

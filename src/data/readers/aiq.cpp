@@ -54,6 +54,15 @@ inline int64_t RecordOffset(const Kind& k, int64_t headerBytes, int64_t i) {
   return headerBytes + k.recordSize * (i - 1) + (k.blocks ? 12 * ((i - 1) / 25) : 0);
 }
 
+// The record slots wholly in a file of `length` bytes: a record that the end of the file cuts
+// is no bar (read padded with zeros, it would be charted with a volume or a price of 0).
+int64_t WholeSlots(const Kind& k, int64_t headerBytes, int64_t length) {
+  const int64_t bytes = length - headerBytes;
+  if (bytes <= 0) return 0;
+  if (!k.blocks) return bytes / k.recordSize;
+  return bytes / 512 * 25 + std::min<int64_t>(25, bytes % 512 / k.recordSize);
+}
+
 // The part of the close that tells an empty record.
 inline int32_t CloseOf(const Kind& k, Bytes rec) {
   switch (k.form) {
@@ -125,11 +134,22 @@ std::string BeforeZero(Bytes b, size_t offset, size_t width) {
   return t;
 }
 
+// The day number of the last whole record slot of a file, stepping on a weekday a slot from
+// slot `slot` (dated `day`), and no further than `stop`: the day the header names as its last.
+int32_t LastWholeSlotDay(int16_t first, int64_t slot, int32_t day, int64_t wholeSlots, int32_t stop) {
+  while (slot < wholeSlots && day < stop && day + 3 <= 32767) {
+    day += 1;
+    day += AIQ_WeekendSkip(static_cast<int16_t>(day), first);
+    ++slot;
+  }
+  return day;
+}
+
 void LoadAiq(PPV& ppv, PriceSeries& s, const Progress& progress) {
   NormaliseRequest(ppv);
   const std::string path = PriceFilePath(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text());
   const int32_t n = ReadAIQHeader(path);
-  if (n < 1) {
+  if (n == kNotThere || n == kNotAiq) {
     // Missing, foreign or of an unknown kind: the empty series without a message.
     s.Clear();
     progress.Reset();
@@ -143,7 +163,21 @@ void LoadAiq(PPV& ppv, PriceSeries& s, const Progress& progress) {
   Kind kind;
   if (!KindOf(U8(h, 43), U8(h, 44), kind)) RaiseError(kErrInvalidCall);  // changed since the check
   const int16_t first = I16LE(h, 72);
+  const int16_t lastDay = I16LE(h, 74);
   const int64_t headerArea = first < 0 ? 1424 : 1024;
+  // A header that names a later last day than the last whole record slot's: the file is cut
+  // short (a copy broken off), the records of the days between are not in it. Day numbers
+  // are compared in the file's own base, which never dates the header's day later than it is.
+  const int64_t wholeSlots = WholeSlots(kind, headerArea, file.Length());
+  if (n < 1) {
+    file.Close();
+    if (wholeSlots < 1 && lastDay > first)
+      return CutShortBeforeAnyBar(ppv, s, progress, EndsBeforeItsLastDay(false, 0, AIQ_DateSerial(lastDay, first)));
+    // No record: the empty series without a message.
+    s.Clear();
+    progress.Reset();
+    return;
+  }
 
   const auto size = static_cast<size_t>(n) + 1;
   s.D.assign(size, 0.0);
@@ -184,6 +218,7 @@ void LoadAiq(PPV& ppv, PriceSeries& s, const Progress& progress) {
     offset += AIQ_WeekendSkip(day(), first);
     s.D[static_cast<size_t>(k)] = AIQ_DateSerial(day(), first);
   }
+  const int32_t lastHeldDay = LastWholeSlotDay(first, n, first + offset, wholeSlots, lastDay);
 
   // Leading bars without open and close are dropped.
   int32_t z = 0;
@@ -199,6 +234,10 @@ void LoadAiq(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.Resize(n - z);
   }
   progress.Reset();
+  if (lastHeldDay < lastDay) {
+    const double held = AIQ_DateSerial(static_cast<int16_t>(lastHeldDay), first);
+    ReportCutShort(ppv, EndsBeforeItsLastDay(true, held, AIQ_DateSerial(lastDay, first)), s.BarCount());
+  }
 }
 
 }  // namespace
@@ -239,6 +278,7 @@ int32_t ReadAIQHeader(const std::string& pricePath) {
   const auto length = static_cast<double>(file.Length());
   int64_t n = kind.blocks ? CLng((length - 1024) / 512 * 25) - (longHeader ? 20 : 0)
                           : CLng((length - 1024) / 16) - (longHeader ? 25 : 0);
+  n = std::min(n, WholeSlots(kind, longHeader ? 1424 : 1024, file.Length()));
   // More records than 16-bit day numbers can date: a damaged file, refused before any scan.
   if (n > kMaxDayNumberRecords) return kNotAiq;
   // Back from the last slot to the last record whose close is not 0, a chunk of the file at

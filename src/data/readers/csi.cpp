@@ -104,12 +104,18 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
 
   ByteFile file;
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  // A file that ends before the last-record number is no file of no records: it is cut short.
+  if (file.Length() < 8) return CutShortBeforeAnyBar(ppv, s, progress, kEndsInsideItsHeader);
   const int64_t headerRecords = static_cast<int64_t>(LastRecordNumber(file)) - 1;
   // Records the header counts but the file does not hold are not read; the series is sized
-  // for the records that are there.
-  const int64_t records = std::min<int64_t>(headerRecords, file.Length() / static_cast<int64_t>(kDtaRecord) - 1);
-  // A file cut short before its first record is damaged (reported as such by the caller).
-  if (records < 1) RaiseError(headerRecords >= 1 ? kErrInputPastEnd : kErrSubscript);
+  // for the records that are there, and the user is told what is missing.
+  const int64_t held = std::max<int64_t>(0, file.Length() / static_cast<int64_t>(kDtaRecord) - 1);
+  const int64_t records = std::min(headerRecords, held);
+  const bool cutShort = held < headerRecords;
+  if (records < 1) {
+    if (!cutShort) RaiseError(kErrSubscript);  // a header of no record: the series cannot be sized
+    return CutShortBeforeAnyBar(ppv, s, progress, HoldsOfCounted(held, headerRecords));
+  }
   progress.Max(records);
   progress.Value(0);
   s.Clear();
@@ -148,8 +154,13 @@ void LoadCsi(PPV& ppv, PriceSeries& s, const Progress& progress) {
     }
   }
   file.Close();
-  if (i == 0) RaiseError(kErrSubscript);  // every record passed over: no bar to cut the series to
+  if (i == 0) {
+    // Every record passed over: no bar to cut the series to (of a whole file, a failure).
+    if (!cutShort) RaiseError(kErrSubscript);
+    s.Clear();
+  }
   progress.Reset();
+  if (cutShort) ReportCutShort(ppv, HoldsOfCounted(held, headerRecords), i);
 }
 
 }  // namespace

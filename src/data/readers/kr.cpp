@@ -113,7 +113,12 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
   ByteFile file;
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
   const int64_t records = file.Length() / kKrRecord;
-  if (records < 1) RaiseError(kErrSubscript);  // no whole record: no bar to cut the series to
+  // A file that ends inside a record is cut short (a copy broken off): its whole records load.
+  const bool cutShort = file.Length() % kKrRecord != 0;
+  if (records < 1) {
+    if (!cutShort) RaiseError(kErrSubscript);  // an empty file: no bar to cut the series to
+    return CutShortBeforeAnyBar(ppv, s, progress, HoldsPartOfARecord(0));
+  }
   // One record a day of a 16-bit day number: anything longer is damaged.
   if (records > kMaxDayNumberRecords) RefuseDamaged();
   progress.Max(records);
@@ -142,6 +147,7 @@ void LoadKr(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.V.push_back(volumes.Scaled(static_cast<double>(F32LE(rec, 18)), s.V, s.V.size() - 1));
   });
   file.Close();
+  if (cutShort && !LoadAbort) ReportCutShort(ppv, HoldsPartOfARecord(records), s.BarCount());
 }
 
 }  // namespace

@@ -88,8 +88,19 @@ void LoadKvs(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const std::string path = PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text());
   ByteFile file;
   file.Open(path);
-  const int64_t records = AcceptedRecords(file, ReadHeader(file));
+  if (file.Length() < kRecord) return CutShortBeforeAnyBar(ppv, s, progress, kEndsInsideItsHeader);
+  const Header counted = ReadHeader(file);
+  const int64_t held = std::max<int64_t>(0, file.Length() / kRecord - 1);
+  const int64_t records = AcceptedRecords(file, counted);
   file.Close();
+  // A file of fewer records than its header counts is cut short (a copy broken off). Its check
+  // runs over records it does not hold: no bar of it can be vouched for.
+  if (records == 0 && counted.count >= static_cast<float>(kvs::kMinRecords) &&
+      counted.count <= static_cast<float>(kMaxDayNumberRecords) &&
+      static_cast<double>(counted.count) > static_cast<double>(held) + 0.5) {
+    return CutShortBeforeAnyBar(ppv, s, progress, HoldsOfCounted(held, CLng(static_cast<double>(counted.count))),
+                                held > 0 ? "no bar is loaded, as its check needs every record" : "");
+  }
   if (records == 0) {
     // Refused: the empty series, no message.
     s.Clear();

@@ -330,8 +330,6 @@ class MsLoad {
   bool IntradaySeven() const { return fields_.intraday || indexIntraday_; }
   void DecodeFieldList(int64_t r, int32_t k, bool& pastEnd);
   bool DecodeFixed(int64_t r, int32_t k);
-  // Tells the user that the file holds fewer records than its header counts.
-  void ReportCutShort(int32_t loaded) const;
 
   PPV& ppv_;
   PriceSeries& s_;
@@ -479,6 +477,11 @@ bool MsLoad::Run() {
   const std::string path = PathInFolder(folder, name);
 
   file_.Open(path);
+  // A file that ends before its record count is cut short, not a file of no records.
+  if (file_.Length() < 4) {
+    CutShortBeforeAnyBar(ppv_, s_, progress_, kEndsInsideItsHeader);
+    return true;
+  }
   uint8_t w[2] = {0, 0};
   file_.ReadZeroPadded(2, w, 2);
   // The record count is unsigned: a one-minute file holds up to 65,534 records.
@@ -564,21 +567,8 @@ bool MsLoad::Run() {
   if (tooLarge_) throw PriceTooLarge{};
   s_.Resize(k);
   progress_.Reset();
-  if (records_ < headerRecords_) ReportCutShort(k);
+  if (records_ < headerRecords_) ReportCutShort(ppv_, HoldsOfCounted(records_, headerRecords_), k);
   return true;
-}
-
-void MsLoad::ReportCutShort(int32_t loaded) const {
-  // A file that ends before the records its header counts (a copy or a download broken off)
-  // says so: charted without a word, its few bars would pass for the whole history.
-  const std::string held = records_ < 1 ? "none" : Grouped(records_);
-  std::string text = ppv_[PPVFilename].Text() + " is cut short: it holds " + held + " of the " + Grouped(headerRecords_) +
-                     " price records its header counts";
-  if (loaded < 1) text += ".";
-  else if (loaded == 1) text += "; the one bar read from them is loaded.";
-  else text += "; the " + Grouped(loaded) + " bars read from them are loaded.";
-  MsgBox(text, vbOKOnly, "Load Error");
-  LoadExplained = true;
 }
 
 }  // namespace

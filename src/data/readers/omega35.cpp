@@ -107,19 +107,28 @@ void Od35Load::Run(PPV& ppv) {
   ppv[PPVNonDecimal] = Variant(0);
   ByteFile file;
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  if (file.Length() < kHeaderBytes) return CutShortBeforeAnyBar(ppv, s_, progress_, kEndsInsideItsHeader);
   const int64_t r = BarBytes(KindByte(file));
   const int16_t lastDay = DayAt(file, 74);
   const int64_t wholeBars = std::max<int64_t>(0, (file.Length() - kHeaderBytes) / r - 1);
   // The bars are counted in 16 bits: the last bar is looked for no further than that, and a
   // file whose last bar lies beyond is damaged.
   int64_t count = wholeBars;
+  bool lastFound = false;
   for (int64_t i = 1; i <= std::min<int64_t>(wholeBars, 32768); ++i) {
     if (DayAt(file, kHeaderBytes + i * r) == lastDay) {
       count = i;
+      lastFound = true;
       break;
     }
   }
   if (count > 32767) RefuseDamaged();
+  // No bar of the day the header names as the last, and every bar the file holds is older: the
+  // file ends before its last bars (a copy broken off). A header of no day (0) names none.
+  const double lastHeld = count > 0 ? DayToDate(DayAt(file, kHeaderBytes + count * r)) : 0;
+  const bool cutShort = !lastFound && lastDay != 0 && (count == 0 || lastHeld < DayToDate(lastDay));
+  if (cutShort && count == 0)
+    return CutShortBeforeAnyBar(ppv, s_, progress_, EndsBeforeItsLastDay(false, 0, DayToDate(lastDay)));
   progress_.Max(count);
   progress_.Value(0);
   s_.Clear();
@@ -145,6 +154,7 @@ void Od35Load::Run(PPV& ppv) {
   }
   file.Close();
   progress_.Reset();
+  if (cutShort) ReportCutShort(ppv, EndsBeforeItsLastDay(true, lastHeld, DayToDate(lastDay)), static_cast<int32_t>(count));
 }
 
 }  // namespace

@@ -373,6 +373,40 @@ std::string GroupedCents(double amount) {
 }
 }  // namespace
 
+std::string HoldsOfCounted(int64_t held, int64_t counted) {
+  if (counted == 1) return "it holds none of the one price record its header counts";
+  return "it holds " + (held < 1 ? std::string("none") : Grouped(held)) + " of the " + Grouped(counted) +
+         " price records its header counts";
+}
+
+std::string HoldsPartOfARecord(int64_t whole) {
+  if (whole < 1) return "it holds only part of a price record";
+  return "it holds " + Grouped(whole) + (whole == 1 ? " whole price record" : " whole price records") +
+         " and part of another";
+}
+
+std::string EndsBeforeItsLastDay(bool anyRecord, double lastHeld, double lastOfHeader) {
+  const std::string last = FormatDateDMY(lastOfHeader) + ", the last day its header gives";
+  if (!anyRecord) return "it holds none of its price records, which its header dates to " + FormatDateDMY(lastOfHeader);
+  return "its price records end on " + FormatDateDMY(lastHeld) + ", before " + last;
+}
+
+void ReportCutShort(const PPV& ppv, const std::string& holds, int32_t loaded, const std::string& noBar) {
+  std::string text = ppv[PPVFilename].Text() + " is cut short: " + holds;
+  if (loaded < 1) text += noBar.empty() ? "." : "; " + noBar + ".";
+  else if (loaded == 1) text += "; the one bar read from them is loaded.";
+  else text += "; the " + Grouped(loaded) + " bars read from them are loaded.";
+  MsgBox(text, vbOKOnly, "Load Error");
+  LoadRoutines::LoadExplained = true;
+}
+
+void CutShortBeforeAnyBar(const PPV& ppv, PriceSeries& s, const Progress& progress, const std::string& holds,
+                          const std::string& noBar) {
+  s.Clear();
+  progress.Reset();
+  ReportCutShort(ppv, holds, 0, noBar);
+}
+
 void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused) {
   const std::string largest = GroupedCents(2147483647.0 / refused.unitsPerPrice);
   MsgBox(ppv[PPVFilename].Text() + " holds prices of " + largest + " or more (or -" + largest +

@@ -160,6 +160,24 @@ inline int32_t ScaledPrice(double x10000) {
 // A whole number with thousands separators: 1,826.
 std::string Grouped(int64_t whole);
 
+// ---- files cut short ------------------------------------------------------------------------
+
+// What a price file cut short (a copy or a download broken off) holds, as the user is told it.
+// Of the records its header counts: "it holds 2 of the 1,800 price records its header counts".
+std::string HoldsOfCounted(int64_t held, int64_t counted);
+// A file of records alone, ending inside one: "it holds 6 whole price records and part of another".
+std::string HoldsPartOfARecord(int64_t whole);
+// A file whose header names the day of its last bar: "its price records end on 03-Jan-2001,
+// before 05-Jan-2001, the last day its header gives".
+std::string EndsBeforeItsLastDay(bool anyRecord, double lastHeld, double lastOfHeader);
+inline constexpr const char* kEndsInsideItsHeader = "it ends before the end of its header";
+
+// Tells the user that the file is cut short, what it holds and how many bars were read from it
+// and loaded (`noBar`, when given, says why none was); the load is explained (LoadExplained),
+// so that no "corrupted or deleted" notice follows. Charted without a word, the few bars of a
+// broken-off copy would pass for the whole history.
+void ReportCutShort(const PPV& ppv, const std::string& holds, int32_t loaded, const std::string& noBar = {});
+
 // Tells the user which file holds prices too large to chart (the largest price its scale
 // holds: 214,748.36 in ten-thousandths), and that the load is explained (LoadExplained).
 void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused = {});
@@ -243,6 +261,11 @@ class Progress {
  private:
   bool show_;
 };
+
+// A file cut short before its first whole record: the empty series, the progress bar at 0, and
+// the user told what the file holds.
+void CutShortBeforeAnyBar(const PPV& ppv, PriceSeries& s, const Progress& progress, const std::string& holds,
+                          const std::string& noBar = {});
 
 // A list builder's end: the rows built replace the list passed in, count is theirs and the
 // progress bar is back at 0.

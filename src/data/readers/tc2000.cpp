@@ -98,10 +98,13 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const int32_t pivot = YearPivot();
   ByteFile file;
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
+  // A file that ends inside its header or a record is cut short (a copy broken off).
+  if (file.Length() < kHeaderBytes) return CutShortBeforeAnyBar(ppv, s, progress, kEndsInsideItsHeader);
   const int32_t fields = FieldCount(file);
   const int64_t records = RecordCount(file.Length(), fields);
-  if (records < 0) RaiseError(kErrSubscript);
+  const bool cutShort = (file.Length() - kHeaderBytes) % (4 * static_cast<int64_t>(fields)) != 0;
   if (records > kMaxDailyRecords) RefuseDamaged();  // more days than its dates can name
+  if (records == 0 && cutShort) return CutShortBeforeAnyBar(ppv, s, progress, HoldsPartOfARecord(0));
   progress.Max(records);
   progress.Value(0);
   s.Clear();
@@ -135,6 +138,7 @@ void LoadTc2000(PPV& ppv, PriceSeries& s, const Progress& progress) {
   file.Close();
   s.Resize(i);
   progress.Reset();
+  if (cutShort) ReportCutShort(ppv, HoldsPartOfARecord(records), i);
 }
 
 }  // namespace

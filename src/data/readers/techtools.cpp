@@ -38,7 +38,13 @@ void LoadTt(PPV& ppv, PriceSeries& s, const Progress& progress) {
   file.Open(PathInFolder(ppv[PPVFilePath].Text(), ppv[PPVFilename].Text()));
   const int64_t records = file.Length() / kRecord;  // counts the header
   const int64_t last = records - 1;
-  if (last < 1) RaiseError(kErrSubscript);  // the header alone: no bar to cut the series to
+  // A file that ends inside its header or a record is cut short (a copy broken off).
+  if (records < 1) return CutShortBeforeAnyBar(ppv, s, progress, kEndsInsideItsHeader);
+  const bool cutShort = file.Length() % kRecord != 0;
+  if (last < 1) {
+    if (!cutShort) RaiseError(kErrSubscript);  // the header alone: no bar to cut the series to
+    return CutShortBeforeAnyBar(ppv, s, progress, HoldsPartOfARecord(0));
+  }
   // One record a day of a 16-bit day number: anything longer is damaged.
   if (last > kMaxDayNumberRecords) RefuseDamaged();
   uint8_t buf[kRecord];
@@ -71,6 +77,7 @@ void LoadTt(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.V.push_back(U24LE(rec, 10));
   });
   file.Close();
+  if (cutShort && !LoadAbort) ReportCutShort(ppv, HoldsPartOfARecord(last), s.BarCount());
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ class BatchRunWindow : public BatchRunHooks {
   void SetLocked(bool locked) override {
     w_.SetInputsEnabled(!locked);
     w_.SetPointer(locked ? kArrowHourglass : vbDefault);
+    // The window usable again prepares no chart: the last row's " Preparing Chart for " goes.
+    if (!locked) w_.SetStatusPanel(1, "");
   }
   void ShowSelectionCell(int row) override {
     if (row < 1 || row >= w_.grid_->Rows() || row > w_.model_.RowCount()) return;
