@@ -401,7 +401,13 @@ bool PutRecentListLineFirst(const std::string& line) {
     NoteAppFolderWriteOk();
   } else if (!NoteAppFolderWriteFailed() && !told) {
     told = true;
-    MsgBox("The recently opened list " + path + " could not be updated.", vbOKOnly | vbExclamation, "Warning:");
+    std::error_code ec;
+    const bool tooBig = KindOfPath(path) == PathKind::Regular && std::filesystem::file_size(path, ec) > kMaxListFileBytes;
+    MsgBox("The recently opened list " + path +
+               (tooBig ? " is larger than " + Thousands(kMaxListFileBytes >> 20) +
+                             " MB, more than a list of securities can hold, so it was not updated. It was left as it is."
+                       : std::string(" could not be updated.")),
+           vbOKOnly | vbExclamation, "Warning:");
   }
   return ok;
 }

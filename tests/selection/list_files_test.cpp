@@ -267,7 +267,7 @@ TEST_F(RemoveRows, EveryRowHighlightedDeletesTheFile) {
 // write a file too big to read back leave the file as it was.
 TEST_F(RemoveRows, EveryRowOfALongListIsKeptAndNoFileTooBigIsWritten) {
   const std::string file = Path("Favor0.txt");
-  WriteLines(file, 150000, "S");
+  WriteLines(file, 100005, "S");
   ListReadResult read = ReadListFile(file);
   ASSERT_TRUE(read.Whole());
   GridModel grid;
@@ -275,9 +275,9 @@ TEST_F(RemoveRows, EveryRowOfALongListIsKeptAndNoFileTooBigIsWritten) {
   grid.SetHighlighted(2, true);
   EXPECT_EQ(RemoveHighlightedRows(grid, file).outcome, RemoveOutcome::Rewritten);
   const ListReadResult back = ReadListFile(file);
-  ASSERT_EQ(back.rows.size(), 149999u);
+  ASSERT_EQ(back.rows.size(), 100004u);
   EXPECT_EQ(back.rows[1][kColSecurity], "S3");
-  EXPECT_EQ(back.rows.back()[kColSecurity], "S150000");
+  EXPECT_EQ(back.rows.back()[kColSecurity], "S100005");
 
   // 700 rows of 14 fields of 4,000 characters: some 36 MB once written.
   ASSERT_TRUE(WriteFileAtomic(file, "old"));
@@ -296,6 +296,19 @@ TEST_F(RemoveRows, EveryRowOfALongListIsKeptAndNoFileTooBigIsWritten) {
   EXPECT_NE(PutFirstRefusal(file, many, kFavoritesReadLimit, "The folder").find("larger than 32 MB"), std::string::npos);
   EXPECT_FALSE(PutListLinesFirst(file, many, kFavoritesReadLimit));
   EXPECT_TRUE(*ReadFileText(file) == "old");
+}
+
+// A recently opened list over the size bound is neither read nor replaced, and says why.
+TEST_F(PutFirst, ARecentListTooBigToReadIsLeftAndSaysWhy) {
+  const std::string rl = Path("RL.txt");
+  ASSERT_TRUE(WriteFileAtomic(rl, Line14("Old") + "\r\n"));
+  std::filesystem::resize_file(rl, kMaxListFileBytes + 1);
+  EXPECT_FALSE(PutRecentListLineFirst(Line14("New")));
+  EXPECT_EQ(std::filesystem::file_size(rl), kMaxListFileBytes + 1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "The recently opened list " + rl +
+                                  " is larger than 32 MB, more than a list of securities can hold, so it was not "
+                                  "updated. It was left as it is.");
 }
 
 TEST_F(RemoveRows, ListFilePathFindsAFileSpelledInOtherCase) {
