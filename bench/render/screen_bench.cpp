@@ -103,6 +103,21 @@ void BM_SixPanes1MBars_Raster(benchmark::State& st) {
 }
 BENCHMARK(BM_SixPanes1MBars_Raster)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One pane of the million visible bars: 1 price, 2 volume, 3 AO, 4 AC, 5 gator, 6 EO.
+void BM_OnePane1MBars_Raster(benchmark::State& st) {
+  SampleChart& chart = Million();
+  RasterHost host(chart, kWidth, kHeight);
+  PaneRenderer renderer;
+  const PaneRenderInputs in = chart.Inputs();
+  const auto k = static_cast<size_t>(st.range(0));
+  for (auto _ : st) {
+    std::vector<bool> redraw(7, false), repaint(7, false);
+    redraw[k] = true;
+    renderer.Sys_ZQ_DrawInnerWindows(in, host, {&redraw, &repaint});
+  }
+}
+BENCHMARK(BM_OnePane1MBars_Raster)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // Until the screen shows the finished panes: the drawing, then the events it left pending.
 void BM_SixPanes100kBars_OnScreen(benchmark::State& st) {
   SampleChart& chart = Chart();

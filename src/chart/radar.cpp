@@ -68,17 +68,22 @@ void Chart::DrawRadarBars() {
     if (px) {
       // Every bar in one go, each pixel column of the strip drawn once.
       ColumnPainter p(*px, "Columns");
+      const auto colour = [&](int64_t i) {
+        const auto at = static_cast<size_t>(i);
+        return at < colors.size() ? PenOf(colors[at]) : vbBlack;
+      };
+      const render::OhlcArrays arrays{s.O.data(), s.H.data(), s.L.data(), s.C.data()};
       render::ColumnOhlc(
-          p, 1, n, 1,
+          p, 1, n, 1, &arrays,
           [&](int64_t i, double& o, double& h, double& l, double& c, OleColor& rgb) {
             const auto at = static_cast<size_t>(i);
-            rgb = at < colors.size() ? PenOf(colors[at]) : vbBlack;
+            rgb = colour(i);
             o = s.O[at];
             h = s.H[at];
             l = s.L[at];
             c = s.C[at];
           },
-          [](int) { return false; });
+          colour, [](int) { return false; });
       p.Finish();
       if (n >= 1) {
         r.SetCurrentX(n);

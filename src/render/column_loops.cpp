@@ -13,6 +13,23 @@
 
 namespace vantaro::render {
 
+int64_t HiddenBars::LastShown(const int32_t* H, const int32_t* L, int64_t from, int64_t to) const {
+  const int32_t ch = coverHigh_, cl = coverLow_, rh = rowHigh_, rl = rowLow_;
+  const auto hidden = [&](int32_t h, int32_t l) {
+    return (h >= l) & (((h <= ch) & (l >= cl)) | ((h <= rh) & (l >= rl)));
+  };
+  int64_t k = to;
+  // Eight bars at a time without a branch each, while all of them are hidden.
+  for (; k - 7 >= from; k -= 8) {
+    bool all = true;
+    for (int j = 0; j < 8; ++j) all &= hidden(H[k - 7 + j], L[k - 7 + j]);
+    if (!all) break;
+  }
+  for (; k >= from; --k)
+    if (!hidden(H[k], L[k])) return k;
+  return from - 1;
+}
+
 PixelSurface* ColumnSurface(SeriesForm form, Surface& pic, int64_t items) {
   if (form == SeriesForm::Literal) return nullptr;
   auto* px = dynamic_cast<PixelSurface*>(&pic);
@@ -25,6 +42,13 @@ PixelSurface* ColumnSurface(SeriesForm form, Surface& pic, int64_t items) {
 }
 
 namespace {
+
+// Whether bar `last` lies in each of the price arrays.
+bool BarsHold(const PriceSeries& bars, int64_t last) {
+  for (const auto* a : {&bars.O, &bars.H, &bars.L, &bars.C})
+    if (last >= static_cast<int64_t>(a->size())) return false;
+  return true;
+}
 
 // Drawing steps of the yielding rule for n columns drawn; after events ran the painter looks
 // its surface up again. True when the drawing is to stop.
@@ -59,31 +83,74 @@ bool Finishing(ColumnPainter& p, Body&& body) {
 }
 
 // Segments (i - 1, v(i - 1)) to (i, v(i)) for i = first + 1 .. last, as the literal loops draw
-// them: colour(i) and value(i) may raise, as the literal reads do. True when stopped.
+// them: colour(i) and value(i) may raise, as the literal reads do, unless `whole` (no read
+// of first..last fails). True when stopped. With a one-pixel pen and reads that cannot fail,
+// the segments within one column (vertical there) are taken last first and those the later
+// ones cover are left out.
 template <class Value, class Colour>
-bool Polyline(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int width, Value&& value,
+bool Polyline(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int width, bool whole, Value&& value,
               Colour&& colour) {
   if (last < first + 1) return false;
   ColumnPainter p(pic, "Columns");
   const DeviceScale& s = p.Scale();
+  const RowBand band(s);
+  KnownRows rows(s);
   const int pad = width > 1 ? (width + 1) / 2 : 0;
   double v0 = value(first);
   int x0 = s.FastX(static_cast<double>(first)), y0 = s.FastY(v0);
   double v1 = v0;
+  struct Shown {
+    int64_t item;
+    int a, b;
+  };
+  std::vector<Shown> shown;
   const bool stopped = Finishing(p, [&] {
     for (int64_t i = first + 1; i <= last;) {
       // The bars of one device column at a time.
       const int x1 = s.FastX(static_cast<double>(i));
       const int64_t end = LastBarInColumn(s, i, last, x1);
       if (ColumnSteps(ctx, p, p.DrawBefore(x0 - pad))) return true;
-      for (; i <= end; ++i) {
-        const OleColor rgb = colour(i);
+      bool fast = width <= 1 && whole;
+      for (int64_t k = i; fast && k <= end; ++k) fast = band.Holds(value(k));
+      if (!fast) {
+        for (; i <= end; ++i) {
+          const OleColor rgb = colour(i);
+          v0 = v1 = value(i);
+          const int y1 = s.FastY(v1);
+          p.Line(x0, y0, x1, y1, rgb, width);
+          x0 = x1;
+          y0 = y1;
+        }
+        continue;
+      }
+      // The segment from the column before, then the vertical ones of this column.
+      int64_t from = i;
+      if (x0 != x1) {
         v1 = value(i);
         const int y1 = s.FastY(v1);
-        p.Line(x0, y0, x1, y1, rgb, width);
-        x0 = x1;
-        y0 = y1;
+        p.Line(x0, y0, x1, y1, colour(i), 1);
+        from = i + 1;
       }
+      ColumnCover cover;
+      shown.clear();
+      for (int64_t k = end; k >= from; --k) {
+        const double a = k == i ? v0 : value(k - 1), b = value(k);
+        const double high = std::max(a, b), low = std::min(a, b);
+        if (high <= cover.High() && low >= cover.Low()) continue;
+        const int ya = rows.Row(a), yb = rows.Row(b);
+        int top, bottom;
+        VerticalRows(ya, yb, top, bottom);
+        if (top > bottom || cover.Covers(top, bottom)) continue;
+        shown.push_back({k, top, bottom});
+        cover.Add(top, bottom);
+        cover.Note(a, ya);
+        cover.Note(b, yb);
+      }
+      for (size_t k = shown.size(); k-- > 0;) p.Span(x1, shown[k].a, shown[k].b, colour(shown[k].item));
+      v0 = v1 = value(end);
+      x0 = x1;
+      y0 = rows.Row(v1);
+      i = end + 1;
     }
     return false;
   });
@@ -101,52 +168,139 @@ bool ColumnPriceBars(Context& ctx, PixelSurface& pic, double format, int32_t z1,
   const auto colour = [&](int64_t i) { return ResolveColor(static_cast<OleColor>(in.BarColor.at(i))); };
   if (format == 1) {
     const int64_t first = z1 == 1 ? 2 : z1;
-    const bool stopped = Polyline(ctx, pic, first, z2, width,
+    const bool whole = first >= 0 && z2 < static_cast<int64_t>(bars.C.size()) && in.BarColor.UBound() >= z2;
+    const bool stopped = Polyline(ctx, pic, first, z2, width, whole,
                                   [&](int64_t i) { return static_cast<double>(BarAt(bars.C, i)); }, colour);
     return stopped;
   }
   ColumnPainter p(pic, "Columns");
   const auto steps = [&](int n) { return ColumnSteps(ctx, p, n); };
   if (format == 2) {
-    OleColor last = 0;
+    const OhlcArrays arrays{bars.O.data(), bars.H.data(), bars.L.data(), bars.C.data()};
+    const bool whole = z1 >= 0 && BarsHold(bars, z2) && in.BarColor.UBound() >= z2;
     const bool stopped = Finishing(p, [&] {
       return ColumnOhlc(
-        p, z1, z2, width,
-        [&](int64_t i, double& o, double& h, double& l, double& c, OleColor& rgb) {
-          last = static_cast<OleColor>(in.BarColor.at(i));
-          rgb = ResolveColor(last);
-          o = BarAt(bars.O, i);
-          c = BarAt(bars.C, i);
-          h = BarAt(bars.H, i);
-          l = BarAt(bars.L, i);
-        },
-        steps);
+          p, z1, z2, width, whole ? &arrays : nullptr,
+          [&](int64_t i, double& o, double& h, double& l, double& c, OleColor& rgb) {
+            rgb = colour(i);
+            o = BarAt(bars.O, i);
+            c = BarAt(bars.C, i);
+            h = BarAt(bars.H, i);
+            l = BarAt(bars.L, i);
+          },
+          colour, steps);
     });
     if (stopped || steps(p.Finish())) return true;
-    if (z2 >= z1) LeaveState(pic, z2, BarAt(bars.L, z2), last);
+    if (z2 >= z1) LeaveState(pic, z2, BarAt(bars.L, z2), static_cast<OleColor>(in.BarColor.at(z2)));
     return false;
   }
   if (format != 3) return false;
   const DeviceScale& s = p.Scale();
+  const RowBand band(s);
+  KnownRows rows(s);
   const int pad = width > 1 ? (width + 1) / 2 : 0;
-  const bool stopped = Finishing(p, [&] {
-  for (int64_t i = z1; i <= z2; ++i) {
+  const bool whole = z1 >= 0 && BarsHold(bars, z2) && in.BarColor.UBound() >= z2;
+  // A candle as the literal loop draws it, at device rows.
+  const auto candle = [&](int64_t i, int32_t o, int32_t cl, int xl, int xi, int xr, int yh, int yl, int yo, int yc) {
     const OleColor rgb = colour(i);
-    const int32_t o = BarAt(bars.O, i), cl = BarAt(bars.C, i), h = BarAt(bars.H, i), l = BarAt(bars.L, i);
-    const auto x = static_cast<double>(i);
-    const int xl = s.FastX(x - 0.2), xi = s.FastX(x), xr = s.FastX(x + 0.2);
-    if (steps(p.DrawBefore(xl - pad))) return true;
-    const int yo = s.FastY(o), yc = s.FastY(cl);
     if (o < cl && o != 0) {
-      p.VerticalLine(xi, s.FastY(h), yc, rgb, width);
-      p.VerticalLine(xi, yo, s.FastY(l), rgb, width);
+      p.VerticalLine(xi, yh, yc, rgb, width);
+      p.VerticalLine(xi, yo, yl, rgb, width);
       p.BoxOutline(std::min(xl, xr), std::min(yo, yc), std::max(xl, xr), std::max(yo, yc), rgb, width);
     } else {
-      p.VerticalLine(xi, s.FastY(h), s.FastY(l), rgb, width);
+      p.VerticalLine(xi, yh, yl, rgb, width);
       if (o != 0) p.Rect(std::min(xl, xr), std::min(yo, yc), std::max(xl, xr), std::max(yo, yc), rgb);
     }
-  }
-  return false;
+  };
+  std::vector<int64_t> shown;
+  const bool stopped = Finishing(p, [&] {
+    for (int64_t i = z1; i <= z2;) {
+      const int x = s.FastX(static_cast<double>(i));
+      const int64_t end = LastBarInColumn(s, i, z2, x);
+      bool fast = width <= 1 && whole;
+      if (fast) {
+        int32_t low = INT32_MAX, high = INT32_MIN;
+        for (int64_t k = i; k <= end; ++k)
+          for (const auto* a : {&bars.O, &bars.H, &bars.L, &bars.C}) {
+            low = std::min(low, (*a)[static_cast<size_t>(k)]);
+            high = std::max(high, (*a)[static_cast<size_t>(k)]);
+          }
+        fast = band.Holds(low) && band.Holds(high);
+      }
+      if (!fast) {
+        for (; i <= end; ++i) {
+          const OleColor rgb = colour(i);
+          const int32_t o = BarAt(bars.O, i), cl = BarAt(bars.C, i), h = BarAt(bars.H, i), l = BarAt(bars.L, i);
+          const auto xv = static_cast<double>(i);
+          const int xl = s.FastX(xv - 0.2), xi = s.FastX(xv), xr = s.FastX(xv + 0.2);
+          if (steps(p.DrawBefore(xl - pad))) return true;
+          const int yo = s.FastY(o), yc = s.FastY(cl);
+          // Each line's rows are worked out as it is drawn: one that cannot be placed fails
+          // after the lines before it.
+          if (o < cl && o != 0) {
+            p.VerticalLine(xi, s.FastY(h), yc, rgb, width);
+            p.VerticalLine(xi, yo, s.FastY(l), rgb, width);
+            p.BoxOutline(std::min(xl, xr), std::min(yo, yc), std::max(xl, xr), std::max(yo, yc), rgb, width);
+          } else {
+            p.VerticalLine(xi, s.FastY(h), s.FastY(l), rgb, width);
+            if (o != 0) p.Rect(std::min(xl, xr), std::min(yo, yc), std::max(xl, xr), std::max(yo, yc), rgb);
+          }
+        }
+        continue;
+      }
+      if (steps(p.DrawBefore(s.FastX(static_cast<double>(i) - 0.2)))) return true;
+      // Last first: a candle within this column whose rows lie in what the later ones cover
+      // there leaves no pixel of its own.
+      ColumnCover cover;
+      shown.clear();
+      for (int64_t k = end; k >= i; --k) {
+        const auto at = static_cast<size_t>(k);
+        const int32_t o = bars.O[at], cl = bars.C[at], h = bars.H[at], l = bars.L[at];
+        const auto xv = static_cast<double>(k);
+        const bool within = s.FastX(xv - 0.2) == x && s.FastX(xv + 0.2) == x;
+        const int32_t high = o != 0 ? std::max({h, l, o, cl}) : std::max(h, l);
+        const int32_t low = o != 0 ? std::min({h, l, o, cl}) : std::min(h, l);
+        if (within && high <= cover.High() && low >= cover.Low()) continue;
+        if (!within) {
+          shown.push_back(k);
+          continue;
+        }
+        const int yh = rows.Row(h), yl = rows.Row(l), yo = rows.Row(o), yc = rows.Row(cl);
+        int spans[3][2];
+        int n = 0;
+        if (o < cl && o != 0) {
+          VerticalRows(yh, yc, spans[0][0], spans[0][1]);
+          VerticalRows(yo, yl, spans[1][0], spans[1][1]);
+          n = 2;
+        } else {
+          VerticalRows(yh, yl, spans[0][0], spans[0][1]);
+          n = 1;
+        }
+        if (o != 0) {
+          spans[n][0] = std::min(yo, yc);
+          spans[n][1] = std::max(yo, yc);
+          ++n;
+        }
+        bool covered = true;
+        for (int j = 0; j < n; ++j)
+          covered &= spans[j][0] > spans[j][1] || cover.Covers(spans[j][0], spans[j][1]);
+        if (covered) continue;
+        shown.push_back(k);
+        for (int pass = 0; pass < 2; ++pass)
+          for (int j = n; j-- > 0;) cover.Add(spans[j][0], spans[j][1]);
+        for (const int32_t v : {h, l, o, cl}) cover.Note(v, rows.Row(v));
+      }
+      for (size_t j = shown.size(); j-- > 0;) {
+        const int64_t k = shown[j];
+        const auto at = static_cast<size_t>(k);
+        const int32_t o = bars.O[at], cl = bars.C[at];
+        const auto xv = static_cast<double>(k);
+        candle(k, o, cl, s.FastX(xv - 0.2), x, s.FastX(xv + 0.2), rows.Row(bars.H[at]), rows.Row(bars.L[at]),
+               rows.Row(o), rows.Row(cl));
+      }
+      i = end + 1;
+    }
+    return false;
   });
   if (stopped || steps(p.Finish())) return true;
   if (z2 >= z1) {
@@ -167,34 +321,54 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
   const int width = pic.DrawWidth();
   ColumnPainter p(pic, "Columns");
   const DeviceScale& s = p.Scale();
+  const RowBand band(s);
   const int pad = width > 1 ? (width + 1) / 2 : 0;
+  const bool whole = series.Holds(first, last);
   double v0 = series.at(first);
   int x0 = s.FastX(static_cast<double>(first)), y0 = s.FastY(v0);
-  std::vector<double> chain;
   const bool stopped = Finishing(p, [&] {
     for (int64_t i = first + 1; i <= last;) {
       const int x = s.FastX(static_cast<double>(i));
       const int64_t end = LastBarInColumn(s, i, last, x);
       if (ColumnSteps(ctx, p, p.DrawBefore(x0 - pad))) return true;
-      chain.clear();
-      if (x0 == x) chain.push_back(v0);  // the line's first point lies in this column too
-      for (int64_t k = i; k <= end; ++k) chain.push_back(series.at(k));
-      if (x0 != x) p.Line(x0, y0, x, s.FastY(chain.front()), rgb, width);
-      i = end + 1;
-      // Points c0..cm joined by segments, each from its first point up to its last (left out
-      // at one pixel): every row between the extremes is drawn, but for the last point's
-      // row when only the last points reach it.
-      const size_t m = chain.size() - 1;
-      double hi = chain[0], lo = chain[0];
-      for (double c : chain) {
-        CheckRow(s, c);
-        hi = std::max(hi, c);
-        lo = std::min(lo, c);
+      // Points c(0) .. c(m) of this column: the line's last point when it lies here too, then
+      // the column's own; their extremes, where each is first reached, and whether the row of
+      // every one fits the rounding.
+      const float* v = whole ? series.Data() : nullptr;
+      const bool fromHere = x0 == x;
+      const int64_t c0 = fromHere ? i - 1 : i;  // c(j) is the value of item c0 + j
+      const auto c = [&](int64_t j) { return j == 0 && fromHere ? v0 : static_cast<double>(v[c0 + j]); };
+      const int64_t m = end - c0;
+      bool fits = v != nullptr;
+      double hi = fromHere ? v0 : -HUGE_VAL, lo = fromHere ? v0 : HUGE_VAL;
+      int64_t hiAt = 0, loAt = 0;
+      for (int64_t k = i; fits && k <= end; ++k) {
+        const double value = v[k];
+        fits = band.Holds(value);
+        if (value > hi) {
+          hi = value;
+          hiAt = k - c0;
+        }
+        if (value < lo) {
+          lo = value;
+          loAt = k - c0;
+        }
       }
-      const int top = s.FastY(hi), bottom = s.FastY(lo), endRow = s.FastY(chain[m]);
-      size_t t = m;  // the last points on the last point's row begin at t
-      while (t > 0 && (chain[t - 1] == chain[m] || s.FastY(chain[t - 1]) == endRow)) --t;
-      v0 = chain[m];
+      if (!fits) {
+        // A value the surface cannot place: segment by segment, failing where it stands.
+        for (; i <= end; ++i) {
+          v0 = series.at(i);
+          const int y = s.FastY(v0);
+          p.Line(x0, y0, x, y, rgb, width);
+          x0 = x;
+          y0 = y;
+        }
+        continue;
+      }
+      if (!fromHere) p.Line(x0, y0, x, s.FastY(c(0)), rgb, width);
+      i = end + 1;
+      const int top = s.FastY(hi), bottom = s.FastY(lo), endRow = s.FastY(c(m));
+      v0 = c(m);
       x0 = x;
       y0 = endRow;
       if (m == 0) continue;
@@ -202,16 +376,22 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
         p.VerticalLine(x, top, bottom, rgb, width);
         continue;
       }
-      if (t == 0) continue;  // one row throughout: nothing at one pixel
-      double eh = chain[0], el = chain[0];
-      for (size_t k = 1; k < t; ++k) {
-        eh = std::max(eh, chain[k]);
-        el = std::min(el, chain[k]);
-      }
+      // Joined by segments each drawn up to its last point (left out at one pixel), the
+      // points set every row between the extremes but for the last point's row when only the
+      // last points reach it, those from t on.
+      if (top == bottom) continue;
       int from = top, to = bottom;
-      if (endRow < s.FastY(eh)) from = top + 1;
-      else if (endRow > s.FastY(el)) to = bottom - 1;
-      if (from <= to) p.Span(x, from, to, rgb);
+      if (endRow == top || endRow == bottom) {
+        int64_t t = m;
+        while (t > 0 && (c(t - 1) == c(m) || s.FastY(c(t - 1)) == endRow)) --t;
+        const bool atTop = endRow == top;
+        if ((atTop ? hiAt : loAt) >= t) {
+          double before = c(0);
+          for (int64_t j = 1; j < t; ++j) before = atTop ? std::max(before, c(j)) : std::min(before, c(j));
+          if (s.FastY(before) != endRow) (atTop ? from : to) += atTop ? 1 : -1;
+        }
+      }
+      p.Span(x, from, to, rgb);
     }
     return false;
   });
@@ -223,11 +403,14 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
 namespace {
 
 // Histogram bars: for each bar number first..last, up to `per` vertical lines from (i, v) to
-// (i, 0); item(i, k, v, colour, width) gives line k of bar i (false: none). True when stopped.
+// (i, 0); item(i, k, v, colour, width) gives line k of bar i (false: none), and may raise
+// unless `whole` (no read of first..last fails). True when stopped.
 template <class Item>
-bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int per, int widest, Item&& item) {
+bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int per, int widest, bool whole,
+               Item&& item) {
   ColumnPainter p(pic, "Columns");
   const DeviceScale& s = p.Scale();
+  const RowBand band(s);
   const int y0 = s.FastY(0.0);
   const int pad = widest > 1 ? (widest + 1) / 2 : 0;
   const int thinnest = std::max(pic.DrawWidth(), 1);
@@ -237,56 +420,107 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
     double v;
     OleColor rgb;
     int width;
-    bool hidden;
   };
-  std::vector<Bar> column;
+  std::vector<Bar> shown;
+  // Where the literal loop leaves its current point: at the last bar with a line.
+  for (int64_t j = last; whole && !any && j >= first; --j)
+    for (int k = 0; k < per && !any; ++k) {
+      double v = 0;
+      OleColor c = 0;
+      int w = 1;
+      if (item(j, k, v, c, w)) {
+        lastX = static_cast<double>(j);
+        any = true;
+      }
+    }
+  const auto draw = [&](int x, const Bar& b) { p.VerticalLine(x, s.FastY(b.v), y0, ResolveColor(b.rgb), b.width); };
   const bool stopped = Finishing(p, [&] {
     for (int64_t i = first; i <= last;) {
       const int x = s.FastX(static_cast<double>(i));
       const int64_t end = LastBarInColumn(s, i, last, x);
       if (ColumnSteps(ctx, p, p.DrawBefore(x - pad))) return true;
-      column.clear();
+      // Last first. Every bar runs from its value to 0: one that a later bar on its side of 0
+      // outreaches at no smaller pen width leaves no pixel of its own (the device row falls
+      // as the value rises), so only the others are drawn, in their order.
+      bool fits = whole;
+      shown.clear();
+      double above = -1, aboveWide = -1, below = -1, belowWide = -1;  // longest later bars
+      const auto pass = [&](int64_t j) {
+        for (int k = per; k-- > 0;) {
+          Bar b{0, 0, 1};
+          if (!item(j, k, b.v, b.rgb, b.width)) continue;
+          fits &= band.Holds(b.v);
+          const bool wide = b.width >= widest && widest > thinnest;
+          bool hidden;
+          if (b.v > 0) {
+            hidden = b.width <= thinnest ? b.v <= above : wide && b.v <= aboveWide;
+            above = std::max(above, b.v);
+            if (wide) aboveWide = std::max(aboveWide, b.v);
+          } else if (b.v < 0) {
+            hidden = b.width <= thinnest ? -b.v <= below : wide && -b.v <= belowWide;
+            below = std::max(below, -b.v);
+            if (wide) belowWide = std::max(belowWide, -b.v);
+          } else {
+            // A line of no length on the zero row: nothing at one pixel, a dot when wider.
+            hidden = b.width <= 1 || (b.width <= thinnest ? std::max(above, below) >= 0
+                                                            : wide && std::max(aboveWide, belowWide) >= 0);
+            above = std::max(above, 0.0);
+            below = std::max(below, 0.0);
+            if (wide) {
+              aboveWide = std::max(aboveWide, 0.0);
+              belowWide = std::max(belowWide, 0.0);
+            }
+          }
+          if (!hidden) shown.push_back(b);
+        }
+      };
+      // Whether bar j's lines are all hidden and leave the longest later bars as they are:
+      // most are, and eight of them are told so without a branch each.
+      const auto passes = [&](int64_t j) {
+        bool all = true;
+        for (int k = 0; k < per; ++k) {
+          double v = 0;
+          OleColor c = 0;
+          int w = 1;
+          if (!item(j, k, v, c, w)) continue;
+          const bool wide = w >= widest && widest > thinnest;
+          const double pos = wide ? aboveWide : above, neg = wide ? belowWide : below;
+          const bool zero = above >= 0 && below >= 0 && (!wide || (aboveWide >= 0 && belowWide >= 0));
+          all &= ((w <= thinnest) | wide) & band.Holds(v) & (v > 0 ? v <= pos : v < 0 ? -v <= neg : zero);
+        }
+        return all;
+      };
+      for (int64_t j = end; fits && j >= i;) {
+        if (j - 7 >= i) {
+          bool all = true;
+          for (int q = 0; q < 8; ++q) all &= passes(j - q);
+          if (all) {
+            j -= 8;
+            continue;
+          }
+          for (const int64_t stop = j - 8; fits && j > stop; --j)
+            if (!passes(j)) pass(j);
+          continue;
+        }
+        pass(j--);
+      }
+      if (fits) {
+        for (size_t k = shown.size(); k-- > 0;) draw(x, shown[k]);
+        i = end + 1;
+        continue;
+      }
+      // A read that may fail, or a value the surface cannot place: bar by bar, failing where
+      // the literal loop fails.
       for (; i <= end; ++i)
         for (int k = 0; k < per; ++k) {
-          Bar b{0, 0, 1, false};
+          Bar b{0, 0, 1};
           if (!item(i, k, b.v, b.rgb, b.width)) continue;
-          column.push_back(b);
-          lastX = static_cast<double>(i);
-          any = true;
-        }
-      // Every bar runs from its value to 0: one that a later bar on its side of 0 outreaches at
-      // no smaller pen width leaves no pixel of its own (the device row falls as the value
-      // rises), so only the others are handed on, in their order.
-      double above = -1, aboveWide = -1, below = -1, belowWide = -1;  // longest later bars
-      for (size_t k = column.size(); k-- > 0;) {
-        Bar& b = column[k];
-        const bool wide = b.width >= widest && widest > thinnest;
-        if (b.v > 0) {
-          b.hidden = b.width <= thinnest ? b.v <= above : wide && b.v <= aboveWide;
-          above = std::max(above, b.v);
-          if (wide) aboveWide = std::max(aboveWide, b.v);
-        } else if (b.v < 0) {
-          b.hidden = b.width <= thinnest ? -b.v <= below : wide && -b.v <= belowWide;
-          below = std::max(below, -b.v);
-          if (wide) belowWide = std::max(belowWide, -b.v);
-        } else {
-          // A line of no length on the zero row: nothing at one pixel, a dot when wider.
-          b.hidden = b.width <= 1 || (b.width <= thinnest ? std::max(above, below) >= 0
-                                                           : wide && std::max(aboveWide, belowWide) >= 0);
-          above = std::max(above, 0.0);
-          below = std::max(below, 0.0);
-          if (wide) {
-            aboveWide = std::max(aboveWide, 0.0);
-            belowWide = std::max(belowWide, 0.0);
+          if (!whole) {
+            lastX = static_cast<double>(i);
+            any = true;
           }
+          draw(x, b);
         }
-      }
-      for (const Bar& b : column) {
-        if (b.hidden)
-          CheckRow(s, b.v);  // a value the surface cannot place still fails where it stands
-        else
-          p.VerticalLine(x, s.FastY(b.v), y0, ResolveColor(b.rgb), b.width);
-      }
     }
     return false;
   });
@@ -300,7 +534,8 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
 bool ColumnVolume(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, OleColor color) {
   const PriceSeries& bars = ctx.bars();
   const int lw = pic.DrawWidth();
-  return Histogram(ctx, pic, z1, z2, 1, lw, [&](int64_t i, int, double& v, OleColor& c, int& w) {
+  const bool whole = z1 >= 0 && z2 < static_cast<int64_t>(bars.V.size());
+  return Histogram(ctx, pic, z1, z2, 1, lw, whole, [&](int64_t i, int, double& v, OleColor& c, int& w) {
     v = BarAt(bars.V, i);
     c = color;
     w = lw;
@@ -311,7 +546,8 @@ bool ColumnVolume(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, OleCo
 bool ColumnRising(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, const SeriesView<float>& S,
                   OleColor inc, OleColor dec, int wide) {
   const int lw = pic.DrawWidth();
-  return Histogram(ctx, pic, first, last, 1, std::max(lw, wide), [&](int64_t i, int, double& v, OleColor& c, int& w) {
+  return Histogram(ctx, pic, first, last, 1, std::max(lw, wide), S.Holds(first - 1, last),
+                   [&](int64_t i, int, double& v, OleColor& c, int& w) {
     const float f = S.at(i);
     const bool rising = f > S.at(i - 1);
     v = f;
@@ -325,7 +561,10 @@ bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, i
                  OleColor ui, OleColor ud, OleColor li, OleColor ld, int wide) {
   const PaneRenderInputs& in = ctx.in;
   const int lw = pic.DrawWidth();
-  return Histogram(ctx, pic, first, last, 2, std::max(lw, wide), [&](int64_t i, int k, double& v, OleColor& c, int& w) {
+  const bool whole =
+      in.AligUp.Holds(first - 1, std::min(last, upTo)) && in.AligDn.Holds(first - 1, std::min(last, downTo));
+  return Histogram(ctx, pic, first, last, 2, std::max(lw, wide), whole,
+                   [&](int64_t i, int k, double& v, OleColor& c, int& w) {
     if (k == 0 ? i > upTo : i > downTo) return false;
     const SeriesView<float>& S = k == 0 ? in.AligUp : in.AligDn;
     const float f = S.at(i);
@@ -339,23 +578,27 @@ bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, i
 
 namespace {
 
-// Glyphs and points to stamp, gathered for one device column of anchors: a stamp with the
-// same mask, colour and anchor as a later one leaves no pixel of its own, so only the last of
-// such a set is stamped; the others keep their order.
+// Glyphs to stamp, gathered for one device column of anchors: a stamp with the same mask,
+// colour and anchor as a later one leaves no pixel of its own, so only the last of such a set
+// is stamped; the others keep their order. Which anchors a later stamp took is kept by row
+// for the rows near the device, marked with the number of the column's gathering.
 class StampRun {
  public:
-  explicit StampRun(ColumnPainter& p) : p_(p) {}
+  explicit StampRun(ColumnPainter& p) : p_(p), rows_(3 * std::max(p.Height(), 1)) {}
   void Add(const ColumnMask* m, int x, int y, OleColor rgb) {
     if (x != x_) Flush();
     x_ = x;
-    items_.push_back({m, y, rgb});
+    items_.push_back({m, y, rgb, Kind(m, rgb)});
   }
   void Flush() {
+    ++gathering_;
     for (size_t k = items_.size(); k-- > 0;) {
-      bool later = false;
-      for (size_t j = k + 1; j < items_.size() && !later; ++j)
-        later = items_[j].mask == items_[k].mask && items_[j].y == items_[k].y && items_[j].rgb == items_[k].rgb;
-      items_[k].skip = later;
+      Item& it = items_[k];
+      const int64_t at = int64_t{it.y} + rows_ / 3;  // rows -H .. 2H - 1
+      if (at < 0 || at >= rows_) continue;
+      uint32_t& mark = taken_[it.kind][static_cast<size_t>(at)];
+      it.skip = mark == gathering_;
+      mark = gathering_;
     }
     for (const Item& it : items_)
       if (!it.skip) p_.Stamp(*it.mask, x_, it.y, it.rgb);
@@ -368,10 +611,22 @@ class StampRun {
     const ColumnMask* mask;
     int y;
     OleColor rgb;
+    size_t kind;
     bool skip = false;
   };
+  size_t Kind(const ColumnMask* m, OleColor rgb) {
+    for (size_t k = 0; k < kinds_.size(); ++k)
+      if (kinds_[k].first == m && kinds_[k].second == rgb) return k;
+    kinds_.emplace_back(m, rgb);
+    taken_.emplace_back(static_cast<size_t>(rows_), 0u);
+    return kinds_.size() - 1;
+  }
   ColumnPainter& p_;
+  int64_t rows_;
   std::vector<Item> items_;
+  std::vector<std::pair<const ColumnMask*, OleColor>> kinds_;
+  std::vector<std::vector<uint32_t>> taken_;
+  uint32_t gathering_ = 0;
   int x_ = INT32_MIN;
 };
 
@@ -404,29 +659,36 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
   bool any = false;
   StampRun run(p);
   const bool stopped = Finishing(p, [&] {
-    for (int32_t i = z1 + 1; i <= z2; ++i) {
-      const bool isUp = in.FracUp.at(i) != 0;
-      const bool isDown = in.FracDn.at(i) != 0;
-      if (!isUp && !isDown) continue;
-      const int x = s.FastX(i - w / 2);
-      if (x != run.X()) {
-        run.Flush();
-        if (ColumnSteps(ctx, p, p.DrawBefore(x + left))) return true;
+    try {
+      // A mark at bar i: a new column of anchors first draws what no later mark reaches.
+      const auto mark = [&](int32_t i, const ColumnMask* m, double y, OleColor rgb) {
+        const int x = s.FastX(i - w / 2);
+        if (x != run.X()) {
+          run.Flush();
+          if (ColumnSteps(ctx, p, p.DrawBefore(x + left))) return true;
+        }
+        run.Add(m, x, s.FastY(y), rgb);
+        return false;
+      };
+      for (int32_t i = z1 + 1; i <= z2; ++i) {
+        if (in.FracUp.at(i) != 0) {
+          lastY = BarAt(bars.H, i) + gh;
+          if (mark(i, mu, lastY, ru)) return true;
+          lastColor = upColor;
+          lastH = hu;
+          any = true;
+        }
+        if (in.FracDn.at(i) != 0) {
+          lastY = BarAt(bars.L, i);
+          if (mark(i, md, lastY, rd)) return true;
+          lastColor = downColor;
+          lastH = hd;
+          any = true;
+        }
       }
-      if (isUp) {
-        lastY = BarAt(bars.H, i) + gh;
-        run.Add(mu, x, s.FastY(lastY), ru);
-        lastColor = upColor;
-        lastH = hu;
-        any = true;
-      }
-      if (isDown) {
-        lastY = BarAt(bars.L, i);
-        run.Add(md, x, s.FastY(lastY), rd);
-        lastColor = downColor;
-        lastH = hd;
-        any = true;
-      }
+    } catch (...) {
+      run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them
+      throw;
     }
     run.Flush();
     return false;

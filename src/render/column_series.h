@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/column_painter.h"
 #include "platform/pixel_surface.h"
@@ -35,44 +36,256 @@ inline void CheckRow(const DeviceScale& s, double v) {
   if (!(v > s.top - reach && v < s.top + reach)) (void)s.Y(v);
 }
 
+// The values whose device rows surely fit the surface's rounding, as CheckRow tells them: a
+// column whose values all lie within is drawn without a check for each.
+struct RowBand {
+  double low, high;
+  explicit RowBand(const DeviceScale& s)
+      : low(s.top - 268435456.0 * std::fabs(s.pixelH)), high(s.top + 268435456.0 * std::fabs(s.pixelH)) {}
+  bool Holds(double v) const { return v > low && v < high; }
+};
+
+// The greatest integer at most v and the least at least v, as 64 bits (beyond 32 bits for
+// values beyond them: no 32-bit integer compares past such a bound).
+inline int64_t IntAtMost(double v) {
+  return v >= 2147483647.0    ? 2147483647
+         : v < -2147483648.0 ? int64_t{-2147483649}
+                             : static_cast<int64_t>(std::floor(v));
+}
+inline int64_t IntAtLeast(double v) {
+  return v <= -2147483648.0 ? -2147483648 : v > 2147483647.0 ? int64_t{2147483648} : static_cast<int64_t>(std::ceil(v));
+}
+
+// Bars (lines from a high down to a low) that surely leave no pixel: those within two value
+// ranges, each of whose bounds have rows (a cover, or one row alone). LastShown(H, L, from,
+// to) finds the last bar of from..to outside both, or from - 1.
+class HiddenBars {
+ public:
+  // Bars with highs at most `high` and lows at least `low`.
+  void Cover(double high, double low) { Bounds(high, low, coverHigh_, coverLow_); }
+  void Row(double high, double low) { Bounds(high, low, rowHigh_, rowLow_); }
+  int64_t LastShown(const int32_t* H, const int32_t* L, int64_t from, int64_t to) const;
+
+ private:
+  static void Bounds(double high, double low, int32_t& h, int32_t& l) {
+    const int64_t hi = IntAtMost(high), lo = IntAtLeast(low);
+    if (hi < INT32_MIN || lo > INT32_MAX || hi < lo) {
+      h = INT32_MIN;  // none: no high at most INT32_MIN has a low of at least INT32_MAX
+      l = INT32_MAX;
+      return;
+    }
+    h = static_cast<int32_t>(hi);
+    l = static_cast<int32_t>(lo);
+  }
+  int32_t coverHigh_ = INT32_MIN, coverLow_ = INT32_MAX, rowHigh_ = INT32_MIN, rowLow_ = INT32_MAX;
+};
+
+// Device rows of values, each worked out once for the values seen: for every row of the
+// device the lowest and highest value found on it, a value between the two lying on that row
+// too (the row of a value is monotone in it). Values near the last one found cost two
+// comparisons.
+class KnownRows {
+ public:
+  explicit KnownRows(const DeviceScale& s) : s_(s), known_(static_cast<size_t>(std::max(s.height, 0))) {}
+  int Row(double v) {
+    if (last_ >= 0) {
+      const Range& k = known_[static_cast<size_t>(last_)];
+      if (v >= k.low && v <= k.high) return last_;
+    }
+    const int r = s_.FastY(v);
+    if (r >= 0 && r < s_.height) {
+      Range& k = known_[static_cast<size_t>(r)];
+      k.low = std::min(k.low, v);
+      k.high = std::max(k.high, v);
+      last_ = r;
+    }
+    return r;
+  }
+  // The lowest and highest values found on row r; false when none was.
+  bool Known(int r, double& low, double& high) const {
+    if (r < 0 || r >= s_.height) return false;
+    const Range& k = known_[static_cast<size_t>(r)];
+    low = k.low;
+    high = k.high;
+    return low <= high;
+  }
+
+ private:
+  struct Range {
+    double low = HUGE_VAL, high = -HUGE_VAL;
+  };
+  const DeviceScale& s_;
+  std::vector<Range> known_;
+  int last_ = -1;
+};
+
+// The rows of one device column that the spans drawn after a given one cover there, kept as
+// one run, with values whose rows surely lie in it (a row falls as its value rises, and the
+// row of each value is monotone in it): a span within the run leaves no pixel of its own, and
+// most are found so by two value comparisons, without their rows. The spans are added last
+// first; one apart from the run leaves the run as it was.
+class ColumnCover {
+ public:
+  bool Covers(int a, int b) const { return a >= top_ && b <= bottom_; }
+  // A value at most High() lies on the run's top row or below it; one at least Low() on its
+  // bottom row or above, one at least LowPast() at most one row below the run.
+  double High() const { return high_; }
+  double Low() const { return low_; }
+  double LowPast() const { return lowPast_; }
+  // Rows a..b (a <= b) drawn.
+  void Add(int a, int b) {
+    if (a > b) return;
+    if (top_ > bottom_) {
+      top_ = a;
+      bottom_ = b;
+    } else if (a <= bottom_ + 1 && b >= top_ - 1) {
+      top_ = std::min(top_, a);
+      bottom_ = std::max(bottom_, b);
+    }
+  }
+  // Value v lies on device row `row`.
+  void Note(double v, int row) {
+    if (top_ > bottom_) return;
+    if (row >= top_) high_ = std::max(high_, v);
+    if (row <= bottom_) low_ = std::min(low_, v);
+    if (row <= bottom_ + 1) lowPast_ = std::min(lowPast_, v);
+  }
+
+ private:
+  int top_ = 0, bottom_ = -1;
+  double high_ = -HUGE_VAL, low_ = HUGE_VAL, lowPast_ = HUGE_VAL;
+};
+
+// The rows a one-pixel vertical line from row y1 towards y2 sets (the end row left out);
+// a > b when none.
+inline void VerticalRows(int y1, int y2, int& a, int& b) {
+  if (y1 == y2) {
+    a = 0;
+    b = -1;
+  } else if (y1 < y2) {
+    a = y1;
+    b = y2 - 1;
+  } else {
+    a = y2 + 1;
+    b = y1;
+  }
+}
+
+// The bars' price arrays, element i for bar i, where reading bars first..last cannot fail.
+struct OhlcArrays {
+  const int32_t *O, *H, *L, *C;
+};
+
 // OHLC bars first..last at a pen width as the literal loop draws each: the open tick from
 // (i - 0.35, O) to (i, O), the close tick from (i + 0.35, C) to (i, C), the line from (i, H)
 // to (i, L). bar(i, o, h, l, c, rgb) reads bar i (it may raise); steps(n) takes n drawing
 // steps and answers true when the drawing is to stop. True when stopped. The bars are taken
 // a device column at a time: only the first bars of a column can have an open tick that
 // reaches the column before, and only the last ones a close tick that reaches the next.
-template <class Bar, class Steps>
-bool ColumnOhlc(ColumnPainter& p, int64_t first, int64_t last, int width, Bar&& bar, Steps&& steps) {
+// With `arrays` (whose reads cannot fail, nor colour(i) for their bars) a one-pixel pen
+// draws the lines of a column's bars last first, leaving out those the later ones cover.
+template <class Bar, class Colour, class Steps>
+bool ColumnOhlc(ColumnPainter& p, int64_t first, int64_t last, int width, const OhlcArrays* arrays, Bar&& bar,
+                Colour&& colour, Steps&& steps) {
   const DeviceScale& s = p.Scale();
+  const RowBand band(s);
+  // Where a row step holds more than 16 units, every 32-bit price has a row that fits.
+  const bool everyInt = band.Holds(INT32_MIN) && band.Holds(INT32_MAX);
   const int pad = width > 1 ? (width + 1) / 2 : 0;
+  struct Shown {
+    int64_t bar;
+    int a, b;
+  };
+  std::vector<Shown> shown;
+  KnownRows rows(s);
   for (int64_t i = first; i <= last;) {
     const int x = s.FastX(static_cast<double>(i));
     const int64_t end = LastBarInColumn(s, i, last, x);
     int64_t closeFrom = end + 1;
     while (closeFrom > i && s.FastX(static_cast<double>(closeFrom - 1) + 0.35) > x) --closeFrom;
-    bool open = true;
-    for (bool firstOfColumn = true; i <= end; ++i, firstOfColumn = false) {
-      double o = 0, h = 0, l = 0, c = 0;
-      OleColor rgb = 0;
-      bar(i, o, h, l, c, rgb);
-      const auto xi = static_cast<double>(i);
-      const int xo = open ? s.FastX(xi - 0.35) : x;
-      open = xo != x;
-      if (firstOfColumn && steps(p.DrawBefore(xo - pad))) return true;
-      if (width > 1 || xo != x) {
-        const int yo = s.FastY(o);
-        p.Line(xo, yo, x, yo, rgb, width);
-      } else {
-        CheckRow(s, o);
+    bool fast = width <= 1 && arrays;
+    if (fast && !everyInt) {
+      const int32_t *O = arrays->O, *H = arrays->H, *L = arrays->L, *C = arrays->C;
+      int32_t low = INT32_MAX, high = INT32_MIN;
+      for (int64_t k = i; k <= end; ++k) {
+        low = std::min(low, std::min(std::min(O[k], H[k]), std::min(L[k], C[k])));
+        high = std::max(high, std::max(std::max(O[k], H[k]), std::max(L[k], C[k])));
       }
-      if (width > 1 || i >= closeFrom) {
-        const int yc = s.FastY(c);
-        p.Line(i >= closeFrom ? s.FastX(xi + 0.35) : x, yc, x, yc, rgb, width);
-      } else {
-        CheckRow(s, c);
-      }
-      p.VerticalLine(x, s.FastY(h), s.FastY(l), rgb, width);
+      fast = band.Holds(low) && band.Holds(high);
     }
+    if (!fast) {
+      bool open = true;
+      for (bool firstOfColumn = true; i <= end; ++i, firstOfColumn = false) {
+        double o = 0, h = 0, l = 0, c = 0;
+        OleColor rgb = 0;
+        bar(i, o, h, l, c, rgb);
+        const auto xi = static_cast<double>(i);
+        const int xo = open ? s.FastX(xi - 0.35) : x;
+        open = xo != x;
+        if (firstOfColumn && steps(p.DrawBefore(xo - pad))) return true;
+        if (width > 1 || xo != x) {
+          const int yo = s.FastY(o);
+          p.Line(xo, yo, x, yo, rgb, width);
+        } else {
+          CheckRow(s, o);
+        }
+        if (width > 1 || i >= closeFrom) {
+          const int yc = s.FastY(c);
+          p.Line(i >= closeFrom ? s.FastX(xi + 0.35) : x, yc, x, yc, rgb, width);
+        } else {
+          CheckRow(s, c);
+        }
+        p.VerticalLine(x, s.FastY(h), s.FastY(l), rgb, width);
+      }
+      continue;
+    }
+    const int32_t *O = arrays->O, *H = arrays->H, *L = arrays->L, *C = arrays->C;
+    // A one-pixel tick never sets its own bar's column: the open ticks go to the columns
+    // before, drawn after what is there, the close ticks to those after, before what comes.
+    if (steps(p.DrawBefore(s.FastX(static_cast<double>(i) - 0.35)))) return true;
+    for (int64_t k = i; k <= end; ++k) {
+      const int xo = s.FastX(static_cast<double>(k) - 0.35);
+      if (xo == x) break;
+      const int yo = s.FastY(O[k]);
+      p.Line(xo, yo, x, yo, colour(k), 1);
+    }
+    for (int64_t k = closeFrom; k <= end; ++k) {
+      const int yc = s.FastY(C[k]);
+      p.Line(s.FastX(static_cast<double>(k) + 0.35), yc, x, yc, colour(k), 1);
+    }
+    // The column's values in their order first (which also brings them near for the pass
+    // last first): when they all share one row, no bar draws a line of any length.
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (int64_t k = i; k <= end; ++k) {
+      low = std::min(low, std::min(H[k], L[k]));
+      high = std::max(high, std::max(H[k], L[k]));
+    }
+    const int64_t from = i;
+    i = end + 1;
+    if (rows.Row(low) == rows.Row(high)) continue;
+    ColumnCover cover;
+    shown.clear();
+    // Bars within the cover, and bars whose high and low share one known row (a line of no
+    // length), are passed by integer comparisons alone.
+    HiddenBars hidden;
+    for (int64_t k = hidden.LastShown(H, L, from, end); k >= from; k = hidden.LastShown(H, L, from, k - 1)) {
+      const double h = H[k], l = L[k];
+      const int yh = rows.Row(h), yl = rows.Row(l);
+      int a, b;
+      VerticalRows(yh, yl, a, b);
+      if (a > b) {
+        double rowLow, rowHigh;
+        if (rows.Known(yh, rowLow, rowHigh)) hidden.Row(rowHigh, rowLow);
+        continue;
+      }
+      if (cover.Covers(a, b)) continue;
+      shown.push_back({k, a, b});
+      cover.Add(a, b);
+      cover.Note(h, yh);
+      cover.Note(l, yl);
+      hidden.Cover(cover.High(), cover.LowPast());
+    }
+    for (size_t k = shown.size(); k-- > 0;) p.Span(x, shown[k].a, shown[k].b, colour(shown[k].bar));
   }
   return false;
 }

@@ -35,6 +35,9 @@ class SeriesView {
   }
   // The upper bound of the array (size - 1); -1 when empty.
   int32_t UBound() const { return static_cast<int32_t>(v_->size()) - 1; }
+  // Whether elements first..last lie in the array, and its elements for reading them so.
+  bool Holds(int64_t first, int64_t last) const { return first >= 0 && last < static_cast<int64_t>(v_->size()); }
+  const T* Data() const { return v_->data(); }
 
  private:
   static const std::vector<T>& Empty() {

@@ -63,7 +63,9 @@ TEST_F(PrintedColumns, PagesMatchThePagesWithEveryLine) {
     EXPECT_EQ(first, literal.size()) << name << ": first difference at pixel (" << first % kPageW << ", "
                                      << first / kPageW << ")";
     // Many bars a column: most lines are covered by later ones and left out.
-    if (k.shown > 10 * kPageW) EXPECT_LT(columnLines * 2, literalLines) << name;
+    if (k.shown > 10 * kPageW) {
+      EXPECT_LT(columnLines * 2, literalLines) << name;
+    }
   }
 }
 

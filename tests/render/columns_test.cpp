@@ -156,6 +156,181 @@ TEST(SeriesByColumns, GlyphsAndMarkersOnTheScreenSurfaceMatchToo) {
   }
 }
 
+namespace {
+
+// Series made to hit the corners of the drawing by columns.
+enum class Hard {
+  RowEdges,     // dense integer prices and stepped indicator values: both sides of every row edge
+  EqualValues,  // long runs of one price, bars of no height, indicator values equal to the one before
+  Extremes,     // prices at the ends of 32 bits and indicator values near the ends of single precision
+  Abnormal,     // highs below lows, opens and closes outside them, missing opens, prices below 0
+  OffPane,      // value ranges that leave most values above and below the panes
+  Unplaceable,  // besides, a few values whose rows do not fit 32 bits: the drawing fails there
+};
+
+SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
+  SampleChart c = Busy(n, SampleShape::Random, seed);
+  auto& b = c.bars;
+  uint32_t r = seed * 2654435761u + 1;
+  const auto next = [&](uint32_t m) {
+    r = r * 1664525u + 1013904223u;
+    return static_cast<int32_t>((r >> 8) % m);
+  };
+  const auto every = [&](auto&& f) {
+    for (int32_t i = 1; i <= n; ++i) f(static_cast<size_t>(i));
+  };
+  const auto series = [&](auto&& f) {
+    for (auto* v : {&c.AO, &c.AC, &c.EO, &c.BLLong, &c.BLMedium, &c.BLShort, &c.AligUp, &c.AligDn})
+      for (size_t i = 1; i < v->size(); ++i) f(*v, i);
+  };
+  switch (kind) {
+    case Hard::RowEdges:
+      every([&](size_t i) {
+        const int32_t p = 5000 + static_cast<int32_t>(i * 37 % 61);
+        b.H[i] = p + next(3);
+        b.L[i] = p - next(4);
+        b.O[i] = next(2) ? b.H[i] : b.L[i];
+        b.C[i] = next(5) ? b.L[i] + next(b.H[i] - b.L[i] + 1) : b.H[i];
+        b.V[i] = 1000 * static_cast<int32_t>(i * 13 % 50);
+      });
+      series([&](std::vector<float>& v, size_t i) {
+        v[i] = &v == &c.AligUp || &v == &c.AligDn ? 0.5f * static_cast<float>(i * 7 % 23)
+               : &v == &c.BLLong || &v == &c.BLMedium || &v == &c.BLShort
+                   ? static_cast<float>(5000 + i * 11 % 61)
+                   : 0.25f * static_cast<float>(static_cast<int>(i * 11 % 41) - 20);
+      });
+      break;
+    case Hard::EqualValues:
+      every([&](size_t i) {
+        const int32_t p = 5000 + 40 * static_cast<int32_t>(i / 97 % 3);
+        b.O[i] = b.H[i] = b.L[i] = b.C[i] = p;
+        if (i % 50 == 0) b.H[i] = p + 30;
+        b.V[i] = i % 300 < 200 ? 50000 : 0;
+      });
+      series([&](std::vector<float>& v, size_t i) { v[i] = i % 200 < 120 ? v[i - 1] : v[i]; });
+      break;
+    case Hard::Extremes:
+      break;  // after the value ranges, which then take them in
+    case Hard::Abnormal:
+      every([&](size_t i) {
+        if (i % 3 == 0) std::swap(b.H[i], b.L[i]);
+        if (i % 7 == 0) b.O[i] = b.H[i] + 25;
+        if (i % 11 == 0) b.C[i] = b.L[i] - 25;
+        if (i % 13 == 0) b.O[i] = 0;
+        if (i % 17 == 0) b.L[i] = -b.L[i];
+      });
+      break;
+    case Hard::OffPane:
+    case Hard::Unplaceable:
+      break;
+  }
+  c.SetZoom(1, n);
+  if (kind == Hard::Extremes) {
+    every([&](size_t i) {
+      if (i % 211 == 0) b.H[i] = INT32_MAX - next(3);
+      if (i % 223 == 0) b.L[i] = INT32_MIN + next(3);
+      if (i % 227 == 0) b.O[i] = INT32_MAX;
+      if (i % 229 == 0) b.C[i] = INT32_MIN;
+      if (i % 233 == 0) b.V[i] = INT32_MAX;
+    });
+    series([&](std::vector<float>& v, size_t i) {
+      if (i % 173 == 0) v[i] = 3.4e38f;
+      if (i % 179 == 0) v[i] = -3.4e38f;
+      if (i % 181 == 0) v[i] = 1e-40f;
+    });
+    c.IWYMax[1] = 2147483647.0f;
+    c.IWYMin[1] = -2147483648.0f;
+    c.IWYMax[2] = 2147483647.0f;
+    for (int k = 3; k <= 6; ++k) {
+      c.IWYMax[static_cast<size_t>(k)] = 3.4e38f;
+      c.IWYMin[static_cast<size_t>(k)] = -3.4e38f;
+    }
+  }
+  if (kind == Hard::OffPane || kind == Hard::Unplaceable) {
+    // The value ranges of the middle third: a zoom box drawn on the panes does as much.
+    for (int k = 1; k <= 6; ++k) {
+      const float span = c.IWYMax[static_cast<size_t>(k)] - c.IWYMin[static_cast<size_t>(k)];
+      c.IWYMax[static_cast<size_t>(k)] -= span / 3;
+      c.IWYMin[static_cast<size_t>(k)] += span / 3;
+    }
+  }
+  if (kind == Hard::Unplaceable) {
+    b.H[static_cast<size_t>(n / 2)] = 2000000000;  // rows far beyond 32 bits
+    b.L[static_cast<size_t>(n / 3)] = -2000000000;
+    b.C[static_cast<size_t>(2 * n / 3)] = 1900000000;
+    b.O[static_cast<size_t>(n / 4)] = 300000000;  // rows beyond the fast rounding, within 32 bits
+    b.V[static_cast<size_t>(n / 2)] = 2000000000;
+    for (auto* v : {&c.AO, &c.AC, &c.EO, &c.BLMedium, &c.AligUp, &c.AligDn}) (*v)[static_cast<size_t>(n / 2)] = 3e37f;
+  }
+  return c;
+}
+
+// What a drawing reported, by pane stage.
+struct Reports {
+  Services saved = AppServices();
+  std::vector<std::string> seen;
+  Reports() {
+    AppServices().doEvents = [] {};
+    AppServices().reportUnexpectedError = [this](const std::string& where, int number, const std::string&) {
+      seen.push_back(where + " " + std::to_string(number));
+    };
+  }
+  ~Reports() { AppServices() = saved; }
+};
+
+std::unique_ptr<Panes<RecordingSurface>> DrawHard(SampleChart& chart, SeriesForm form, int w0,
+                                                  std::vector<std::string>& outcome) {
+  auto host = std::make_unique<Panes<RecordingSurface>>(chart.ppv, w0, 160);
+  PaneRenderer renderer;
+  renderer.state.seriesForm = form;
+  const PaneRenderInputs in = chart.Inputs();
+  Reports reports;
+  for (int k = 1; k <= 6; ++k) {
+    std::vector<bool> redraw(7, false), repaint(7, false);
+    redraw[static_cast<size_t>(k)] = true;
+    const auto r = renderer.Sys_ZQ_DrawInnerWindows(in, *host, {&redraw, &repaint});
+    outcome.push_back(std::to_string(r.pane) + ":" + std::to_string(static_cast<int>(r.result)));
+  }
+  outcome.insert(outcome.end(), reports.seen.begin(), reports.seen.end());
+  return host;
+}
+
+}  // namespace
+
+TEST(SeriesByColumns, HardSeriesMatchTheDrawingItemByItem) {
+  const char* names[] = {"row edges", "equal values", "extremes", "abnormal bars", "off the panes", "unplaceable"};
+  for (const Hard kind : {Hard::RowEdges, Hard::EqualValues, Hard::Extremes, Hard::Abnormal, Hard::OffPane,
+                          Hard::Unplaceable})
+    for (const int w0 : {37, 420})
+      for (const int format : {1, 2, 3})
+        for (const int pen : {1, 2})
+          for (const bool bare : {false, true}) {
+            if (pen == 2 && w0 == 420) continue;  // the wide pens take the path of each item
+            // The balance lines and marks drawn over the bars hide much of them: at one pixel on
+            // the narrow pane the bars are drawn alone too.
+            if (bare && (pen == 2 || w0 == 420)) continue;
+            SampleChart chart = HardChart(kind, 5000, 3 + static_cast<uint32_t>(format));
+            chart.ppv[PPVMainFormat] = format;
+            chart.ppv[PPVDoubleGreen] = format == 2 ? 1 : 0;
+            chart.lineWidth = pen;
+            if (bare)
+              for (const int show :
+                   {PPVZQBLShortShow, PPVZQBLMediumShow, PPVZQBLLongShow, PPVZQFractShow, PPVZQHitsShow})
+                chart.ppv[show] = 0;
+            std::vector<std::string> literalOutcome, columnsOutcome;
+            auto literal = DrawHard(chart, SeriesForm::Literal, w0, literalOutcome);
+            auto columns = DrawHard(chart, SeriesForm::Columns, w0, columnsOutcome);
+            const std::string name = std::string(names[static_cast<int>(kind)]) + " on " + std::to_string(w0) +
+                                     " px, style " + std::to_string(format) + ", pen " + std::to_string(pen) +
+                                     (bare ? ", bars alone" : "");
+            EXPECT_EQ(FirstDifference(*literal, *columns), "") << name;
+            EXPECT_EQ(literalOutcome, columnsOutcome) << name;
+            if (kind == Hard::Unplaceable && format == 2 && pen == 1 && w0 == 37) {
+              EXPECT_GT(literalOutcome.size(), 6u) << "the unplaceable values made no pane fail";
+            }
+          }
+}
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
