@@ -39,6 +39,22 @@ CalendarFields DateFields(double date) {
   return f;
 }
 
+CalendarFields DateFieldsInOrder::Of(double date) {
+  double day = 0;
+  int s = 0;
+  if (!SplitDay(date, day, s)) return DateFields(date);
+  if (!known_ || day != day_) {
+    last_ = DateFields(date);
+    day_ = day;
+    known_ = true;
+    return last_;
+  }
+  CalendarFields f = last_;
+  f.hour = s / 3600;
+  f.minute = (s / 60) % 60;
+  return f;
+}
+
 int LevelValue(const CalendarFields& f, DateLevel level) {
   switch (level) {
     case DateLevel::Minute: return f.minute;

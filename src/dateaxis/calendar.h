@@ -38,4 +38,16 @@ CalendarFields DateFields(double date);
 // The value a level compares between neighbouring bars.
 int LevelValue(const CalendarFields& f, DateLevel level);
 
+// DateFields of dates taken one after another: the fields of the calendar day are worked out
+// again only when the day changes, the hour and minute for each date.
+class DateFieldsInOrder {
+ public:
+  CalendarFields Of(double date);
+
+ private:
+  bool known_ = false;
+  double day_ = 0;
+  CalendarFields last_;
+};
+
 }  // namespace vantaro::dateaxis
