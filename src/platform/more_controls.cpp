@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -38,12 +37,149 @@ const QColor kFixedBack(212, 208, 200);
 // ---- Grid ----
 
 namespace {
+// The cells of a grid, kept compactly: a list of a hundred thousand securities costs a few
+// hundred bytes a row, where an item object per cell cost kilobytes.
+class CellModel : public QAbstractTableModel {
+ public:
+  struct Row {
+    std::vector<std::string> text;
+    uint32_t back = 0;  // kNoBack: the cells take the fixed or the window colour
+    std::vector<std::pair<int, uint32_t>> cellBack;  // cells coloured apart from their row
+  };
+  static constexpr uint32_t kNoBack = 0xFFFFFFFFu;
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (!i.isValid()) return {};
+    if (role == Qt::DisplayRole) return ToQ(Text(i.row(), i.column()));
+    if (role == Qt::BackgroundRole) {
+      const uint32_t b = Back(i.row(), i.column());
+      if (b != kNoBack) return QBrush(QColor::fromRgb(b));
+    }
+    return {};
+  }
+  Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+
+  const std::string& Text(int r, int c) const {
+    static const std::string kEmpty;
+    const auto& t = rows_[static_cast<size_t>(r)].text;
+    return static_cast<size_t>(c) < t.size() ? t[static_cast<size_t>(c)] : kEmpty;
+  }
+  void SetText(int r, int c, std::string text) {
+    auto& t = rows_[static_cast<size_t>(r)].text;
+    if (static_cast<size_t>(c) >= t.size()) {
+      if (text.empty()) return;
+      t.resize(static_cast<size_t>(c) + 1);
+    }
+    if (t[static_cast<size_t>(c)] == text) return;
+    t[static_cast<size_t>(c)] = std::move(text);
+    emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
+  }
+  // The colour of a cell, as the last of the fixed styling, the row's and the cell's own set it.
+  uint32_t Back(int r, int c) const {
+    const Row& row = rows_[static_cast<size_t>(r)];
+    for (const auto& [col, b] : row.cellBack)
+      if (col == c) return b;
+    if (row.back != kNoBack && c >= fixedCols_) return row.back;
+    if (r < fixedRows_ || c < fixedCols_) return qRgb(212, 208, 200);
+    return kNoBack;
+  }
+  // Columns from `c1` on take the colour: the row's colour when that covers the rest of the row.
+  void SetBack(int r, int c1, int c2, uint32_t b) {
+    Row& row = rows_[static_cast<size_t>(r)];
+    if (c1 <= fixedCols_ && c2 >= cols_ - 1) {
+      row.back = b;
+      std::erase_if(row.cellBack, [&](const auto& cb) { return cb.first >= fixedCols_; });
+      c2 = fixedCols_ - 1;
+    }
+    for (int c = c1; c <= c2; ++c) {
+      std::erase_if(row.cellBack, [&](const auto& cb) { return cb.first == c; });
+      row.cellBack.emplace_back(c, b);
+    }
+    emit dataChanged(index(r, 0), index(r, std::max(cols_ - 1, 0)), {Qt::BackgroundRole});
+  }
+  // The fixed cells show the fixed colour again, whatever was set on them before.
+  void StyleFixed(int fixedRows, int fixedCols) {
+    fixedRows_ = fixedRows;
+    fixedCols_ = fixedCols;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      Row& row = rows_[r];
+      if (static_cast<int>(r) < fixedRows_) {
+        row.back = kNoBack;
+        row.cellBack.clear();
+      } else if (!row.cellBack.empty()) {
+        std::erase_if(row.cellBack, [&](const auto& cb) { return cb.first < fixedCols_; });
+      }
+    }
+    if (!rows_.empty() && cols_ > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, cols_ - 1));
+  }
+  void SetRowCount(int n) {
+    const int old = rowCount();
+    if (n > old) {
+      beginInsertRows({}, old, n - 1);
+      rows_.resize(static_cast<size_t>(n));
+      endInsertRows();
+    } else if (n < old) {
+      beginRemoveRows({}, n, old - 1);
+      rows_.resize(static_cast<size_t>(n));
+      endRemoveRows();
+    }
+  }
+  void SetColumnCount(int n) {
+    if (n > cols_) {
+      beginInsertColumns({}, cols_, n - 1);
+      cols_ = n;
+      endInsertColumns();
+    } else if (n < cols_) {
+      beginRemoveColumns({}, n, cols_ - 1);
+      cols_ = n;
+      for (Row& row : rows_) {
+        if (row.text.size() > static_cast<size_t>(n)) row.text.resize(static_cast<size_t>(n));
+        std::erase_if(row.cellBack, [&](const auto& cb) { return cb.first >= n; });
+      }
+      endRemoveColumns();
+    }
+  }
+  void InsertRow(int at, Row row) {
+    beginInsertRows({}, at, at);
+    rows_.insert(rows_.begin() + at, std::move(row));
+    endInsertRows();
+  }
+  void RemoveRow(int at) {
+    beginRemoveRows({}, at, at);
+    rows_.erase(rows_.begin() + at);
+    endRemoveRows();
+  }
+  void ClearText() {
+    for (Row& row : rows_) row.text.clear();
+    if (!rows_.empty() && cols_ > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, cols_ - 1));
+  }
+  // Rows from `first` on, in a new order (the indexes of the old rows).
+  void Reorder(int first, const std::vector<size_t>& order) {
+    emit layoutAboutToBeChanged();
+    std::vector<Row> sorted;
+    sorted.reserve(order.size());
+    for (size_t k : order) sorted.push_back(std::move(rows_[static_cast<size_t>(first) + k]));
+    std::move(sorted.begin(), sorted.end(), rows_.begin() + first);
+    emit layoutChanged();
+  }
+
+ private:
+  std::vector<Row> rows_;
+  int cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
+};
+
+CellModel* CellsOf(QTableView* t) { return static_cast<CellModel*>(t->model()); }
+
 // The fixed rows stay at the top of the grid while the other rows scroll under them: a second
 // view of the same cells, as tall as the fixed rows and never scrolled down, lies over the top
 // of the grid's viewport.
 class FrozenRows : public QObject {
  public:
-  explicit FrozenRows(QTableWidget* t) : QObject(t), t_(t), view_(new QTableView(t)) {
+  explicit FrozenRows(QTableView* t) : QObject(t), t_(t), view_(new QTableView(t)) {
     setObjectName("FrozenRows");
     view_->setModel(t->model());
     view_->horizontalHeader()->hide();
@@ -77,20 +213,20 @@ class FrozenRows : public QObject {
     Place();
   }
   void SyncColumns() {
-    for (int c = 0; c < t_->columnCount(); ++c) SyncColumn(c);
+    for (int c = 0; c < t_->model()->columnCount(); ++c) SyncColumn(c);
     view_->horizontalScrollBar()->setValue(t_->horizontalScrollBar()->value());
   }
   // Height in pixels that the fixed rows cover at the top of the viewport.
   int Height() const {
     int h = 0;
-    for (int r = 0; r < count_ && r < t_->rowCount(); ++r) h += t_->rowHeight(r);
+    for (int r = 0; r < count_ && r < t_->model()->rowCount(); ++r) h += t_->rowHeight(r);
     return h;
   }
   // A row of the scrolling part that lies under the fixed rows is brought out below them.
   void Reveal(int row) {
     const int h = Height();
     QScrollBar* bar = t_->verticalScrollBar();
-    if (row < count_ || row >= t_->rowCount()) return;
+    if (row < count_ || row >= t_->model()->rowCount()) return;
     while (bar->value() > bar->minimum() && t_->rowViewportPosition(row) < h) {
       const int before = bar->value();
       bar->setValue(before - (t_->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : h));
@@ -122,18 +258,21 @@ class FrozenRows : public QObject {
     view_->setVisible(h > 0);
     view_->raise();
   }
-  QTableWidget* t_;
+  QTableView* t_;
   QTableView* view_;
   const QObject* gridViewport_ = nullptr;
   const QObject* ownViewport_ = nullptr;
   int count_ = 0;
 };
 
-FrozenRows* FrozenOf(QTableWidget* t) { return t->findChild<FrozenRows*>("FrozenRows", Qt::FindDirectChildrenOnly); }
+FrozenRows* FrozenOf(QTableView* t) { return t->findChild<FrozenRows*>("FrozenRows", Qt::FindDirectChildrenOnly); }
 }  // namespace
 
 Grid::Grid(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
-  auto* t = new QTableWidget(2, 2);
+  auto* t = new QTableView();
+  auto* cells = new CellModel();
+  cells->setParent(t);
+  t->setModel(cells);
   t->horizontalHeader()->hide();
   t->verticalHeader()->hide();
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -145,7 +284,8 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
   greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(112, 112, 112));
   t->setPalette(greyed);
   auto* frozen = new FrozenRows(t);
-  QObject::connect(t, &QTableWidget::cellPressed, [this](int r, int c) {
+  QObject::connect(t, &QTableView::pressed, [this](const QModelIndex& i) {
+    const int r = i.row(), c = i.column();
     const bool extend = QApplication::keyboardModifiers() & Qt::ShiftModifier;
     if (r < fixedRows_ || c < fixedCols_) return;
     if (!extend) {
@@ -167,38 +307,22 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
   frozen->SetCount(fixedRows_);
 }
 
-int Grid::Rows() const { return WidgetOf<QTableWidget>(*this)->rowCount(); }
-int Grid::Cols() const { return WidgetOf<QTableWidget>(*this)->columnCount(); }
-
-namespace {
-QTableWidgetItem* Cell(QTableWidget* t, int r, int c) {
-  QTableWidgetItem* it = t->item(r, c);
-  if (!it) {
-    it = new QTableWidgetItem();
-    t->setItem(r, c, it);
-  }
-  return it;
-}
-void StyleFixed(QTableWidget* t, int fixedRows, int fixedCols) {
-  for (int r = 0; r < t->rowCount(); ++r)
-    for (int c = 0; c < t->columnCount(); ++c)
-      if (r < fixedRows || c < fixedCols) Cell(t, r, c)->setBackground(kFixedBack);
-}
-}  // namespace
+int Grid::Rows() const { return WidgetOf<QTableView>(*this)->model()->rowCount(); }
+int Grid::Cols() const { return WidgetOf<QTableView>(*this)->model()->columnCount(); }
 
 void Grid::SetRows(int n) {
   if (n < fixedRows_ || n > 2000000) RaiseError(kErrBadRow, "Invalid Row value");
-  auto* t = WidgetOf<QTableWidget>(*this);
-  t->setRowCount(n);
-  StyleFixed(t, fixedRows_, fixedCols_);
+  auto* t = WidgetOf<QTableView>(*this);
+  CellsOf(t)->SetRowCount(n);
+  CellsOf(t)->StyleFixed(fixedRows_, fixedCols_);
   row_ = std::min(row_, std::max(n - 1, 0));
   rowSel_ = std::min(rowSel_, std::max(n - 1, 0));
 }
 void Grid::SetCols(int n) {
   if (n < fixedCols_ || n > 5000) RaiseError(kErrBadCol, "Invalid Col value");
-  auto* t = WidgetOf<QTableWidget>(*this);
-  t->setColumnCount(n);
-  StyleFixed(t, fixedRows_, fixedCols_);
+  auto* t = WidgetOf<QTableView>(*this);
+  CellsOf(t)->SetColumnCount(n);
+  CellsOf(t)->StyleFixed(fixedRows_, fixedCols_);
   FrozenOf(t)->SyncColumns();
   col_ = std::min(col_, std::max(n - 1, 0));
   colSel_ = std::min(colSel_, std::max(n - 1, 0));
@@ -206,14 +330,14 @@ void Grid::SetCols(int n) {
 void Grid::SetFixedRows(int n) {
   if (n < 0 || n > Rows()) RaiseError(kErrBadRow, "Invalid Row value");
   fixedRows_ = n;
-  auto* t = WidgetOf<QTableWidget>(*this);
-  StyleFixed(t, fixedRows_, fixedCols_);
+  auto* t = WidgetOf<QTableView>(*this);
+  CellsOf(t)->StyleFixed(fixedRows_, fixedCols_);
   FrozenOf(t)->SetCount(n);
 }
 void Grid::SetFixedCols(int n) {
   if (n < 0 || n > Cols()) RaiseError(kErrBadCol, "Invalid Col value");
   fixedCols_ = n;
-  StyleFixed(WidgetOf<QTableWidget>(*this), fixedRows_, fixedCols_);
+  CellsOf(WidgetOf<QTableView>(*this))->StyleFixed(fixedRows_, fixedCols_);
 }
 
 void Grid::CheckCell(int row, int col) const {
@@ -221,12 +345,11 @@ void Grid::CheckCell(int row, int col) const {
 }
 std::string Grid::TextMatrix(int row, int col) const {
   CheckCell(row, col);
-  const QTableWidgetItem* it = WidgetOf<QTableWidget>(*this)->item(row, col);
-  return it ? FromQ(it->text()) : std::string();
+  return CellsOf(WidgetOf<QTableView>(*this))->Text(row, col);
 }
 void Grid::SetTextMatrix(int row, int col, const std::string& text) {
   CheckCell(row, col);
-  Cell(WidgetOf<QTableWidget>(*this), row, col)->setText(ToQ(text));
+  CellsOf(WidgetOf<QTableView>(*this))->SetText(row, col, text);
 }
 
 void Grid::SetRow(int r) {
@@ -251,7 +374,7 @@ void Grid::SetColSel(int c) {
 }
 
 void Grid::ShowSelection() {
-  auto* t = WidgetOf<QTableWidget>(*this);
+  auto* t = WidgetOf<QTableView>(*this);
   // A new current cell brings its row into sight, but the columns stay where the user left
   // them: the program writes into cells far to the right without the grid jumping there.
   QScrollBar* across = t->horizontalScrollBar();
@@ -259,78 +382,65 @@ void Grid::ShowSelection() {
   if (row_ < Rows() && col_ < Cols()) {
     // The view's own scrolling is kept out: on a hidden grid it would jump to the cell's
     // column when the window is shown again.
+    const QModelIndex at = t->model()->index(row_, col_);
     t->setAutoScroll(false);
-    t->setCurrentCell(row_, col_, QItemSelectionModel::NoUpdate);
+    t->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     t->setAutoScroll(true);
-    if (t->isVisible()) t->scrollToItem(Cell(t, row_, col_), QAbstractItemView::EnsureVisible);
+    if (t->isVisible()) t->scrollTo(at, QAbstractItemView::EnsureVisible);
   }
   across->setValue(left);
   FrozenOf(t)->Reveal(rowSel_);
 }
 
 void Grid::AddItem(const std::string& tabText, int row) {
-  auto* t = WidgetOf<QTableWidget>(*this);
+  auto* t = WidgetOf<QTableView>(*this);
   if (row < -1 || row > Rows()) RaiseError(kErrBadRow, "Invalid Row value");
   const int at = row < 0 ? Rows() : row;
-  t->insertRow(at);
-  std::vector<std::string> cells;
-  std::string cur;
-  for (char ch : tabText) {
-    if (ch == '\t') {
-      cells.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(ch);
-    }
-  }
-  cells.push_back(cur);
+  CellModel::Row cells;
+  size_t start = 0;
   for (int c = 0; c < Cols(); ++c) {
-    QTableWidgetItem* it = Cell(t, at, c);
-    if (c < static_cast<int>(cells.size())) it->setText(ToQ(cells[static_cast<size_t>(c)]));
-    if (at < fixedRows_ || c < fixedCols_) it->setBackground(kFixedBack);
+    const size_t tab = tabText.find('\t', start);
+    cells.text.push_back(tabText.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
   }
+  CellsOf(t)->InsertRow(at, std::move(cells));
 }
 
 void Grid::RemoveItem(int row) {
   if (row < 0 || row >= Rows()) RaiseError(kErrBadRow, "Invalid Row value");
   if (Rows() - fixedRows_ <= 1 && row >= fixedRows_) RaiseError(kErrLastRow, "Cannot remove last non-fixed row");
-  WidgetOf<QTableWidget>(*this)->removeRow(row);
+  CellsOf(WidgetOf<QTableView>(*this))->RemoveRow(row);
   if (row_ >= Rows()) row_ = Rows() - 1;
   if (rowSel_ >= Rows()) rowSel_ = Rows() - 1;
 }
 
-void Grid::Clear() {
-  auto* t = WidgetOf<QTableWidget>(*this);
-  for (int r = 0; r < Rows(); ++r)
-    for (int c = 0; c < Cols(); ++c)
-      if (QTableWidgetItem* it = t->item(r, c)) it->setText(QString());
-}
+void Grid::Clear() { CellsOf(WidgetOf<QTableView>(*this))->ClearText(); }
 
 void Grid::SetCellBackColor(OleColor color) {
-  auto* t = WidgetOf<QTableWidget>(*this);
+  auto* cells = CellsOf(WidgetOf<QTableView>(*this));
   const int r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
   const int c1 = selectionMode_ == flexSelectionByRow ? fixedCols_ : std::min(col_, colSel_);
   const int c2 = selectionMode_ == flexSelectionByRow ? Cols() - 1 : std::max(col_, colSel_);
-  for (int r = r1; r <= r2; ++r)
-    for (int c = c1; c <= c2; ++c) Cell(t, r, c)->setBackground(ToQColor(color));
+  const uint32_t b = ToQColor(color).rgb();
+  for (int r = r1; r <= r2 && r < Rows(); ++r) cells->SetBack(r, c1, c2, b);
 }
 
 void Grid::SetRowBackColor(int row, OleColor color) {
   if (row < 0 || row >= Rows()) RaiseError(kErrBadRow, "Invalid Row value");
-  auto* t = WidgetOf<QTableWidget>(*this);
-  for (int c = fixedCols_; c < Cols(); ++c) Cell(t, row, c)->setBackground(ToQColor(color));
+  CellsOf(WidgetOf<QTableView>(*this))->SetBack(row, fixedCols_, Cols() - 1, ToQColor(color).rgb());
 }
 
 OleColor Grid::CellBackColorAt(int row, int col) const {
   CheckCell(row, col);
-  const QTableWidgetItem* it = WidgetOf<QTableWidget>(*this)->item(row, col);
-  if (!it || it->background().style() == Qt::NoBrush) return ResolveColor(vbWindowBackground);
-  return FromQColor(it->background().color());
+  const uint32_t b = CellsOf(WidgetOf<QTableView>(*this))->Back(row, col);
+  if (b == CellModel::kNoBack) return ResolveColor(vbWindowBackground);
+  return FromQColor(QColor::fromRgb(b));
 }
 
 void Grid::SetColWidth(int col, double twips) {
   if (col < 0 || col >= Cols()) RaiseError(kErrBadCol, "Invalid Col value");
-  auto* t = WidgetOf<QTableWidget>(*this);
+  auto* t = WidgetOf<QTableView>(*this);
   if (twips <= 0) t->setColumnHidden(col, true);
   else {
     t->setColumnHidden(col, false);
@@ -339,60 +449,46 @@ void Grid::SetColWidth(int col, double twips) {
 }
 double Grid::ColWidth(int col) const {
   if (col < 0 || col >= Cols()) RaiseError(kErrBadCol, "Invalid Col value");
-  auto* t = WidgetOf<QTableWidget>(*this);
+  auto* t = WidgetOf<QTableView>(*this);
   return t->isColumnHidden(col) ? 0 : t->columnWidth(col) * double(kTwipsPerPixel);
 }
 
 void Grid::Sort(int order) {
   if (order < flexSortNumericAscending || order > flexSortStringNoCaseDescending) RaiseError(kErrInvalidCall);
-  auto* t = WidgetOf<QTableWidget>(*this);
-  struct RowData {
-    std::vector<QString> text;
-    std::vector<QBrush> back;
-  };
-  std::vector<RowData> rows;
-  for (int r = fixedRows_; r < Rows(); ++r) {
-    RowData d;
-    for (int c = 0; c < Cols(); ++c) {
-      const QTableWidgetItem* it = t->item(r, c);
-      d.text.push_back(it ? it->text() : QString());
-      d.back.push_back(it ? it->background() : QBrush());
-    }
-    rows.push_back(std::move(d));
-  }
-  const size_t key = static_cast<size_t>(col_);
+  auto* cells = CellsOf(WidgetOf<QTableView>(*this));
   const bool numeric = order <= flexSortNumericDescending;
   const bool descending = order == flexSortNumericDescending || order == flexSortStringNoCaseDescending;
-  std::stable_sort(rows.begin(), rows.end(), [&](const RowData& a, const RowData& b) {
+  // The keys of the sort column, made once: each row moves whole, colours and all.
+  const int n = std::max(Rows() - fixedRows_, 0);
+  std::vector<QString> text;
+  std::vector<double> number;
+  for (int r = fixedRows_; r < Rows(); ++r) {
+    if (numeric) number.push_back(Val(cells->Text(r, col_)));
+    else text.push_back(ToQ(cells->Text(r, col_)));
+  }
+  std::vector<size_t> moved(static_cast<size_t>(n));
+  for (size_t i = 0; i < moved.size(); ++i) moved[i] = i;
+  std::stable_sort(moved.begin(), moved.end(), [&](size_t a, size_t b) {
     int cmp;
-    if (numeric) {
-      const double x = Val(FromQ(a.text[key])), y = Val(FromQ(b.text[key]));
-      cmp = x < y ? -1 : x > y ? 1 : 0;
-    } else {
-      cmp = a.text[key].compare(b.text[key], Qt::CaseInsensitive);
-    }
+    if (numeric) cmp = number[a] < number[b] ? -1 : number[a] > number[b] ? 1 : 0;
+    else cmp = text[a].compare(text[b], Qt::CaseInsensitive);
     return descending ? cmp > 0 : cmp < 0;
   });
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (int c = 0; c < Cols(); ++c) {
-      QTableWidgetItem* it = Cell(t, fixedRows_ + static_cast<int>(i), c);
-      it->setText(rows[i].text[static_cast<size_t>(c)]);
-      it->setBackground(rows[i].back[static_cast<size_t>(c)]);
-    }
+  cells->Reorder(fixedRows_, moved);
 }
 
 int Grid::TopRow() const {
-  auto* t = WidgetOf<QTableWidget>(*this);
+  auto* t = WidgetOf<QTableView>(*this);
   // The first row seen below the fixed rows.
   const int r = t->rowAt(FrozenOf(t)->Height());
   return r < 0 ? fixedRows_ : std::max(r, fixedRows_);
 }
 void Grid::SetTopRow(int r) {
-  auto* t = WidgetOf<QTableWidget>(*this);
+  auto* t = WidgetOf<QTableView>(*this);
   if (r < 0 || r >= Rows()) RaiseError(kErrBadRow, "Invalid Row value");
   // The row goes just below the fixed rows, which cover the first places of the viewport.
   const int under = std::max(r - fixedRows_, 0);
-  t->scrollToItem(Cell(t, under, 0), QAbstractItemView::PositionAtTop);
+  t->scrollTo(t->model()->index(under, 0), QAbstractItemView::PositionAtTop);
 }
 
 // ---- TabControl ----

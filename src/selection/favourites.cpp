@@ -13,6 +13,16 @@ namespace vantaro {
 
 namespace {
 std::string FolderNameKey(const std::string& name) { return UCase(ListFieldText(name)); }
+
+// The first of "Favor.txt.damaged", "Favor.txt.damaged2", ... that does not exist yet: a copy
+// kept once is never replaced by a later one.
+std::optional<std::string> FreeDamagedName(const std::string& foldersFile) {
+  for (int k = 1; k <= 1000; ++k) {
+    std::string name = foldersFile + ".damaged" + (k == 1 ? std::string() : std::to_string(k));
+    if (KindOfPath(name) == PathKind::Missing) return name;
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 void FavoritesFolders::Load(const std::string& foldersFile, const std::string& savedIndex) {
@@ -32,20 +42,27 @@ void FavoritesFolders::Load(const std::string& foldersFile, const std::string& s
 
 FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const {
   bool besideDamaged = false;
+  std::string damagedCopy;
   if (readFailed_ && KindOfPath(foldersFile) != PathKind::Missing) {
     if (!changed_) return FoldersSaveOutcome::KeptAfterFailedRead;
     // The folders made in this session must not vanish, nor the entries past the damage.
-    const std::string aside = foldersFile + ".damaged";
+    const auto aside = FreeDamagedName(foldersFile);
     const auto old = ReadFileText(foldersFile, kMaxListFileBytes);
-    if (!old || !WriteFileAtomic(aside, *old)) {
+    if (!aside || !old || !WriteFileAtomic(*aside, *old)) {
       MsgBox("The favorites folders file " + foldersFile +
                  " could not be read, so the favorites folders created, renamed or deleted now were not saved.",
              vbOKOnly | vbExclamation, "Warning:");
       return FoldersSaveOutcome::KeptAfterFailedRead;
     }
     besideDamaged = true;
+    damagedCopy = *aside;
   }
-  if (!WriteFileAtomic(foldersFile, FoldersFileText(folders_))) {
+  const std::string text = FoldersFileText(folders_);
+  if (text.size() > kMaxListFileBytes) {
+    MsgBox(ListTooBigToWriteText(foldersFile), vbOKOnly | vbExclamation, "Warning:");
+    return FoldersSaveOutcome::WriteFailed;
+  }
+  if (!WriteFileAtomic(foldersFile, text)) {
     // Folders made, renamed or deleted now are lost: that is always told. The same list
     // written back is not, when the user heard already that the folder cannot be written.
     if (changed_ || !NoteAppFolderWriteFailed())
@@ -55,8 +72,8 @@ FoldersSaveOutcome FavoritesFolders::Save(const std::string& foldersFile) const 
   }
   NoteAppFolderWriteOk();
   if (besideDamaged) {
-    MsgBox("The favorites folders file " + foldersFile + " was damaged. Its old contents were kept in " + foldersFile +
-               ".damaged, and the favorites folders as shown now were saved.",
+    MsgBox("The favorites folders file " + foldersFile + " was damaged. Its old contents were kept in " + damagedCopy +
+               ", and the favorites folders as shown now were saved.",
            vbOKOnly | vbExclamation, "Warning:");
     return FoldersSaveOutcome::SavedBesideDamaged;
   }
@@ -90,6 +107,12 @@ std::string FavoritesFolders::SelectedListFile() const {
 
 bool FavoritesFolders::NameInUse(const std::string& typed) const {
   const std::string key = FolderNameKey(typed);
+  // "Favor.txt" could not be read back with a longer name in it.
+  if (key.size() > kMaxListFieldBytes) {
+    MsgBox("A favorites folder name can be at most 4,096 characters long. Please try again.", vbOKOnly,
+           "Naming Error");
+    return true;
+  }
   for (const auto& f : folders_) {
     if (FolderNameKey(f.name) == key) {
       MsgBox(typed + " is currently being used. Please try again.", vbOKOnly, "Naming Error");
@@ -154,6 +177,13 @@ int FavoritesFolders::AddHighlightedRows(GridModel& grid) {
       continue;
     }
     lines.push_back(FormatListLine(grid.Row(r)));
+  }
+  // A folder keeps every security it holds: an add that would push some out is refused.
+  if (const std::string refusal =
+          PutFirstRefusal(file, lines, kFavoritesReadLimit, "The favorites folder " + SelectedName());
+      !refusal.empty()) {
+    MsgBox(refusal, vbOKOnly | vbExclamation, "Warning:");
+    return 0;
   }
   if (!PutListLinesFirst(file, lines, kFavoritesReadLimit)) {
     MsgBox(SaveFailedText("The highlighted securities could not be added to the favorites folder " + SelectedName(), file),

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <unordered_map>
 
 #include "common/app_folder.h"
@@ -53,7 +54,7 @@ std::string_view WithoutBom(std::string_view text) {
 
 // Reads a list file that may be missing: nullopt when it exists but cannot be read; a
 // missing file is created empty, as opening it for appending would.
-std::optional<std::string> ReadOrCreate(const std::string& path) {
+std::optional<std::string> ReadOrCreate(const std::string& path, ReadStatus* status) {
   switch (KindOfPath(path)) {
     case PathKind::Missing:
       // A list that cannot be made is still an empty list; the user hears once that the
@@ -64,7 +65,7 @@ std::optional<std::string> ReadOrCreate(const std::string& path) {
     case PathKind::Other: return std::nullopt;  // a folder, FIFO or broken link is never read nor replaced
     case PathKind::Regular: break;
   }
-  return ReadFileText(path, kMaxListFileBytes);
+  return ReadFileText(path, kMaxListFileBytes, status);
 }
 
 }  // namespace
@@ -79,16 +80,38 @@ std::string ListFilePath(std::string_view name) {
 
 std::string ListFieldText(std::string_view cell) { return StripBreakers(Trim(StripBreakers(cell))); }
 
-bool ListLineCanHold(const GridRow& row) {
+namespace {
+bool PathCanBeStored(const GridRow& row) {
   for (int c : {kColFilePath, kColFilename})
     if (row[static_cast<size_t>(c)].find_first_of("\"\r\n") != std::string::npos) return false;
   return true;
 }
+bool FieldsFit(const GridRow& row) {
+  for (int c = 0; c < kGridColumns; ++c) {
+    const std::string& cell = row[static_cast<size_t>(c)];
+    if (cell.size() > kMaxListFieldBytes && ListFieldText(cell).size() > kMaxListFieldBytes) return false;
+  }
+  return true;
+}
+std::string Thousands(uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+}  // namespace
+
+bool ListLineCanHold(const GridRow& row) { return PathCanBeStored(row) && FieldsFit(row); }
 
 std::string ListLineRefusedText(const GridRow& row, std::string_view list) {
-  return "The file " + JoinPath(row[kColFilePath], row[kColFilename]) +
-         " has a double quote or a line break in its path, which " + std::string(list) +
-         " cannot store. It was not added to the list.";
+  const std::string file = JoinPath(row[kColFilePath], row[kColFilename]);
+  if (!PathCanBeStored(row))
+    return "The file " + file + " has a double quote or a line break in its path, which " + std::string(list) +
+           " cannot store. It was not added to the list.";
+  return "The file " + file + " has an entry longer than " + Thousands(kMaxListFieldBytes) + " characters, which " +
+         std::string(list) + " cannot store. It was not added to the list.";
 }
 
 std::string FormatListLine(const GridRow& row, std::string_view selection) {
@@ -117,21 +140,25 @@ bool ListFieldReader::AtEnd() {
   return pos_ >= text_.size();
 }
 
-std::optional<std::string> ListFieldReader::Next() {
+std::optional<std::string> ListFieldReader::Next(bool* overlong) {
   while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
   if (pos_ >= text_.size()) return std::nullopt;
   std::string field;
+  auto take = [&](std::string_view f) {
+    if (overlong && f.size() > kMaxListFieldBytes) *overlong = true;
+    else field.assign(f);
+  };
   if (text_[pos_] == '"') {
     const size_t close = text_.find('"', pos_ + 1);
     const size_t end = close == std::string_view::npos ? text_.size() : close;
-    field.assign(text_.substr(pos_ + 1, end - pos_ - 1));
+    take(text_.substr(pos_ + 1, end - pos_ - 1));
     pos_ = end == text_.size() ? end : end + 1;
     // Anything between the closing quote and the next separator is not part of any field.
     while (pos_ < text_.size() && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) ++pos_;
   } else {
     const size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) ++pos_;
-    field.assign(text_.substr(start, pos_ - start));
+    take(text_.substr(start, pos_ - start));
   }
   if (pos_ < text_.size()) {  // eat the separator: a comma or one line end
     if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
@@ -140,22 +167,30 @@ std::optional<std::string> ListFieldReader::Next() {
   return field;
 }
 
-ListReadResult ParseListText(std::string_view text) {
+ListReadResult ParseListText(std::string_view text, size_t maxRows) {
   ListReadResult result;
-  ListFieldReader reader(WithoutBom(text));
+  const std::string_view body = WithoutBom(text);
+  ListFieldReader reader(body);
   while (!reader.AtEnd()) {
-    if (result.rows.size() >= kMaxListRows) {
+    if (result.rows.size() >= maxRows) {
       result.truncated = true;
       return result;
     }
+    const size_t start = reader.Position();
     GridRow row;
+    bool overlong = false;
     for (int f = 0; f < kGridColumns; ++f) {
-      auto field = reader.Next();
+      auto field = reader.Next(&overlong);
       if (!field) {
         result.incomplete = true;
         return result;
       }
       row[static_cast<size_t>(f)] = std::move(*field);
+    }
+    if (overlong) {
+      if (result.refused++ == 0)
+        result.firstRefusedLine = 1 + static_cast<int>(std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+      continue;
     }
     result.rows.push_back(std::move(row));
   }
@@ -163,13 +198,42 @@ ListReadResult ParseListText(std::string_view text) {
 }
 
 ListReadResult ReadListFile(const std::string& path) {
-  const auto text = ReadOrCreate(path);
+  ReadStatus status = ReadStatus::Ok;
+  const auto text = ReadOrCreate(path, &status);
   if (!text) {
     ListReadResult r;
     r.readable = false;
+    r.tooBig = status == ReadStatus::TooBig;
     return r;
   }
   return ParseListText(*text);
+}
+
+std::string ListReadNotice(const std::string& path, const ListReadResult& read) {
+  if (read.tooBig)
+    return "The list file " + path + " is larger than " + Thousands(kMaxListFileBytes >> 20) +
+           " MB, more than a list of securities can hold, so it was not read. It was left as it is.";
+  if (read.truncated)
+    return "The list file " + path + " holds more than " + Thousands(read.rows.size()) +
+           " entries, more than a list of securities can show; the first " + Thousands(read.rows.size()) +
+           " are shown, and the file was left as it is.";
+  if (read.refused == 0) return {};
+  const std::string lines = read.refused == 1 ? "1 entry" : Thousands(static_cast<uint64_t>(read.refused)) + " entries";
+  return "The list file " + path + " holds " + lines + " with a field longer than " + Thousands(kMaxListFieldBytes) +
+         " characters (" + (read.refused == 1 ? "at" : "the first at") + " line " +
+         std::to_string(read.firstRefusedLine) + "), more than any security needs. " +
+         (read.refused == 1 ? "It is" : "They are") + " not shown, and the file was left as it is.";
+}
+
+std::string ListNotRewrittenText(const std::string& path) {
+  return "The list file " + path +
+         " was not read whole, so no rows are removed from it: the entries not shown would be lost. The file was "
+         "left as it is.";
+}
+
+std::string ListTooBigToWriteText(const std::string& path) {
+  return "The list file " + path + " would grow larger than " + Thousands(kMaxListFileBytes >> 20) +
+         " MB, which could not be read back, so it was left as it is.";
 }
 
 std::string ListFileText(const std::vector<std::string>& lines) {
@@ -290,15 +354,40 @@ std::vector<std::string> ListLinesPutFirst(std::string_view oldText, const std::
   return out;
 }
 
+namespace {
+// A list is written only when it can be read back: never above the size the reading takes.
+bool WriteListText(const std::string& listFile, const std::string& text) {
+  return text.size() <= kMaxListFileBytes && WriteFileAtomic(listFile, text);
+}
+}  // namespace
+
 bool PutListLineFirst(const std::string& listFile, const std::string& line, int readLimit) {
   const auto old = ListTextToReplace(listFile);
-  return old && WriteFileAtomic(listFile, ListFileText(PutFirstStep(*old, line, readLimit)));
+  return old && WriteListText(listFile, ListFileText(PutFirstStep(*old, line, readLimit)));
 }
 
 bool PutListLinesFirst(const std::string& listFile, const std::vector<std::string>& lines, int readLimit) {
   if (lines.empty()) return true;
   const auto old = ListTextToReplace(listFile);
-  return old && WriteFileAtomic(listFile, ListFileText(ListLinesPutFirst(*old, lines, readLimit)));
+  return old && WriteListText(listFile, ListFileText(ListLinesPutFirst(*old, lines, readLimit)));
+}
+
+std::string PutFirstRefusal(const std::string& listFile, const std::vector<std::string>& lines, int readLimit,
+                            const std::string& listName) {
+  if (lines.empty()) return {};
+  const auto old = ListTextToReplace(listFile);
+  if (!old) return {};
+  const std::vector<std::string> kept = ListLinesPutFirst(*old, lines, readLimit);
+  const size_t all = ListLinesPutFirst(*old, lines, std::numeric_limits<int>::max()).size();
+  if (kept.size() < all) {
+    const size_t out = all - kept.size();
+    return listName + " can hold at most " + Thousands(static_cast<uint64_t>(readLimit) + 1) +
+           " securities, and adding the highlighted ones would push out " +
+           (out == 1 ? std::string("its oldest entry") : "its " + Thousands(out) + " oldest entries") +
+           ". Nothing was added; remove some entries from it first.";
+  }
+  if (ListFileText(kept).size() > kMaxListFileBytes) return ListTooBigToWriteText(listFile);
+  return {};
 }
 
 bool PutRecentListLineFirst(const std::string& line) {
@@ -312,7 +401,13 @@ bool PutRecentListLineFirst(const std::string& line) {
     NoteAppFolderWriteOk();
   } else if (!NoteAppFolderWriteFailed() && !told) {
     told = true;
-    MsgBox("The recently opened list " + path + " could not be updated.", vbOKOnly | vbExclamation, "Warning:");
+    std::error_code ec;
+    const bool tooBig = KindOfPath(path) == PathKind::Regular && std::filesystem::file_size(path, ec) > kMaxListFileBytes;
+    MsgBox("The recently opened list " + path +
+               (tooBig ? " is larger than " + Thousands(kMaxListFileBytes >> 20) +
+                             " MB, more than a list of securities can hold, so it was not updated. It was left as it is."
+                       : std::string(" could not be updated.")),
+           vbOKOnly | vbExclamation, "Warning:");
   }
   return ok;
 }
@@ -325,11 +420,19 @@ bool PutRecentFirst(const GridRow& row) {
   return PutRecentListLineFirst(FormatListLine(row));
 }
 
+namespace {
+std::string RowsText(const std::vector<GridRow>& rows) {
+  std::string text;
+  for (const auto& r : rows) {
+    text += FormatListLineKeepS(r);
+    text += "\r\n";
+  }
+  return text;
+}
+}  // namespace
+
 bool WriteListFile(const std::string& path, const std::vector<GridRow>& rows) {
-  std::vector<std::string> lines;
-  lines.reserve(rows.size());
-  for (const auto& r : rows) lines.push_back(FormatListLineKeepS(r));
-  return WriteFileAtomic(path, ListFileText(lines));
+  return WriteListText(path, RowsText(rows));
 }
 
 RemoveResult RemoveHighlightedRows(GridModel& grid, const std::string& listFile) {
@@ -345,21 +448,25 @@ RemoveResult RemoveHighlightedRows(GridModel& grid, const std::string& listFile)
     return {RemoveOutcome::ListDeleted, 0};
   }
   for (auto it = highlighted.rbegin(); it != highlighted.rend(); ++it) grid.RemoveRow(*it);
-  const bool ok = WriteListFile(listFile, grid.rows());
+  // Bare fields come back quoted, so the rows of a file near the bound can outgrow it.
+  const std::string text = RowsText(grid.rows());
+  if (text.size() > kMaxListFileBytes) return {RemoveOutcome::TooBig, grid.RowCount()};
+  const bool ok = WriteListText(listFile, text);
   return {ok ? RemoveOutcome::Rewritten : RemoveOutcome::WriteFailed, grid.RowCount()};
 }
 
-FoldersReadResult ParseFoldersText(std::string_view text) {
+FoldersReadResult ParseFoldersText(std::string_view text, size_t maxFolders) {
   FoldersReadResult result;
   ListFieldReader reader(WithoutBom(text));
   while (!reader.AtEnd()) {
-    if (result.folders.size() >= kMaxListRows) {
+    if (result.folders.size() >= maxFolders) {
       result.readable = false;
       return result;
     }
-    auto number = reader.Next();
-    auto name = number ? reader.Next() : std::nullopt;
-    if (!name) {
+    bool overlong = false;
+    auto number = reader.Next(&overlong);
+    auto name = number ? reader.Next(&overlong) : std::nullopt;
+    if (!name || overlong) {
       result.readable = false;  // a damaged file is kept as it is, see SaveFavoritesList
       return result;
     }
@@ -371,10 +478,12 @@ FoldersReadResult ParseFoldersText(std::string_view text) {
 }
 
 FoldersReadResult ReadFoldersFile(const std::string& path) {
-  const auto text = ReadOrCreate(path);
+  ReadStatus status = ReadStatus::Ok;
+  const auto text = ReadOrCreate(path, &status);
   if (!text) {
     FoldersReadResult r;
     r.readable = false;
+    r.tooBig = status == ReadStatus::TooBig;
     return r;
   }
   return ParseFoldersText(*text);

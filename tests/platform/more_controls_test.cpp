@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <filesystem>
 
 #include "common/files.h"
@@ -227,6 +227,44 @@ Grid& SecurityList(Form& f) {
 
 // While a load runs the grid is disabled; the security being loaded is the highlighted
 // (light grey) row, and its text must not fade into that grey.
+// Each cell shows the colour written last, whether by its row, by a range over it or by the
+// fixed styling, and a sort carries every row's colours with it.
+TEST(Grid, CellColoursFollowTheLastWriterAndMoveWithTheirRows) {
+  Form f("LoadWindow");
+  auto& g = f.Add<Grid>(nullptr, "Grid1");
+  g.SetCols(4);
+  g.SetRows(1);
+  for (const char* r : {"\tb\t1", "\ta\t2", "\tc\t3"}) g.AddItem(r);
+  const OleColor fixed = g.CellBackColorAt(0, 1), plain = g.CellBackColorAt(1, 1);
+  const OleColor red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
+  EXPECT_EQ(g.CellBackColorAt(1, 0), fixed);  // the fixed column
+  g.SetRowBackColor(1, red);
+  g.SetRow(1);
+  g.SetCol(2);
+  g.SetCellBackColor(blue);  // one cell over its row's colour
+  EXPECT_EQ(g.CellBackColorAt(1, 0), fixed);
+  EXPECT_EQ(g.CellBackColorAt(1, 1), red);
+  EXPECT_EQ(g.CellBackColorAt(1, 2), blue);
+  g.SetRow(2);
+  g.SetCol(3);
+  g.SetCellBackColor(blue);
+  g.SetRowBackColor(2, red);  // the row's colour over the cell's
+  EXPECT_EQ(g.CellBackColorAt(2, 3), red);
+  g.SetCol(2);
+  g.Sort(Grid::flexSortNumericDescending);  // rows 3, 2, 1
+  EXPECT_EQ(g.TextMatrix(3, 1), "b");
+  EXPECT_EQ(g.CellBackColorAt(3, 2), blue);
+  EXPECT_EQ(g.CellBackColorAt(3, 1), red);
+  EXPECT_EQ(g.CellBackColorAt(2, 3), red);
+  EXPECT_EQ(g.CellBackColorAt(1, 1), plain);
+  g.SetFixedRows(3);  // rows made fixed take the fixed colour again
+  EXPECT_EQ(g.CellBackColorAt(2, 3), fixed);
+  EXPECT_EQ(g.CellBackColorAt(3, 2), blue);
+  g.Clear();
+  EXPECT_EQ(g.TextMatrix(3, 1), "");
+  EXPECT_EQ(g.CellBackColorAt(3, 2), blue);  // emptying keeps the colours
+}
+
 TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
   Form f("LoadWindow");
   auto& g = SecurityList(f);
@@ -237,13 +275,13 @@ TEST(Grid, AHighlightedRowStaysReadableWhileTheGridIsDisabled) {
   g.SetRowSel(1);
   g.SetCellBackColor(RGB(192, 192, 192));
   f.Show();
-  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  auto* t = static_cast<QTableView*>(g.impl().widget.data());
   for (bool enabled : {true, false}) {
     g.SetEnabled(enabled);
     QApplication::processEvents();
     const QImage shot = t->viewport()->grab().toImage();
     for (int row : {1, 2}) {
-      const QRect cell = t->visualItemRect(t->item(row, 0));
+      const QRect cell = t->visualRect(t->model()->index(row, 0));
       int dark = 0;
       for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
@@ -266,7 +304,7 @@ TEST(Grid, FixedRowStaysAtTheTopWhileTheRowsScroll) {
   g.onSelChange = [&] { ++selChanges; };
   f.Show();
   QApplication::processEvents();
-  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  auto* t = static_cast<QTableView*>(g.impl().widget.data());
   t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
   QApplication::processEvents();
   ASSERT_GT(g.TopRow(), 2);
@@ -308,7 +346,7 @@ TEST(Grid, CurrentCellKeepsTheColumnsInPlace) {
   for (int c = 0; c < 14; ++c) g.SetColWidth(c, 1500);
   f.Show();
   QApplication::processEvents();
-  auto* t = static_cast<QTableWidget*>(g.impl().widget.data());
+  auto* t = static_cast<QTableView*>(g.impl().widget.data());
   ASSERT_GT(t->horizontalScrollBar()->maximum(), 0);
   g.SetRow(35);
   g.SetCol(13);

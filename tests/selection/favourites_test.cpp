@@ -171,6 +171,68 @@ TEST_F(Favourites, FoldersCreatedAfterADamagedReadAreKept) {
   EXPECT_NE(shown_[0].prompt.find("not saved"), std::string::npos);
 }
 
+// Every folder is read, however many: a new one takes the largest number + 1 and the list
+// saved reads back whole at the next start.
+TEST_F(Favourites, AHundredThousandFoldersAndMoreReadBackWhole) {
+  std::string text;
+  for (int n = 0; n <= 100000; ++n) text += std::to_string(n) + ",\"F" + std::to_string(n) + "\"\r\n";
+  FavoritesFolders f = LoadWith(text);
+  EXPECT_FALSE(f.ReadFailed());
+  ASSERT_EQ(f.Count(), 100001);
+  ASSERT_TRUE(f.AcceptNewFolder("Newest"));
+  EXPECT_EQ(f.Folders().back(), (FavoritesFolder{"Newest", 100001}));
+  EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::Saved);
+  FavoritesFolders again;
+  again.Load(FavorTxt(), "0");
+  EXPECT_FALSE(again.ReadFailed());
+  EXPECT_EQ(again.Folders(), f.Folders());
+  ASSERT_TRUE(again.AcceptNewFolder("Next"));
+  EXPECT_EQ(again.Folders().back().number, 100002);
+
+  // A name the file could not read back is refused as a name in use is.
+  shown_.clear();
+  EXPECT_FALSE(again.AcceptNewFolder(std::string(kMaxListFieldBytes + 1, 'n')));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].title, "Naming Error");
+  EXPECT_TRUE(again.AcceptRename(std::string(kMaxListFieldBytes, 'n')));
+}
+
+// A copy of a damaged file once kept is never replaced: a later one goes beside it.
+TEST_F(Favourites, AKeptCopyOfADamagedFileIsNeverOverwritten) {
+  const std::string first = "0,\"Favorites\"\r\n1,\"Banks\"\r\n7", second = "0,\"Mine\"\r\n9";
+  for (const std::string& damaged : {first, second}) {
+    FavoritesFolders f = LoadWith(damaged);
+    ASSERT_TRUE(f.ReadFailed());
+    ASSERT_TRUE(f.AcceptNewFolder("Energy"));
+    EXPECT_EQ(f.Save(FavorTxt()), FoldersSaveOutcome::SavedBesideDamaged);
+  }
+  EXPECT_EQ(*ReadFileText(FavorTxt() + ".damaged"), first);
+  EXPECT_EQ(*ReadFileText(FavorTxt() + ".damaged2"), second);
+  EXPECT_NE(shown_.back().prompt.find("Favor.txt.damaged2,"), std::string::npos);
+}
+
+// Adding to a folder never pushes its older securities out: an add past what a folder keeps
+// is refused with a message and changes nothing.
+TEST_F(Favourites, AnAddThatWouldPushSecuritiesOutIsRefused) {
+  FavoritesFolders f = LoadWith("0,\"Favorites\"\r\n");
+  std::vector<std::string> old;
+  for (int i = 0; i < kFavoritesReadLimit; ++i) old.push_back(FormatListLine(vantaro::testing::MakeRow("Old" + std::to_string(i))));
+  const std::string before = ListFileText(old);
+  ASSERT_TRUE(WriteFileAtomic(Path("Favor0.txt"), before));
+  GridModel grid = MakeGrid({{"New1", "-1"}, {"New2", "-1"}});
+  EXPECT_EQ(f.AddHighlightedRows(grid), 0);
+  EXPECT_EQ(*ReadFileText(Path("Favor0.txt")), before);
+  ASSERT_FALSE(shown_.empty());
+  EXPECT_EQ(shown_.back().prompt,
+            "The favorites folder Favorites can hold at most 10,002 securities, and adding the highlighted ones "
+            "would push out its oldest entry. Nothing was added; remove some entries from it first.");
+  // One more fits: the folder then holds 10,002.
+  grid.SetHighlighted(2, false);
+  EXPECT_EQ(f.AddHighlightedRows(grid), 1);
+  EXPECT_EQ(ReadListFile(Path("Favor0.txt")).rows.size(), 10002u);
+  EXPECT_EQ(shown_.back().title, "Files Added");
+}
+
 // A folder made now that cannot be saved is told in plain words, naming the file (the folder
 // can be written: something stands in the temporary file's place); the old file stays.
 TEST_F(Favourites, AFailedWriteIsToldAndKeepsTheOldFile) {

@@ -263,6 +263,54 @@ TEST_F(RemoveRows, EveryRowHighlightedDeletesTheFile) {
   }
 }
 
+// A list read whole keeps every row but the removed ones, however long; rows that would
+// write a file too big to read back leave the file as it was.
+TEST_F(RemoveRows, EveryRowOfALongListIsKeptAndNoFileTooBigIsWritten) {
+  const std::string file = Path("Favor0.txt");
+  WriteLines(file, 100005, "S");
+  ListReadResult read = ReadListFile(file);
+  ASSERT_TRUE(read.Whole());
+  GridModel grid;
+  grid.rows() = std::move(read.rows);
+  grid.SetHighlighted(2, true);
+  EXPECT_EQ(RemoveHighlightedRows(grid, file).outcome, RemoveOutcome::Rewritten);
+  const ListReadResult back = ReadListFile(file);
+  ASSERT_EQ(back.rows.size(), 100004u);
+  EXPECT_EQ(back.rows[1][kColSecurity], "S3");
+  EXPECT_EQ(back.rows.back()[kColSecurity], "S100005");
+
+  // 700 rows of 14 fields of 4,000 characters: some 36 MB once written.
+  ASSERT_TRUE(WriteFileAtomic(file, "old"));
+  GridModel big;
+  for (int i = 0; i < 700; ++i) {
+    GridRow row;
+    for (auto& cell : row) cell.assign(4000, static_cast<char>('a' + i % 26));
+    big.AddRow(row);
+  }
+  big.SetHighlighted(1, true);
+  EXPECT_EQ(RemoveHighlightedRows(big, file).outcome, RemoveOutcome::TooBig);
+  EXPECT_FALSE(WriteListFile(file, big.rows()));
+  EXPECT_TRUE(*ReadFileText(file) == "old");
+  std::vector<std::string> many;
+  for (int i = 0; i < 9000; ++i) many.push_back(std::to_string(i) + std::string(4000, 'z'));
+  EXPECT_NE(PutFirstRefusal(file, many, kFavoritesReadLimit, "The folder").find("larger than 32 MB"), std::string::npos);
+  EXPECT_FALSE(PutListLinesFirst(file, many, kFavoritesReadLimit));
+  EXPECT_TRUE(*ReadFileText(file) == "old");
+}
+
+// A recently opened list over the size bound is neither read nor replaced, and says why.
+TEST_F(PutFirst, ARecentListTooBigToReadIsLeftAndSaysWhy) {
+  const std::string rl = Path("RL.txt");
+  ASSERT_TRUE(WriteFileAtomic(rl, Line14("Old") + "\r\n"));
+  std::filesystem::resize_file(rl, kMaxListFileBytes + 1);
+  EXPECT_FALSE(PutRecentListLineFirst(Line14("New")));
+  EXPECT_EQ(std::filesystem::file_size(rl), kMaxListFileBytes + 1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "The recently opened list " + rl +
+                                  " is larger than 32 MB, more than a list of securities can hold, so it was not "
+                                  "updated. It was left as it is.");
+}
+
 TEST_F(RemoveRows, ListFilePathFindsAFileSpelledInOtherCase) {
   ASSERT_TRUE(WriteFileAtomic(Path("favor.txt"), "0,\"Favorites\"\r\n"));
   EXPECT_EQ(ListFilePath("Favor.txt"), Path("favor.txt"));
@@ -278,9 +326,54 @@ TEST(ListReader, HugeNumbersInFilesNeverRaise) {
   EXPECT_FALSE(SelectionIsSet("1e999"));
 }
 
-TEST(ListReader, ADamagedFileOfSeparatorsStopsAtTheRowLimit) {
-  const std::string commas((kMaxListRows + 5) * 14, ',');
-  const ListReadResult r = ParseListText(commas);
-  EXPECT_EQ(r.rows.size(), kMaxListRows);
-  EXPECT_TRUE(r.truncated);
+// Every row under the size bound is read: far more than the 100,000 rows a reading once
+// stopped at, and a row bound, where one must stay, leaves the list marked as cut short.
+TEST(ListReader, EveryRowIsReadAndARowBoundIsNeverSilent) {
+  const std::string commas(size_t{150000} * 14, ',');
+  const ListReadResult all = ParseListText(commas);
+  EXPECT_EQ(all.rows.size(), 150000u);
+  EXPECT_TRUE(all.Whole());
+  const ListReadResult cut = ParseListText(commas, 1000);
+  EXPECT_EQ(cut.rows.size(), 1000u);
+  EXPECT_TRUE(cut.truncated);
+  EXPECT_FALSE(cut.Whole());
+  EXPECT_NE(ListReadNotice("RL.txt", cut).find("more than 1,000 entries"), std::string::npos);
+
+  std::string folders;
+  for (int n = 0; n <= 150000; ++n) folders += std::to_string(n) + ",\"F" + std::to_string(n) + "\"\r\n";
+  const FoldersReadResult f = ParseFoldersText(folders);
+  EXPECT_TRUE(f.readable);
+  ASSERT_EQ(f.folders.size(), 150001u);
+  EXPECT_EQ(f.folders.back(), (FavoritesFolder{"F150000", 150000}));
+  EXPECT_FALSE(ParseFoldersText(folders, 1000).readable);  // cut short counts as damaged
+}
+
+// A field longer than any security needs (here 30 MB, under the size bound) is never copied
+// nor shown: its row is refused, the others are read, and the list is not whole.
+TEST(ListReader, ARowWithAHugeFieldIsRefused) {
+  const std::string huge(size_t{30} << 20, 'x');
+  const std::string text = Line14("First") + "\r\n\"" + huge + "\"" + Line14("").substr(2) + "\r\n" +
+                           Line14("Last") + "\r\n";
+  const ListReadResult r = ParseListText(text);
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0][0], "First");
+  EXPECT_EQ(r.rows[1][0], "Last");
+  EXPECT_EQ(r.refused, 1);
+  EXPECT_EQ(r.firstRefusedLine, 2);
+  EXPECT_FALSE(r.Whole());
+  EXPECT_EQ(ListReadNotice("RL.txt", r),
+            "The list file RL.txt holds 1 entry with a field longer than 4,096 characters (at line 2), more than "
+            "any security needs. It is not shown, and the file was left as it is.");
+  // A field at the bound is read; a folder name past it makes the folder list damaged.
+  const std::string most(kMaxListFieldBytes, 'y');
+  EXPECT_EQ(ParseListText(Line14(most)).rows.at(0)[0], most);
+  EXPECT_TRUE(ParseFoldersText("0,\"" + most + "\"\r\n").readable);
+  EXPECT_FALSE(ParseFoldersText("0,\"" + most + "y\"\r\n").readable);
+  // And no line is written that would be refused when read back.
+  GridRow row = MakeRow("Long");
+  row[kColSecurity] = most + "y";
+  EXPECT_FALSE(ListLineCanHold(row));
+  EXPECT_NE(ListLineRefusedText(row, "RL.txt").find("longer than 4,096 characters"), std::string::npos);
+  row[kColSecurity] = most;
+  EXPECT_TRUE(ListLineCanHold(row));
 }

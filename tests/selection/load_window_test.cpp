@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -1046,6 +1046,63 @@ TEST_F(LoadWindowTest, DeleteKeyRemovesHighlightedRowsFromTheRecentList) {
   EXPECT_EQ(rl[0].rfind(Quoted(kept), 0), 0u);
 }
 
+// A recently opened list with a 30 MB security name in one line (under the size bound): the
+// line is refused with a plain message, the other rows are shown, and the list, not read
+// whole, is never rewritten by a removal. A list over the size bound says so, not "Error 75".
+TEST_F(LoadWindowTest, AListLineWithAHugeFieldIsRefusedWithAMessage) {
+  const std::string huge(size_t{30} << 20, 'N');
+  GridRow hugeRow = MakeRow("Huge");
+  const std::string text = FormatListLine(MakeRow("First")) + "\r\n\"" + huge + "\"" +
+                           FormatListLine(hugeRow).substr(6) + "\r\n" + FormatListLine(MakeRow("Last")) + "\r\n";
+  ASSERT_TRUE(WriteFileAtomic(Path("RL.txt"), text));
+  LoadWindow& w = ShowWindow();
+  shown_.clear();
+  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  EXPECT_EQ(w.form().Caption(), "Recently Opened");
+  EXPECT_EQ(Names(w.Rows()), (std::vector<std::string>{"First", "Last"}));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "The list file " + Path("RL.txt") +
+                                  " holds 1 entry with a field longer than 4,096 characters (at line 2), more than "
+                                  "any security needs. It is not shown, and the file was left as it is.");
+  EXPECT_TRUE(reports_.empty());
+  ClickRow(1);
+  Grid1().SendKey(vbKeyDelete);
+  EXPECT_EQ(shown_.back().prompt.rfind("The list file " + Path("RL.txt") + " was not read whole", 0), 0u);
+  EXPECT_EQ(w.Rows().RowCount(), 2);
+  EXPECT_TRUE(*ReadFileText(Path("RL.txt")) == text);
+
+  // Over the size bound (a sparse file): a plain message, and the list stays as it is.
+  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  std::filesystem::resize_file(Path("RL.txt"), (uint64_t{32} << 20) + 1);
+  shown_.clear();
+  w.form().FindAs<PictureBox>("OpenTB", 1)->SendClick();
+  EXPECT_EQ(w.Rows().RowCount(), 0);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].prompt, "The list file " + Path("RL.txt") +
+                                  " is larger than 32 MB, more than a list of securities can hold, so it was not read. "
+                                  "It was left as it is.");
+  EXPECT_TRUE(reports_.empty());
+  Grid1().SendKey(vbKeyDelete);
+  EXPECT_EQ(fs::file_size(Path("RL.txt")), (uint64_t{32} << 20) + 1);
+}
+
+// A favourites folder far longer than 100,000 rows is read whole: removing one row keeps
+// every other.
+TEST_F(LoadWindowTest, RemovingARowFromALongFavouritesFolderKeepsEveryOther) {
+  std::string text;
+  for (int i = 1; i <= 100005; ++i) text += "S" + std::to_string(i) + ",,,,,,,,,,,,,0\r\n";
+  ASSERT_TRUE(WriteFileAtomic(Path("Favor0.txt"), text));
+  LoadWindow& w = ShowWindow();
+  w.form().FindAs<PictureBox>("OpenTB", 2)->SendClick();
+  ASSERT_EQ(w.Rows().RowCount(), 100005);
+  ClickRow(1);
+  Grid1().SendKey(vbKeyDelete);
+  const ListReadResult back = ReadListFile(Path("Favor0.txt"));
+  ASSERT_EQ(back.rows.size(), 100004u);
+  EXPECT_EQ(back.rows.back()[kColSecurity], w.Rows().rows().back()[kColSecurity]);
+  EXPECT_TRUE(reports_.empty());
+}
+
 // OK stores the chosen version; Cancel, and the Escape key as Cancel does, close the dialog
 // with the stored choice as it was, whatever option was picked meanwhile.
 TEST_F(LoadWindowTest, TradeStationDialogStoresTheChosenVersion) {
@@ -1131,14 +1188,14 @@ TEST_F(LoadWindowTest, EachLoadDateCalendarShowsAllSevenDays) {
 TEST_F(LoadWindowTest, ClickedRowsStayUnderThePointer) {
   LoadWindow& w = ShowWindow();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  auto* t = static_cast<QWidget*>(w.form().TopWidget())->findChild<QTableWidget*>();
+  auto* t = static_cast<QTableView*>(Grid1().impl().widget.data());
   ASSERT_NE(t, nullptr);
   ASSERT_GE(w.Rows().RowCount(), 7);
   ASSERT_GT(t->verticalScrollBar()->maximum(), 0);  // more rows than the grid shows
   QWidget* cells = t->viewport();
   static ulong stamp = 5000000;
   auto click = [&](int row, Qt::KeyboardModifiers mods) {
-    const QRect r = t->visualItemRect(t->item(row, 0));
+    const QRect r = t->visualRect(t->model()->index(row, 0));
     const QPointF at = r.center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent e(type, at, cells->mapToGlobal(at), Qt::LeftButton,
@@ -1150,12 +1207,12 @@ TEST_F(LoadWindowTest, ClickedRowsStayUnderThePointer) {
     QApplication::processEvents();
   };
   const int top = t->verticalScrollBar()->value();
-  const QRect third = t->visualItemRect(t->item(3, 0)), sixth = t->visualItemRect(t->item(6, 0));
+  const QRect third = t->visualRect(t->model()->index(3, 0)), sixth = t->visualRect(t->model()->index(6, 0));
   click(3, Qt::NoModifier);
   EXPECT_EQ(t->verticalScrollBar()->value(), top);
-  EXPECT_EQ(t->visualItemRect(t->item(3, 0)), third);
+  EXPECT_EQ(t->visualRect(t->model()->index(3, 0)), third);
   click(6, Qt::ControlModifier);
-  EXPECT_EQ(t->visualItemRect(t->item(6, 0)), sixth);
+  EXPECT_EQ(t->visualRect(t->model()->index(6, 0)), sixth);
   for (int r = 1; r <= w.Rows().RowCount(); ++r)
     EXPECT_EQ(w.Rows().IsHighlighted(r), r == 3 || r == 6) << r;
 }

@@ -8,6 +8,7 @@
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
 #include "common/files.h"
+#include "common/services.h"
 #include "common/settings.h"
 #include "common/vb.h"
 #include "data/load_routines.h"
@@ -105,6 +106,39 @@ TEST_F(NextFavoriteTest, ThePlusKeyShowsTheFolderAndEnterReloadsTheChartWithTheC
   EXPECT_EQ(store->GetSetting("File", "Favorite", ""), "0");
 }
 
+// The button clicked while the chart draws, handled at a pane's yield: the modal window opens
+// once that drawing step is over, the chart draws on behind it, and Enter there reloads it.
+TEST_F(NextFavoriteTest, OpenedAtAYieldTheWindowLetsTheChartFinishDrawingBehindIt) {
+  store->SaveSetting("File", "FavoriteListIndex", "1");
+  bool shown = false, stageBelow = false, drawnBehind = false;
+  SetModalHook([&](Form& f) {
+    shown = true;
+    stageBelow = chart->core().StageUnderWay();
+    // The user takes a moment; the chart finishes its drawing meanwhile.
+    RunUntil([&] { return !chart->ChartBusy(); }, 2000);
+    drawnBehind = !chart->ChartBusy();
+    f.FindAs<ListBox>("List1")->SendKey(vbKeyReturn);
+  });
+  chart->Form_Resize();
+  chart->stageLog.clear();
+  bool clicked = false;
+  onDoEvents = [&] {
+    if (clicked || chart->stageLog.empty() || chart->stageLog.back() != "Pane2" || !chart->core().StageUnderWay()) return;
+    clicked = true;
+    chart->BTBar(5).SendClick();
+  };
+  RunUntil([&] { return shown; }, 20000);
+  onDoEvents = nullptr;
+  RunUntilIdle();
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(stageBelow) << "the window opened in the middle of the chart's drawing";
+  EXPECT_TRUE(drawnBehind) << "the chart stayed half drawn behind the window";
+  ExpectChartShows(1);
+  EXPECT_FALSE(chart->ChartBusy());
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(NextFavoriteTest, TheChartsPlusKeyThenEnterStepsThroughTheFolder) {
   // The chart raises the index before showing; one beyond the list starts again at the top.
   const struct {
@@ -193,6 +227,44 @@ TEST_F(NextFavoriteTest, ReloadEmptiesAnOpenBrokerWindowAndMovesRewriteTheFile) 
     if (Security(k) == Trim(order[2])) shown = k;
   ASSERT_GE(shown, 0);
   ExpectChartShows(shown);
+}
+
+// A folder file with a line the reading refuses (a field longer than any security needs):
+// the window says so, lists the other entries, each still loading its own security, and
+// neither moves nor sorts the file's lines, which would no longer match the list.
+TEST_F(NextFavoriteTest, AFolderWithARefusedLineIsShownButNeverReordered) {
+  std::vector<std::string> lines;
+  for (const GridRow& row : rows) lines.push_back(FormatListLine(row));
+  lines.insert(lines.begin() + 1, "\"" + std::string(kMaxListFieldBytes + 1, 'N') + "\"" + lines[0].substr(lines[0].find(',')));
+  const std::string text = ListFileText(lines);
+  ASSERT_TRUE(WriteFileAtomic(FilePath("Favor4.txt"), text));
+  std::vector<std::string> messages;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string&) {
+    messages.push_back(prompt);
+    return vbOK;
+  };
+  store->SaveSetting("File", "FavoriteListIndex", "1");
+  std::vector<std::string> listed;
+  SetModalHook([&](Form& f) {
+    ListBox& list = *f.FindAs<ListBox>("List1");
+    for (int k = 0; k < list.ListCount(); ++k) listed.push_back(list.List(k));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("holds 1 entry with a field longer than 4,096 characters (at line 2)"),
+              std::string::npos);
+    f.FindMenu("MnuMoveUp")->Click();
+    f.FindMenu("mnuSortD")->Click();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].rfind("The favorites folder file " + FilePath("Favor4.txt") + " was not read whole", 0), 0u);
+    EXPECT_EQ(messages[2], messages[1]);
+    list.SetListIndex(2);
+    list.SendDblClick();
+  });
+  chart->form().SendKey(vbKeyAdd);
+  RunUntilIdle();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(listed, (std::vector<std::string>{Security(0), Security(1), Security(2)}));
+  EXPECT_TRUE(*ReadFileText(FilePath("Favor4.txt")) == text);
+  ExpectChartShows(2);
 }
 
 }  // namespace

@@ -205,6 +205,7 @@ class LoadWindow {
   std::string driveShown_;
   bool listingSuspended_ = false;
   bool syncingFavorites_ = false;
+  bool listWhole_ = true;  // the list file on show was read whole: rows may be removed from it
   bool syncingDrive_ = false;
   bool fillingDir_ = false;
   OleColor highlightColor_ = 12632256;

@@ -252,8 +252,16 @@ void LoadWindow::pm_Grid_RDR_Click() {
 void LoadWindow::pm_grid_Delete_Click() {
   const auto file = ShownListFile(Globals::LoadListState, favorites_);
   if (!file) return;
+  if (!listWhole_) {
+    MsgBox(ListNotRewrittenText(*file), vbOKOnly | vbExclamation, "Warning:");
+    return;
+  }
   const RemoveResult r = RemoveHighlightedRows(model_, *file);
   switch (r.outcome) {
+    case RemoveOutcome::TooBig:
+      RenderGrid();
+      MsgBox(ListTooBigToWriteText(*file), vbOKOnly | vbExclamation, "Warning:");
+      return;
     case RemoveOutcome::ListDeleted: Dir1_Change(); return;
     case RemoveOutcome::Rewritten:
       RenderGrid();
@@ -635,11 +643,16 @@ void LoadWindow::OpenTB_MouseMove(int index, int button, int, double, double) {
 }
 
 void LoadWindow::ShowListFile(const std::string& path) {
-  const ListReadResult read = ReadListFile(path);
+  ListReadResult read = ReadListFile(path);
+  listWhole_ = read.Whole();
   ResetGrid();
-  for (const auto& row : read.rows) model_.AddRow(row);
+  for (auto& row : read.rows) model_.AddRow(std::move(row));
   RenderGrid();
   SetStatusPanel(2, FileListCountText(model_.RowCount()));
+  if (const std::string notice = ListReadNotice(path, read); !notice.empty()) {
+    MsgBox(notice, vbOKOnly | vbExclamation, "Warning:");
+    if (read.tooBig) return;
+  }
   if (!read.readable) RaiseError(kErrPathFileAccess);
   if (read.incomplete) RaiseError(kErrInputPastEnd);
 }

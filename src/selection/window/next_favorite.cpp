@@ -112,11 +112,18 @@ void NextFavorite::CMOFavorites_Click() { FillListBox(); }
 
 void NextFavorite::FillListBox() {
   list_->Clear();
-  const ListReadResult read = ReadNextFavoriteEntries(FolderFile());
+  const std::string file = FolderFile();
+  const ListReadResult read = ReadNextFavoriteEntries(file);
+  listWhole_ = read.Whole();
   int line = 1;
   for (const GridRow& row : read.rows) {
     list_->AddItem(row[kColSecurity]);
     list_->SetItemData(list_->ListCount() - 1, line++);
+  }
+  if (const std::string notice = ListReadNotice(file, read); !notice.empty()) {
+    SetPointer(vbDefault);
+    MsgBox(notice, vbOKOnly | vbExclamation, "Warning:");
+    if (read.tooBig) return;
   }
   if (!read.readable || read.incomplete) {
     SetPointer(vbDefault);
@@ -222,6 +229,11 @@ void NextFavorite::Move(bool up) {
   const int count = list_->ListCount();
   const int i = list_->ListIndex();
   if (count <= 1 || i < 0 || (up ? i <= 0 : i >= count - 1)) return;
+  // The entries shown would no longer stand on the lines they came from.
+  if (!listWhole_) {
+    MsgBox(FolderNotReorderedText(), vbOKOnly | vbExclamation, "Warning:");
+    return;
+  }
   listBusy_ = true;
   SetPointer(vbHourglass);
   std::vector<std::string> names;
@@ -246,6 +258,12 @@ void NextFavorite::Move(bool up) {
     ReportUnexpectedError(up ? "NextFavorites: Moveup " : "NextFavorites: MnuMoveDown_Click", kErrPathFileAccess);
 }
 
+std::string NextFavorite::FolderNotReorderedText() const {
+  return "The favorites folder file " + FolderFile() +
+         " was not read whole, so its entries are not moved or sorted: the lines not shown would end up out of "
+         "place. The file was left as it is.";
+}
+
 void NextFavorite::MnuMoveUp_Click() { Move(true); }
 void NextFavorite::MnuMoveDown_Click() { Move(false); }
 
@@ -253,6 +271,10 @@ void NextFavorite::Sort(bool ascending) {
   if (listBusy_) return;
   const int count = list_->ListCount();
   if (count <= 1) return;
+  if (!listWhole_) {
+    MsgBox(FolderNotReorderedText(), vbOKOnly | vbExclamation, "Warning:");
+    return;
+  }
   listBusy_ = true;
   SetPointer(vbHourglass);
   list_->SetVisible(false);

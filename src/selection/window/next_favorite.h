@@ -44,6 +44,7 @@ class NextFavorite {
   void LoadFavoritesFolders();
   void FillListBox();
   void Move(bool up);
+  std::string FolderNotReorderedText() const;
   void Sort(bool ascending);
   void Close();
   void SetPointer(int pointer);
@@ -53,6 +54,7 @@ class NextFavorite {
   ListBox* list_ = nullptr;
   Timer* timer_ = nullptr;
   bool listBusy_ = false;
+  bool listWhole_ = true;  // the folder file was read whole: its lines may be moved and sorted
   bool filling_ = false;
   bool closed_ = false;
 };
