@@ -1,15 +1,14 @@
 #include "chart/chart_registry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "chart/chart_window.h"
 #include "chart/core/trapped.h"
 #include "common/services.h"
 #include "common/vb_error.h"
+#include "platform/handler_trap.h"
 #include "platform/timer.h"
 
 namespace vantaro {
@@ -35,9 +34,6 @@ void ArmReaper() {
   }
   r.reaper->SetEnabled(true);
 }
-
-// Waits are polls that let events run; a short sleep keeps them from spinning a core.
-void PollPause() { std::this_thread::sleep_for(std::chrono::microseconds(500)); }
 
 }  // namespace
 
@@ -67,10 +63,7 @@ Chart* CreateNewChart(const PPV& request, PriceSeries bars, int16_t showStatus) 
     // The chart may be closed or minimised while events run; the hold keeps the window
     // alive and the lookup below notices the close.
     Chart::Use hold(*chart);
-    WaitForFirstDrawing([chart]() -> ChartCore* {
-      PollPause();
-      return chart->Closed() ? nullptr : &chart->core();
-    });
+    WaitForFirstDrawing([chart]() -> ChartCore* { return chart->Closed() ? nullptr : &chart->core(); });
     if (!chart->Closed()) chart->SyncSourceWatch();
   }
   return chart->Closed() ? nullptr : chart;
@@ -127,8 +120,7 @@ void CloseAllCharts(MdiForm& frame) {
       if (target == nullptr || std::find(docs.begin(), docs.end(), target) == docs.end()) target = docs.front();
       if (std::find(asked.begin(), asked.end(), target) == asked.end()) asked.push_back(target);
       target->Unload(vbFormCode);
-      DoEvents();
-      PollPause();
+      WaitForEvents();
     }
   } catch (...) {
     // The loop ends silently at any error.
@@ -139,6 +131,13 @@ void ChartClosed(Chart&) { ArmReaper(); }
 
 void ReapClosedCharts() {
   Registry& r = Charts();
+  // Inside a yield, or a handler nested in another, the toolkit may still be handling a closed
+  // chart's window further up the stack (activating, maximising or focusing another document):
+  // such a window goes only once the program is back at its outermost level.
+  if (!AtOutermostLevel()) {
+    if (std::any_of(r.charts.begin(), r.charts.end(), [](const auto& c) { return c->Closed(); })) ArmReaper();
+    return;
+  }
   bool waiting = false;
   for (size_t i = 0; i < r.charts.size();) {
     Chart& c = *r.charts[i];

@@ -1,8 +1,9 @@
 #pragma once
 // The open chart windows of the program: `Globals.CreateNewChart` with its creation wait,
 // the close-all loop, and the deferred deletion of closed charts (a chart is deleted only
-// once no handler of its own is running, so a close from inside its own timer, a pane
-// drawing's event pass or a wait never leaves a dangling window behind).
+// once no handler of its own is running and the toolkit is back at its outermost level, so a
+// close from inside its own timer, a pane drawing's event pass or a wait never leaves a
+// dangling window behind).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,7 +38,9 @@ void CloseAllCharts(MdiForm& frame);
 
 // Called by a chart when it has unloaded.
 void ChartClosed(Chart& chart);
-// Deletes the closed charts that no handler holds; runs by itself shortly after a close.
+// Deletes the closed charts that no handler holds, once the program is at its outermost level
+// (no yield under way, no handler nested in the one calling); runs by itself shortly after a
+// close, and waits meanwhile.
 void ReapClosedCharts();
 // Unloads and deletes every chart at once (end of the program, end of a test).
 void DestroyAllCharts();

@@ -13,6 +13,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "chart/layout_link.h"
+#include "platform/handler_trap.h"
 #include "layout/bevels.h"
 #include "chart/print_link.h"
 #include "print/print_command.h"
@@ -89,11 +90,13 @@ void SunkenFrame(Surface& s, const chartwin::Box& r) {
 
 using chartwin::Box;
 
+uint64_t gLastChartNumber = 0;  // the number the last chart window made took
+
 }  // namespace
 
 Chart::Chart(MdiForm& frame)
     : frame_(frame), form_("Chart", &frame), engine_(chartwin::MakeEngine()), renderer_(std::make_unique<PaneRenderer>()),
-      paneHost_(std::make_unique<ChartPaneHost>(*this)) {
+      paneHost_(std::make_unique<ChartPaneHost>(*this)), number_(++gLastChartNumber) {
   core_.UseSeriesStore(&engineSeries_);
   BuildControls();
   BuildMenus();
@@ -111,6 +114,32 @@ std::function<void()> Chart::Guarded(std::function<void(Chart&)> body) {
   return [this, body = std::move(body)] {
     Use use(*this);
     body(*this);
+  };
+}
+
+void Chart::Later(std::function<void(Chart&)> body) {
+  // Looked up again by its number when the time comes: it may have closed and gone meanwhile.
+  const uint64_t number = number_;
+  RunAtOutermostLevel([number, body = std::move(body)] {
+    for (Chart* c : OpenCharts())
+      if (c->number_ == number) {
+        Use use(*c);
+        body(*c);
+        return;
+      }
+  });
+}
+
+std::function<void()> Chart::Command(std::function<void(Chart&)> body) {
+  auto guarded = Guarded(std::move(body));
+  return [this, guarded] {
+    if (YieldDepth() == 0) {
+      guarded();
+      return;
+    }
+    // Chosen while a yield lets events run: most commands open a modal window, which would hold
+    // the drawing that yielded half done; the command is carried out once that lets go.
+    Later([guarded](Chart&) { guarded(); });
   };
 }
 
@@ -164,7 +193,10 @@ void Chart::BuildControls() {
   toolWindows_->TimerBroker().onTimer = Guarded([](Chart& c) { c.TimerBroker_Timer(); });
   toolWindows_->TimerData().onTimer = Guarded([](Chart& c) { c.toolWindows_->TimerData_Timer(); });
   form_.onResize = Guarded([](Chart& c) {
-    if (c.loaded_ && c.core_.panes.HasDisplayPosition()) c.Form_Resize();
+    // The toolkit is in the middle of laying its windows out (a document maximised as the
+    // focus moved, an animation of the frame's layout): the new layout is asked for without
+    // letting events run inside that, where the toolkit's own objects could go under it.
+    if (c.loaded_ && c.core_.panes.HasDisplayPosition()) c.core_.Form_Resize(false);
   });
   form_.onQueryUnload = [this](int& cancel, int) {
     Use use(*this);
@@ -194,6 +226,7 @@ void Chart::Form_Unload() {
   // Stopped first: the unload lets events run, and a closing chart writes no more values.
   toolWindows_->Stop();
   core_.Form_Unload();
+  toolWindows_->EmptyWhatItShows();
   chkSourceFileTimer_.SetEnabled(false);
   closed_ = true;
   ChartClosed(*this);
@@ -208,13 +241,8 @@ void Chart::BgImg(int winRef) {
 }
 
 void Chart::draw_fibo() {
-  // The sets are drawn with the price pane.
+  // The sets are drawn with the price pane, in its own stage and scale.
   if (core_.IWRedraw.size() > 1) core_.IWRedraw[1] = true;
-}
-
-void Chart::DrawNewFiboSet() {
-  Use use(*this);  // the refusal's message lets events run
-  renderer_->DrawFibonacci(RenderInputs(), *paneHost_, FiboCaller::NewSet);
 }
 
 void Chart::Launch_UpdateBrokerWindow(int32_t x) { toolWindows_->Launch_UpdateBrokerWindow(x); }
@@ -224,14 +252,27 @@ std::string Chart::GetCurrentBrokerWindow() { return toolWindows_->GetCurrentBro
 void Chart::Launch_UpdateDataWindow(int32_t x, float y) { toolWindows_->Launch_UpdateDataWindow(x, y); }
 
 void Chart::Launch_InitDataWindow() { toolWindows_->Launch_InitDataWindow(); }
-void Chart::Sys_PrintDLG() {
+bool Chart::PrintNowOrLater(std::function<bool()> print, bool tellWhereLater) {
   Use use(*this);  // the dialog and the redraw wait let events run: the chart may close meanwhile
-  print::Sys_PrintDLG(PrintHost(), &frame_);
+  if (YieldDepth() == 0 && core_.DrawingCanGoOn()) return print();
+  // Inside a yield (or a modal window opened by a stage) the redraw the print waits for may be
+  // the very stage that let events run.
+  Later([tellWhereLater, print = std::move(print)](Chart&) {
+    if (tellWhereLater) {
+      chartwin::PrintAndTellWhere([&] { print(); });
+    } else {
+      print();
+    }
+  });
+  return false;
+}
+bool Chart::Sys_PrintDLG() {
+  return PrintNowOrLater([this] { return print::Sys_PrintDLG(PrintHost(), &frame_); }, false);
 }
 void Chart::ChartPrinterDialog() { print::ChartPrinterDialog(); }
-void Chart::Sys_ZQ_Print() {
-  Use use(*this);
-  print::Sys_ZQ_Print(PrintHost());
+bool Chart::Sys_ZQ_Print() {
+  // Asked for later, it tells where a PDF page went as the frame's button does.
+  return PrintNowOrLater([this] { return print::Sys_ZQ_Print(PrintHost()).printed; }, true);
 }
 void Chart::Launch_InitBrokerWindow() { toolWindows_->Launch_InitBrokerWindow(); }
 
@@ -308,8 +349,13 @@ void Chart::MnuCloseAll_Click() {
 }
 
 void Chart::mnuPrint_Click() {
-  Use use(*this);
-  chartwin::PrintAndTellWhere([this] { print::mnuPrint_Click(PrintHost(), &frame_); });
+  PrintNowOrLater(
+      [this] {
+        bool printed = false;
+        chartwin::PrintAndTellWhere([&] { printed = print::mnuPrint_Click(PrintHost(), &frame_); });
+        return printed;
+      },
+      false);
 }
 
 void Chart::TimerBroker_Timer() {
@@ -324,27 +370,7 @@ int32_t Chart::Sys_ZQ_GreenRed(int32_t a) const { return chartwin::GreenRed(*eng
 bool Chart::ChartBusy() const { return core_.ChartBusy(); }
 int32_t Chart::GetChartID() const { return core_.GetChartID(); }
 
-std::string Chart::BarStatusText(int32_t bar) const {
-  const PriceSeries& s = core_.Series();
-  if (bar < 1 || bar > s.BarCount()) return "";
-  const auto i = static_cast<size_t>(bar);
-  const PPV& p = core_.ppv;
-  std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
-  // The summary of a batch run has one line a day: the date alone, in any letter case.
-  if (IEquals(Trim(p[PPVSecurity].Text()), "Portfolio Summary")) return text;
-  const std::string period = LCase(p[PPVTimePeriod].Text());
-  if (period == "n" || period == "h") {
-    text += ' ';
-    text += FormatDate(s.D[i], "hh:nn");
-  }
-  text += " ";
-  text += " O:" + Globals::FormatNonDecimal(p, s.O[i]);
-  text += " H:" + Globals::FormatNonDecimal(p, s.H[i]);
-  text += " L:" + Globals::FormatNonDecimal(p, s.L[i]);
-  text += " C:" + Globals::FormatNonDecimal(p, s.C[i]);
-  text += " V:" + std::to_string(s.V[i]);
-  return text;
-}
+std::string Chart::BarStatusText(int32_t bar) const { return vantaro::BarStatusText(core_.ppv, core_.Series(), bar); }
 
 void Chart::ShowReadOuts(bool reloaded) {
   if (closed_ || frame_.ActiveForm() != &form_) return;

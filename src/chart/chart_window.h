@@ -65,9 +65,12 @@ class Chart : public ChartHost {
   std::string GetCurrentBrokerWindow();
   void Launch_UpdateDataWindow(int32_t x, float y);
   void Launch_InitDataWindow();
-  void Sys_PrintDLG();
+  // Both print at once, unless asked for while a yield lets events run (the click was handled
+  // inside a drawing, this chart's or another's): then the print waits for the program's loop,
+  // where the redraw it waits for can run, and false is returned. True when a page went out.
+  bool Sys_PrintDLG();
   void ChartPrinterDialog();
-  void Sys_ZQ_Print();
+  bool Sys_ZQ_Print();
   void Launch_InitBrokerWindow();
   std::string TitleBarString(int32_t cp) const;
   void DrawYAxis(int kind);
@@ -335,8 +338,6 @@ class Chart : public ChartHost {
   void BuildChartMenus();
   // Steps 2 and 4 of the bottom tool bars' commands: the focus to CHTBackGround where it can go.
   void FocusDrawingArea();
-  // The set just entered on the price pane now; a set it cannot draw is refused there.
-  void DrawNewFiboSet();
   bool ReloadCore(const reload::WindowDates& window);
   // A reload asked for while another one runs (its loader and messages let events run) is
   // queued, and the queue is worked through when the running one ends: the user's last
@@ -362,6 +363,13 @@ class Chart : public ChartHost {
   friend class ChartPaneHost;
   // A handler that holds the chart while it runs.
   std::function<void()> Guarded(std::function<void(Chart&)> body);
+  // A menu command's handler: run at once, or, chosen inside a yield, later.
+  std::function<void()> Command(std::function<void(Chart&)> body);
+ public:
+  // Runs `body` on this chart once the program is back at its outermost level, unless the
+  // chart has closed by then.
+  void Later(std::function<void(Chart&)> body);
+ private:
   void BuildControls();
   void BuildMenus();
   void Form_Load();
@@ -411,6 +419,7 @@ class Chart : public ChartHost {
 
   bool closed_ = false;
   bool loaded_ = false;
+  const uint64_t number_;  // unique in the program's run, never reused
   bool forcing_ = false;
   int useDepth_ = 0;
 
@@ -422,6 +431,9 @@ class Chart : public ChartHost {
  private:
   // What the print command uses of this window; made at the first print.
   chartwin::ChartPrintHost& PrintHost();
+  // Runs a print now, or (asked for inside a yield) Later, then telling where a PDF page went
+  // when asked to.
+  bool PrintNowOrLater(std::function<bool()> print, bool tellWhereLater);
   std::unique_ptr<chartwin::ChartPrintHost> printHost_;
 };
 

@@ -22,7 +22,7 @@ bool WaitForSchemeDialog(Chart& chart, bool exporting) {
   if (!Chart::Ports().colorSchemeDialog) return false;
   Globals::ColorSchemeWait = true;
   Chart::Ports().colorSchemeDialog(exporting);
-  while (Globals::ColorSchemeWait && IsOpenChart(&chart) && !chart.Closed()) DoEvents();
+  while (Globals::ColorSchemeWait && IsOpenChart(&chart) && !chart.Closed()) WaitForEvents();
   Globals::ColorSchemeWait = false;
   return true;
 }

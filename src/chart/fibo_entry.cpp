@@ -8,7 +8,9 @@
 #include "common/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/handler_trap.h"
 #include "platform/window.h"
+#include "render/fibonacci_lines.h"
 
 namespace vantaro {
 
@@ -83,6 +85,9 @@ void UnloadEnterPoints() {
   p.point1 = p.point2 = nullptr;
   gone->onUnload = nullptr;
   gone->Hide();
+  // Its own button's click, or a pane's event at a yield, may be what closes it: the toolkit
+  // still handles the window further up the stack.
+  FreeAtOutermostLevel(std::move(gone));
 }
 
 void EnterPoints_cmdAbort_Click() {
@@ -150,9 +155,18 @@ bool Chart::FiboTakePoint(double x) {
     s.FiboPoint2[slot] = FiboBarOfClick(x);
     s.FiboEnteringPoint2 = false;
     UnloadEnterPoints();
-    // Drawn at once on the price pane, which also refuses a set it cannot draw; the pane's
-    // next drawing keeps it.
-    DrawNewFiboSet();
+    if (!FiboSetUsable(s.FiboPoint1[slot], s.FiboPoint2[slot], core_.BarCount())) {
+      // Refused as the answer to the pick; taken at a yield, the message waits for the drawing.
+      const auto refuse = [](Chart&) {
+        MsgBox(kFiboInvalidText, vbOKOnly, kFiboInvalidTitle);
+        EnterPoints_cmdAbort_Click();
+      };
+      if (YieldDepth() == 0) refuse(*this);
+      else Later(refuse);
+      return true;
+    }
+    // Drawn by the price pane's own stage, in its own scale: taken while the pane draws, the
+    // set would land in whatever scale the pane held at that instant.
     draw_fibo();
     return true;
   }

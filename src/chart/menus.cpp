@@ -94,7 +94,7 @@ void Chart::ShowIndicatorPropertiesFromSettings() {
 }
 
 void Chart::BuildChartMenus() {
-  const auto on = [this](MenuItem& item, std::function<void(Chart&)> body) { item.onClick = Guarded(std::move(body)); };
+  const auto on = [this](MenuItem& item, std::function<void(Chart&)> body) { item.onClick = Command(std::move(body)); };
   const auto pane = [](const std::string& command) {
     return [command](Chart& c) {
       if (Ports().paneCommand) {
@@ -242,7 +242,7 @@ void Chart::BuildChartMenus() {
   MenuItem& date = form_.AddMenu("MnuPUDate", "PUDate");
   const auto dateItem = [&](int index, const char* caption, std::function<void(Chart&)> body) {
     MenuItem& item = date.Add("MnuPUDateList", caption, index);
-    item.onClick = Guarded([body = std::move(body)](Chart& c) {
+    item.onClick = Command([body = std::move(body)](Chart& c) {
       detail::Trapped("Chart: MnuPUDateList_Click", [&] { body(c); });
     });
     return &item;

@@ -2,6 +2,7 @@
 // hover and pressed borders, the keyboard commands and the zoom sub-menu.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "chart/chart_window.h"
 #include "chart/core/navigation.h"
@@ -10,6 +11,7 @@
 #include "common/services.h"
 #include "common/settings.h"
 #include "common/vb.h"
+#include "platform/handler_trap.h"
 #include "shell/core/shell_globals.h"
 #include "shell/main_frame.h"
 
@@ -320,7 +322,16 @@ void Chart::PlaceNextFavoriteWindow() {
   in.chartWidth = form_.Width();
   in.chartHeight = form_.Height();
   const nav::WindowPlace p = nav::PlaceNextFavorite(in);
-  if (showNextFavorite) showNextFavorite(*this, p.left, p.top, p.width, p.height);
+  if (!showNextFavorite) return;
+  if (YieldDepth() == 0) {
+    showNextFavorite(*this, p.left, p.top, p.width, p.height);
+    return;
+  }
+  // Asked for while a yield lets events run, the modal window would hold the drawing below it
+  // half done: it opens once that lets go.
+  Later([p](Chart& c) {
+    if (showNextFavorite) showNextFavorite(c, p.left, p.top, p.width, p.height);
+  });
 }
 
 void Chart::MZoomIN_Click() { RunMenuCommand(4); }

@@ -46,6 +46,7 @@ void ChartPrintHost::Form_Resize() { chart_.Form_Resize(); }
 // A minimised chart does not draw: its page waits until the window is restored.
 bool ChartPrintHost::RedrawRadar() const { return chart_.core().RedrawRadar; }
 bool ChartPrintHost::Closed() const { return chart_.Closed(); }
+bool ChartPrintHost::DrawingCanGoOn() const { return chart_.core().DrawingCanGoOn(); }
 void ChartPrintHost::SetMousePointer(int pointer) { chart_.form().SetMousePointer(pointer); }
 
 }  // namespace chartwin

@@ -28,6 +28,7 @@ class ChartPrintHost : public print::PrintHost {
   // A minimised chart redraws nothing: its page waits until the window is restored.
   bool RedrawRadar() const override;
   bool Closed() const override;
+  bool DrawingCanGoOn() const override;
   void SetMousePointer(int pointer) override;
   print::PrintView View() override { return PrintViewOf(chart_); }
 

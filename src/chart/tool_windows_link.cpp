@@ -40,12 +40,19 @@ class ToolWindowsLink::Impl final : public ToolWindowChart {
   ToolWindowSources src_;
 };
 
-ToolWindowsLink::ToolWindowsLink(ToolWindowSources sources) : impl_(std::make_unique<Impl>(std::move(sources))) {}
+ToolWindowsLink::ToolWindowsLink(ToolWindowSources sources)
+    : impl_(std::make_unique<Impl>(std::move(sources))), number_(++lastNumber_) {}
 ToolWindowsLink::~ToolWindowsLink() = default;
 
 void ToolWindowsLink::Launch_UpdateBrokerWindow(int32_t x) { impl_->broker.Launch_UpdateBrokerWindow(x); }
-void ToolWindowsLink::TimerBroker_Timer() { impl_->broker.TimerBroker_Timer(); }
-std::string ToolWindowsLink::GetCurrentBrokerWindow() { return impl_->broker.GetCurrentBrokerWindow(); }
+void ToolWindowsLink::TimerBroker_Timer() {
+  brokerShows_ = number_;
+  impl_->broker.TimerBroker_Timer();
+}
+std::string ToolWindowsLink::GetCurrentBrokerWindow() {
+  brokerShows_ = number_;
+  return impl_->broker.GetCurrentBrokerWindow();
+}
 
 void ToolWindowsLink::Launch_InitBrokerWindow() {
   // The text comes with the next update, as the cursor moves over the chart.
@@ -60,7 +67,10 @@ void ToolWindowsLink::ClearBrokerWindow() {
 }
 
 void ToolWindowsLink::Launch_UpdateDataWindow(int32_t x, float y) { impl_->data.Launch_UpdateDataWindow(x, y); }
-void ToolWindowsLink::TimerData_Timer() { impl_->data.TimerData_Timer(); }
+void ToolWindowsLink::TimerData_Timer() {
+  dataShows_ = number_;
+  impl_->data.TimerData_Timer();
+}
 void ToolWindowsLink::Launch_InitDataWindow() { impl_->data.Launch_InitDataWindow(); }
 
 Timer& ToolWindowsLink::TimerBroker() { return impl_->broker.TimerBroker(); }
@@ -73,6 +83,19 @@ float ToolWindowsLink::DataWindowValue() const { return impl_->data.DataWindowVa
 void ToolWindowsLink::Stop() {
   impl_->broker.TimerBroker().SetEnabled(false);
   impl_->data.TimerData().SetEnabled(false);
+}
+
+void ToolWindowsLink::EmptyWhatItShows() {
+  if (brokerShows_ == number_) {
+    brokerShows_ = 0;
+    ClearBrokerWindow();
+  }
+  if (dataShows_ == number_) {
+    dataShows_ = 0;
+    DataWindowValues none;
+    none.blank = true;  // repainted: the captions alone
+    if (DataWindow* w = DataWindow::IfLoaded()) w->WriteValues(none);
+  }
 }
 
 }  // namespace vantaro::chartwin

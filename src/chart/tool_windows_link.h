@@ -60,10 +60,16 @@ class ToolWindowsLink {
   float DataWindowValue() const;
   // Stops both timers (the chart unloads: a late tick must find nothing to do).
   void Stop();
+  // The chart has closed: the broker window and the data window, when this chart wrote them
+  // last, show nothing more of it (the chart that becomes active fills them again).
+  void EmptyWhatItShows();
 
  private:
   class Impl;
   std::unique_ptr<Impl> impl_;
+  // Which chart's read-outs the two windows show: the number of the link that wrote them last.
+  const uint64_t number_;
+  static inline uint64_t lastNumber_ = 0, brokerShows_ = 0, dataShows_ = 0;
 };
 
 }  // namespace vantaro::chartwin

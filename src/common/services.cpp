@@ -1,6 +1,8 @@
 #include "common/services.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 
 #include "common/vb_error.h"
@@ -36,10 +38,26 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
   }
 }
 
+namespace {
+int gYieldDepth = 0;
+}  // namespace
+
 void DoEvents() {
   auto& s = AppServices();
-  if (s.doEvents) s.doEvents();
+  if (!s.doEvents) return;
+  struct Depth {
+    Depth() { ++gYieldDepth; }
+    ~Depth() { --gYieldDepth; }
+  } depth;
+  s.doEvents();
 }
+
+void WaitForEvents() {
+  DoEvents();
+  std::this_thread::sleep_for(std::chrono::microseconds(500));
+}
+
+int YieldDepth() { return gYieldDepth; }
 
 std::string AppPath() {
   auto& s = AppServices();

@@ -37,6 +37,11 @@ Services& AppServices();
 void ReportUnexpectedError(const std::string& where, int number, const std::string& description = "");
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
 void DoEvents();
+// One pass of a wait that loops until some event has changed a flag: lets pending events run,
+// then rests half a millisecond, so that the wait keeps no processor busy.
+void WaitForEvents();
+// How many yields (DoEvents) are letting events run just now, one inside the other.
+int YieldDepth();
 std::string AppPath();
 void ShowPathReadError(const std::string& folder);
 

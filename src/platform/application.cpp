@@ -41,39 +41,6 @@ namespace vantaro {
 
 namespace {
 
-// How many yields (DoEvents) are letting events run, one inside the other.
-int gYieldDepth = 0;
-
-// Actions waiting for the program to be back in its own event loop.
-struct OutsideYields {
-  std::vector<std::function<void()>> waiting;
-  QPointer<QTimer> timer;  // goes with the application object
-
-  void Arm(int ms) {
-    if (!timer) {
-      timer = new QTimer(QCoreApplication::instance());
-      timer->setSingleShot(true);
-      QObject::connect(timer, &QTimer::timeout, [this] { RunWaiting(); });
-    }
-    timer->start(ms);
-  }
-  void RunWaiting() {
-    // Still inside a yield (its events run this timer too): look again a little later.
-    if (gYieldDepth > 0) {
-      Arm(10);
-      return;
-    }
-    std::vector<std::function<void()>> now;
-    now.swap(waiting);
-    for (auto& action : now) RunHandler([] { return std::string("Main: RunOutsideYields"); }, action);
-  }
-};
-
-OutsideYields& Waiting() {
-  static OutsideYields w;
-  return w;
-}
-
 class QtTimerEngine : public TimerEngine {
  public:
   QtTimerEngine() { clock_.start(); }
@@ -100,13 +67,7 @@ class QtTimerEngine : public TimerEngine {
     }
     SetArmed(t, nullptr);
   }
-  void DoEvents() override {
-    struct Depth {
-      Depth() { ++gYieldDepth; }
-      ~Depth() { --gYieldDepth; }
-    } depth;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
+  void DoEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
   double NowMs() const override { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
 
  private:
@@ -270,17 +231,9 @@ class QtDialogs : public DialogService {
 
 std::unique_ptr<DialogService> MakeQtDialogs() { return std::make_unique<QtDialogs>(); }
 
-bool InYield() { return gYieldDepth > 0; }
+bool InYield() { return YieldDepth() > 0; }
 
-void RunOutsideYields(std::function<void()> action) {
-  if (!action) return;
-  if (gYieldDepth == 0 || !QCoreApplication::instance()) {
-    action();
-    return;
-  }
-  Waiting().waiting.push_back(std::move(action));
-  Waiting().Arm(0);
-}
+void RunOutsideYields(std::function<void()> action) { RunAtOutermostLevel(std::move(action)); }
 
 void InstallQtServices() {
   SetTimerEngine(std::make_unique<QtTimerEngine>());

@@ -41,9 +41,9 @@ class Application {
 
 // Is a yield (DoEvents) letting events run just now?
 bool InYield();
-// Runs `action` now, or, when it is asked for inside a yield, as soon as the program is back
-// in its own event loop: a modal window opened inside a yield would hold the drawing (or load)
-// that yielded, half done, until the window closed.
+// Runs `action` now, or, when it is asked for inside a yield (or a handler nested in another),
+// as soon as the program is back in its own event loop: a modal window opened inside a yield
+// would hold the drawing (or load) that yielded, half done, until the window closed.
 void RunOutsideYields(std::function<void()> action);
 
 // Installs only Qt's timer engine, event pump and dialogs plus the msgBox and doEvents

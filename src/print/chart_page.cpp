@@ -11,6 +11,7 @@
 #include "common/vb.h"
 #include "layout/core/pane_table.h"
 #include "print/printer_routines.h"
+#include "render/titles.h"
 
 namespace vantaro::print {
 
@@ -78,17 +79,6 @@ std::string RangeText(const PPV& ppv, const PriceSeries& bars) {
 
 std::string NoticeText(int year) { return Join({" ", kRightsNotice, " ", std::to_string(year)}); }
 std::string VersionText() { return Join({" v", kVersionText, " "}); }
-
-std::string BarStatusText(const PPV& ppv, const PriceSeries& s, int32_t bar) {
-  if (bar < 1 || bar > s.BarCount()) return "";
-  const auto i = static_cast<size_t>(bar);
-  std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
-  if (Intraday(ppv)) text = Join({text, " ", FormatDate(s.D[i], "hh:nn")});
-  if (ppv[PPVSecurity].Text() == "Portfolio Summary") return text;
-  const auto price = [&](int32_t v) { return Globals::FormatNonDecimal(ppv, v); };
-  return Join({text, " ", " O:", price(s.O[i]), " H:", price(s.H[i]), " L:", price(s.L[i]), " C:", price(s.C[i]),
-               " V:", std::to_string(s.V[i])});
-}
 
 int PrintedLineWidth(const PPV& ppv, double paperWidthTwips) {
   if (!ppv[PPVUseThickLines].EqualsOne()) return 1;

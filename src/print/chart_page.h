@@ -13,10 +13,6 @@ std::string RangeText(const PPV& ppv, const PriceSeries& bars);
 // The rights notice between blanks followed by the year, and " v1.5.4 ".
 std::string NoticeText(int year);
 std::string VersionText();
-// `Chart.BarStatusText`: "dd-mmm-yyyy" (and " hh:mm" for minute and hour bars), " ", then
-// " O:", " H:", " L:", " C:" with the prices and " V:" with the volume; the date alone for
-// "Portfolio Summary"; "" for a bar outside 1..BarCount.
-std::string BarStatusText(const PPV& ppv, const PriceSeries& bars, int32_t bar);
 // The printed line width (1 to 70 device pixels) for `PPVUseThickLines` and `PPVPrintThickness`.
 int PrintedLineWidth(const PPV& ppv, double paperWidthTwips);
 

@@ -73,10 +73,11 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
     if (!device) RaiseError(kErrPrinter482);
     Globals::ApplyPrinterOrientation(*device);
     // The page copies the screen: wait until every pane has been redrawn. A chart closed
-    // meanwhile redraws no more, so it is not printed. The document starts after the wait,
+    // meanwhile redraws no more, so it is not printed, nor one whose redraw cannot go on
+    // under this call (it would be waited for for ever). The document starts after the wait,
     // as a print asked for during it (another chart's) starts and ends a document of its own.
-    while (chart.RedrawRadar() && !chart.Closed()) DoEvents();
-    if (chart.Closed()) return metrics;
+    while (chart.RedrawRadar() && !chart.Closed() && chart.DrawingCanGoOn()) WaitForEvents();
+    if (chart.Closed() || chart.RedrawRadar()) return metrics;
     Surface& page = device->StartDoc();
     page.Print("");
     page.SetForeColor(vbBlack);
@@ -88,6 +89,7 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
     if (opt.paperHeightTwips <= 0) opt.paperHeightTwips = device->PaperHeightTwips();
     metrics = DrawChartPage(chart.View(), page, state, opt);
     device->EndDoc();
+    metrics.printed = true;
     chart.SetMousePointer(kPointerDefault);
     return metrics;
   } catch (const std::exception&) {
@@ -108,20 +110,20 @@ PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options) {
   return metrics;
 }
 
-void Sys_PrintDLG(PrintHost& chart, const SetupDialogPort& dialog) {
+bool Sys_PrintDLG(PrintHost& chart, const SetupDialogPort& dialog) {
   ForgetPrintNotices();
   Globals::PrintSetupOpen = true;
   if (dialog.showModal) dialog.showModal();
   // The dialog clears the flag when it unloads; a dialog that is gone without clearing it
   // (it failed to load) ends the wait too.
-  while (Globals::PrintSetupOpen && dialog.isOpen && dialog.isOpen()) DoEvents();
+  while (Globals::PrintSetupOpen && dialog.isOpen && dialog.isOpen()) WaitForEvents();
   Globals::PrintSetupOpen = false;
-  if (Globals::PrintConfirmed) Sys_ZQ_Print(chart);
+  return Globals::PrintConfirmed && Sys_ZQ_Print(chart).printed;
 }
 
-void mnuPrint_Click(PrintHost& chart, const SetupDialogPort& dialog) {
+bool mnuPrint_Click(PrintHost& chart, const SetupDialogPort& dialog) {
   Globals::ColorPrinting = IEquals(Settings().GetSetting("MainProperties", "ColorPrinter", "False"), "True");
-  Sys_PrintDLG(chart, dialog);
+  return Sys_PrintDLG(chart, dialog);
 }
 
 void ChartPrinterDialog() {

@@ -17,7 +17,9 @@ inline bool IsPrinterError(int number) { return number >= kErrPrinter482 && numb
 // `Chart.Sys_ZQ_Print`: one page of the chart on the current printer (`Printer()`).
 // Errors are reported here: 32755 silently; 482 to 484 with the printer's device, driver and
 // colour option, ending the document so the partial page prints; any other as
-// "Chart: mnuPrint_Click: " & PrintStep. Returns the page's quantities (for tests).
+// "Chart: mnuPrint_Click: " & PrintStep. Returns the page's quantities, `printed` only when
+// the whole page went out (not after an error, nor for a chart that closed or could not
+// redraw while the print waited).
 PageMetrics Sys_ZQ_Print(PrintHost& chart, const PageOptions& options = {});
 
 // A print that cannot go out for an expected reason (the "Vantaro PDF" printer's folder cannot
@@ -32,12 +34,12 @@ struct SetupDialogPort {
 };
 
 // `Chart.Sys_PrintDLG`: PrintSetupOpen, the dialog, the wait while it is open, and the page
-// when it was confirmed.
-void Sys_PrintDLG(PrintHost& chart, const SetupDialogPort& dialog);
+// when it was confirmed; true when that page went out.
+bool Sys_PrintDLG(PrintHost& chart, const SetupDialogPort& dialog);
 
 // `Chart.mnuPrint_Click`: ColorPrinting from "MainProperties"/"ColorPrinter" ("True" in any
 // case), then Sys_PrintDLG.
-void mnuPrint_Click(PrintHost& chart, const SetupDialogPort& dialog);
+bool mnuPrint_Click(PrintHost& chart, const SetupDialogPort& dialog);
 
 // `Chart.ChartPrinterDialog`: the platform's printer dialog; its outcome is ignored.
 void ChartPrinterDialog();

@@ -269,7 +269,7 @@ SetupDialogPort PrintSetupDialog(Form* owner) {
   return port;
 }
 
-void Sys_PrintDLG(PrintHost& chart, Form* owner) { Sys_PrintDLG(chart, PrintSetupDialog(owner)); }
-void mnuPrint_Click(PrintHost& chart, Form* owner) { mnuPrint_Click(chart, PrintSetupDialog(owner)); }
+bool Sys_PrintDLG(PrintHost& chart, Form* owner) { return Sys_PrintDLG(chart, PrintSetupDialog(owner)); }
+bool mnuPrint_Click(PrintHost& chart, Form* owner) { return mnuPrint_Click(chart, PrintSetupDialog(owner)); }
 
 }  // namespace vantaro::print

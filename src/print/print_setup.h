@@ -75,7 +75,7 @@ Picture LandscapePicture();
 SetupDialogPort PrintSetupDialog(Form* owner);
 
 // `Chart.Sys_PrintDLG` and `Chart.mnuPrint_Click` with the PrintSetup dialog.
-void Sys_PrintDLG(PrintHost& chart, Form* owner);
-void mnuPrint_Click(PrintHost& chart, Form* owner);
+bool Sys_PrintDLG(PrintHost& chart, Form* owner);
+bool mnuPrint_Click(PrintHost& chart, Form* owner);
 
 }  // namespace vantaro::print

@@ -64,6 +64,7 @@ struct PageMetrics {
   double dateBandHeight = 0, dateShare = 0;
   int lineWidth = 1;                       // the printed line width
   std::string nameLine, rightText;         // footer texts as printed ("" = nothing)
+  bool printed = false;                    // the whole page went to the printer
 };
 
 // The current printer as printing uses it: the catalogue and orientation of the shell's
@@ -99,6 +100,9 @@ class PrintHost {
   virtual bool RedrawRadar() const = 0;
   // The chart went away (closed) while the print waited for its redraw.
   virtual bool Closed() const { return false; }
+  // The chart's redraw can go on while the print waits: no stage of its own is under way below
+  // the print (which would wait for ever) and its redraw timer is on.
+  virtual bool DrawingCanGoOn() const { return true; }
   virtual void SetMousePointer(int /*pointer*/) {}
   // The view of the chart as it is now (after the redraw the print waited for).
   virtual PrintView View() = 0;

@@ -33,7 +33,7 @@ void draw_fibo(Context& ctx, Surface& pic, FiboCaller caller) {
       auto& p1 = sets->FiboPoint1[static_cast<size_t>(i)];
       auto& p2 = sets->FiboPoint2[static_cast<size_t>(i)];
       if (p2 < p1) std::swap(p1, p2);
-      const bool usable = p2 <= n && p1 != 0 && p2 != 0;
+      const bool usable = FiboSetUsable(p1, p2, n);
       if (!usable) {
         // Refused only as the answer to the pick that made it; a redraw (this chart may
         // have fewer bars than the one it was picked on) passes over it.

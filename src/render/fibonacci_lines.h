@@ -19,6 +19,11 @@ inline constexpr OleColor kFiboColor = 16711935;
 // levels at 0.141, 0.382, 0.5, 0.618 and 0.859 of the swing.
 std::array<float, 7> FiboLevels(float ha, float la, float hb, float lb);
 
+// A set can be drawn on a chart of `barCount` bars: both bars picked, neither beyond the last.
+inline bool FiboSetUsable(int32_t p1, int32_t p2, int32_t barCount) {
+  return p1 != 0 && p2 != 0 && p1 <= barCount && p2 <= barCount;
+}
+
 // Who asks for the drawing: the pane at every redraw, or the mouse-up that has just taken
 // the second bar of a new set.
 enum class FiboCaller { Pane, NewSet };

@@ -98,11 +98,6 @@ PaneStageResult PaneRenderer::Sys_ZQ_DrawInnerWindows(const PaneRenderInputs& in
   return out;
 }
 
-void PaneRenderer::DrawFibonacci(const PaneRenderInputs& in, PaneHost& host, FiboCaller caller) {
-  Context ctx{in, host, state, IWPrice};
-  if (Surface* pic = host.InnerWindow(IWPrice)) draw_fibo(ctx, *pic, caller);
-}
-
 PaneDrawResult PaneRenderer::DrawInnerWindow(const PaneRenderInputs& in, PaneHost& host, int k, bool redraw) {
   Context ctx{in, host, state, k};
   const auto aborted = PaneDrawResult::Aborted;

@@ -48,10 +48,6 @@ class PaneRenderer {
   // of this call. Errors are reported as "Chart: Sys_ZQ_DrawInnerWindows".
   PaneDrawResult DrawInnerWindow(const PaneRenderInputs& in, PaneHost& host, int kind, bool redraw);
 
-  // `Chart.draw_fibo` on the price pane in its current scale; the pane's mouse-up passes
-  // FiboCaller::NewSet right after the second bar of a new set was picked.
-  void DrawFibonacci(const PaneRenderInputs& in, PaneHost& host, FiboCaller caller);
-
   PaneRenderState state;
   // The scales of the last call.
   HorizontalScales scales;

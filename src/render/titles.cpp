@@ -27,6 +27,22 @@ std::string TitleBarString(const PPV& ppv, const PriceSeries& bars, int32_t cp) 
                price(bars.C[at]), " [", changeText, "] v:", volume});
 }
 
+std::string BarStatusText(const PPV& ppv, const PriceSeries& s, int32_t bar) {
+  if (bar < 1 || bar > s.BarCount()) return "";
+  const auto i = static_cast<size_t>(bar);
+  std::string text = FormatDate(s.D[i], "dd-mmm-yyyy");
+  // The summary of a batch run has one line a day: the date alone, in any letter case.
+  if (IEquals(Trim(ppv[PPVSecurity].Text()), "Portfolio Summary")) return text;
+  const std::string period = LCase(ppv[PPVTimePeriod].Text());
+  if (period == "n" || period == "h") {
+    text += ' ';
+    text += FormatDate(s.D[i], "hh:nn");
+  }
+  const auto price = [&](int32_t v) { return Globals::FormatNonDecimal(ppv, v); };
+  return render::Join({text, " ", " O:", price(s.O[i]), " H:", price(s.H[i]), " L:", price(s.L[i]), " C:",
+                       price(s.C[i]), " V:", std::to_string(s.V[i])});
+}
+
 std::string PaneStageCaption(const PPV& ppv, const PriceSeries& bars) {
   const auto cp = static_cast<int32_t>(Int(ppv[PPVZoomEnd].Number()));
   return render::Join({ppv[PPVSecurity].Text(), " - ", ppv[PPVSymbol].Text(), TitleBarString(ppv, bars, cp)});

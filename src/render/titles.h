@@ -15,6 +15,12 @@ namespace vantaro {
 // the volume; "" for a bar outside 1..BarCount. A change outside 32 bits raises error 6.
 std::string TitleBarString(const PPV& ppv, const PriceSeries& bars, int32_t cp);
 
+// `Chart.BarStatusText(bar)`, the status bar's and the printed price title's read-out of a bar:
+// "dd-mmm-yyyy" (and " hh:nn" for minute and hour bars), " ", then " O:", " H:", " L:", " C:"
+// with the prices and " V:" with the volume; the date alone for a "Portfolio Summary" (in any
+// letter case, blanks around it aside); "" for a bar outside 1..BarCount.
+std::string BarStatusText(const PPV& ppv, const PriceSeries& bars, int32_t bar);
+
 // The caption the pane stage sets: security as stored, " - ", symbol and the summary of the
 // last visible bar.
 std::string PaneStageCaption(const PPV& ppv, const PriceSeries& bars);

@@ -128,15 +128,14 @@ BatchRunResult RunBatchPrint(GridModel& grid, const LoadOptions& options, bool s
       // The row is copied: the load lets events run, and the grid may be listed anew.
       const GridRow picked = grid.Row(row);
       if (hooks.LoadRow(picked, request, series)) {
-        // A cancelled set-up dialog prints nothing: that row is not counted as printed, and the
-        // rows after it print at once as before.
-        bool confirmed = true;
-        const bool ran = firstPrintDone ? Try([&] { hooks.Sys_ZQ_Print(); })
-                                        : Try([&] { confirmed = hooks.Sys_PrintDLG(); });
-        if (ran) {
-          firstPrintDone = true;
-          if (confirmed) ++result.done;
-        }
+        // Only a page that went out counts: a cancelled set-up dialog, a page that failed (the
+        // print reported it) or a chart closed before its page are not printed. After the
+        // first dialog the rows print at once as before.
+        bool printed = false;
+        const bool ran = firstPrintDone ? Try([&] { printed = hooks.Sys_ZQ_Print(); })
+                                        : Try([&] { printed = hooks.Sys_PrintDLG(); });
+        if (ran) firstPrintDone = true;
+        if (printed) ++result.done;
         Try([&] { hooks.CloseRowChart(); });
       }
       if (LoadRoutines::LoadAbort) stop = true;
@@ -177,7 +176,7 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
   // Every chart is closed first; a busy chart closes itself when idle and is asked again.
   for (int round = 0; round < kCloseAllRounds && hooks.HasActiveChart(); ++round) {
     Try([&] { hooks.CloseActiveChart(); });
-    DoEvents();
+    WaitForEvents();
   }
   PriceSeries series;
   series.Resize(1);

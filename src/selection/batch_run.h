@@ -20,9 +20,10 @@ class BatchRunHooks {
   // LoadCurrentFile of a row (it reports its own failures). True when the opening made a
   // chart that is still open: the row's chart.
   virtual bool LoadRow(const GridRow& row, PPV& request, PriceSeries& series) = 0;
-  // The printer set-up dialog, then the page when it was confirmed: true when the page was printed.
+  // The printer set-up dialog, then the page when it was confirmed; the page at once. Each is
+  // true only when its page went out.
   virtual bool Sys_PrintDLG() = 0;
-  virtual void Sys_ZQ_Print() = 0;
+  virtual bool Sys_ZQ_Print() = 0;
   virtual void Launch_InitBrokerWindow() = 0;
   virtual void GetCurrentBrokerWindow() = 0;
   // Closes the row's chart and lets events run until it has gone (a chart that is still

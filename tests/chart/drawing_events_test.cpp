@@ -2,10 +2,16 @@
 // ask for is drawn in the end, and nothing they do outlives or hangs the chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "chart/fibo_entry.h"
 #include "common/vb.h"
+#include "platform/widgets_p.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -38,6 +44,17 @@ class DrawingEventsTest : public ChartWindowTest {
     onDoEvents = nullptr;
     return yields;
   }
+  // Runs `act` once, at the first yield of stage `stage` of `c`'s next drawing.
+  void AtFirstYieldOf(Chart& c, const std::string& stage, std::function<void()> act) {
+    c.stageLog.clear();
+    acted_ = false;
+    onDoEvents = [this, &c, stage, act] {
+      if (acted_ || !InStage(&c, stage) || !c.core().StageUnderWay()) return;
+      acted_ = true;
+      act();
+    };
+  }
+  bool acted_ = false;
 };
 
 TEST_F(DrawingEventsTest, AScrollAtTheAOPanesLastYieldIsDrawn) {
@@ -57,6 +74,113 @@ TEST_F(DrawingEventsTest, AScrollAtTheAOPanesLastYieldIsDrawn) {
     ExpectPanesAsFreshlyDrawn(*c);
     DestroyAllCharts();
   }
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+TEST_F(DrawingEventsTest, AScrollThatChangesTheStripHeightWhileAPaneDrawsIsDrawn) {
+  // Daily bars with a half-year gap 20 bars before their end: while the gap is in view the
+  // strip shows one row of labels, once it is out of view two.
+  PriceSeries bars = MakeFixtureSeries("d", 400, 11);
+  for (size_t i = 381; i < bars.D.size(); ++i) bars.D[i] += 182;
+  Chart* c = Globals::CreateNewChart(MakeFixtureRequest(FixtureSpec{"d", 400, 60}, tempFolder), bars, 1);
+  ASSERT_NE(c, nullptr);
+  for (int i = 0; i < 19; ++i) c->form().SendKey(vbKeyLeft, 0);
+  RunUntilIdle();
+  const int32_t before = c->DateStripHeightPixels();
+  c->Form_Resize();
+  c->stageLog.clear();
+  bool pressed = false;
+  onDoEvents = [&] {
+    if (pressed || !InStage(c, "Pane2")) return;
+    pressed = true;
+    c->form().SendKey(vbKeyLeft, 0);
+  };
+  RunUntilIdle();
+  onDoEvents = nullptr;
+  ASSERT_TRUE(pressed);
+  EXPECT_NE(c->DateStripHeightPixels(), before);
+  EXPECT_FALSE(c->ChartBusy());
+  ExpectPanesAsFreshlyDrawn(*c);
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+TEST_F(DrawingEventsTest, AChartClosedAtAYieldKeepsItsWindowUntilTheProgramIsBackInItsLoop) {
+  Chart* closing = Open("d", 300);
+  Chart* drawing = Open("d", 300);
+  ASSERT_NE(closing, nullptr);
+  ASSERT_NE(drawing, nullptr);
+  RunUntilIdle();
+  const QPointer<QWidget> window = closing->form().impl().widget;
+  ASSERT_FALSE(window.isNull());
+  drawing->Form_Resize();
+  drawing->stageLog.clear();
+  int yieldsAfter = 0, goneAt = 0;
+  bool closed = false;
+  size_t stage = 0;  // the stage log's length while that pane stage runs
+  onDoEvents = [&] {
+    // Counted while that pane stage runs: its yields.
+    if (!InStage(drawing, "Pane2") || !drawing->core().StageUnderWay() || (closed && drawing->stageLog.size() != stage))
+      return;
+    if (!closed) {
+      closed = true;
+      stage = drawing->stageLog.size();
+      closing->form().Unload(vbFormControlMenu);
+      // A zoom click that moves the focus and has the document area rearrange its windows,
+      // in the same yield: the toolkit handles the documents further up the stack.
+      drawing->BTBar(4).SendClick();
+      return;
+    }
+    ++yieldsAfter;
+    if (window.isNull() && goneAt == 0) goneAt = yieldsAfter;
+  };
+  RunUntilIdle();
+  onDoEvents = nullptr;
+  EXPECT_FALSE(IsOpenChart(closing));
+  EXPECT_GT(yieldsAfter, 0);
+  EXPECT_EQ(goneAt, 0) << "freed at a yield of another chart's drawing";
+  // Back in the program's own loop, the closed chart's window is gone.
+  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(drawing->ChartBusy());
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+TEST_F(DrawingEventsTest, AFibonacciPointTakenWhileThePricePaneDrawsIsDrawnInThePanesOwnStage) {
+  Chart* c = Open("d", 300, 120);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  FiboSets& sets = FiboGlobals();
+  MenuItem* holder = c->form().FindMenu("mnuToolsfibo");
+  ASSERT_NE(holder, nullptr);
+  holder->SetVisible(true);
+  c->form().FindMenu("mnuFiboSet")->Click();
+  ASSERT_EQ(sets.FiboCount, 1);
+  PictureBox& pane = c->InnerWindow(1);
+  const double y = pane.ScaleTop() + pane.ScaleHeight() / 2;
+  pane.SendMouseDown(vbLeftButton, 0, 200, y);
+  pane.SendMouseUp(vbLeftButton, 0, 200, y);
+  ASSERT_TRUE(sets.FiboEnteringPoint2);
+  // The second point is taken at a yield of the price pane's drawing, while the pane holds
+  // the scale of whatever step it is at: the release itself draws nothing.
+  c->Form_Resize();
+  bool taken = false, drewAtOnce = false;
+  AtFirstYieldOf(*c, "Pane1", [&] {
+    const Picture before = pane.Image();
+    pane.SendMouseDown(vbLeftButton, 0, 260, y);
+    pane.SendMouseUp(vbLeftButton, 0, 260, y);
+    taken = sets.FiboPoint2[1] != 0;
+    drewAtOnce = pane.Image().pixels != before.pixels;
+  });
+  RunUntilIdle();
+  onDoEvents = nullptr;
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(drewAtOnce);
+  EXPECT_FALSE(c->ChartBusy());
+  // The set is there, in the pane's scale: the pane is what a fresh redraw draws, magenta lines included.
+  const Picture shown = pane.Image();
+  EXPECT_NE(std::count(shown.pixels.begin(), shown.pixels.end(), 0xFF00FFu), 0);
+  ExpectPanesAsFreshlyDrawn(*c);
+  c->form().FindMenu("mnuFiboClear")->Click();
+  RunUntilIdle();
   for (auto& r : reports) ADD_FAILURE() << r;
 }
 

@@ -2,6 +2,7 @@
 // tool-bar Print button, and charts that close or are minimised while the print waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -345,6 +346,96 @@ TEST_F(ChartPrintTest, MinimisedChartClosedWhileItsPrintWaitsPrintsNothing) {
   EXPECT_TRUE(reports.empty()) << reports.front();
   EXPECT_EQ(printer->docs, 0);
   EXPECT_EQ(printer->ended, 0);
+}
+
+// A print asked for while the chart draws, handled at one of its panes' yields: through the
+// chart's "Print ..." and through the frame's Print button. The chart finishes its drawing
+// (behind the set-up dialog), the page shows the finished chart, and the chart and the frame
+// close normally afterwards.
+struct PrintAtAYield {
+  const char* name;
+  bool frameButton;
+};
+void PrintTo(const PrintAtAYield& p, std::ostream* os) { *os << p.name; }
+
+class PrintWhileDrawingTest : public ToolBarPrintTest, public ::testing::WithParamInterface<PrintAtAYield> {};
+
+TEST_P(PrintWhileDrawingTest, PrintsTheFinishedChartAndLetsChartAndFrameClose) {
+  Chart* chart = Open("d", 300);
+  ASSERT_NE(chart, nullptr);
+  RunUntilIdle();
+  bool drawnBehindDialog = false, dialogShown = false;
+  SetModalHook([&](Form& f) {
+    dialogShown = true;
+    // The user takes a moment over the dialog; the chart draws on behind it meanwhile.
+    RunUntil([&] { return !chart->ChartBusy(); }, 2000);
+    drawnBehindDialog = !chart->ChartBusy();
+    if (auto* b = f.FindAs<CommandButton>("Print")) b->SendClick();
+  });
+  chart->Form_Resize();
+  chart->stageLog.clear();
+  bool asked = false;
+  int stepsAfter = 0;
+  onDoEvents = [&] {
+    if (!asked && !chart->stageLog.empty() && chart->stageLog.back() == "Pane2" && chart->core().StageUnderWay()) {
+      asked = true;
+      if (GetParam().frameButton) {
+        bar.Press(2);
+      } else {
+        MenuItem* file = chart->form().FindMenu("mnuFile");
+        file->onClick();
+        chart->form().FindMenu("mnuPrint")->Click();
+      }
+    }
+    // A print that would wait for ever for the stage under it: the user gives up and closes.
+    if (asked && ++stepsAfter == 20000 && IsOpenChart(chart)) chart->ForceUnload();
+  };
+  RunUntilIdle();
+  RunUntil([&] { return printer->ended > 0 || !IsOpenChart(chart); }, 2000);
+  onDoEvents = nullptr;
+  SetModalHook([](Form& f) { f.Unload(); });
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(IsOpenChart(chart)) << "the print hung the chart";
+  EXPECT_LT(stepsAfter, 20000);
+  EXPECT_EQ(dialogShown, !GetParam().frameButton);
+  if (!GetParam().frameButton) {
+    EXPECT_TRUE(drawnBehindDialog) << "the chart stayed half drawn behind the dialog";
+  }
+  EXPECT_EQ(printer->docs, 1);
+  EXPECT_EQ(printer->ended, 1);
+  EXPECT_TRUE(printer->HasText(chart->core().ppv[PPVSecurity].Text() + ":"));
+  EXPECT_FALSE(chart->ChartBusy());
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  // Afterwards the chart closes from its close box, and the frame closes.
+  EXPECT_TRUE(chart->form().Unload(vbFormControlMenu));
+  EXPECT_FALSE(IsOpenChart(chart));
+  EXPECT_TRUE(frame->Unload(vbFormCode));
+  EXPECT_TRUE(frame->Documents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Asked, PrintWhileDrawingTest,
+                         ::testing::Values(PrintAtAYield{"ThePrintMenu", false}, PrintAtAYield{"TheFramesButton", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The printed price title is the chart's own read-out of the last bar: a summary run's
+// "Portfolio Summary", in any letter case, shows its date alone there too.
+TEST_F(ChartPrintTest, ThePrintedPriceTitleIsTheChartsBarReadOut) {
+  for (const char* security : {"PORTFOLIO summary", "Fixture h"}) {
+    SCOPED_TRACE(security);
+    Chart* chart = Open("h", 200);
+    ASSERT_NE(chart, nullptr);
+    chart->core().ppv[PPVSecurity] = security;
+    chart->core().ppv[PPVShowIWTitles] = 1;
+    *printer = RecordingPrinter{};
+    ASSERT_TRUE(chart->Sys_ZQ_Print());
+    const std::string title = std::string(security) + "   " + chart->BarStatusText(200);
+    const auto& records = printer->page->records();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                            [&](const DrawRecord& r) { return r.op == "Print" && r.text == title; }))
+        << title;
+    DestroyAllCharts();
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 }  // namespace

@@ -229,8 +229,10 @@ TEST_F(RedrawTest, ScrollKeepsTheLayoutWhenTheDateStripKeepsItsHeight) {
   EXPECT_EQ(RunUntilIdle(chart), (S{"Pane1", "Pane2", "Pane3", "Pane4", "Pane5", "Pane6", "Radar", "RadarBox", "Idle"}));
 
   host.dateHeightAfterDraw = 40;
+  chart.AbortDrawing = false;
   chart.Form_ResizeSameDateHeight();
   EXPECT_TRUE(chart.RedrawBackground && chart.RedrawRadarFrame && chart.RedrawArrange && chart.RedrawBorders);
+  EXPECT_TRUE(chart.AbortDrawing);  // a pane drawing meanwhile stops: its size is about to change
   EXPECT_FALSE(chart.RedrawRadar);
 }
 

@@ -177,6 +177,7 @@ TEST_F(ToolWindowsTest, AClosedChartLeavesNoFeedBehind) {
   chart->Launch_InitBrokerWindow();
   chart->Launch_InitDataWindow();
   ListenToDataWindow();
+  chart->GetCurrentBrokerWindow();  // the last bar's orders
   const std::string before = BrokerWindow::Get().Text();
   // Both timers armed, then the chart closes: the late ticks find nothing to do, both while
   // the closed chart waits for deletion and after it is gone.
@@ -188,8 +189,53 @@ TEST_F(ToolWindowsTest, AClosedChartLeavesNoFeedBehind) {
   EXPECT_TRUE(OpenCharts().empty());
   clock->Advance(400);
   EXPECT_TRUE(printed.empty()) << printed.size() << " rows written";
+  // The closed chart's orders went with it.
   ASSERT_NE(BrokerWindow::IfLoaded(), nullptr);
-  EXPECT_EQ(BrokerWindow::Get().Text(), before);
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(BrokerWindow::Get().Text(), "");
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The read-outs never outlive their chart: closed from its close box, the chart that becomes
+// active fills them again; after "Close &All" they are empty.
+TEST_F(ToolWindowsTest, ReadOutsOfAClosedChartGoWithIt) {
+  Chart* a = Open("d", 300);
+  Chart* b = Open("w", 150);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  RunUntilIdle();
+  b->Launch_InitBrokerWindow();
+  b->Launch_InitDataWindow();
+  Globals::DataWindowOpen = Globals::BrokerWindowOpen = true;
+  ListenToDataWindow();
+  PictureBox& box = DataWindow::Get().DWBackGround();
+  const auto valuesShown = [&box] { return box.ScreenImage().pixels != box.Image().pixels; };
+  const auto hover = [this](Chart& c) {
+    PictureBox& pane = c.InnerWindow(1);
+    pane.SendMouseMove(0, 0, pane.ScaleWidth() / 2, pane.ScaleHeight() / 2);
+    clock->Advance(400);
+  };
+  hover(*b);
+  ASSERT_TRUE(valuesShown());
+  ASSERT_EQ(BrokerWindow::Get().Caption(), std::string(kBrokerCaptionPrefix) + "Fixture w");
+  // B closes: A becomes active and shows its own last bar; B's values are gone.
+  ASSERT_TRUE(b->form().Unload(vbFormControlMenu));
+  clock->Advance(20);
+  ASSERT_EQ(ActiveChart(), a);
+  EXPECT_EQ(BrokerWindow::Get().Caption(), std::string(kBrokerCaptionPrefix) + "Fixture d");
+  EXPECT_TRUE(Shows(BrokerWindow::Get().Text(), Summary(*a, 300)));
+  EXPECT_FALSE(valuesShown());
+  // A's values, then "Close &All" from A's File menu: nothing of A is left in either window.
+  hover(*a);
+  ASSERT_TRUE(valuesShown());
+  MenuItem* file = a->form().FindMenu("mnuFile");
+  file->Click();
+  file->Find("MnuCloseAll")->Click();
+  RunUntilIdle();
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_EQ(BrokerWindow::Get().Text(), "");
+  EXPECT_EQ(BrokerWindow::Get().Caption(), kBrokerWindowCaption);
+  EXPECT_FALSE(valuesShown());
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/vb.h"
 #include "print_fixture.h"
+#include "render/titles.h"
 
 namespace vantaro::print::testing {
 namespace {

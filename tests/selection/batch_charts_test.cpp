@@ -10,6 +10,7 @@
 #include "chart/chart_window.h"
 #include "common/services.h"
 #include "common/vb.h"
+#include "common/vb_error.h"
 #include "engine/broker/broker_window.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -36,6 +37,7 @@ class CountingPrinter : public print::PrintDevice {
   int Orientation() const override { return orientation; }
   std::string CurrentDriver() const override { return "laser.drv"; }
   Surface& StartDoc() override {
+    if (++starts == failingDoc) RaiseError(482);  // the printer cannot be opened for this page
     page = std::make_unique<RecordingSurface>(1100, 800);
     open = true;
     return *page;
@@ -49,6 +51,7 @@ class CountingPrinter : public print::PrintDevice {
 
   int orientation = 2;
   int pages = 0;
+  int starts = 0, failingDoc = 0;
   bool open = false;
   std::unique_ptr<RecordingSurface> page;
 };
@@ -151,6 +154,28 @@ TEST_F(BatchChartsTest, ACancelledSetUpDialogIsNotCountedAsPrinted) {
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), "The 2 selected securites have been printed.");
   EXPECT_TRUE(OpenCharts().empty());
+  w.form().FindAs<CommandButton>("BtnExit")->SendClick();
+}
+
+// A page the printer refuses is reported and not counted: the closing message tells the pages
+// that went out. Afterwards the status bar no longer names the last row's chart.
+TEST_F(BatchChartsTest, APageThatFailedIsNotCountedAndTheStatusBarIsClearedAfterTheRun) {
+  printer->failingDoc = 2;
+  ShowLoadWindow(*frame);
+  LoadWindow& w = LoadWindow::Instance();
+  ASSERT_GE(w.Rows().RowCount(), 3);
+  ClickRow(1, 0);
+  ClickRow(3, vbShiftMask);
+  w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
+  RunUntilIdle();
+  EXPECT_EQ(printer->pages, 2);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports.front().find("482"), std::string::npos) << reports.front();
+  reports.clear();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "The 2 selected securites have been printed.");
+  EXPECT_TRUE(OpenCharts().empty());
+  EXPECT_EQ(w.form().FindAs<StatusBar>("StatusBar1")->PanelText(1), "");
   w.form().FindAs<CommandButton>("BtnExit")->SendClick();
 }
 

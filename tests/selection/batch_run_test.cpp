@@ -63,9 +63,10 @@ class FakeRun : public BatchRunHooks {
     log.push_back("print " + security);
     return true;
   }
-  void Sys_ZQ_Print() override {
+  bool Sys_ZQ_Print() override {
     Need();
     log.push_back("print " + security);
+    return true;
   }
   void Launch_InitBrokerWindow() override {
     Need();

@@ -106,6 +106,39 @@ TEST_F(NextFavoriteTest, ThePlusKeyShowsTheFolderAndEnterReloadsTheChartWithTheC
   EXPECT_EQ(store->GetSetting("File", "Favorite", ""), "0");
 }
 
+// The button clicked while the chart draws, handled at a pane's yield: the modal window opens
+// once that drawing step is over, the chart draws on behind it, and Enter there reloads it.
+TEST_F(NextFavoriteTest, OpenedAtAYieldTheWindowLetsTheChartFinishDrawingBehindIt) {
+  store->SaveSetting("File", "FavoriteListIndex", "1");
+  bool shown = false, stageBelow = false, drawnBehind = false;
+  SetModalHook([&](Form& f) {
+    shown = true;
+    stageBelow = chart->core().StageUnderWay();
+    // The user takes a moment; the chart finishes its drawing meanwhile.
+    RunUntil([&] { return !chart->ChartBusy(); }, 2000);
+    drawnBehind = !chart->ChartBusy();
+    f.FindAs<ListBox>("List1")->SendKey(vbKeyReturn);
+  });
+  chart->Form_Resize();
+  chart->stageLog.clear();
+  bool clicked = false;
+  onDoEvents = [&] {
+    if (clicked || chart->stageLog.empty() || chart->stageLog.back() != "Pane2" || !chart->core().StageUnderWay()) return;
+    clicked = true;
+    chart->BTBar(5).SendClick();
+  };
+  RunUntil([&] { return shown; }, 20000);
+  onDoEvents = nullptr;
+  RunUntilIdle();
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(stageBelow) << "the window opened in the middle of the chart's drawing";
+  EXPECT_TRUE(drawnBehind) << "the chart stayed half drawn behind the window";
+  ExpectChartShows(1);
+  EXPECT_FALSE(chart->ChartBusy());
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(NextFavoriteTest, TheChartsPlusKeyThenEnterStepsThroughTheFolder) {
   // The chart raises the index before showing; one beyond the list starts again at the top.
   const struct {

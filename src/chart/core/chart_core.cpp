@@ -167,7 +167,7 @@ int32_t ChartCore::CheckFirstDrawing() {
 
 int32_t ChartCore::GetChartID() const { return ppv[PPVChartID].Long(); }
 
-void ChartCore::Form_Resize() {
+void ChartCore::Form_Resize(bool letEventsRun) {
   if (host_.FrameWidthTwips() < 3645) return;
   timerEnabled_ = false;
   Trapped("Chart: Form_Resize", [&] {
@@ -181,7 +181,7 @@ void ChartCore::Form_Resize() {
   });
   // Enabled again even after an error, so that drawing never stops for good.
   timerEnabled_ = !unloaded_;
-  DoEvents();
+  if (letEventsRun) DoEvents();
 }
 
 void ChartCore::Form_ResizeSameDateHeight() {
@@ -204,6 +204,8 @@ void ChartCore::Form_ResizeSameDateHeight() {
         RedrawArrange = true;
         RedrawBorders = true;
         FlagAllPanes();
+        // A pane drawing now shows the old bars at its old size: it stops and is drawn again.
+        AbortDrawing = true;
         return;
       }
     }
@@ -270,7 +272,7 @@ void ChartCore::saveCHTProperties() {
 void WaitForFirstDrawing(const std::function<ChartCore*()>& chart) {
   for (;;) {
     // Events run outside the chart, which may be closed meanwhile: it is looked up again.
-    DoEvents();
+    WaitForEvents();
     ChartCore* c = chart();
     if (c == nullptr) return;
     try {

@@ -64,8 +64,9 @@ class ChartCore {
   // InitComplete without letting events run first (steps 2 to 5).
   int32_t CheckFirstDrawing();
   int32_t GetChartID() const;
-  // Lays out again and redraws (flags only). Errors: "Chart: Form_Resize".
-  void Form_Resize();
+  // Lays out again and redraws (flags only), then lets pending events run unless asked not to
+  // (the window's own resize event). Errors: "Chart: Form_Resize".
+  void Form_Resize(bool letEventsRun = true);
   // The same for scrolling: the date strip is drawn at once; only a changed strip height
   // redoes the layout, otherwise only the panes and the radar strip are flagged.
   void Form_ResizeSameDateHeight();

@@ -11,6 +11,7 @@
 #include "data/load_routines.h"
 #include "engine/broker/broker_window.h"
 #include "engine/broker/tool_window_host.h"
+#include "platform/handler_trap.h"
 #include "platform/more_controls.h"
 #include "shell/core/shell_globals.h"
 #include "selection/batch_run.h"
@@ -40,11 +41,8 @@ class BatchRunWindow : public BatchRunHooks {
     hold_ = std::make_unique<Chart::Use>(*made);
     return true;
   }
-  bool Sys_PrintDLG() override {
-    RowChart().Sys_PrintDLG();
-    return Globals::PrintConfirmed;
-  }
-  void Sys_ZQ_Print() override { RowChart().Sys_ZQ_Print(); }
+  bool Sys_PrintDLG() override { return RowChart().Sys_PrintDLG(); }
+  bool Sys_ZQ_Print() override { return RowChart().Sys_ZQ_Print(); }
   void Launch_InitBrokerWindow() override { RowChart().Launch_InitBrokerWindow(); }
   void GetCurrentBrokerWindow() override { RowChart().GetCurrentBrokerWindow(); }
   void CloseRowChart() override {
@@ -53,10 +51,13 @@ class BatchRunWindow : public BatchRunHooks {
     for (int round = 0; round < kCloseRounds && !chart_->Closed(); ++round) {
       chart_->CloseWindow();
       if (chart_->Closed()) break;
-      DoEvents();
+      WaitForEvents();
     }
     if (!chart_->Closed()) chart_->ForceUnload();
     Release();
+    // Run from its button's click, the run is at the program's outermost level between rows:
+    // the closed chart's window goes now, so a long run keeps no more than one.
+    ReapClosedCharts();
   }
   bool HasActiveChart() override { return vantaro::ActiveChart() != nullptr; }
   void CloseActiveChart() override {
@@ -115,6 +116,13 @@ class BatchRunWindow : public BatchRunHooks {
   // One run with the window's re-entry guard and its exit button: "&Done" pressed meanwhile
   // stops the run after the row it is on and closes the window when the run has returned.
   static void Press(bool summary) {
+    // Pressed while a yield lets events run (a chart drawing below it), the run would hold
+    // that drawing half done, and its prints would wait for redraws that cannot run: it starts
+    // once the program is back in its own loop.
+    if (YieldDepth() > 0) {
+      RunAtOutermostLevel([summary] { Press(summary); });
+      return;
+    }
     LoadWindow* w = LoadWindow::IfCreated();
     if (!w || !w->Shown() || w->openRunning_) return;
     w->openRunning_ = true;

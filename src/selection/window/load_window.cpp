@@ -20,6 +20,7 @@
 #include "data/tc2000_object.h"
 #include "data/ts_option.h"
 #include "platform/dialogs.h"
+#include "platform/handler_trap.h"
 #include "platform/system.h"
 #include "common/drives.h"
 #include "selection/window/small_dialogs.h"
@@ -693,6 +694,14 @@ void LoadWindow::SetInputsEnabled(bool on) {
 }
 
 void LoadWindow::BtnOpen_Click() {
+  // Pressed while a yield lets events run, the opening (its wait for the new chart, its
+  // messages) would hold the drawing below it: it starts once the program is back in its loop.
+  if (YieldDepth() > 0) {
+    RunAtOutermostLevel([] {
+      if (LoadWindow* w = LoadWindow::IfCreated()) w->BtnOpen_Click();
+    });
+    return;
+  }
   if (openRunning_) return;
   openRunning_ = true;
   OpenRun hooks(*this);
