@@ -55,21 +55,4 @@ CalendarFields DateFieldsInOrder::Of(double date) {
   return f;
 }
 
-int LevelValue(const CalendarFields& f, DateLevel level) {
-  switch (level) {
-    case DateLevel::Minute: return f.minute;
-    case DateLevel::FiveMinute: return f.minute / 5;
-    case DateLevel::FifteenMinute: return f.minute / 15;
-    case DateLevel::Hour: return f.hour;
-    case DateLevel::Day: return f.day;
-    case DateLevel::Week: return f.week;
-    case DateLevel::Month: return f.month;
-    case DateLevel::Year: return f.year;
-    case DateLevel::Decade: return f.year / 10;
-    case DateLevel::Quarter: return f.quarter;
-    case DateLevel::Century: return f.year / 100;
-  }
-  return 0;
-}
-
 }  // namespace vantaro::dateaxis
