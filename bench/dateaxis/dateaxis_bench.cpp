@@ -7,6 +7,7 @@
 
 #include "common/ppv.h"
 #include "common/vb.h"
+#include "dateaxis/boundaries.h"
 #include "dateaxis/date_axis.h"
 
 namespace {
@@ -37,6 +38,23 @@ PPV DailyPPV() {
   p[PPVShowVerticalGrid] = "1";
   return p;
 }
+
+// The boundary lists of a million one-minute bars, all shown ("Zoom Reset" on a long
+// intraday history): built again on every zoom.
+void BM_MinuteBoundaries(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  std::vector<double> d;
+  const double first = DateSerial(2020, 1, 2) + TimeSerial(9, 30, 0);
+  for (int32_t i = 0; i <= n; ++i) d.push_back(first + (i / 390) * 1.4 + (i % 390) / 1440.0);  // 390 a day
+  PPV p = DailyPPV();
+  p[PPVTimePeriod] = "n";
+  p[PPVZoomEnd] = n;
+  for (auto _ : state) {
+    const DateBoundarySet set = BuildDateBoundaries(p, d, BoundaryTarget::Screen);
+    benchmark::DoNotOptimize(set[DateLevel::Minute].Count());
+  }
+}
+BENCHMARK(BM_MinuteBoundaries)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A fresh axis each time: the rebuild test asks for a build, then the plan is made.
 void BM_DailyListsAndPlan(benchmark::State& state) {

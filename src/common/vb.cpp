@@ -380,18 +380,25 @@ double TimeSerial(int hour, int minute, int second) {
   return FromLinear(secs / 86400.0);
 }
 
-DateParts SplitDate(double date) {
-  DateParts p;
-  if (!std::isfinite(date)) return p;
+bool SplitDay(double date, double& day, int& seconds) {
+  if (!std::isfinite(date)) return false;
   double linear = ToLinear(date);
-  double day = std::floor(linear);
+  day = std::floor(linear);
   double secs = std::round((linear - day) * 86400.0);
   if (secs >= 86400.0) {
     day += 1;
     secs -= 86400.0;
   }
+  seconds = static_cast<int>(secs);
+  return true;
+}
+
+DateParts SplitDate(double date) {
+  DateParts p;
+  double day = 0;
+  int s = 0;
+  if (!SplitDay(date, day, s)) return p;
   CivilFromDays(static_cast<int64_t>(day) - kEpochOffset, p.year, p.month, p.day);
-  const int s = static_cast<int>(secs);
   p.hour = s / 3600;
   p.minute = (s / 60) % 60;
   p.second = s % 60;

@@ -99,6 +99,9 @@ double DateSerial(int year, int month, int day);
 double TimeSerial(int hour, int minute, int second);
 // Year, month, day, hour, minute and second of a date value (rounded to whole seconds).
 DateParts SplitDate(double date);
+// The day (a whole number, in the linear count SplitDate splits) and the seconds into it of a
+// date value, rounded as SplitDate rounds them; false for what is no number.
+bool SplitDay(double date, double& day, int& seconds);
 int Year(double date);
 int Month(double date);
 int Day(double date);

@@ -67,10 +67,16 @@ DateBoundarySet BuildDateBoundaries(const PPV& ppv, const std::vector<double>& d
   // give back what they did not use, so a long history keeps only the boundaries it has.
   set[levels.front()].Reserve(static_cast<size_t>(int64_t{last} - first + 1));
 
-  CalendarFields prev = DateFields(d[static_cast<size_t>(first - 1)]);
+  // Within one calendar day only the levels of the time of day can begin a period.
+  size_t timeLevels = 0;
+  while (timeLevels < levels.size() && levels[timeLevels] <= DateLevel::Hour) ++timeLevels;
+  DateFieldsInOrder fields;
+  CalendarFields prev = fields.Of(d[static_cast<size_t>(first - 1)]);
   for (int32_t i = first; i <= last; ++i) {
-    const CalendarFields cur = DateFields(d[static_cast<size_t>(i)]);
-    for (DateLevel l : levels) {
+    const CalendarFields cur = fields.Of(d[static_cast<size_t>(i)]);
+    const bool sameDay = cur.day == prev.day && cur.week == prev.week && cur.month == prev.month &&
+                         cur.quarter == prev.quarter && cur.year == prev.year;
+    for (DateLevel l : sameDay ? levels.first(timeLevels) : levels) {
       if (LevelValue(prev, l) != LevelValue(cur, l)) set[l].Add(i);
     }
     prev = cur;

@@ -39,21 +39,20 @@ CalendarFields DateFields(double date) {
   return f;
 }
 
-int LevelValue(const CalendarFields& f, DateLevel level) {
-  switch (level) {
-    case DateLevel::Minute: return f.minute;
-    case DateLevel::FiveMinute: return f.minute / 5;
-    case DateLevel::FifteenMinute: return f.minute / 15;
-    case DateLevel::Hour: return f.hour;
-    case DateLevel::Day: return f.day;
-    case DateLevel::Week: return f.week;
-    case DateLevel::Month: return f.month;
-    case DateLevel::Year: return f.year;
-    case DateLevel::Decade: return f.year / 10;
-    case DateLevel::Quarter: return f.quarter;
-    case DateLevel::Century: return f.year / 100;
+CalendarFields DateFieldsInOrder::Of(double date) {
+  double day = 0;
+  int s = 0;
+  if (!SplitDay(date, day, s)) return DateFields(date);
+  if (!known_ || day != day_) {
+    last_ = DateFields(date);
+    day_ = day;
+    known_ = true;
+    return last_;
   }
-  return 0;
+  CalendarFields f = last_;
+  f.hour = s / 3600;
+  f.minute = (s / 60) % 60;
+  return f;
 }
 
 }  // namespace vantaro::dateaxis

@@ -36,6 +36,33 @@ int WeekOfYear(int year, int month, int day);
 // All fields of a date value (rounded to whole seconds like the date formatting).
 CalendarFields DateFields(double date);
 // The value a level compares between neighbouring bars.
-int LevelValue(const CalendarFields& f, DateLevel level);
+inline int LevelValue(const CalendarFields& f, DateLevel level) {
+  switch (level) {
+    case DateLevel::Minute: return f.minute;
+    case DateLevel::FiveMinute: return f.minute / 5;
+    case DateLevel::FifteenMinute: return f.minute / 15;
+    case DateLevel::Hour: return f.hour;
+    case DateLevel::Day: return f.day;
+    case DateLevel::Week: return f.week;
+    case DateLevel::Month: return f.month;
+    case DateLevel::Year: return f.year;
+    case DateLevel::Decade: return f.year / 10;
+    case DateLevel::Quarter: return f.quarter;
+    case DateLevel::Century: return f.year / 100;
+  }
+  return 0;
+}
+
+// DateFields of dates taken one after another: the fields of the calendar day are worked out
+// again only when the day changes, the hour and minute for each date.
+class DateFieldsInOrder {
+ public:
+  CalendarFields Of(double date);
+
+ private:
+  bool known_ = false;
+  double day_ = 0;
+  CalendarFields last_;
+};
 
 }  // namespace vantaro::dateaxis

@@ -34,6 +34,39 @@ void SolidLine(int x1, int y1, int x2, int y2, Plot&& plot) {
   }
 }
 
+// A one-pixel line in a cosmetic pen pattern (style: vbSolid .. vbDashDotDot), the pattern
+// begun `phase` pixels in, calling plot(x, y) for each pixel the pen sets.
+template <class Plot>
+void PatternLine(int x1, int y1, int x2, int y2, int style, int64_t phase, Plot&& plot) {
+  // The patterns (on, off, ...) in pixels.
+  static constexpr int kPatterns[5][6] = {{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+  static constexpr size_t kLengths[5] = {0, 2, 2, 4, 6};
+  if (style == vbInvisible) return;
+  const int s = style >= 1 && style <= 4 ? style : 0;
+  const int* pat = kPatterns[s];
+  const size_t n = kLengths[s];
+  if (n == 0) {
+    SolidLine(x1, y1, x2, y2, plot);
+    return;
+  }
+  size_t seg = 0;
+  int left = pat[0];
+  int period = 0;
+  for (size_t k = 0; k < n; ++k) period += pat[k];
+  for (int64_t skip = phase % period; skip > 0; --skip)
+    if (--left == 0) {
+      seg = (seg + 1) % n;
+      left = pat[seg];
+    }
+  SolidLine(x1, y1, x2, y2, [&](int x, int y) {
+    if (seg % 2 == 0) plot(x, y);
+    if (--left == 0) {
+      seg = (seg + 1) % n;
+      left = pat[seg];
+    }
+  });
+}
+
 // A line far longer than the device (a degenerate scale) is cut to the device grown by one
 // pixel first, so drawing it costs the device's size, not the line's. False when nothing of
 // it is left; otherwise the cut ends and the pattern phase at the new start.

@@ -39,9 +39,21 @@ void PixelSurface::ApplyMask(int bx, int by, int bw, int bh, const std::vector<u
 void PixelSurface::DevLine(int x1, int y1, int x2, int y2, OleColor rgb, int width, int style, int mode) {
   const auto plot = [&](int x, int y) { DevPixel(x, y, rgb, mode); };
   if (width <= 1) {
+    const int W = DeviceWidth(), H = DeviceHeight();
     int64_t phase = 0;
-    if (!raster::CutLongLine(DeviceWidth(), DeviceHeight(), x1, y1, x2, y2, phase)) return;
-    RasterizeLine(x1, y1, x2, y2, style, plot, phase);
+    if (!raster::CutLongLine(W, H, x1, y1, x2, y2, phase)) return;
+    // The device's size and the row last set are looked up once, not for each pixel.
+    int rowY = -1;
+    uint32_t* row = nullptr;
+    raster::PatternLine(x1, y1, x2, y2, style, phase, [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= W || y >= H) return;
+      if (y != rowY) {
+        row = PixelRow(y);
+        rowY = y;
+      }
+      uint32_t& p = row[x];
+      p = kOpaque | ApplyRop2(mode, p & 0xFFFFFFu, rgb);
+    });
     return;
   }
   // A wide pen has round ends and covers both end points; each pixel is touched once.

@@ -181,32 +181,7 @@ std::string EncodeUtf8(std::u32string_view text) {
 
 void RasterizeLine(int x1, int y1, int x2, int y2, int style, const std::function<void(int, int)>& plot,
                    int64_t phase) {
-  // Cosmetic pen patterns (on, off, ...) in pixels.
-  static const std::vector<int> kPatterns[] = {{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
-  if (style == vbInvisible) return;
-  const std::vector<int>& pat = (style >= 1 && style <= 4) ? kPatterns[style] : kPatterns[0];
-  if (pat.empty()) {
-    raster::SolidLine(x1, y1, x2, y2, plot);
-    return;
-  }
-  size_t seg = 0;
-  int left = pat.empty() ? 0 : pat[0];
-  if (!pat.empty()) {
-    int period = 0;
-    for (int v : pat) period += v;
-    for (int64_t skip = phase % period; skip > 0; --skip)
-      if (--left == 0) {
-        seg = (seg + 1) % pat.size();
-        left = pat[seg];
-      }
-  }
-  raster::SolidLine(x1, y1, x2, y2, [&](int x, int y) {
-    if (seg % 2 == 0) plot(x, y);
-    if (--left == 0) {
-      seg = (seg + 1) % pat.size();
-      left = pat[seg];
-    }
-  });
+  raster::PatternLine(x1, y1, x2, y2, style, phase, plot);
 }
 
 // ---- the surface ----

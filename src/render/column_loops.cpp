@@ -341,18 +341,17 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
       const int64_t m = end - c0;
       bool fits = v != nullptr;
       double hi = fromHere ? v0 : -HUGE_VAL, lo = fromHere ? v0 : HUGE_VAL;
-      int64_t hiAt = 0, loAt = 0;
-      for (int64_t k = i; fits && k <= end; ++k) {
-        const double value = v[k];
-        fits = band.Holds(value);
-        if (value > hi) {
-          hi = value;
-          hiAt = k - c0;
+      if (fits) {
+        // One pass without a branch: a value beyond the band (or no number) fails it.
+        float high = -HUGE_VALF, low = HUGE_VALF;
+        for (int64_t k = i; k <= end; ++k) {
+          const float value = v[k];
+          fits &= band.Holds(value);
+          high = std::max(high, value);
+          low = std::min(low, value);
         }
-        if (value < lo) {
-          lo = value;
-          loAt = k - c0;
-        }
+        hi = std::max(hi, static_cast<double>(high));
+        lo = std::min(lo, static_cast<double>(low));
       }
       if (!fits) {
         // A value the surface cannot place: segment by segment, failing where it stands.
@@ -385,7 +384,8 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
         int64_t t = m;
         while (t > 0 && (c(t - 1) == c(m) || s.FastY(c(t - 1)) == endRow)) --t;
         const bool atTop = endRow == top;
-        if ((atTop ? hiAt : loAt) >= t) {
+        // Whether the points before t reach the end row too.
+        if (t > 0) {
           double before = c(0);
           for (int64_t j = 1; j < t; ++j) before = atTop ? std::max(before, c(j)) : std::min(before, c(j));
           if (s.FastY(before) != endRow) (atTop ? from : to) += atTop ? 1 : -1;
@@ -404,10 +404,11 @@ namespace {
 
 // Histogram bars: for each bar number first..last, up to `per` vertical lines from (i, v) to
 // (i, 0); item(i, k, v, colour, width) gives line k of bar i (false: none), and may raise
-// unless `whole` (no read of first..last fails). True when stopped.
-template <class Item>
+// unless `whole` (no read of first..last fails); value(i, k, v) gives its value alone, read
+// only when `whole`. True when stopped.
+template <class Item, class Value>
 bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int per, int widest, bool whole,
-               Item&& item) {
+               Item&& item, Value&& value) {
   ColumnPainter p(pic, "Columns");
   const DeviceScale& s = p.Scale();
   const RowBand band(s);
@@ -490,20 +491,38 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
         }
         return all;
       };
-      for (int64_t j = end; fits && j >= i;) {
-        if (j - 7 >= i) {
-          bool all = true;
-          for (int q = 0; q < 8; ++q) all &= passes(j - q);
-          if (all) {
-            j -= 8;
+      // With every pen at most the thinnest, no line's width or colour decides whether it is
+      // hidden: its value alone does.
+      const auto quiet = [&](int64_t j) {
+        bool all = true;
+        for (int k = 0; k < per; ++k) {
+          double v = 0;
+          if (!value(j, k, v)) continue;
+          all &= band.Holds(v) &
+                 (((v > 0) & (v <= above)) | ((v < 0) & (-v <= below)) | ((v == 0) & (above >= 0) & (below >= 0)));
+        }
+        return all;
+      };
+      const auto scan = [&](auto&& hidden) {
+        for (int64_t j = end; fits && j >= i;) {
+          if (j - 7 >= i) {
+            bool all = true;
+            for (int q = 0; q < 8; ++q) all &= hidden(j - q);
+            if (all) {
+              j -= 8;
+              continue;
+            }
+            for (const int64_t stop = j - 8; fits && j > stop; --j)
+              if (!hidden(j)) pass(j);
             continue;
           }
-          for (const int64_t stop = j - 8; fits && j > stop; --j)
-            if (!passes(j)) pass(j);
-          continue;
+          pass(j--);
         }
-        pass(j--);
-      }
+      };
+      if (widest <= thinnest)
+        scan(quiet);
+      else
+        scan(passes);
       if (fits) {
         for (size_t k = shown.size(); k-- > 0;) draw(x, shown[k]);
         i = end + 1;
@@ -535,26 +554,39 @@ bool ColumnVolume(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, OleCo
   const PriceSeries& bars = ctx.bars();
   const int lw = pic.DrawWidth();
   const bool whole = z1 >= 0 && z2 < static_cast<int64_t>(bars.V.size());
-  return Histogram(ctx, pic, z1, z2, 1, lw, whole, [&](int64_t i, int, double& v, OleColor& c, int& w) {
-    v = BarAt(bars.V, i);
-    c = color;
-    w = lw;
-    return true;
-  });
+  const int32_t* V = bars.V.data();
+  return Histogram(
+      ctx, pic, z1, z2, 1, lw, whole,
+      [&](int64_t i, int, double& v, OleColor& c, int& w) {
+        v = BarAt(bars.V, i);
+        c = color;
+        w = lw;
+        return true;
+      },
+      [&](int64_t i, int, double& v) {
+        v = V[i];
+        return true;
+      });
 }
 
 bool ColumnRising(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, const SeriesView<float>& S,
                   OleColor inc, OleColor dec, int wide) {
   const int lw = pic.DrawWidth();
-  return Histogram(ctx, pic, first, last, 1, std::max(lw, wide), S.Holds(first - 1, last),
-                   [&](int64_t i, int, double& v, OleColor& c, int& w) {
-    const float f = S.at(i);
-    const bool rising = f > S.at(i - 1);
-    v = f;
-    c = rising ? inc : dec;
-    w = rising ? wide : lw;
-    return true;
-  });
+  const float* values = S.Data();
+  return Histogram(
+      ctx, pic, first, last, 1, std::max(lw, wide), S.Holds(first - 1, last),
+      [&](int64_t i, int, double& v, OleColor& c, int& w) {
+        const float f = S.at(i);
+        const bool rising = f > S.at(i - 1);
+        v = f;
+        c = rising ? inc : dec;
+        w = rising ? wide : lw;
+        return true;
+      },
+      [&](int64_t i, int, double& v) {
+        v = values[i];
+        return true;
+      });
 }
 
 bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int64_t upTo, int64_t downTo,
@@ -563,17 +595,24 @@ bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, i
   const int lw = pic.DrawWidth();
   const bool whole =
       in.AligUp.Holds(first - 1, std::min(last, upTo)) && in.AligDn.Holds(first - 1, std::min(last, downTo));
-  return Histogram(ctx, pic, first, last, 2, std::max(lw, wide), whole,
-                   [&](int64_t i, int k, double& v, OleColor& c, int& w) {
-    if (k == 0 ? i > upTo : i > downTo) return false;
-    const SeriesView<float>& S = k == 0 ? in.AligUp : in.AligDn;
-    const float f = S.at(i);
-    const bool growing = f > S.at(i - 1);
-    v = k == 0 ? f : -f;
-    c = k == 0 ? (growing ? ui : ud) : (growing ? li : ld);
-    w = growing ? wide : lw;
-    return true;
-  });
+  const float *up = in.AligUp.Data(), *down = in.AligDn.Data();
+  return Histogram(
+      ctx, pic, first, last, 2, std::max(lw, wide), whole,
+      [&](int64_t i, int k, double& v, OleColor& c, int& w) {
+        if (k == 0 ? i > upTo : i > downTo) return false;
+        const SeriesView<float>& S = k == 0 ? in.AligUp : in.AligDn;
+        const float f = S.at(i);
+        const bool growing = f > S.at(i - 1);
+        v = k == 0 ? f : -f;
+        c = k == 0 ? (growing ? ui : ud) : (growing ? li : ld);
+        w = growing ? wide : lw;
+        return true;
+      },
+      [&](int64_t i, int k, double& v) {
+        if (k == 0 ? i > upTo : i > downTo) return false;
+        v = k == 0 ? up[i] : -down[i];
+        return true;
+      });
 }
 
 namespace {
@@ -670,7 +709,11 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
         run.Add(m, x, s.FastY(y), rgb);
         return false;
       };
+      // Bars without a mark, most of them, are passed by one test each where no read fails.
+      const bool whole = in.FracUp.Holds(int64_t{z1} + 1, z2) && in.FracDn.Holds(int64_t{z1} + 1, z2);
+      const int32_t *ups = in.FracUp.Data(), *downs = in.FracDn.Data();
       for (int32_t i = z1 + 1; i <= z2; ++i) {
+        if (whole && (ups[i] | downs[i]) == 0) continue;
         if (in.FracUp.at(i) != 0) {
           lastY = BarAt(bars.H, i) + gh;
           if (mark(i, mu, lastY, ru)) return true;
@@ -716,10 +759,22 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
   double lastY = 0, lastH = 0;
   OleColor lastColor = 0;
   bool any = false;
+  // The cells a marker reads: most rows hold none, and are told so at once.
+  bool read[kSignalColumns] = {};
+  for (int m = 0; m < count; ++m)
+    for (int col = std::max(markers[m].firstCol, 0); col <= std::min(markers[m].lastCol, kSignalColumns - 1); ++col)
+      read[col] = true;
+  int cells[kSignalColumns];
+  int cellCount = 0;
+  for (int col = 0; col < kSignalColumns; ++col)
+    if (read[col]) cells[cellCount++] = col;
   Finishing(p, [&] {
     for (int32_t i = z1 + 1; i <= z2; ++i) {
       if (i < 1 || i > table.Rows()) RaiseError(kErrSubscript);
       const int32_t* row = table.Row(i);
+      int32_t any = 0;
+      for (int k = 0; k < cellCount; ++k) any |= row[cells[k]];
+      if (any == 0) continue;
       const int x = s.FastX(static_cast<double>(i));
       bool drawn = false;
       for (int m = 0; m < count; ++m)

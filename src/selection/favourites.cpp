@@ -127,7 +127,12 @@ bool FavoritesFolders::AcceptNewFolder(const std::string& typed) {
   int32_t largest = 0;
   for (const auto& f : folders_) largest = std::max(largest, f.number);
   if (largest == INT32_MAX) RaiseError(kErrOverflow);
-  folders_.push_back({ListFieldText(typed), largest + 1});
+  int32_t number = largest + 1;
+  // Folders past the damage of a damaged "Favor.txt" are unknown, but their files are not: a
+  // new folder never takes one of them over.
+  while (readFailed_ && number < INT32_MAX && KindOfPath(ListFilePath(FavoritesListName(number))) != PathKind::Missing)
+    ++number;
+  folders_.push_back({ListFieldText(typed), number});
   selected_ = Count() - 1;
   changed_ = true;
   return true;

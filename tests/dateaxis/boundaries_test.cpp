@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/vb_error.h"
 #include "dateaxis/boundaries.h"
 #include "fixtures.h"
@@ -18,6 +20,40 @@ TEST(WeekOfYear, SundayWeeksWithWeekOneHoldingFirstJanuary) {
       {2006, 1, 1, 1},    {2006, 1, 8, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(WeekOfYear(c.y, c.m, c.d), c.week) << c.y << "-" << c.m << "-" << c.d;
+}
+
+// Dates in the orders a history can hold, against each bar's own fields compared level by
+// level: minute bars through midnight, seconds that round into the next day, dates before
+// 1899, the same time on other days, dates going back, repeated, and no number at all.
+TEST(BuildDateBoundaries, EveryBarComparedByItsOwnFields) {
+  std::vector<double> d = {At(2019, 12, 31, 23, 0)};
+  for (int i = 1; i <= 3000; ++i) d.push_back(d.back() + 1.0 / 1440);        // minutes into 2020
+  for (int i = 0; i < 400; ++i) d.push_back(At(2020, 1, 3) - 0.4 / 86400 + (i % 4) * 0.2 / 86400);
+  for (int i = 0; i < 300; ++i) d.push_back(-700.0 - i * 0.37);              // before 30 Dec 1899
+  for (int i = 0; i < 300; ++i) d.push_back(At(2021, 6, 1, 9, 30) + i % 40);  // one time, many days
+  uint32_t r = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    r = r * 1664525u + 1013904223u;
+    d.push_back(d.back() + (static_cast<int>(r >> 20) - 1500) / 86400.0 * (r % 7 == 0 ? 900 : 1));
+  }
+  d.insert(d.end(), {d.back(), d.back(), std::nan(""), d.back(), HUGE_VAL, -1.5, -1.25, 0.999999999});
+  const auto last = static_cast<int32_t>(d.size()) - 1;
+  for (const auto target : {BoundaryTarget::Screen, BoundaryTarget::Paper})
+    for (const int32_t from : {1, 2, 1777}) {
+      const DateBoundarySet set = BuildDateBoundaries(MakePPV("n", from, last), d, target);
+      DateBoundarySet each;
+      const int32_t first = target == BoundaryTarget::Screen && from == 1 ? 2 : from;
+      for (int32_t i = first; i <= last; ++i) {
+        const CalendarFields before = DateFields(d[static_cast<size_t>(i - 1)]);
+        const CalendarFields at = DateFields(d[static_cast<size_t>(i)]);
+        for (const DateLevel l : ScannedLevels("n", target))
+          if (LevelValue(before, l) != LevelValue(at, l)) each[l].Add(i);
+      }
+      for (int l = 1; l <= kLevelCount; ++l) {
+        const auto level = static_cast<DateLevel>(l);
+        EXPECT_EQ(Bars(set[level]), Bars(each[level])) << "level " << l << " from " << from;
+      }
+    }
 }
 
 // Wednesday 30 Dec 2015 (bar 1) to Monday 4 Jan 2016 (bar 6), daily, all visible.

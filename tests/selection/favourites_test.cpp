@@ -209,6 +209,14 @@ TEST_F(Favourites, AKeptCopyOfADamagedFileIsNeverOverwritten) {
   EXPECT_EQ(*ReadFileText(FavorTxt() + ".damaged"), first);
   EXPECT_EQ(*ReadFileText(FavorTxt() + ".damaged2"), second);
   EXPECT_NE(shown_.back().prompt.find("Favor.txt.damaged2,"), std::string::npos);
+
+  // The folders past the damage are unknown, their files are not: a new folder takes none over.
+  ASSERT_TRUE(WriteFileAtomic(Path("Favor1.txt"), ""));
+  ASSERT_TRUE(WriteFileAtomic(Path("Favor2.txt"), ""));
+  FavoritesFolders f = LoadWith("0,\"A\"\r\n1,\"" + std::string(kMaxListFieldBytes + 1, 'B') + "\"\r\n2,\"C\"\r\n");
+  ASSERT_TRUE(f.ReadFailed());
+  ASSERT_TRUE(f.AcceptNewFolder("New"));
+  EXPECT_EQ(f.Folders().back(), (FavoritesFolder{"New", 3}));
 }
 
 // Adding to a folder never pushes its older securities out: an add past what a folder keeps
