@@ -37,6 +37,7 @@ void ChartWindowTest::SetUp() {
     reports.push_back(where + " " + std::to_string(number));
   };
   AppServices().doEvents = [this] { Step(); };
+  AppServices().clockMs = [this] { return clock->NowMs(); };
   tempFolder = (std::filesystem::temp_directory_path() /
                 ("vantaro_chartwin_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                    .string();
@@ -68,6 +69,7 @@ void ChartWindowTest::TearDown() {
   frame.reset();
   AppServices().reportUnexpectedError = nullptr;
   AppServices().doEvents = nullptr;
+  AppServices().clockMs = nullptr;
   AppServices().appPath = nullptr;
   SetTimerEngine(std::move(previousEngine_));
   SetSettings(std::move(previousStore_));
