@@ -101,6 +101,7 @@ void Chart::RunReloads(ReloadRequest first) {
   }
   Use use(*this);
   reloading_ = true;
+  core_.SetRedrawHeld(true);
   std::optional<ReloadRequest> next(std::move(first));
   while (next && !closed_) {
     switch (next->kind) {
@@ -116,6 +117,7 @@ void Chart::RunReloads(ReloadRequest first) {
   }
   pendingReloads_.clear();
   reloading_ = false;
+  core_.SetRedrawHeld(false);
 }
 
 void Chart::MnuTimePeriod_Click(int index) {

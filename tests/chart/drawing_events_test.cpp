@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "chart/fibo_entry.h"
+#include "common/services.h"
 #include "common/vb.h"
 #include "platform/widgets_p.h"
 #include "window_support.h"
@@ -181,6 +182,50 @@ TEST_F(DrawingEventsTest, AFibonacciPointTakenWhileThePricePaneDrawsIsDrawnInThe
   ExpectPanesAsFreshlyDrawn(*c);
   c->form().FindMenu("mnuFiboClear")->Click();
   RunUntilIdle();
+  for (auto& r : reports) ADD_FAILURE() << r;
+}
+
+TEST_F(DrawingEventsTest, AResizeWhileAPeriodChangeLoadsDrawsNothingHalfMade) {
+  Chart* c = Open("d", 400, 120);
+  ASSERT_NE(c, nullptr);
+  RunUntilIdle();
+  // The reader lets events run as it reads, as the price readers do.
+  const auto previousLoader = Chart::Ports().reloadLoader;
+  Chart::Ports().reloadLoader = [](PPV&, PriceSeries& bars) {
+    for (int block = 0; block < 10; ++block) DoEvents();
+    bars = MakeFixtureSeries("w", 120, 11);
+  };
+  // The weekly bars are loaded and recalculated while events run; the window is resized among
+  // them, which starts its redraw timer again: no stage may draw until the new bars are whole.
+  bool inClick = false, resized = false;
+  size_t stagesAtResize = 0, stagesAtEnd = 0;
+  onDoEvents = [&] {
+    if (!inClick || resized || c->core().RedrawTimerEnabled()) return;
+    resized = true;
+    stagesAtResize = c->stageLog.size();
+    c->form().Move(0, 0, c->form().Width() - 600, c->form().Height() - 400);
+  };
+  MenuItem* holder = c->form().FindMenu("MnuPUTimePeriod");
+  ASSERT_NE(holder, nullptr);
+  holder->SetVisible(true);
+  if (holder->onClick) holder->onClick();
+  inClick = true;
+  c->form().FindMenu("MnuTimePeriod", 3)->Click();
+  inClick = false;
+  stagesAtEnd = c->stageLog.size();
+  holder->SetVisible(false);
+  onDoEvents = nullptr;
+  Chart::Ports().reloadLoader = previousLoader;
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(c->core().ppv[PPVTimePeriod].Text(), "w");
+  // The reload draws the radar box itself at its end; no stage runs before the reload is over.
+  const auto first = c->stageLog.begin() + static_cast<std::ptrdiff_t>(stagesAtResize);
+  const auto last = c->stageLog.begin() + static_cast<std::ptrdiff_t>(stagesAtEnd);
+  EXPECT_EQ(std::count_if(first, last, [](const std::string& s) { return s != "drawRadarBox"; }), 0)
+      << "a stage drew while the new bars were loaded";
+  RunUntilIdle();
+  EXPECT_FALSE(c->ChartBusy());
+  ExpectPanesAsFreshlyDrawn(*c);
   for (auto& r : reports) ADD_FAILURE() << r;
 }
 

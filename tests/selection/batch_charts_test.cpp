@@ -95,6 +95,17 @@ class BatchChartsTest : public ChartWindowTest {
     Grid1().SendMouseDown(vbLeftButton, shift, 300, 400);
     Grid1().SendMouseUp(vbLeftButton, shift, 300, 400);
   }
+  // The first three securities highlighted and "&Print" pressed, through to the end of the run.
+  LoadWindow& PrintThreeRows() {
+    ShowLoadWindow(*frame);
+    LoadWindow& w = LoadWindow::Instance();
+    EXPECT_GE(w.Rows().RowCount(), 3);
+    ClickRow(1, 0);
+    ClickRow(3, vbShiftMask);
+    w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
+    RunUntilIdle();
+    return w;
+  }
 
   CountingPrinter* printer = nullptr;
   std::vector<std::string> messages;
@@ -112,13 +123,7 @@ TEST_F(BatchChartsTest, PrintPrintsEveryHighlightedRowAndLeavesNoChartOpen) {
     store->SaveSetting("CHTProperties", "Windowstate", std::to_string(c.state));
     printer->pages = 0;
     messages.clear();
-    ShowLoadWindow(*frame);
-    LoadWindow& w = LoadWindow::Instance();
-    ASSERT_GE(w.Rows().RowCount(), 3);
-    ClickRow(1, 0);
-    ClickRow(3, vbShiftMask);
-    w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
-    RunUntilIdle();
+    LoadWindow& w = PrintThreeRows();
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(printer->pages, 3);
     EXPECT_EQ(dialogs, std::vector<std::string>{"PrintSetup"});  // over the disabled frame, usable
@@ -141,13 +146,7 @@ TEST_F(BatchChartsTest, ACancelledSetUpDialogIsNotCountedAsPrinted) {
     if (auto* b = f.FindAs<CommandButton>("Cancel")) b->SendClick();
     else f.Unload();
   });
-  ShowLoadWindow(*frame);
-  LoadWindow& w = LoadWindow::Instance();
-  ASSERT_GE(w.Rows().RowCount(), 3);
-  ClickRow(1, 0);
-  ClickRow(3, vbShiftMask);
-  w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
-  RunUntilIdle();
+  LoadWindow& w = PrintThreeRows();
   EXPECT_TRUE(reports.empty()) << reports.front();
   EXPECT_EQ(dialogs, std::vector<std::string>{"PrintSetup"});
   EXPECT_EQ(printer->pages, 2);
@@ -161,13 +160,7 @@ TEST_F(BatchChartsTest, ACancelledSetUpDialogIsNotCountedAsPrinted) {
 // that went out. Afterwards the status bar no longer names the last row's chart.
 TEST_F(BatchChartsTest, APageThatFailedIsNotCountedAndTheStatusBarIsClearedAfterTheRun) {
   printer->failingDoc = 2;
-  ShowLoadWindow(*frame);
-  LoadWindow& w = LoadWindow::Instance();
-  ASSERT_GE(w.Rows().RowCount(), 3);
-  ClickRow(1, 0);
-  ClickRow(3, vbShiftMask);
-  w.form().FindAs<CommandButton>("BtnExtra1")->SendClick();
-  RunUntilIdle();
+  LoadWindow& w = PrintThreeRows();
   EXPECT_EQ(printer->pages, 2);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports.front().find("482"), std::string::npos) << reports.front();

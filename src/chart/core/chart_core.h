@@ -106,12 +106,16 @@ class ChartCore {
   bool RedrawTimerEnabled() const { return timerEnabled_ && timerInterval_ > 0; }
   // Whether the next ticks of the redraw timer can draw: not while a stage of its own is
   // under way (these events run inside it) nor while the timer is off.
-  bool DrawingCanGoOn() const { return !inTick_ && RedrawTimerEnabled(); }
+  bool DrawingCanGoOn() const { return !inTick_ && !redrawHeld_ && RedrawTimerEnabled(); }
   // A stage of the redraw timer is running (these events run inside it): a pane being drawn
   // has its flags taken off meanwhile.
   bool StageUnderWay() const { return inTick_; }
   int32_t RedrawTimerInterval() const { return timerInterval_; }
   void SetRedrawTimerEnabled(bool on) { timerEnabled_ = on; }
+  // A reload holds the drawing while it replaces the series and recalculates: those let events
+  // run, and a resize or scroll among them restarts the timer, whose stage would draw the half
+  // made state.
+  void SetRedrawHeld(bool held) { redrawHeld_ = held; }
   int32_t SourceWatchInterval() const { return sourceWatchInterval_; }
 
   // ---- state the rest of the chart window shares ----
@@ -170,6 +174,7 @@ class ChartCore {
   int32_t timerInterval_ = 0;
   int32_t sourceWatchInterval_ = 0;
   bool inTick_ = false;
+  bool redrawHeld_ = false;
   bool loaded_ = false;
   bool unloaded_ = false;
   int32_t lastPane_ = 0;

@@ -55,7 +55,7 @@ void ChartCore::DateStripDrawn() {
 }
 
 RedrawStage ChartCore::Tick() {
-  if (inTick_ || unloaded_ || !RedrawTimerEnabled()) return RedrawStage::NotRun;
+  if (inTick_ || unloaded_ || redrawHeld_ || !RedrawTimerEnabled()) return RedrawStage::NotRun;
   if (IsMinimised() || !panes.HasDisplayPosition()) return RedrawStage::NotRun;
   inTick_ = true;
   timerEnabled_ = false;
