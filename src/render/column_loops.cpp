@@ -617,17 +617,22 @@ bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, i
 
 namespace {
 
-// Glyphs to stamp, gathered for one device column of anchors: a stamp with the same mask,
-// colour and anchor as a later one leaves no pixel of its own, so only the last of such a set
-// is stamped; the others keep their order. Which anchors a later stamp took is kept by row
-// for the rows near the device, marked with the number of the column's gathering.
+// Glyphs to stamp and points to set, gathered for one device column of anchors: a stamp with
+// the same mask (or a point), colour and anchor as a later one leaves no pixel of its own, so
+// only the last of such a set is drawn; the others keep their order. Which anchors a later
+// stamp took is kept by row for the rows near the device, marked with the number of the
+// column's gathering.
 class StampRun {
  public:
-  explicit StampRun(ColumnPainter& p) : p_(p), rows_(3 * std::max(p.Height(), 1)) {}
-  void Add(const ColumnMask* m, int x, int y, OleColor rgb) {
+  explicit StampRun(ColumnPainter& p, int dotWidth = 1)
+      : p_(p), rows_(3 * std::max(p.Height(), 1)), dotWidth_(dotWidth) {}
+  // A null mask: a point at the run's pen width.
+  void Add(const ColumnMask* m, int x, int y, OleColor rgb) { Add(Kind(m, rgb), m, x, y, rgb); }
+  // With the number of the pair of mask and colour, from Kind.
+  void Add(size_t kind, const ColumnMask* m, int x, int y, OleColor rgb) {
     if (x != x_) Flush();
     x_ = x;
-    items_.push_back({m, y, rgb, Kind(m, rgb)});
+    items_.push_back({m, y, rgb, kind});
   }
   void Flush() {
     ++gathering_;
@@ -639,11 +644,23 @@ class StampRun {
       it.skip = mark == gathering_;
       mark = gathering_;
     }
-    for (const Item& it : items_)
-      if (!it.skip) p_.Stamp(*it.mask, x_, it.y, it.rgb);
+    for (const Item& it : items_) {
+      if (it.skip) continue;
+      if (it.mask)
+        p_.Stamp(*it.mask, x_, it.y, it.rgb);
+      else
+        p_.Dot(x_, it.y, it.rgb, dotWidth_);
+    }
     items_.clear();
   }
   int X() const { return x_; }
+  size_t Kind(const ColumnMask* m, OleColor rgb) {
+    for (size_t k = 0; k < kinds_.size(); ++k)
+      if (kinds_[k].first == m && kinds_[k].second == rgb) return k;
+    kinds_.emplace_back(m, rgb);
+    taken_.emplace_back(static_cast<size_t>(rows_), 0u);
+    return kinds_.size() - 1;
+  }
 
  private:
   struct Item {
@@ -653,15 +670,9 @@ class StampRun {
     size_t kind;
     bool skip = false;
   };
-  size_t Kind(const ColumnMask* m, OleColor rgb) {
-    for (size_t k = 0; k < kinds_.size(); ++k)
-      if (kinds_[k].first == m && kinds_[k].second == rgb) return k;
-    kinds_.emplace_back(m, rgb);
-    taken_.emplace_back(static_cast<size_t>(rows_), 0u);
-    return kinds_.size() - 1;
-  }
   ColumnPainter& p_;
   int64_t rows_;
+  int dotWidth_;
   std::vector<Item> items_;
   std::vector<std::pair<const ColumnMask*, OleColor>> kinds_;
   std::vector<std::vector<uint32_t>> taken_;
@@ -768,33 +779,51 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
   int cellCount = 0;
   for (int col = 0; col < kSignalColumns; ++col)
     if (read[col]) cells[cellCount++] = col;
+  StampRun run(p, width);
+  // Each marker's colour, the kinds of its point and glyph, and the glyph's offset above it.
+  struct Kinds {
+    OleColor rgb;
+    size_t dot, glyph;
+    double above;
+  };
+  std::vector<Kinds> kinds;
+  for (int m = 0; m < count; ++m) {
+    const OleColor rgb = ResolveColor(markers[m].color);
+    kinds.push_back({rgb, run.Kind(nullptr, rgb), run.Kind(masks[static_cast<size_t>(m)], rgb),
+                     markers[m].topFactor * std::fabs(heights[static_cast<size_t>(m)])});
+  }
   Finishing(p, [&] {
-    for (int32_t i = z1 + 1; i <= z2; ++i) {
-      if (i < 1 || i > table.Rows()) RaiseError(kErrSubscript);
-      const int32_t* row = table.Row(i);
-      int32_t any = 0;
-      for (int k = 0; k < cellCount; ++k) any |= row[cells[k]];
-      if (any == 0) continue;
-      const int x = s.FastX(static_cast<double>(i));
-      bool drawn = false;
-      for (int m = 0; m < count; ++m)
-        for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col) {
-          const int32_t v = row[col];
-          if (v == 0) continue;  // none; a fill or exit below zero is marked where it lies
-          if (!drawn) {
-            p.DrawBefore(x + left);
-            drawn = true;
+    try {
+      for (int32_t i = z1 + 1; i <= z2; ++i) {
+        if (i < 1 || i > table.Rows()) RaiseError(kErrSubscript);
+        const int32_t* row = table.Row(i);
+        int32_t marked = 0;
+        for (int k = 0; k < cellCount; ++k) marked |= row[cells[k]];
+        if (marked == 0) continue;
+        const int x = s.FastX(static_cast<double>(i));
+        for (int m = 0; m < count; ++m)
+          for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col) {
+            const int32_t v = row[col];
+            if (v == 0) continue;  // none; a fill or exit below zero is marked where it lies
+            // A new column of anchors first draws what no later mark reaches.
+            if (x != run.X()) {
+              run.Flush();
+              p.DrawBefore(x + left);
+            }
+            const Kinds& k = kinds[static_cast<size_t>(m)];
+            run.Add(k.dot, nullptr, x, s.FastY(v), k.rgb);
+            lastY = v + k.above;
+            run.Add(k.glyph, masks[static_cast<size_t>(m)], x, s.FastY(lastY), k.rgb);
+            lastColor = markers[m].color;
+            lastH = heights[static_cast<size_t>(m)];
+            any = true;
           }
-          const OleColor rgb = ResolveColor(markers[m].color);
-          p.Dot(x, s.FastY(v), rgb, width);
-          const double h = heights[static_cast<size_t>(m)];
-          lastY = v + markers[m].topFactor * std::fabs(h);
-          p.Stamp(*masks[static_cast<size_t>(m)], x, s.FastY(lastY), rgb);
-          lastColor = markers[m].color;
-          lastH = h;
-          any = true;
-        }
+      }
+    } catch (...) {
+      run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them
+      throw;
     }
+    run.Flush();
     return false;
   });
   p.Finish();

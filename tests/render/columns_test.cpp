@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "common/services.h"
@@ -289,7 +290,14 @@ std::unique_ptr<Panes<RecordingSurface>> DrawHard(SampleChart& chart, SeriesForm
     std::vector<bool> redraw(7, false), repaint(7, false);
     redraw[static_cast<size_t>(k)] = true;
     const auto r = renderer.Sys_ZQ_DrawInnerWindows(in, *host, {&redraw, &repaint});
-    outcome.push_back(std::to_string(r.pane) + ":" + std::to_string(static_cast<int>(r.result)));
+    // The pane's result, and the current point and colour a finished drawing leaves on the
+    // surface (one that failed is drawn again whole).
+    const RecordingSurface& pane = host->pane(k);
+    std::ostringstream left;
+    left << r.pane << ":" << static_cast<int>(r.result);
+    if (r.result == PaneDrawResult::Finished)
+      left << " at " << pane.CurrentX() << ", " << pane.CurrentY() << " in " << pane.ForeColor();
+    outcome.push_back(left.str());
   }
   outcome.insert(outcome.end(), reports.seen.begin(), reports.seen.end());
   return host;
