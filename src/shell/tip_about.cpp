@@ -55,7 +55,9 @@ TipWindow::TipWindow() {
   picture_->SetBorderStyle(1);
   picture_->SetAutoRedraw(true);
   picture_->SetBackColor(kWhite);
-  picture_->Move(120, 120, 3900, 2340);
+  // The panel takes the room down to the check box: the notice of a missing tips file runs to
+  // eight lines in the fonts that stand in for the Windows ones.
+  picture_->Move(120, 120, 3900, 2580);
   auto& heading = form_.Add<Label>(picture_, "Label1");
   heading.SetCaption("Did you know...");
   heading.SetBackColor(kWhite);
@@ -64,11 +66,12 @@ TipWindow::TipWindow() {
   tipText_ = &form_.Add<Label>(picture_, "lblTipText");
   tipText_->SetBackColor(kWhite);
   tipText_->SetWordWrap(true);
+  tipText_->SetAlignment(0);  // a short tip stands under the heading, not in the middle of the panel
   tipText_->SetFont("MS Sans Serif", 9);
-  tipText_->Move(660, 600, 3060, 1620);
+  tipText_->Move(660, 570, 3150, 1920);
   check_ = &form_.Add<CheckBox>(nullptr, "chkLoadTipsAtStartup");
   check_->SetCaption("&Show Tips at Startup");
-  check_->Move(120, 2580, 3000, 315);
+  check_->Move(120, 2820, 3000, 315);
   ok_ = &form_.Add<CommandButton>(nullptr, "cmdOK");
   ok_->SetCaption("&OK");
   ok_->SetDefault(true);

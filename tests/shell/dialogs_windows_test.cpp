@@ -114,6 +114,31 @@ TEST_F(DialogWindowsTest, TipWindowShowsNextTipAndSavesTheSwitch) {
   EXPECT_EQ(Settings().GetSetting("Tips", "CurrentTip"), "5");
 }
 
+// Every shipped tip, and the notice of a missing tips file, fits its label, and the label fits
+// the white panel: a word-wrapped label cuts off the lines it has no room for.
+TEST_F(DialogWindowsTest, TipTextsFitTheirPanel) {
+  std::vector<std::string> unfit;
+  SetModalHook([&](Form& f) {
+    auto* tip = f.FindAs<Label>("lblTipText");
+    auto* panel = f.FindAs<PictureBox>("Picture1");
+    ASSERT_TRUE(tip && panel);
+    const QWidget* w = tip->impl().widget;
+    const QWidget* p = static_cast<Control*>(panel)->impl().widget;
+    const QRect inPanel(w->mapTo(p, QPoint(0, 0)), w->size());
+    if (w->heightForWidth(w->width()) > w->height() || !p->contentsRect().contains(inPanel))
+      unfit.push_back(tip->Caption());
+    f.Unload();
+  });
+  std::ifstream file(dir / "VQTipOfDay.txt");
+  int tips = 0;
+  for (std::string line; std::getline(file, line);) ++tips;
+  ASSERT_GT(tips, 0);
+  for (int i = 0; i < tips; ++i) AppNeighbours().showTipWindow();
+  fs::remove(dir / "VQTipOfDay.txt");
+  AppNeighbours().showTipWindow();
+  EXPECT_TRUE(unfit.empty()) << unfit.size() << " do not fit, the first: " << unfit.front();
+}
+
 TEST_F(DialogWindowsTest, AboutBoxTextsAndPlaceOverTheFrame) {
   MainFrame& main = MainFrame::Main();
   main.form().SetWindowState(vbNormal);
