@@ -2,6 +2,7 @@
 #include "window_support.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 
 #include "chart/core/chart_counters.h"
@@ -38,9 +39,10 @@ void ChartWindowTest::SetUp() {
   };
   AppServices().doEvents = [this] { Step(); };
   AppServices().clockMs = [this] { return clock->NowMs(); };
-  tempFolder = (std::filesystem::temp_directory_path() /
-                ("vantaro_chartwin_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                   .string();
+  // One folder, also for a test of a parameterised suite, whose name holds a slash.
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  tempFolder = (std::filesystem::temp_directory_path() / ("vantaro_chartwin_" + std::to_string(::getpid()) + "_" + name)).string();
   std::filesystem::create_directories(tempFolder);
   AppServices().appPath = [this] { return tempFolder; };
   Globals::OpenChartCount = 0;
