@@ -46,6 +46,7 @@ struct Walk {
   std::vector<std::string> reports;   // unexpected-error windows
   int step = 0;
   int ticks = 0, stepTicks = 0;
+  bool summary = false;  // the walk presses "&Summary" over two rows in place of "&Open" and Print
 
   // Goes on to the next step with `action`, run from the event loop: the user's clicks open
   // windows and wait inside their handlers, and the watch must go on ticking meanwhile.
@@ -92,17 +93,28 @@ struct Walk {
         Grid* grid = open->FindAs<Grid>("Grid1");
         for (int r = 1; r < grid->Rows(); ++r)
           if (grid->TextMatrix(r, 0).rfind("Arcadia Motors", 0) == 0) {  // names are padded
-            Next([open, grid, r] {
+            Next([this, open, grid, r] {
               grid->SetRow(r);
               grid->SendMouseDown(vbLeftButton, 0, 300, 400);
               grid->SendMouseUp(vbLeftButton, 0, 300, 400);
-              open->FindAs<CommandButton>("BtnOpen")->SendClick();
+              if (!summary) {
+                open->FindAs<CommandButton>("BtnOpen")->SendClick();
+                return;
+              }
+              grid->SetRow(r + 1 < grid->Rows() ? r + 1 : r);
+              grid->SendMouseDown(vbLeftButton, vbShiftMask, 300, 400);
+              grid->SendMouseUp(vbLeftButton, vbShiftMask, 300, 400);
+              open->FindAs<CommandButton>("BtnExtra2")->SendClick();
             });
             break;
           }
         break;
       }
       case 2:  // the chart has drawn: print it from the frame's tool bar
+        if (summary) {
+          if (stepTicks > 150) Next();  // the summary has run and said what it says
+          break;
+        }
         if (Chart* c = ActiveChart(); c && !c->ChartBusy() && stepTicks > 10) {
           Next([frame] { frame->form().Find("ToolBarButtons", 2)->SendClick(); });  // " Print "
         }
@@ -152,8 +164,9 @@ Folders PrepareFolders(const std::string& tag) {
   return f;
 }
 
-Walk RunProgram() {
+Walk RunProgram(bool summary = false) {
   Walk walk;
+  walk.summary = summary;
   gWalk = &walk;
   char name[] = "vantaro";
   char* argv[] = {name, nullptr};
@@ -216,6 +229,24 @@ TEST(ProgramWalk, AProgramFolderOnAFullDiskIsToldInPlainWords) {
     walk = RunProgram();
   }
   ExpectPlainMessagesNamingTheFolder(walk, f.home);
+  fs::remove_all(f.root);
+}
+
+// A summary whose combined file cannot be written (a folder in its place) says so once, naming
+// the file, and no other write is blamed: the settings file was written.
+TEST(ProgramWalk, ASummaryThatCannotWriteItsFileNamesIt) {
+  if (gRan) GTEST_SKIP() << "the program runs once a process";
+  gRan = true;
+  const Folders f = PrepareFolders("summary");
+  fs::create_directories(f.home / "brokertext.rtf");
+  const Walk walk = RunProgram(true);
+  EXPECT_EQ(walk.step, 4) << "the walk stopped at step " << walk.step;
+  EXPECT_TRUE(walk.reports.empty()) << walk.reports.front();
+  const std::string told = (f.home / "brokertext.rtf").string() + " could not be written";
+  EXPECT_EQ(std::count_if(walk.messages.begin(), walk.messages.end(),
+                          [&](const std::string& m) { return m.find(told) != std::string::npos; }),
+            1);
+  for (const auto& m : walk.messages) EXPECT_EQ(m.find("settings could not be saved"), std::string::npos) << m;
   fs::remove_all(f.root);
 }
 
