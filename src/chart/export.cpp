@@ -37,8 +37,15 @@ void Chart::mnuFileExport_Click() {
     in.FracUp = v.FracUp;
     in.FracDn = v.FracDn;
     in.signalTable = v.signalTable;
-    // Written whole or not at all: a failed write never leaves half a file behind.
-    if (!WriteFileAtomic(path, chartexport::ExportText(in))) RaiseError(kErrPathFileAccess);
+    // Written whole or not at all: a failed write never leaves half a file behind. A folder that
+    // is missing or read-only is the user's to mend, so it is told as it stands.
+    if (!WriteFileAtomic(path, chartexport::ExportText(in))) {
+      SetScreenMousePointer(vbDefault);
+      Dialogs().MsgBox("The data could not be exported: the file " + path +
+                           " could not be written (its folder is missing or read-only, or the disk is full).",
+                       vbOKOnly | vbExclamation, "Write Error");
+      return;
+    }
   } catch (...) {
     const CaughtError e = CurrentError();
     SetScreenMousePointer(vbDefault);

@@ -484,6 +484,16 @@ TEST_F(ChartMenusTest, ExportWritesEveryBarInTwentySevenColumns) {
   Item(*c, "mnuFileExport").Click();
   EXPECT_FALSE(FileExists(base + ".csv"));
   EXPECT_TRUE(reports.empty()) << reports.front();
+
+  // A folder that does not exist is told in plain words, not as an unexpected error.
+  const std::string lost = JoinPath(JoinPath(tempFolder, "no such folder"), "prices.csv");
+  dialogs->PushText(lost);
+  Item(*c, "mnuFileExport").Click();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(MsgBoxes(), (std::vector<std::string>{"Write Error: The data could not be exported: the file " + lost +
+                                                  " could not be written (its folder is missing or read-only, or "
+                                                  "the disk is full)."}));
+  EXPECT_EQ(ScreenMousePointer(), vbDefault);
 }
 
 TEST_F(ChartMenusTest, AsciiOutputGoesToTheProgramFolder) {
