@@ -75,4 +75,10 @@ void ShowPathReadError(const std::string& folder) {
   std::fprintf(stderr, "Cannot read the folder %s\n", folder.c_str());
 }
 
+double ClockMs() {
+  auto& s = AppServices();
+  if (s.clockMs) return s.clockMs();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace vantaro

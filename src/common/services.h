@@ -27,6 +27,9 @@ struct Services {
   std::function<std::string()> appPath;
   // The shell's notice that a folder could not be read (error 75 in a folder scan).
   std::function<void(const std::string& folder)> showPathReadError;
+  // Milliseconds on the clock that paces yields by time; tests whose timers run on a clock of
+  // their own pace them on it too, so that a run takes the same course every time.
+  std::function<double()> clockMs;
 };
 
 // The installed services; defaults write to standard error, answer OK, do nothing and use
@@ -44,6 +47,7 @@ void WaitForEvents();
 int YieldDepth();
 std::string AppPath();
 void ShowPathReadError(const std::string& folder);
+double ClockMs();
 
 // The product's display name and version text, shared by the splash window, the about box
 // and the error reports.

@@ -3,7 +3,6 @@
 // zones, entries, exits and the position. The walks back over the history come from a
 // `Walks` object (WalkIndex in the program; the tests plug in the bar-by-bar walks to prove
 // both give the same table). Arithmetic is checked 32-bit: an overflow raises VbError 6.
-#include <chrono>
 #include <cstdint>
 
 #include "common/services.h"
@@ -43,15 +42,15 @@ class RowYield {
  public:
   void operator()() {
     if (rows_++ % 16 != 0) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_) return;
-    next_ = now + std::chrono::milliseconds(15);
+    const double now = ClockMs();
+    if (rows_ > 1 && now < next_) return;
+    next_ = now + 15;
     DoEvents();
   }
 
  private:
   uint32_t rows_ = 0;
-  std::chrono::steady_clock::time_point next_{};
+  double next_ = 0;
 };
 
 inline double D(float v) { return static_cast<double>(v); }

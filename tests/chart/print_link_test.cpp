@@ -21,6 +21,7 @@
 #include "shell/core/neighbours.h"
 #include "shell/core/shell_globals.h"
 #include "shell/core/toolbar.h"
+#include "print_support.h"
 #include "window_support.h"
 
 namespace vantaro {
@@ -28,44 +29,7 @@ namespace {
 
 using testing_support::ChartWindowTest;
 
-// A printer whose document is a recording surface.
-class RecordingPrinter : public print::PrintDevice {
- public:
-  std::vector<std::string> DeviceNames() const override { return {"Office Laser", "Back Room"}; }
-  std::string CurrentDevice() const override { return current; }
-  void SelectDevice(const std::string& name) override { current = name; }
-  void SetOrientation(int o) override { orientation = o; }
-  int Orientation() const override { return orientation; }
-  std::string CurrentDriver() const override { return "laser.drv"; }
-  Surface& StartDoc() override {
-    ++docs;
-    page = std::make_unique<RecordingSurface>(1100, 800);
-    open = true;
-    return *page;
-  }
-  bool DocOpen() const override { return open; }
-  void EndDoc() override {
-    if (open) ++ended;
-    open = false;
-  }
-  void KillDoc() override {
-    if (open) ++killed;
-    open = false;
-  }
-
-  bool HasText(const std::string& prefix) const {
-    if (!page) return false;
-    for (const DrawRecord& r : page->records())
-      if (r.op == "Print" && r.text.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-
-  std::string current = "Office Laser";
-  int orientation = 1;
-  int docs = 0, ended = 0, killed = 0;
-  std::unique_ptr<RecordingSurface> page;
-  bool open = false;
-};
+using testing_support::RecordingPrinter;
 
 class ChartPrintTest : public ChartWindowTest {
  protected:
@@ -147,13 +111,6 @@ TEST_F(ChartPrintTest, PageReadsTheChartAsItIsDrawn) {
 // The frame's tool bar as the program wires it: the active chart through the shell's port.
 class ToolBarPrintTest : public ChartPrintTest {
  protected:
-  class NoView : public shell::ToolBarView {
-   public:
-    double ButtonScaleWidth(int) const override { return 360; }
-    double ButtonScaleHeight(int) const override { return 360; }
-    void DrawButtonLine(int, const shell::EdgeLine&) override {}
-    void FocusToolBox() override {}
-  };
 
   void SetUp() override {
     ChartPrintTest::SetUp();
@@ -172,7 +129,7 @@ class ToolBarPrintTest : public ChartPrintTest {
     ChartPrintTest::TearDown();
   }
 
-  NoView view;
+  testing_support::NoToolBarView view;
   shell::ToolBar bar{view};
 
  private:

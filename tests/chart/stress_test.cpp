@@ -1,35 +1,74 @@
 // Charts driven through their stages while, at every point where they let events run, a user
 // event arrives in a seeded random order: scrolls, zooms, period picks, file reloads, window
-// sizes, pane commands, closes and new charts. Run under the sanitizer build it must never
-// touch freed memory; in any build it must report no error and leave no chart busy for ever.
+// sizes, pane commands, closes, new charts and, in the fuller mix, prints and commands that
+// open a modal window. Run under the sanitizer build it must never touch freed memory; in any
+// build it must report no error, leave no chart busy for ever, and leave every pane showing
+// what a fresh full redraw of its chart draws.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <array>
 #include <fstream>
 #include <functional>
-#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "chart/core/chart_counters.h"
+#include "chart/shell_link.h"
 #include "common/files.h"
 #include "common/services.h"
 #include "common/vb.h"
 #include "platform/dialogs.h"
+#include "print/print_command.h"
+#include "selection/window/next_favorite.h"
+#include "shell/core/neighbours.h"
+#include "shell/core/shell_globals.h"
+#include "shell/core/toolbar.h"
+#include "print_support.h"
 #include "window_support.h"
 
 namespace vantaro {
 namespace {
 
 using testing_support::ChartWindowTest;
+using testing_support::RecordingPrinter;
 
-class ChartStressTest : public ChartWindowTest {
+// Kinds of injected events. The usual mix draws from the first kUsualKinds, as the runs of
+// old did (the seeds that once crashed take the same course); the fuller mix adds prints and
+// commands that open modal windows.
+enum Kind {
+  kScrollKey, kScrollKey2, kZoomButton, kPeriod, kReload, kWindowSize, kPaneCommand, kClose, kCloseAll,
+  kMinimise, kNewChart, kUsualKinds,
+  kPropertyDialog = kUsualKinds, kNextFavorite, kTickSizeBox, kPrintMenu, kPrintButton, kSaveLayout, kKinds
+};
+
+enum class Mix { Usual, WithModals };
+int KindsOf(Mix mix) { return mix == Mix::Usual ? kUsualKinds : kKinds; }
+
+// Message and input boxes that stay open a while, as a user reads them, the program running
+// on below them as under any modal window.
+class SlowDialogs : public ScriptedDialogs {
+ public:
+  std::function<void()> whileOpen;
+  int MsgBox(const std::string& prompt, int style, const std::string& title) override {
+    if (whileOpen) whileOpen();
+    return ScriptedDialogs::MsgBox(prompt, style, title);
+  }
+  std::string InputBox(const std::string& prompt, const std::string& title, const std::string& deflt) override {
+    if (whileOpen) whileOpen();
+    return ScriptedDialogs::InputBox(prompt, title, deflt);
+  }
+};
+
+class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     ChartWindowTest::SetUp();
-    auto d = std::make_unique<ScriptedDialogs>();
+    auto d = std::make_unique<SlowDialogs>();
     dialogs = d.get();
+    dialogs->whileOpen = [this] { Linger(); };
     previousDialogs_ = SetDialogs(std::move(d));
     previousLoader_ = Chart::Ports().reloadLoader;
     // Reloads read generated bars of the period and let events run as the readers do.
@@ -39,13 +78,26 @@ class ChartStressTest : public ChartWindowTest {
       for (int block = 0; block < 3; ++block) DoEvents();
       bars = MakeFixtureSeries(period, n, 11);
     };
+    previousNeighbours_ = shell::AppNeighbours();
+    const ChartEnvironment env = ChartEnv();
+    InstallChartsInShell();
+    InstallNextFavorite();
+    ChartEnv() = env;  // the test's frame stays the charts' frame
+    Globals::InitLineBreaks();
+    auto p = std::make_unique<RecordingPrinter>();
+    printer = p.get();
+    print::SetPrinter(std::move(p));
+    shell::AppNeighbours().printer = [] { return static_cast<shell::PrinterPort*>(print::Printer()); };
   }
   void TearDown() override {
     onDoEvents = nullptr;
     SetPopupMenuHook([](MenuItem&) {});
+    Chart::showNextFavorite = nullptr;
     Chart::Ports().reloadLoader = previousLoader_;
     SetDialogs(std::move(previousDialogs_));
     ChartWindowTest::TearDown();
+    shell::AppNeighbours() = previousNeighbours_;
+    print::SetPrinter(nullptr);
   }
 
   // Daily bars with a half-year gap near their end, so the strip's layout changes as it scrolls.
@@ -66,52 +118,95 @@ class ChartStressTest : public ChartWindowTest {
     if (IsOpenChart(&c)) h->SetVisible(shown);
   }
 
+  // The program runs on while a modal window is open: timers tick and windows paint, but no
+  // other window takes the user's input. None opens in the middle of a drawing stage, where
+  // the chart's drawing would wait below it, half done.
+  void Linger() {
+    ++modals;
+    for (Chart* c : OpenCharts())
+      if (c->core().StageUnderWay()) ADD_FAILURE() << "a modal window opened while a chart was in a drawing stage";
+    ++modalDepth_;
+    const int steps = static_cast<int>(rng_() % 30);
+    for (int i = 0; i < steps; ++i) Step();
+    --modalDepth_;
+  }
+
+  // A modal window as a user meets it: open a while, then answered.
+  void WhileModalIsOpen(Form& f) {
+    Linger();
+    if (!f.Loaded()) return;
+    // The print set-up's "Print" or "Cancel", a property dialog's "OK", "Apply" or "Cancel",
+    // the notice's "OK"; anything else is closed by its close box.
+    const char* answers[][3] = {{"Print", "Cancel", "Print"}, {"BtnCommand", "BtnApply", "BtnCancel"}, {"BtnOK"}};
+    for (const auto& names : answers) {
+      const char* name = names[rng_() % (names[2] ? 3 : 1)];
+      if (auto* b = f.FindAs<CommandButton>(name)) {
+        b->SendClick();
+        if (f.Loaded() && std::string(name) == "BtnApply") {
+          if (auto* ok = f.FindAs<CommandButton>("BtnCommand")) ok->SendClick();
+        }
+        if (f.Loaded()) f.Unload();
+        return;
+      }
+    }
+    f.Unload();
+  }
+
   // One user event on a random open chart (or on none, to open one).
-  void Inject(std::mt19937& rng) {
+  void Inject(Mix mix) {
+    std::mt19937& rng = rng_;
     std::vector<Chart*> open = OpenCharts();
     std::erase_if(open, [](Chart* c) { return c->Closed(); });
-    const int kind = static_cast<int>(rng() % 11);
-    if (open.empty() || kind == 10) {
+    const int kind = static_cast<int>(rng() % KindsOf(mix));
+    if (open.empty() || kind == kNewChart) {
       if (Globals::OpenChartCount < 4) {
-        ++kinds[10];
-        OpenGapped(300 + static_cast<int32_t>(rng() % 200), 150);
+        ++kinds[kNewChart];
+        const int32_t count = 300 + static_cast<int32_t>(rng() % 200);
+        // The fuller mix also opens windows of a few bars, whose indicator panes draw in fewer
+        // steps than lie between two of their yields.
+        OpenGapped(count, mix == Mix::Usual || rng() % 2 ? 150 : 8 + static_cast<int32_t>(rng() % 30));
       }
       return;
     }
     Chart& c = *open[rng() % open.size()];
-    // Counted as it is delivered: a pane that is not shown takes no command.
-    if (kind != 6 && kind != 8 && (kind != 2 || c.form().WindowState() != vbMinimized)) ++kinds[kind];
+    // The user reaches the menus and buttons only of a window on show (a chart still taking
+    // its bars is not yet).
+    if (kind >= kUsualKinds && !c.form().Visible()) return;
+    const bool minimised = c.form().WindowState() == vbMinimized;
+    // Counted as it is delivered: a pane that is not shown takes no command, a minimised
+    // window shows no buttons.
+    if (kind != kPaneCommand && kind != kCloseAll && ((kind != kZoomButton && kind != kNextFavorite) || !minimised))
+      ++kinds[kind];
     switch (kind) {
-      case 0:
-      case 1: {
+      case kScrollKey:
+      case kScrollKey2: {
         const int shifts[] = {0, vbShiftMask, vbCtrlMask};
         c.form().SendKey(rng() % 2 ? vbKeyLeft : vbKeyRight, shifts[rng() % 3]);
         break;
       }
-      case 2:
-        // The zoom buttons of the bottom tool bar, on show unless the window is minimised.
-        if (c.form().WindowState() != vbMinimized) c.BTBar(rng() % 2 ? 4 : 3).SendClick();
+      case kZoomButton:
+        if (!minimised) c.BTBar(rng() % 2 ? 4 : 3).SendClick();
         break;
-      case 3: ClickMenu(c, "MnuPUTimePeriod", "MnuTimePeriod", 2 + static_cast<int>(rng() % 3)); break;
-      case 4: {
+      case kPeriod: ClickMenu(c, "MnuPUTimePeriod", "MnuTimePeriod", 2 + static_cast<int>(rng() % 3)); break;
+      case kReload: {
         // The price file changes and the watch falls due at the next yield.
         std::ofstream(JoinPath(c.core().ppv[PPVFilePath].Text(), c.core().ppv[PPVFilename].Text()), std::ios::app)
             << "x\n";
         clock->Stall(30001);
         break;
       }
-      case 5: {
+      case kWindowSize: {
         c.form().SetWindowState(rng() % 3 == 0 ? vbMaximized : vbNormal);
         if (IsOpenChart(&c) && c.form().WindowState() == vbNormal)
           c.form().Move(0, 0, 5000 + static_cast<double>(rng() % 8000), 4000 + static_cast<double>(rng() % 5000));
         break;
       }
-      case 6: {
+      case kPaneCommand: {
         const char* items[] = {"MnuHIW", "MnuMiw", "MnuNormalize", "MnuAI"};
         paneItem = items[rng() % 4];
         PictureBox& pane = c.InnerWindow(1 + static_cast<int>(rng() % 6));
         if (!pane.Visible()) break;
-        ++kinds[6];
+        ++kinds[kPaneCommand];
         pane.SendMouseDown(vbRightButton, 0, pane.ScaleLeft() + pane.ScaleWidth() / 2,
                            pane.ScaleTop() + pane.ScaleHeight() / 2);
         if (IsOpenChart(&c) && pane.Visible())
@@ -119,74 +214,142 @@ class ChartStressTest : public ChartWindowTest {
                            pane.ScaleTop() + pane.ScaleHeight() / 2);
         break;
       }
-      case 7: c.form().Unload(vbFormControlMenu); break;
-      case 8:
+      case kClose: c.form().Unload(vbFormControlMenu); break;
+      case kCloseAll:
         if (rng() % 4 == 0) {
-          ++kinds[8];
+          ++kinds[kCloseAll];
           ClickMenu(c, "mnuFile", "MnuCloseAll");
         }
         break;
       // The window minimised; a later size or state change brings it back.
-      case 9: c.form().SetWindowState(vbMinimized); break;
+      case kMinimise: c.form().SetWindowState(vbMinimized); break;
+      // The chart's "Print ..." (the set-up dialog, then the page) and the frame's Print button
+      // (the active chart at once).
+      case kPrintMenu: ClickMenu(c, "mnuFile", "mnuPrint"); break;
+      case kPrintButton: toolBar.Press(2); break;
+      case kPropertyDialog:
+        ClickMenu(c, "MnuEdit", rng() % 2 ? "MnuchartProperties" : "MNUzqMIndicators");
+        break;
+      // The bottom tool bar's Next Favorite button.
+      case kNextFavorite:
+        if (!minimised) c.BTBar(5).SendClick();
+        break;
+      // "Save Layout as Default" and its notice.
+      case kSaveLayout: ClickMenu(c, "MnuEdit", "MnuMSLD"); break;
+      // An input box: the user cancels it.
+      case kTickSizeBox:
+        dialogs->PushCancel();
+        ClickMenu(c, "MnuEdit", "MMnuSetTickSize");
+        break;
       default: break;
     }
   }
 
-  // Runs one seed: charts opened, events injected at yields, then everything left to settle.
-  void RunSeed(uint32_t seed, int injections) {
+  // Runs one seed: charts opened, events injected at yields, then everything left to settle
+  // and every chart drawn afresh.
+  void RunSeed(uint32_t seed, Mix mix, int injections = 120) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
+    rng_.seed(seed);
     SetPopupMenuHook([this](MenuItem& menu) {
       if (menu.Name() != "MNUPUChart") return;
       if (menu.onClick) menu.onClick();
       for (auto& item : menu.Items())
         if (item->Name() == paneItem && item->Enabled()) item->Click();
     });
+    SetModalHook([this](Form& f) { WhileModalIsOpen(f); });
     int left = injections, depth = 0;
     onDoEvents = [&] {
-      if (left <= 0 || depth >= 2 || rng() % 3 != 0) return;
+      if (left <= 0) {
+        // The user's last act: windows left minimised are restored, so that every chart (and a
+        // print that waits for one to redraw) can finish.
+        for (Chart* c : OpenCharts())
+          if (IsOpenChart(c) && c->form().WindowState() == vbMinimized) c->form().SetWindowState(vbNormal);
+        return;
+      }
+      if (modalDepth_ > 0 || depth >= 2 || rng_() % 3 != 0) return;
       --left;
       ++depth;
-      Inject(rng);
+      Inject(mix);
       --depth;
     };
     OpenGapped(400, 200);
     RunUntil([&] { return left <= 0; }, 200000);
+    Step();
     onDoEvents = nullptr;
-    const bool settled = RunUntil(
-        [] {
-          for (Chart* c : OpenCharts())
-            if (!c->Closed() && c->ChartBusy()) return false;
-          return true;
-        },
-        20000);
-    EXPECT_TRUE(settled) << "a chart stayed busy";
+    const auto settled = [this] {
+      return RunUntil(
+          [] {
+            for (Chart* c : OpenCharts())
+              if (!c->Closed() && c->ChartBusy()) return false;
+            return true;
+          },
+          20000);
+    };
+    EXPECT_TRUE(settled()) << "a chart stayed busy";
+    // Whatever was put off to the program's loop has run too.
+    for (int i = 0; i < 50; ++i) Step();
+    EXPECT_TRUE(settled()) << "a chart stayed busy after the work put off";
     EXPECT_EQ(left, 0);
     // Every chart closed on the way was counted down once, however often it was closed.
     EXPECT_EQ(Globals::OpenChartCount, static_cast<int>(OpenCharts().size()));
+    // No pane was left stale: each shows what a fresh redraw of the same state draws.
+    for (Chart* c : OpenCharts())
+      if (!c->Closed() && c->form().WindowState() != vbMinimized) ExpectPanesAsFreshlyDrawn(*c);
     for (const std::string& r : reports) ADD_FAILURE() << r;
     reports.clear();
-    // Every kind of event arrived, and nothing asked the user anything.
-    for (int kind = 0; kind < 11; ++kind) EXPECT_GT(kinds[kind], 0) << "no event of kind " << kind;
-    EXPECT_TRUE(dialogs->calls().empty());
-    kinds.clear();
+    // Nothing asked the user anything but the input boxes injected.
+    for (const auto& call : dialogs->calls()) EXPECT_EQ(call.kind, "InputBox") << call.prompt;
     // One at a time, looked up afresh: an unload lets events run, and the others may go then.
     for (int left = 8; left > 0 && !OpenCharts().empty(); --left) OpenCharts().front()->ForceUnload();
     RunUntil([] { return false; }, 50);
+    SetModalHook([](Form& f) { f.Unload(); });
   }
 
-  std::map<int, int> kinds;
-  ScriptedDialogs* dialogs = nullptr;
+  // Over a run (not each seed: a seed of 120 events may miss a kind) every kind of the mix
+  // arrived; in the fuller mix modal windows opened and pages went out.
+  void ExpectEveryKindArrived(Mix mix) {
+    for (int kind = 0; kind < KindsOf(mix); ++kind)
+      EXPECT_GT(kinds[static_cast<size_t>(kind)], 0) << "no event of kind " << kind;
+    if (mix == Mix::Usual) return;
+    EXPECT_GT(printer->ended, 0);
+    EXPECT_GT(modals, 0);
+  }
+
+  std::array<int, kKinds> kinds{};
+  int modals = 0;
+  SlowDialogs* dialogs = nullptr;
+  RecordingPrinter* printer = nullptr;
+  testing_support::NoToolBarView toolBarView;
+  shell::ToolBar toolBar{toolBarView};
   std::string paneItem = "MnuHIW";
 
  private:
+  std::mt19937 rng_;
+  int modalDepth_ = 0;
   std::unique_ptr<DialogService> previousDialogs_;
   std::function<void(PPV&, PriceSeries&)> previousLoader_;
+  shell::Neighbours previousNeighbours_;
 };
 
-TEST_F(ChartStressTest, EventsAtEveryYieldNeverBreakAChart) {
-  for (uint32_t seed = 1; seed <= 8; ++seed) RunSeed(seed, 120);
+// Ten seeds a run, so that the runs go side by side; together they cover seeds 1 to 400.
+constexpr int kSeedsPerRun = 10;
+
+TEST_P(ChartStressTest, EventsAtEveryYieldNeverBreakAChart) {
+  const int first = GetParam() * kSeedsPerRun + 1;
+  for (int seed = first; seed < first + kSeedsPerRun; ++seed) RunSeed(static_cast<uint32_t>(seed), Mix::WithModals);
+  ExpectEveryKindArrived(Mix::WithModals);
 }
+
+// The usual events of the seeds that crashed in runs of old: a closed chart was destroyed
+// inside a yield while the toolkit still handled its window.
+TEST_F(ChartStressTest, SeedsThatOnceCrashedRunTheirUsualCourse) {
+  for (uint32_t seed : {186u, 348u, 383u, 387u}) RunSeed(seed, Mix::Usual);
+  ExpectEveryKindArrived(Mix::Usual);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChartStressTest, ::testing::Range(0, 40), [](const auto& info) {
+  return std::to_string(info.param * kSeedsPerRun + 1) + "to" + std::to_string((info.param + 1) * kSeedsPerRun);
+});
 
 }  // namespace
 }  // namespace vantaro

@@ -1,5 +1,5 @@
-// The tool-window tests need a Qt application; Qt's keyword macros stay out of the tests'
-// own sources, whose broker inputs have a member named like one of them.
+// Window tests that need a Qt application; Qt's keyword macros stay out of their own
+// sources (the broker inputs have a member named like one of them).
 #include <gtest/gtest.h>
 
 #include <QApplication>

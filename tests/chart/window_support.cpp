@@ -2,6 +2,7 @@
 #include "window_support.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 
 #include "chart/core/chart_counters.h"
@@ -37,9 +38,11 @@ void ChartWindowTest::SetUp() {
     reports.push_back(where + " " + std::to_string(number));
   };
   AppServices().doEvents = [this] { Step(); };
-  tempFolder = (std::filesystem::temp_directory_path() /
-                ("vantaro_chartwin_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                   .string();
+  AppServices().clockMs = [this] { return clock->NowMs(); };
+  // One folder, also for a test of a parameterised suite, whose name holds a slash.
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  tempFolder = (std::filesystem::temp_directory_path() / ("vantaro_chartwin_" + std::to_string(::getpid()) + "_" + name)).string();
   std::filesystem::create_directories(tempFolder);
   AppServices().appPath = [this] { return tempFolder; };
   Globals::OpenChartCount = 0;
@@ -68,6 +71,7 @@ void ChartWindowTest::TearDown() {
   frame.reset();
   AppServices().reportUnexpectedError = nullptr;
   AppServices().doEvents = nullptr;
+  AppServices().clockMs = nullptr;
   AppServices().appPath = nullptr;
   SetTimerEngine(std::move(previousEngine_));
   SetSettings(std::move(previousStore_));
