@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/app_folder.h"
 #include "common/files.h"
 #include "common/rtf.h"
 #include "common/services.h"
@@ -150,21 +151,25 @@ BatchRunResult RunBatchPrint(GridModel& grid, const LoadOptions& options, bool s
 
 namespace {
 
-// Merges the broker box into the combined file; the first row's document starts it.
+// Merges the broker box into the combined file; the first row's document starts it. A file
+// that cannot be written (the folder read-only or full, a folder in its place) is told once in
+// plain words and false is returned: the run stops, as every later row would fail alike.
 bool SaveRowText(BatchRunHooks& hooks, int done) {
   const std::string combined = JoinPath(AppPath(), kBrokerTextFile);
-  if (done == 0) {
-    hooks.BrokerSaveFile(combined);
-    return true;
-  }
   const std::string added = JoinPath(AppPath(), kBrokerText2File);
-  hooks.BrokerSaveFile(added);
-  std::string error;
-  if (!MergeRtfFiles(combined, added, error)) {
-    ReportUnexpectedError(kSummaryWhere, kErrPathFileAccess, error);
-    return false;
+  const std::string& target = done == 0 ? combined : added;
+  std::string failed;
+  try {
+    hooks.BrokerSaveFile(target);
+  } catch (const VbError&) {
+    failed = target;
   }
-  return true;
+  std::string error;
+  if (failed.empty() && done != 0 && !MergeRtfFiles(combined, added, error)) failed = combined;
+  if (failed.empty()) return true;
+  MsgBox(SaveFailedText("The combined broker instructions could not be saved", failed), vbOKOnly | vbExclamation,
+         "Warning:");
+  return false;
 }
 
 }  // namespace
@@ -186,6 +191,7 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
   hooks.SetLocked(true);
   hooks.SetBrokerWindowOpen(true);
   bool brokerOpened = false;
+  bool saveFailed = false;  // told already: no "No securites were found." after it
   Try([&] { hooks.BrokerSetVisible(false); });
   PPV request;
   WalkRows(grid, kSummaryWhere, hooks, true, [&](int row, bool& stop) {
@@ -200,13 +206,12 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
         }
         if (ready) {
           Try([&] { hooks.GetCurrentBrokerWindow(); });
-          bool saved = false;
-          try {
-            saved = SaveRowText(hooks, result.done);
-          } catch (const VbError& e) {
-            ReportUnexpectedError(kSummaryWhere, e.number());
+          if (SaveRowText(hooks, result.done)) {
+            ++result.done;
+          } else {
+            stop = true;
+            saveFailed = true;
           }
-          if (saved) ++result.done;
           Try([&] { hooks.BrokerSetVisible(false); });
         }
         Try([&] { hooks.CloseRowChart(); });
@@ -234,8 +239,10 @@ BatchRunResult RunSummary(GridModel& grid, const LoadOptions& options, bool sear
   } else {
     Try([&] { hooks.BrokerSetVisible(false); });
   }
-  const BatchMessage m = SummaryRunMessage(result.done);
-  MsgBox(m.text, vbOKOnly, m.title);
+  if (!saveFailed || result.done != 0) {
+    const BatchMessage m = SummaryRunMessage(result.done);
+    MsgBox(m.text, vbOKOnly, m.title);
+  }
   hooks.SetFramePointer(0);
   if (series.UBoundC() >= 1) {
     hooks.SetLocked(false);

@@ -3,8 +3,10 @@
 // and close every highlighted row, whatever state the charts open in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "chart/chart_registry.h"
 #include "chart/chart_window.h"
@@ -12,6 +14,7 @@
 #include "common/vb.h"
 #include "common/vb_error.h"
 #include "engine/broker/broker_window.h"
+#include "../common/full_disk.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/pixel_surface.h"
@@ -215,6 +218,64 @@ TEST_F(BatchChartsTest, SummaryClosesEveryChartAndShowsTheInstructionsNewestFirs
   EXPECT_TRUE(fs::exists(fs::path(tempFolder) / "brokertext2.rtf"));
   EXPECT_EQ(messages.back(), "The 2 selected securites have been processed.");
   EXPECT_FALSE(LoadWindowShown());
+}
+
+// A summary whose files cannot be written in the program folder (a folder in the place of
+// either file, or a folder on a full disk) says so once, in plain words naming what could not
+// be written, stops, and shows what was joined before; never the unexpected-error report.
+TEST_F(BatchChartsTest, ASummaryThatCannotWriteItsFilesSaysSoOnceAndStops) {
+  struct Case {
+    const char* blocked;  // a folder planted in the place of this file; none: the disk is full
+    const char* told;     // what the one warning names
+    int done;
+  };
+  const std::string folder = tempFolder + " cannot be written";
+  for (const Case& c : {Case{"brokertext.rtf", "brokertext.rtf could not be written", 0},
+                        Case{"brokertext2.rtf", "brokertext2.rtf could not be written", 1},
+                        Case{nullptr, folder.c_str(), 0}}) {
+    SCOPED_TRACE(c.blocked ? c.blocked : "full disk");
+    fs::remove_all(fs::path(tempFolder) / "brokertext.rtf");
+    fs::remove_all(fs::path(tempFolder) / "brokertext2.rtf");
+    if (c.blocked) fs::create_directories(fs::path(tempFolder) / c.blocked / "kept");
+    messages.clear();
+    reports.clear();
+    ShowLoadWindow(*frame);
+    LoadWindow& w = LoadWindow::Instance();
+    ClickRow(1, 0);
+    ClickRow(3, vbShiftMask);
+    const std::string first = Trim(w.Rows().Row(1)[kColSecurity]);
+    {
+      std::optional<testing::FullDisk> full;
+      if (!c.blocked) full.emplace();
+      w.form().FindAs<CommandButton>("BtnExtra2")->SendClick();
+      RunUntilIdle();
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    const auto warnings = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+      return m.rfind("The combined broker instructions could not be saved", 0) == 0;
+    });
+    EXPECT_EQ(warnings, 1) << "once for the run, not once a row";
+    for (const auto& m : messages) EXPECT_EQ(m.find("contact us"), std::string::npos) << m;
+    const auto told = std::find_if(messages.begin(), messages.end(),
+                                   [&](const std::string& m) { return m.find(c.told) != std::string::npos; });
+    EXPECT_NE(told, messages.end()) << (messages.empty() ? "" : messages.front());
+    EXPECT_TRUE(OpenCharts().empty());
+    BrokerWindow& bw = BrokerWindow::Get();
+    if (c.done == 0) {
+      EXPECT_FALSE(bw.Visible());
+      EXPECT_EQ(std::count(messages.begin(), messages.end(), "No securites were found."), 0)
+          << "the warning said what happened";
+    } else {
+      EXPECT_TRUE(bw.Visible());
+      EXPECT_NE(bw.Text().find(first), std::string::npos) << bw.Text();
+      EXPECT_EQ(messages.back(), "The selected security has been processed.");
+    }
+    if (c.blocked) {
+      EXPECT_TRUE(fs::exists(fs::path(tempFolder) / c.blocked / "kept"));
+    }
+    LoadWindow::Destroy();
+    BrokerWindow::Destroy();
+  }
 }
 
 // "&Open" loads each highlighted row and hands the bars to a new chart, which keeps them as
