@@ -1,6 +1,7 @@
 #include "dateaxis/boundaries.h"
 
 #include <cctype>
+#include <limits>
 
 #include "common/vb.h"
 #include "common/vb_error.h"
@@ -23,15 +24,26 @@ int32_t BoundaryList::operator[](int32_t i) const {
   return a_[static_cast<size_t>(i)];
 }
 
-void BoundaryList::Add(int32_t bar) {
-  a_.push_back(bar);
-  a_[0] = Count();
-}
-
 namespace {
 using L = DateLevel;
 constexpr DateLevel kAll[] = {L::Minute, L::FiveMinute, L::FifteenMinute, L::Hour, L::Day,   L::Week,
                               L::Month,  L::Quarter,    L::Year,          L::Decade, L::Century};
+
+// Seconds of a non-negative day fraction times 86400, rounded half away from zero as SplitDay
+// rounds them (the fraction after the truncation is exact).
+inline int RoundedSeconds(double x) {
+  const auto t = static_cast<int>(x);
+  return t + (x - t >= 0.5 ? 1 : 0);
+}
+
+// The whole day SplitDay gives a date of 0 or more; no number for any other date, so that the
+// bar after it takes the full split.
+double ClockDay(double date) {
+  double day = 0;
+  int s = 0;
+  if (!(date >= 0) || !SplitDay(date, day, s)) return std::numeric_limits<double>::quiet_NaN();
+  return day;
+}
 }  // namespace
 
 std::span<const DateLevel> ScannedLevels(std::string_view periodCode, BoundaryTarget target) {
@@ -70,13 +82,31 @@ DateBoundarySet BuildDateBoundaries(const PPV& ppv, const std::vector<double>& d
   // Within one calendar day only the levels of the time of day can begin a period.
   size_t timeLevels = 0;
   while (timeLevels < levels.size() && levels[timeLevels] <= DateLevel::Hour) ++timeLevels;
+  const std::span<const DateLevel> timeOfDay = levels.first(timeLevels);
   DateFieldsInOrder fields;
   CalendarFields prev = fields.Of(d[static_cast<size_t>(first - 1)]);
+  double dayStart = ClockDay(d[static_cast<size_t>(first - 1)]);
   for (int32_t i = first; i <= last; ++i) {
-    const CalendarFields cur = fields.Of(d[static_cast<size_t>(i)]);
+    const double date = d[static_cast<size_t>(i)];
+    // A bar on the day of the bar before it splits its time of day without the calendar.
+    if (date >= dayStart && date < dayStart + 1) {
+      const int s = RoundedSeconds((date - dayStart) * 86400.0);
+      if (s < 86400) {
+        CalendarFields cur = prev;
+        cur.hour = s / 3600;
+        cur.minute = (s / 60) % 60;
+        for (DateLevel l : timeOfDay) {
+          if (LevelValue(prev, l) != LevelValue(cur, l)) set[l].Add(i);
+        }
+        prev = cur;
+        continue;
+      }
+    }
+    dayStart = ClockDay(date);
+    const CalendarFields cur = fields.Of(date);
     const bool sameDay = cur.day == prev.day && cur.week == prev.week && cur.month == prev.month &&
                          cur.quarter == prev.quarter && cur.year == prev.year;
-    for (DateLevel l : sameDay ? levels.first(timeLevels) : levels) {
+    for (DateLevel l : sameDay ? timeOfDay : levels) {
       if (LevelValue(prev, l) != LevelValue(cur, l)) set[l].Add(i);
     }
     prev = cur;

@@ -31,7 +31,10 @@ class BoundaryList {
   // Elements 0..Count(), element 0 being the count.
   const std::vector<int32_t>& Array() const { return a_; }
 
-  void Add(int32_t bar);
+  void Add(int32_t bar) {
+    a_.push_back(bar);
+    a_[0] = Count();
+  }
   void Reserve(size_t n) { a_.reserve(n + 1); }
   void ShrinkToFit() { a_.shrink_to_fit(); }
   bool operator==(const BoundaryList&) const = default;

@@ -31,6 +31,8 @@ TEST(BuildDateBoundaries, EveryBarComparedByItsOwnFields) {
   for (int i = 0; i < 400; ++i) d.push_back(At(2020, 1, 3) - 0.4 / 86400 + (i % 4) * 0.2 / 86400);
   for (int i = 0; i < 300; ++i) d.push_back(-700.0 - i * 0.37);              // before 30 Dec 1899
   for (int i = 0; i < 300; ++i) d.push_back(At(2021, 6, 1, 9, 30) + i % 40);  // one time, many days
+  for (int i = 0; i < 200; ++i) d.push_back(At(2021, 7, 1, 23, 59) + (i % 130) * 0.5 / 86400);  // half seconds
+  for (int i = 0; i < 200; ++i) d.push_back(-1.0 + (i % 50) * 0.3 / 1440);   // the day before 30 Dec 1899
   uint32_t r = 12345;
   for (int i = 0; i < 3000; ++i) {
     r = r * 1664525u + 1013904223u;
@@ -38,20 +40,21 @@ TEST(BuildDateBoundaries, EveryBarComparedByItsOwnFields) {
   }
   d.insert(d.end(), {d.back(), d.back(), std::nan(""), d.back(), HUGE_VAL, -1.5, -1.25, 0.999999999});
   const auto last = static_cast<int32_t>(d.size()) - 1;
+  for (const char* period : {"n", "h"})
   for (const auto target : {BoundaryTarget::Screen, BoundaryTarget::Paper})
     for (const int32_t from : {1, 2, 1777}) {
-      const DateBoundarySet set = BuildDateBoundaries(MakePPV("n", from, last), d, target);
+      const DateBoundarySet set = BuildDateBoundaries(MakePPV(period, from, last), d, target);
       DateBoundarySet each;
       const int32_t first = target == BoundaryTarget::Screen && from == 1 ? 2 : from;
       for (int32_t i = first; i <= last; ++i) {
         const CalendarFields before = DateFields(d[static_cast<size_t>(i - 1)]);
         const CalendarFields at = DateFields(d[static_cast<size_t>(i)]);
-        for (const DateLevel l : ScannedLevels("n", target))
+        for (const DateLevel l : ScannedLevels(period, target))
           if (LevelValue(before, l) != LevelValue(at, l)) each[l].Add(i);
       }
       for (int l = 1; l <= kLevelCount; ++l) {
         const auto level = static_cast<DateLevel>(l);
-        EXPECT_EQ(Bars(set[level]), Bars(each[level])) << "level " << l << " from " << from;
+        EXPECT_EQ(Bars(set[level]), Bars(each[level])) << period << " level " << l << " from " << from;
       }
     }
 }
