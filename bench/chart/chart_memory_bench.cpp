@@ -104,13 +104,3 @@ BENCHMARK(BM_ChartScroll300BarWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantaro
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  vantaro::InstallQtServices();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -113,13 +113,3 @@ BENCHMARK(BM_RadarStrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantaro
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  vantaro::InstallQtServices();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

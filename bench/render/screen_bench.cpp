@@ -132,13 +132,3 @@ void BM_SixPanes100kBars_OnScreen(benchmark::State& st) {
 BENCHMARK(BM_SixPanes100kBars_OnScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  InstallQtServices();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -66,13 +66,3 @@ BENCHMARK(BM_ShownListMemoryPerRow)->Arg(100000)->Iterations(1)->Unit(benchmark:
 
 }  // namespace
 }  // namespace vantaro
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  vantaro::InstallQtServices();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
