@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_list.h"
@@ -166,6 +167,11 @@ class LiteralFilesTest : public testing::PipelineTest {
   std::filesystem::path root;
 };
 
+// The columns a list builder fills, by column number.
+void ExpectColumns(const FileListRow& row, std::initializer_list<std::pair<size_t, std::string>> columns) {
+  for (const auto& [column, text] : columns) EXPECT_EQ(row[column], text) << "column " << column;
+}
+
 double Day(int y, int m, int d) { return DateSerial(y, m, d); }
 double Minute(int y, int m, int d, int hh, int mm) { return DateSerial(y, m, d) + TimeSerial(hh, mm, 0); }
 
@@ -235,18 +241,15 @@ TEST_F(LiteralFilesTest, MetaStockIndexAndDailyAndIntradayRecords) {
 
   const FileList list = Scan(dir);
   ASSERT_EQ(list.RowCount(), 2);
-  const FileListRow& row = list.Row(1);
-  EXPECT_EQ(row[1], "ACME CORP       ");
-  EXPECT_EQ(row[2], "D");
-  EXPECT_EQ(row[4], "ACME          ");
-  EXPECT_EQ(row[5], "31-Dec-1999");
-  EXPECT_EQ(row[6], "03-Jan-2000");
-  EXPECT_EQ(row[8], "MS");
-  EXPECT_EQ(row[9], "F1.DAT");
-  EXPECT_EQ(row[10], "7");
-  EXPECT_EQ(list.Row(2)[2], "I");
-  EXPECT_EQ(list.Row(2)[9], "F2.DAT");
-  EXPECT_EQ(list.Row(2)[10], "8");
+  ExpectColumns(list.Row(1), {{1, "ACME CORP       "},
+                              {2, "D"},
+                              {4, "ACME          "},
+                              {5, "31-Dec-1999"},
+                              {6, "03-Jan-2000"},
+                              {8, "MS"},
+                              {9, "F1.DAT"},
+                              {10, "7"}});
+  ExpectColumns(list.Row(2), {{2, "I"}, {9, "F2.DAT"}, {10, "8"}});
 
   PriceSeries raw, shown;
   PPV request;
@@ -257,8 +260,9 @@ TEST_F(LiteralFilesTest, MetaStockIndexAndDailyAndIntradayRecords) {
              {{Day(1999, 12, 31), 12.5, 13.25, 12, 13, 15000}, {Day(2000, 1, 3), 13, 13.25, 12.25, 12.5, 12000}});
 
   Load(list, 2, raw, shown, request, kMinute);
-  ExpectBars(shown, request,
-             {{Minute(2000, 1, 3, 9, 30), 11.5, 12, 11, 11.5, 300}, {Minute(2000, 1, 3, 9, 35), 11.5, 12.25, 11, 12, 300}});
+  ExpectBars(
+      shown, request,
+      {{Minute(2000, 1, 3, 9, 30), 11.5, 12, 11, 11.5, 300}, {Minute(2000, 1, 3, 9, 35), 11.5, 12.25, 11, 12, 300}});
   ExpectQuiet();
 }
 
@@ -301,8 +305,10 @@ TEST_F(LiteralFilesTest, CsiIndexAndRecordsOfDecimalAndFractionalPriceCodes) {
       shift -= 2;
     }
     p.At(o + 29, {top});
-    p.At(o + 17, {static_cast<uint8_t>(a & 0xFF), static_cast<uint8_t>((a >> 8) & 0xFF), static_cast<uint8_t>(a >> 16)});
-    p.At(o + 23, {static_cast<uint8_t>(b & 0xFF), static_cast<uint8_t>((b >> 8) & 0xFF), static_cast<uint8_t>(b >> 16)});
+    p.At(o + 17,
+         {static_cast<uint8_t>(a & 0xFF), static_cast<uint8_t>((a >> 8) & 0xFF), static_cast<uint8_t>(a >> 16)});
+    p.At(o + 23,
+         {static_cast<uint8_t>(b & 0xFF), static_cast<uint8_t>((b >> 8) & 0xFF), static_cast<uint8_t>(b >> 16)});
   };
   Poke f1(32 * 4);
   f1.At(4, mbf::k4);
@@ -319,17 +325,15 @@ TEST_F(LiteralFilesTest, CsiIndexAndRecordsOfDecimalAndFractionalPriceCodes) {
 
   const FileList list = Scan(dir);
   ASSERT_EQ(list.RowCount(), 2);
-  EXPECT_EQ(list.Row(1)[1], "ACME CSI");
-  EXPECT_EQ(list.Row(1)[2], "S");
-  EXPECT_EQ(list.Row(1)[3], "03/99");
-  EXPECT_EQ(list.Row(1)[4], "ACMECS");
-  EXPECT_EQ(list.Row(1)[5], "05-Jan-1999");
-  EXPECT_EQ(list.Row(1)[6], "06-Jan-1999");
-  EXPECT_EQ(list.Row(1)[9], "F001.DTA");
-  EXPECT_EQ(list.Row(1)[10], " 2");
-  EXPECT_EQ(list.Row(2)[4], "US");
-  EXPECT_EQ(list.Row(2)[9], "F002.DTA");
-  EXPECT_EQ(list.Row(2)[10], "-4");
+  ExpectColumns(list.Row(1), {{1, "ACME CSI"},
+                              {2, "S"},
+                              {3, "03/99"},
+                              {4, "ACMECS"},
+                              {5, "05-Jan-1999"},
+                              {6, "06-Jan-1999"},
+                              {9, "F001.DTA"},
+                              {10, " 2"}});
+  ExpectColumns(list.Row(2), {{4, "US"}, {9, "F002.DTA"}, {10, "-4"}});
 
   PriceSeries raw, shown;
   PPV request;
@@ -348,8 +352,8 @@ TEST_F(LiteralFilesTest, CsiIndexAndRecordsOfDecimalAndFractionalPriceCodes) {
   Load(list, 2, raw, shown, request);
   ExpectRaw(raw, 1, Day(1999, 1, 5), 98265625, 99000000, 98250000, 98500000, 100);
   EXPECT_EQ(Settings().GetSetting("NonDecimal", "T-BOND", "?"), "64");
-  ExpectBars(shown, request, {{Day(1999, 1, 5), 98.265625, 99, 98.25, 98.5, 100},
-                              {Day(1999, 1, 6), 98.5, 98.625, 98, 98.125, 200}});
+  ExpectBars(shown, request,
+             {{Day(1999, 1, 5), 98.265625, 99, 98.25, 98.5, 100}, {Day(1999, 1, 6), 98.5, 98.625, 98, 98.125, 200}});
   ExpectQuiet();
 }
 
@@ -402,24 +406,22 @@ TEST_F(LiteralFilesTest, AiqIndexHeaderAndPackedAndWholeUnitRecords) {
 
   const FileList list = Scan(dir);
   ASSERT_EQ(list.RowCount(), 2);
-  EXPECT_EQ(list.Row(1)[1], "INTL BUS MACH");
-  EXPECT_EQ(list.Row(1)[4], "IBM");
-  EXPECT_EQ(list.Row(1)[5], "31-Dec-1997");
-  EXPECT_EQ(list.Row(1)[6], "02-Jan-1998");
-  EXPECT_EQ(list.Row(1)[8], "AIQ");
-  EXPECT_EQ(list.Row(1)[9], "IBM.DTA");
+  ExpectColumns(list.Row(1),
+                {{1, "INTL BUS MACH"}, {4, "IBM"}, {5, "31-Dec-1997"}, {6, "02-Jan-1998"}, {8, "AIQ"}, {9, "IBM.DTA"}});
 
   PriceSeries raw, shown;
   PPV request;
   Load(list, 1, raw, shown, request);
   ExpectRaw(raw, 1, Day(1997, 12, 31), 232500, 237500, 227500, 235000, 50000);
-  ExpectBars(shown, request, {{Day(1997, 12, 31), 23.25, 23.75, 22.75, 23.5, 50000},
-                              {Day(1998, 1, 1), 23.5, 24, 23.25, 23.75, 60000},
-                              {Day(1998, 1, 2), 23.75, 24.25, 23.5, 24, 70000}});
+  ExpectBars(shown, request,
+             {{Day(1997, 12, 31), 23.25, 23.75, 22.75, 23.5, 50000},
+              {Day(1998, 1, 1), 23.5, 24, 23.25, 23.75, 60000},
+              {Day(1998, 1, 2), 23.75, 24.25, 23.5, 24, 70000}});
   Load(list, 2, raw, shown, request);
-  ExpectBars(shown, request, {{Day(1997, 12, 31), 57, 58, 56, 57, 1000},
-                              {Day(1998, 1, 1), 58, 59, 57, 58, 1000},
-                              {Day(1998, 1, 2), 59, 60, 58, 59, 1000}});
+  ExpectBars(shown, request,
+             {{Day(1997, 12, 31), 57, 58, 56, 57, 1000},
+              {Day(1998, 1, 1), 58, 59, 57, 58, 1000},
+              {Day(1998, 1, 2), 59, 60, 58, 59, 1000}});
   ExpectQuiet();
 }
 
@@ -446,7 +448,7 @@ TEST_F(LiteralFilesTest, KrTechToolsAndKvsRecords) {
   for (size_t r = 1; r <= 2; ++r) {
     const size_t o = 16 * r;
     tt.At(o, {static_cast<uint8_t>(110 + r), 1});  // day 367: 1 January 1901
-    tt.U16(o + 2, 1235);                            // 123 5/8
+    tt.U16(o + 2, 1235);                           // 123 5/8
     tt.U16(o + 4, 1236);
     tt.U16(o + 6, 1230);
     tt.U16(o + 8, 1234);
@@ -486,32 +488,28 @@ TEST_F(LiteralFilesTest, KrTechToolsAndKvsRecords) {
 
   const FileList list = Scan(dir);
   ASSERT_EQ(list.RowCount(), 3);  // KR (slot 3), TechTools (slot 9), KVS (slot 13)
-  EXPECT_EQ(list.Row(1)[1], "KRX");
-  EXPECT_EQ(list.Row(1)[5], "01-Jan-1984");
-  EXPECT_EQ(list.Row(1)[6], "02-Jan-1984");
-  EXPECT_EQ(list.Row(1)[9], "KRX.PRO");
-  EXPECT_EQ(list.Row(2)[1], "TTX");
-  EXPECT_EQ(list.Row(2)[5], "01-Jan-1901");
-  EXPECT_EQ(list.Row(2)[6], "02-Jan-1901");
-  EXPECT_EQ(list.Row(2)[9], "TTX.ttd");
-  EXPECT_EQ(list.Row(3)[1], "Kvx");
-  EXPECT_EQ(list.Row(3)[4], "");
-  EXPECT_EQ(list.Row(3)[5], FormatDateDMY(Day(1920, 1, 1) + 29001));
-  EXPECT_EQ(list.Row(3)[6], FormatDateDMY(Day(1920, 1, 1) + 29000 + kBars));
-  EXPECT_EQ(list.Row(3)[9], "Kvx.KVS");
+  ExpectColumns(list.Row(1), {{1, "KRX"}, {5, "01-Jan-1984"}, {6, "02-Jan-1984"}, {9, "KRX.PRO"}});
+  ExpectColumns(list.Row(2), {{1, "TTX"}, {5, "01-Jan-1901"}, {6, "02-Jan-1901"}, {9, "TTX.ttd"}});
+  ExpectColumns(list.Row(3), {{1, "Kvx"},
+                              {4, ""},
+                              {5, FormatDateDMY(Day(1920, 1, 1) + 29001)},
+                              {6, FormatDateDMY(Day(1920, 1, 1) + 29000 + kBars)},
+                              {9, "Kvx.KVS"}});
 
   PriceSeries raw, shown;
   PPV request;
   Load(list, 1, raw, shown, request);
   ExpectRaw(raw, 1, Day(1984, 1, 1), 123456, 125000, 122500, 123750, 1500);
   EXPECT_EQ(raw.V[2], 1502);
-  ExpectBars(shown, request, {{Day(1984, 1, 1), 12.3456, 12.5, 12.25, 12.375, 1500},
-                              {Day(1984, 1, 2), 12.3456, 13.5, 12.25, 13.375, 1502}});
+  ExpectBars(
+      shown, request,
+      {{Day(1984, 1, 1), 12.3456, 12.5, 12.25, 12.375, 1500}, {Day(1984, 1, 2), 12.3456, 13.5, 12.25, 13.375, 1502}});
 
   Load(list, 2, raw, shown, request);
   ExpectRaw(raw, 1, Day(1901, 1, 1), 1236250, 1237500, 1230000, 1235000, 10000);
-  ExpectBars(shown, request, {{Day(1901, 1, 1), 123.625, 123.75, 123, 123.5, 10000},
-                              {Day(1901, 1, 2), 123.625, 123.75, 123, 123.5, 10000}});
+  ExpectBars(
+      shown, request,
+      {{Day(1901, 1, 1), 123.625, 123.75, 123, 123.5, 10000}, {Day(1901, 1, 2), 123.625, 123.75, 123, 123.5, 10000}});
 
   Load(list, 3, raw, shown, request);
   ASSERT_EQ(raw.BarCount(), kBars);
@@ -553,19 +551,16 @@ TEST_F(LiteralFilesTest, TeleChartIndexAndRecords) {
 
   const FileList list = Scan(dir);
   ASSERT_EQ(list.RowCount(), 1);
-  EXPECT_EQ(list.Row(1)[1], "INTL BUSINESS MACHINES");
-  EXPECT_EQ(list.Row(1)[4], "IBM");
-  EXPECT_EQ(list.Row(1)[5], "05-Jan-1999");
-  EXPECT_EQ(list.Row(1)[6], "06-Jan-1999");
-  EXPECT_EQ(list.Row(1)[8], "TC");
-  EXPECT_EQ(list.Row(1)[9], "IBM.NDX");
+  ExpectColumns(
+      list.Row(1),
+      {{1, "INTL BUSINESS MACHINES"}, {4, "IBM"}, {5, "05-Jan-1999"}, {6, "06-Jan-1999"}, {8, "TC"}, {9, "IBM.NDX"}});
 
   PriceSeries raw, shown;
   PPV request;
   Load(list, 1, raw, shown, request);
   ExpectRaw(raw, 1, Day(1999, 1, 5), 1015000, 1020000, 1005000, 1017500, 12000);
-  ExpectBars(shown, request, {{Day(1999, 1, 5), 101.5, 102, 100.5, 101.75, 12000},
-                              {Day(1999, 1, 6), 101.75, 102.5, 101, 102, 12001}});
+  ExpectBars(shown, request,
+             {{Day(1999, 1, 5), 101.5, 102, 100.5, 101.75, 12000}, {Day(1999, 1, 6), 101.75, 102.5, 101, 102, 12001}});
   ExpectQuiet();
 }
 
@@ -598,19 +593,17 @@ TEST_F(LiteralFilesTest, OmegaIndexAndRecords) {
 
   const FileList list = Scan(dir);
   ASSERT_EQ(list.RowCount(), 1);
-  EXPECT_EQ(list.Row(1)[1], "ACME OMEGA");
-  EXPECT_EQ(list.Row(1)[4], "ACMO");
-  EXPECT_EQ(list.Row(1)[5], "24-Jul-1998");
-  EXPECT_EQ(list.Row(1)[6], "25-Jul-1998");
-  EXPECT_EQ(list.Row(1)[8], "OD35");
-  EXPECT_EQ(list.Row(1)[9], "A0000012.ORD");
+  ExpectColumns(
+      list.Row(1),
+      {{1, "ACME OMEGA"}, {4, "ACMO"}, {5, "24-Jul-1998"}, {6, "25-Jul-1998"}, {8, "OD35"}, {9, "A0000012.ORD"}});
 
   PriceSeries raw, shown;
   PPV request;
   Load(list, 1, raw, shown, request);
   ExpectRaw(raw, 1, Day(1998, 7, 24), 1015000, 1030000, 1005000, 1017500, 1000000);
-  ExpectBars(shown, request, {{Day(1998, 7, 24), 101.5, 103, 100.5, 101.75, 1000000},
-                              {Day(1998, 7, 25), 101.5, 104, 100.5, 101.75, 2000000}});
+  ExpectBars(
+      shown, request,
+      {{Day(1998, 7, 24), 101.5, 103, 100.5, 101.75, 1000000}, {Day(1998, 7, 25), 101.5, 104, 100.5, 101.75, 2000000}});
   ExpectQuiet();
 }
 
@@ -622,11 +615,7 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
             "\"IBM\",\"05/01/1998\",\"09:35\",101.75,102.25,101.5,102,13000\r\n");
   FileList list = Scan(tsl);
   ASSERT_EQ(list.RowCount(), 1);
-  EXPECT_EQ(list.Row(1)[1], "IBM");
-  EXPECT_EQ(list.Row(1)[2], "n");
-  EXPECT_EQ(list.Row(1)[5], "05-Jan-1998");
-  EXPECT_EQ(list.Row(1)[9], "IBM.EWO");
-  EXPECT_EQ(list.Row(1)[11], "2");
+  ExpectColumns(list.Row(1), {{1, "IBM"}, {2, "n"}, {5, "05-Jan-1998"}, {9, "IBM.EWO"}, {11, "2"}});
   PriceSeries raw, shown;
   PPV request;
   Load(list, 1, raw, shown, request);
@@ -646,15 +635,13 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
   WriteText(ts / "acmt.hqt", report);
   list = Scan(ts);
   ASSERT_EQ(list.RowCount(), 1);
-  EXPECT_EQ(list.Row(1)[1], "ACME TELESCAN");
-  EXPECT_EQ(list.Row(1)[4], "ACMT");
-  EXPECT_EQ(list.Row(1)[5], "02-Jan-1998");
-  EXPECT_EQ(list.Row(1)[6], "06-Jan-1998");
-  EXPECT_EQ(list.Row(1)[9], "ACMT.hqt");
+  ExpectColumns(list.Row(1),
+                {{1, "ACME TELESCAN"}, {4, "ACMT"}, {5, "02-Jan-1998"}, {6, "06-Jan-1998"}, {9, "ACMT.hqt"}});
   Load(list, 1, raw, shown, request);
   ExpectRaw(raw, 1, Day(1998, 1, 2), 12345000, 12400000, 12302500, 12380000, 12500);
-  ExpectBars(shown, request, {{Day(1998, 1, 2), 1234.5, 1240, 1230.25, 1238, 12500},
-                              {Day(1998, 1, 6), 1238, 1245.5, 1236, 1240.75, 9000}});
+  ExpectBars(
+      shown, request,
+      {{Day(1998, 1, 2), 1234.5, 1240, 1230.25, 1238, 12500}, {Day(1998, 1, 6), 1238, 1245.5, 1236, 1240.75, 9000}});
 
   // A text file through a layout of the program folder's ASCIIDef.txt: date (yymmdd), open,
   // high, low, close, volume, comma-separated, prices in 64ths after a caret.
@@ -667,14 +654,12 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
   LoadRoutines::InitASCIIType();
   list = Scan(txt);
   ASSERT_EQ(list.RowCount(), 1);
-  EXPECT_EQ(list.Row(1)[1], "ACMX");
-  EXPECT_EQ(list.Row(1)[5], "05-Jan-1998");
-  EXPECT_EQ(list.Row(1)[6], "06-Jan-1998");
-  EXPECT_EQ(list.Row(1)[11], "0");
+  ExpectColumns(list.Row(1), {{1, "ACMX"}, {5, "05-Jan-1998"}, {6, "06-Jan-1998"}, {11, "0"}});
   Load(list, 1, raw, shown, request);
   ExpectRaw(raw, 1, Day(1998, 1, 5), 1012500, 1020000, 1005000, 1017500, 12000);
-  ExpectBars(shown, request, {{Day(1998, 1, 5), 101.25, 102, 100.5, 101.75, 12000},
-                              {Day(1998, 1, 6), 101.75, 102.5, 101.5, 102, 12500}});
+  ExpectBars(
+      shown, request,
+      {{Day(1998, 1, 5), 101.25, 102, 100.5, 101.75, 12000}, {Day(1998, 1, 6), 101.75, 102.5, 101.5, 102, 12500}});
   ExpectQuiet();
 }
 
