@@ -721,5 +721,91 @@ TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
   ExpectQuiet();
 }
 
+// Editors and spreadsheets leave lines of blanks or tabs alone, mostly after the last data line.
+// Each text source lists and loads a file with such lines (each "@" below) as it does the same
+// file with empty lines in their place: the dates of the list, the start row and the bars.
+TEST_F(LiteralFilesTest, LinesOfBlanksAloneReadAsEmptyLines) {
+  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
+  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
+  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n" + std::string(63, '-') + "\r\n";
+  report += "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n@\r\n";
+  report += "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n@\r\n";
+  struct Case {
+    const char* what;
+    const char* file;
+    int delimiter, startRow, merge, dateFormat;  // of the layout, for text files (date format -1: no layout)
+    std::string text;                            // "@" where a line of blanks stands
+    std::string blanks;                          // what stands there
+    const char *first, *last;                    // the dates listed
+    int32_t bars;
+  } cases[] = {
+      {"trailing blank line, yymmdd dates", "a.txt", 0, 1, 0, 0,
+       "980105,101.25,102,100.5,101.75,12000\r\n980106,101.75,102.5,101.5,102,12500\r\n@\r\n", "   ", "05-Jan-1998",
+       "06-Jan-1998", 2},
+      {"trailing blank line without a line end, ddmmmyy dates", "a.txt", 0, 1, 0, 6,
+       "05-Jan-98,101.25,102,100.5,101.75,12000\r\n06-Jan-98,101.75,102.5,101.5,102,12500\r\n@", " ", "05-Jan-1998",
+       "06-Jan-1998", 2},
+      {"blank line between the header and the data, start row 2", "a.txt", 0, 2, 0, 0,
+       "Date,Open,High,Low,Close,Volume\n@\n980105,101.25,102,100.5,101.75,12000\n980106,101.75,102.5,101.5,102,"
+       "12500\n",
+       "  ", "05-Jan-1998", "06-Jan-1998", 2},
+      {"tabs only, tab-delimited", "a.txt", 2, 1, 0, 0,
+       "980105\t101.25\t102\t100.5\t101.75\t12000\r\n@\r\n980106\t101.75\t102.5\t101.5\t102\t12500\r\n@\r\n",
+       "\t\t\t\t\t", "05-Jan-1998", "06-Jan-1998", 2},
+      {"blanks ended by a lone CR in CR LF text", "a.txt", 0, 1, 0, 0,
+       "980105,101.25,102,100.5,101.75,12000\r\n980106,101.75,102.5,101.5,102,12500\r\n@\r\n", " \t\r",
+       "05-Jan-1998", "06-Jan-1998", 2},
+      {"blank-delimited and merged, header and start row 2", "a.txt", 1, 2, 1, 0,
+       "Date Open High Low Close Volume\r\n@\r\n980105  101.25 102 100.5  101.75 12000\r\n@\r\n980106 101.75 "
+       "102.5 101.5 102 12500\r\n@\r\n",
+       "      ", "05-Jan-1998", "06-Jan-1998", 2},
+      {"Telescan report", "acmt.hqt", 0, 0, 0, -1, report, "\t \t", "02-Jan-1998", "06-Jan-1998", 2},
+      {"TradeStation Link export", "ibm.ewo", 0, 0, 0, -1,
+       "IBM,05/01/1998,09:30,101.5,102,100.5,101.75,12000\r\n@\r\nIBM,06/01/1998,09:30,101.75,102,101,101.5,9000\r\n"
+       "@\r\n",
+       " \t ", "05-Jan-1998", "06-Jan-1998", 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FileList> lists;
+    std::vector<PriceSeries> raws, shows;
+    for (const std::string& blanks : {std::string(), c.blanks}) {
+      const auto dir = Folder("blanks" + std::to_string(++n));
+      if (c.dateFormat >= 0) {
+        const auto quoted = [](int v) { return "\"" + std::to_string(v) + "\","; };
+        WriteText(appDir / "ASCIIDef.txt", "\"txt\",\"/\",\"" + dir.string() +
+                                               "\",\"0\",\"1\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\",\"0\"," +
+                                               quoted(c.delimiter) + quoted(c.startRow) + quoted(c.merge) +
+                                               quoted(c.dateFormat) + "\"1\"\r\n");
+        LoadRoutines::InitASCIIType();
+      }
+      std::string text = c.text;
+      for (size_t p = text.find('@'); p != std::string::npos; p = text.find('@', p + blanks.size()))
+        text.replace(p, 1, blanks);
+      WriteText(dir / c.file, text);
+      lists.push_back(Scan(dir));
+      PriceSeries raw, shown;
+      PPV request;
+      Load(lists.back(), 1, raw, shown, request, kMinute);
+      raws.push_back(raw);
+      shows.push_back(shown);
+    }
+    for (size_t k = 0; k < lists.size(); ++k) {
+      SCOPED_TRACE(k == 0 ? "empty lines" : "lines of blanks");
+      ASSERT_EQ(lists[k].RowCount(), 1);
+      ExpectColumns(lists[k].Row(1), {{5, c.first}, {6, c.last}});
+      for (size_t col : {1u, 4u, 9u, 11u}) EXPECT_EQ(lists[k].Row(1)[col], lists[0].Row(1)[col]) << col;
+      EXPECT_EQ(raws[k].BarCount(), c.bars);
+      EXPECT_EQ(raws[k].D, raws[0].D);
+      for (auto a : {&PriceSeries::O, &PriceSeries::H, &PriceSeries::L, &PriceSeries::C, &PriceSeries::V})
+        EXPECT_EQ(raws[k].*a, raws[0].*a);
+      EXPECT_EQ(shows[k].D, shows[0].D);
+      EXPECT_EQ(shows[k].C, shows[0].C);
+    }
+  }
+  ExpectQuiet();
+}
+
 }  // namespace
 }  // namespace vantaro
