@@ -172,6 +172,24 @@ void ExpectColumns(const FileListRow& row, std::initializer_list<std::pair<size_
   for (const auto& [column, text] : columns) EXPECT_EQ(row[column], text) << "column " << column;
 }
 
+// A Telescan report of ACME TELESCAN (symbol ACMT): the preamble that names it, padded with
+// lines of blanks past the first 5000 characters, the column titles, the separator, then `data`.
+std::string TelescanReport(const std::string& data) {
+  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
+  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
+  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n" + std::string(63, '-') + "\r\n";
+  return report + data;
+}
+
+// The line of ASCIIDef.txt of a layout for the .txt files of `folder` (no sub-folders) whose
+// columns are date, open, high, low, close and volume, times as hhmm.
+std::string DatedLayoutLine(const std::filesystem::path& folder, int delimiter, int startRow, int merge,
+                            int dateFormat) {
+  const auto quoted = [](int v) { return "\"" + std::to_string(v) + "\","; };
+  return "\"txt\",\"/\",\"" + folder.string() + "\",\"0\",\"1\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\",\"0\"," +
+         quoted(delimiter) + quoted(startRow) + quoted(merge) + quoted(dateFormat) + "\"1\"\r\n";
+}
+
 double Day(int y, int m, int d) { return DateSerial(y, m, d); }
 double Minute(int y, int m, int d, int hh, int mm) { return DateSerial(y, m, d) + TimeSerial(hh, mm, 0); }
 
@@ -624,14 +642,11 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
 
   // Telescan: a report whose data lines hold the date and the prices in fixed columns.
   const auto ts = Folder("ts");
-  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
-  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
-  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n";
-  report += std::string(63, '-') + "\r\n";
-  //         1234567890123456789012345678901234567890123456789012345678901234
-  report += "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n";
-  report += "01/05/98            Price not available\r\n";
-  report += "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n";
+  const std::string report = TelescanReport(
+      // 1234567890123456789012345678901234567890123456789012345678901234
+      "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n"
+      "01/05/98            Price not available\r\n"
+      "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n");
   WriteText(ts / "acmt.hqt", report);
   list = Scan(ts);
   ASSERT_EQ(list.RowCount(), 1);
@@ -666,11 +681,9 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
 // DOS-era writers end a text file with a Ctrl-Z, some pad its last block with them: the text
 // ends there. Each text source lists and loads such a file as it does the file without them.
 TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
-  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
-  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
-  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n" + std::string(63, '-') + "\r\n";
-  report += "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n";
-  report += "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n";
+  const std::string report = TelescanReport(
+      "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n"
+      "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n");
   const std::string ewo =
       "IBM,05/01/1998,09:30,101.5,102,100.5,101.75,12000\r\nIBM,06/01/1998,09:30,101.75,102,101,101.5,9000\r\n";
   const std::string numeric = "980105,101.25,102,100.5,101.75,12000\r\n980106,101.75,102.5,101.5,102,12500\r\n";
@@ -694,10 +707,7 @@ TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
     for (const std::string& end : {std::string(), std::string("\x1A"), "\x1A" + std::string(100, '\x1A')}) {
       const auto dir = Folder("eof" + std::to_string(++n));
       if (c.dateFormat >= 0) {
-        WriteText(appDir / "ASCIIDef.txt",
-                  "\"txt\",\"/\",\"" + dir.string() +
-                      "\",\"0\",\"1\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"" +
-                      std::to_string(c.dateFormat) + "\",\"1\"\r\n");
+        WriteText(appDir / "ASCIIDef.txt", DatedLayoutLine(dir, 0, 1, 0, c.dateFormat));
         LoadRoutines::InitASCIIType();
       }
       WriteText(dir / c.file, c.text + end);
@@ -725,11 +735,9 @@ TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
 // Each text source lists and loads a file with such lines (each "@" below) as it does the same
 // file with empty lines in their place: the dates of the list, the start row and the bars.
 TEST_F(LiteralFilesTest, LinesOfBlanksAloneReadAsEmptyLines) {
-  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
-  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
-  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n" + std::string(63, '-') + "\r\n";
-  report += "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n@\r\n";
-  report += "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n@\r\n";
+  const std::string report = TelescanReport(
+      "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n@\r\n"
+      "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n@\r\n");
   struct Case {
     const char* what;
     const char* file;
@@ -773,11 +781,7 @@ TEST_F(LiteralFilesTest, LinesOfBlanksAloneReadAsEmptyLines) {
     for (const std::string& blanks : {std::string(), c.blanks}) {
       const auto dir = Folder("blanks" + std::to_string(++n));
       if (c.dateFormat >= 0) {
-        const auto quoted = [](int v) { return "\"" + std::to_string(v) + "\","; };
-        WriteText(appDir / "ASCIIDef.txt", "\"txt\",\"/\",\"" + dir.string() +
-                                               "\",\"0\",\"1\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\",\"0\"," +
-                                               quoted(c.delimiter) + quoted(c.startRow) + quoted(c.merge) +
-                                               quoted(c.dateFormat) + "\"1\"\r\n");
+        WriteText(appDir / "ASCIIDef.txt", DatedLayoutLine(dir, c.delimiter, c.startRow, c.merge, c.dateFormat));
         LoadRoutines::InitASCIIType();
       }
       std::string text = c.text;
