@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -613,6 +614,33 @@ class DayNamesFit : public QObject {
   QCalendarWidget* c_;
 };
 
+// Esc while a date is being typed into the calendar ends the typing only: without this the
+// window's Esc button (the Open window's "Done") would take the key and close the window.
+class TypedDateKeepsEscape : public QObject {
+ public:
+  explicit TypedDateKeepsEscape(QCalendarWidget* c) : QObject(c), c_(c) {
+    c->installEventFilter(this);
+    for (QAbstractItemView* v : c->findChildren<QAbstractItemView*>()) v->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+    if (!Typing()) return false;
+    e->accept();
+    return true;
+  }
+
+ private:
+  // The typed date shows in a plain frame of the calendar's own while it is being typed.
+  bool Typing() const {
+    for (QObject* o : c_->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && w->metaObject() == &QFrame::staticMetaObject && w->isVisible()) return true;
+    }
+    return false;
+  }
+  QCalendarWidget* c_;
+};
+
 }  // namespace
 
 Calendar::Calendar(Control* container, std::string name, int index) : Control(container, std::move(name), index) {
@@ -621,6 +649,7 @@ Calendar::Calendar(Control* container, std::string name, int index) : Control(co
   // No week-number column: with it the seven days overflow the control's width and Sunday is cut off.
   c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   new DayNamesFit(c);
+  new TypedDateKeepsEscape(c);
   QObject::connect(c, &QCalendarWidget::selectionChanged, [this] {
     if (onAfterUpdate) Handle(*this, "AfterUpdate", [&] { onAfterUpdate(); });
   });

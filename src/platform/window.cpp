@@ -1211,9 +1211,9 @@ void Form::SetBorderStyle(int style) {
   }
   const bool vis = w->isVisible();
   w->setWindowFlags(f);
-  // The fixed borders are not for the user to resize, and a window manager offers no
-  // maximise button on a window of fixed size.
-  const bool fixed = style == 1 || style == 3;
+  // The fixed borders (the fixed tool window too) are not for the user to resize, and a
+  // window manager offers no maximise button on a window of fixed size.
+  const bool fixed = style == 1 || style == 3 || style == 4;
   if (fixed) {
     w->setFixedSize(w->size());
   } else if (w->property("vantaroFixedSize").toBool()) {

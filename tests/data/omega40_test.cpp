@@ -383,7 +383,10 @@ TEST_F(Omega40Test, PriceRunsThatGiveNoBars) {
        "Data is not available for this security.", false, nullptr, 0},
       {"no reader program", [](Omega40Test&) { SetReaderProgram(nullptr); }, nullptr, false, "LoadWindow: LoadFileOD40",
        kErrFileNotFound},
-      {"price beyond 32 bits", [](Omega40Test& t) { t.Answer(false, {"01/04/99,300000,1,1,1,1"}); }, nullptr, false,
+      {"price too large to chart", [](Omega40Test& t) { t.Answer(false, {"01/04/99,214748.3648,1,1,1,1"}); },
+       "IBM holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.", false, nullptr,
+       0},
+      {"volume beyond any trade", [](Omega40Test& t) { t.Answer(false, {"01/04/99,1,1,1,1,1e13"}); }, nullptr, false,
        "LoadWindow: LoadFileOD40", kErrOverflow},
       {"date that is no date", [](Omega40Test& t) { t.Answer(false, {"99/99/99,1,1,1,1,1"}); }, nullptr, false,
        "LoadWindow: LoadFileOD40", kErrTypeMismatch},
@@ -422,6 +425,17 @@ TEST_F(Omega40Test, PriceRunsThatGiveNoBars) {
     }
     EXPECT_EQ(rec.progressValues.back(), 0) << c.what;
   }
+}
+
+TEST_F(Omega40Test, VolumesOfBillionsLoadInTenths) {
+  Answer(false, {"01/04/99,1,2,0.5,1.5,1000000", "01/05/99,1,2,0.5,1.5,3000000000"});
+  PPV p = Request();
+  PriceSeries s = Load(p);
+  ASSERT_EQ(s.BarCount(), 2);
+  EXPECT_EQ(s.V[1], 100000);
+  EXPECT_EQ(s.V[2], 300000000);
+  EXPECT_TRUE(rec.errors.empty());
+  EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(Omega40Test, ShortDataFileKeepsTheBarsRead) {

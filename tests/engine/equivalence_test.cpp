@@ -2,8 +2,10 @@
 // marks, EO and every cell of the signal table, in one run and in runs split by zoom moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -105,9 +107,27 @@ TEST(EngineEquivalence, SplitRunsMatchTheLiteralSplitRuns) {
   }
 }
 
+// The engine's table and that of the row rules written out apart, run to each zoom end in turn
+// with the switches of `set` (each run starting with its hit flags clear), cell for cell.
+void ExpectRowsWrittenApartAgree(const PriceSeries& bars, const SwitchSet& set, const std::vector<int32_t>& ends,
+                                 const std::string& what) {
+  ChartEngine engine;
+  RunFirstCalculation(engine, Request(), bars);
+  for (const auto& [index, value] : set.values) engine.ppv[index] = value;
+  engine.RecreateSignalTable();
+  ChartEngine written;
+  CopyInputs(engine, written);
+  for (const int32_t z : ends) {
+    engine.ppv[PPVZoomEnd] = z;
+    engine.Sys_ZQ_CalcTradesforNewZoom();
+    LiteralFractals(written.bars, z, written.FracUp, written.FracDn);
+    LiteralRows(written, engine.EffectiveTick()).Run(z);
+  }
+  ExpectSameTable(engine.signalTable, written.signalTable, what);
+}
+
 // The row rules written out apart from the engine's row code give the engine's table, cell for
-// cell, for every switch set, in one run and in runs split by zoom moves (each run starting
-// with its hit flags clear).
+// cell, for every switch set, in one run and in runs split by zoom moves.
 TEST(EngineEquivalence, RowsWrittenApartGiveTheSameTable) {
   FreshSettings settings;
   const SwitchSet sets[] = {
@@ -121,21 +141,50 @@ TEST(EngineEquivalence, RowsWrittenApartGiveTheSameTable) {
         for (const bool split : {false, true}) {
           const std::string what = std::string(set.name) + " shape " + std::to_string(shape) + " seed " +
                                    std::to_string(seed) + (split ? " split" : "");
-          const PriceSeries bars = RandomBars(500, seed * 17 + static_cast<uint32_t>(shape), shape);
-          ChartEngine engine;
-          RunFirstCalculation(engine, Request(), bars);
-          for (const auto& [index, value] : set.values) engine.ppv[index] = value;
-          engine.RecreateSignalTable();
-          ChartEngine written;
-          CopyInputs(engine, written);
-          const std::vector<int32_t> ends = split ? std::vector<int32_t>{120, 121, 300, 500} : std::vector<int32_t>{500};
-          for (const int32_t z : ends) {
-            engine.ppv[PPVZoomEnd] = z;
-            engine.Sys_ZQ_CalcTradesforNewZoom();
-            LiteralFractals(written.bars, z, written.FracUp, written.FracDn);
-            LiteralRows(written, engine.EffectiveTick()).Run(z);
-          }
-          ExpectSameTable(engine.signalTable, written.signalTable, what);
+          ExpectRowsWrittenApartAgree(RandomBars(500, seed * 17 + static_cast<uint32_t>(shape), shape), set,
+                                      split ? std::vector<int32_t>{120, 121, 300, 500} : std::vector<int32_t>{500}, what);
+        }
+}
+
+// Series made of ties: long plateaus (AO and AC exactly flat and 0, runs of equal highs and
+// lows), bars drawn from three prices, and a regular zigzag that marks a fractal every few bars.
+PriceSeries TiedBars(int32_t n, uint32_t seed, int shape) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  PriceSeries s;
+  s.Resize(n);
+  int32_t price = 2000, left = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    int32_t h, l, o, c;
+    if (shape == 0) {
+      if (left-- <= 0) left = pick(0, 45), price += pick(-4, 4) * 5;
+      h = price + 5, l = price - 5, o = c = price;
+      if (pick(0, 9) == 0) h += 5, c += 5;
+    } else if (shape == 1) {
+      const int32_t a = 100 + 5 * pick(0, 2), b = 100 + 5 * pick(0, 2);
+      h = std::max(a, b) + 5, l = std::min(a, b);
+      o = pick(0, 1) ? l : h, c = o == l ? h : l;
+    } else {
+      price += (i / (3 + static_cast<int32_t>(seed % 4))) % 2 ? 7 : -6;
+      h = price + 3, l = price - 3, o = price - 1, c = price + 1;
+    }
+    s.O[i] = o, s.H[i] = h, s.L[i] = l, s.C[i] = c;
+    s.V[i] = 100 + pick(0, 49);
+    s.D[i] = 40000 + i;
+  }
+  return s;
+}
+
+TEST(EngineEquivalence, RowsWrittenApartGiveTheSameTableOverTies) {
+  FreshSettings settings;
+  for (int shape = 0; shape < 3; ++shape)
+    for (uint32_t seed = 1; seed <= 2; ++seed)
+      for (const auto& set : kSwitchSets)
+        for (const bool split : {false, true}) {
+          const std::string what = std::string(set.name) + " shape " + std::to_string(shape) + " seed " +
+                                   std::to_string(seed) + (split ? " split" : "");
+          ExpectRowsWrittenApartAgree(TiedBars(500, seed, shape), set,
+                                      split ? std::vector<int32_t>{90, 91, 333, 500} : std::vector<int32_t>{500}, what);
         }
 }
 

@@ -216,6 +216,122 @@ TEST(StopLevels, BalanceLineBuyStop) {
   EXPECT_EQ(t(25, kSigBLPlus), 0);
 }
 
+// The three AO searches of a row, on flat bars with AO set by hand (bars from 34 on): each row
+// below is found only by the search its name gives. A found level is the bar's high plus a
+// tick (a sell: its low less a tick), greyed here as no fractal level or zone backs it.
+TEST(StopLevels, AOSearchesAsWritten) {
+  struct Case {
+    const char* what;
+    bool buy;
+    int32_t row;
+    std::vector<float> ao;  // AO of bars 34, 35, ...
+    bool found;
+    int32_t higherHighAt = 0;  // a bar whose high rises above the bar before it
+  } cases[] = {
+      {"pullback above zero: a strict trough at 36", true, 37, {1, 3, 2, 2.5f}, true},
+      {"the same below zero: AO- searches it from row 38 only", false, 37, {-1, -3, -2, -2.5f}, false},
+      {"pullback below zero at row 38", false, 38, {-1, -3, -2, -2.5f, -2.7f}, true},
+      {"the newest trough is not clean: no older one is tried", true, 38, {1, 3, 2, 2.5f, 2.4f}, false},
+      {"two troughs below zero, the second (bar 42) higher", true, 45,
+       {-1, -1, -2, -6, -8, -5, -3, -4, -5, -4, -3, -2}, true},
+      {"two troughs that round to the same whole number", true, 45,
+       {-1, -1, -2, -5, -5.4f, -5, -3, -4, -5.2f, -4, -3, -2}, false},
+      {"two troughs: -4.5 rounds to -4, halves to even, above the -5", true, 45,
+       {-1, -1, -2, -4.8f, -5, -3.5f, -3, -4, -4.5f, -4, -3, -2}, true},
+      {"two peaks above zero, the second lower", false, 45, {1, 1, 2, 6, 8, 5, 3, 4, 5, 4, 3, 2}, true},
+      {"a cross above zero, then an equal AO", true, 41, {0, 0, 0, 0, 0, -1, 1, 1}, true},
+      {"a cross above zero, then a higher high", true, 41, {0, 0, 0, 0, 0, -1, 1, 1}, false, 41},
+  };
+  for (const auto& c : cases) {
+    Rows t(50);
+    t.On(PPVZQAOInc);
+    t.On(PPVZQShortsInc);
+    for (size_t k = 0; k < c.ao.size(); ++k) t.e.AO[34 + k] = c.ao[k];
+    if (c.higherHighAt) t.Bar(c.higherHighAt, 100, 101, 100, 100);
+    t.Run(c.row);
+    const int32_t want = !c.found ? 0 : c.buy ? -101 : -99;
+    EXPECT_EQ(t(c.row, c.buy ? kSigAOPlus : kSigAOMinus), want) << c.what;
+  }
+}
+
+// Each AC search starts at its own row: A at 48, B at 43 for AC+ and 42 for AC-.
+TEST(StopLevels, ACSearchesStartAtTheirRows) {
+  struct Case {
+    const char* what;
+    bool buy;
+    int32_t row, first;     // the row computed last; the bar of the first AC value set
+    std::vector<float> ac;
+    bool found;
+  } cases[] = {
+      {"three rises below zero after a trough at 44, seen at row 47", true, 47, 43, {-3, -5, -4, -3, -2}, false},
+      {"the same pattern found by search A at row 48", true, 48, 43, {-3, -5, -4, -3, -2, -1}, true},
+      {"AC- search B: two falls after a peak below zero at 40", false, 42, 39, {-3, -1, -2, -2.5f}, true},
+      {"the mirror for AC+ at row 42: search B starts at 43", true, 42, 39, {3, 1, 2, 2.5f}, false},
+      {"AC+ search B at row 43, the pattern one bar back", true, 43, 39, {3, 1, 2, 2.5f, 3}, true},
+      {"an AC equal to the one before keeps the run clean", true, 44, 39, {3, 1, 2, 2.5f, 3, 3}, true},
+  };
+  for (const auto& c : cases) {
+    Rows t(50);
+    t.On(PPVZQACInc);
+    t.On(PPVZQShortsInc);
+    for (size_t k = 0; k < c.ac.size(); ++k) t.e.AC[static_cast<size_t>(c.first) + k] = c.ac[k];
+    t.Run(c.row);
+    const int32_t want = !c.found ? 0 : c.buy ? -101 : -99;
+    EXPECT_EQ(t(c.row, c.buy ? kSigACPlus : kSigACMinus), want) << c.what;
+  }
+}
+
+TEST(StopLevels, FractalLevelsOfRowSevenAndALaterLowerUpFractal) {
+  // Row 7 walks bars 5 down to 3: bar 5 carries both marks and gives both levels.
+  Rows first(10);
+  first.On(PPVZQFInc);
+  first.On(PPVZQShortsInc);
+  first.Bar(5, 100, 110, 90, 100);
+  first.e.FracUp[5] = first.e.FracDn[5] = 1;
+  first.Run();
+  EXPECT_EQ(first(6, kSigFPlus), 0);
+  EXPECT_EQ(first(7, kSigFPlus), 111);
+  EXPECT_EQ(first(7, kSigFMinus), -89);  // no red line yet under it: greyed
+
+  // The pair 8/10 gives 121; a later, lower up fractal at 14 (high 115) takes over from row
+  // 16, whose own walk starts at it and fails containment over the higher bar 10. A bar above
+  // 115 ends the candidate with 0 although the 120 of bar 10 was never reached.
+  Rows t(30);
+  t.On(PPVZQFInc);
+  t.FractalPair();
+  t.Bar(14, 100, 115, 100, 100);
+  t.e.FracUp[14] = 1;
+  t.Bar(20, 100, 117, 100, 100);
+  t.Run();
+  for (int32_t i = 12; i <= 15; ++i) EXPECT_EQ(t(i, kSigFPlus), 121) << i;
+  for (int32_t i = 16; i <= 19; ++i) EXPECT_EQ(t(i, kSigFPlus), 116) << i;
+  EXPECT_EQ(t(20, kSigFPlus), 0);
+  EXPECT_EQ(t(20, kSigBuyF), 116);
+}
+
+TEST(StopLevels, BalanceLineLevelsFromPivotBarNineteen) {
+  // Pivots at bars 18 and 19: no row up to 19 has a BL level; row 20 takes pivot 19.
+  Rows t(25);
+  t.On(PPVZQBLInc);
+  t.On(PPVZQShortsInc);
+  t.Bar(18, 100, 115, 85, 100);
+  t.Bar(19, 100, 110, 90, 100);
+  t.Run();
+  for (int32_t i = 7; i <= 19; ++i) {
+    EXPECT_EQ(t(i, kSigBLPlus), 0) << i;
+    EXPECT_EQ(t(i, kSigBLMinus), 0) << i;
+  }
+  EXPECT_EQ(t(20, kSigBLPlus), -111);  // greyed: no fractal level or zone backs it
+  // With no long line the lows stand above it, so BL- wants an older lower low beyond bar 18:
+  // there is none. A long line over bars 19 and 20 gives pivot 19's own low less a tick.
+  EXPECT_EQ(t(20, kSigBLMinus), 0);
+  t.e.BLLong[19] = t.e.BLLong[20] = 200;
+  t.e.RecreateSignalTable();
+  t.Run();
+  EXPECT_EQ(t(19, kSigBLMinus), 0);
+  EXPECT_EQ(t(20, kSigBLMinus), -89);
+}
+
 TEST(Positions, ZoneBuyAddsAUnitOnTheClose) {
   Rows t(50);
   t.On(PPVZQFInc);
@@ -237,6 +353,44 @@ TEST(Positions, ZoneBuyAddsAUnitOnTheClose) {
   t.Run();
   EXPECT_EQ(t(46, kSigBuyZone), 0);
   EXPECT_EQ(t(47, kSigProfit), -18);
+}
+
+// A zone sell takes the colour codes of this bar and the one before it, and compares the long
+// line of the bar before with this bar's close (a zone buy looks one bar further back).
+TEST(Positions, ZoneSellTakesTheColoursOfThisBarAndTheOneBefore) {
+  struct Case {
+    const char* what;
+    float ao43, ao44, ao45, ao46;  // AO and AC alike: a fall gives the code -1
+    float longLine45;
+    int32_t want;
+  } cases[] = {
+      {"bars 45 and 46 red, long line 97 between the closes 98 and 96", 5, 5, 4, 3, 97, 96},
+      {"bars 44 and 45 red but 46 not", 6, 5, 4, 4, 99, 0},
+      {"long line of bar 45 at the close of bar 46", 5, 5, 4, 3, 96, 0},
+  };
+  for (const auto& c : cases) {
+    Rows t(50);
+    t.On(PPVZQFInc);
+    t.On(PPVZQShortsInc);
+    t.On(PPVZQZInc);
+    t.FractalPair();
+    t.Bar(6, 100, 105, 100, 100);
+    t.e.FracUp[6] = 1;
+    for (auto& v : t.e.BLMedium) v = 200;  // F- 79 active, no short exit
+    t.Bar(20, 100, 100, 70, 75);           // short one unit at 79: the sell zone is on
+    const float codes[] = {c.ao43, c.ao44, c.ao45, c.ao46, c.ao46};
+    for (int32_t k = 0; k < 5; ++k) t.e.AO[43 + k] = t.e.AC[43 + k] = codes[k];
+    t.Bar(45, 98, 98, 98, 98);
+    t.Bar(46, 96, 96, 96, 96);
+    t.e.BLLong[45] = c.longLine45;
+    t.Run();
+    EXPECT_EQ(t(20, kSigSellF), 79) << c.what;
+    EXPECT_EQ(t(45, kSigZoneMinus), -1) << c.what;
+    EXPECT_EQ(t(45, kSigSellZone), 0) << c.what;
+    EXPECT_EQ(t(46, kSigSellZone), c.want) << c.what;
+    EXPECT_EQ(t(46, kSigProfit), -17) << c.what;  // the gaps of 45 and 46 each gained 2
+    EXPECT_EQ(t(47, kSigProfit), c.want ? -25 : -21) << c.what;  // two units short, or one
+  }
 }
 
 TEST(Exits, EachLongExitCandidateAndTheHighestWins) {

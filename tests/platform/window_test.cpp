@@ -469,22 +469,28 @@ TEST(Window, AWindowAsTallAsTheScreenKeepsItsFrameOnTheScreen) {
   EXPECT_EQ(w->size(), QSize(300, 200));
 }
 
-// A fixed border keeps the window at the size the program gives it: the user cannot drag
-// it larger nor maximise it; a sizable border frees it again.
+// A fixed border (single, fixed dialog, fixed tool window) keeps the window at the size the
+// program gives it: the user cannot drag it larger nor maximise it; a sizable border (plain
+// or tool window) frees it again.
 TEST(Window, FixedBorderKeepsTheProgramsSize) {
-  Form f("frmTip");
-  f.Move(0, 0, 5400, 3300);
-  f.SetBorderStyle(3);
-  QWidget* w = f.impl().widget;
-  EXPECT_EQ(w->minimumSize(), w->size());
-  EXPECT_EQ(w->maximumSize(), w->size());
-  f.Move(300, 300, 6000, 4500);
-  EXPECT_EQ(w->size(), QSize(400, 300));
-  EXPECT_EQ(w->maximumSize(), QSize(400, 300));
-  f.SetBorderStyle(2);
-  EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-  f.Move(300, 300, 7500, 4500);
-  EXPECT_EQ(w->size(), QSize(500, 300));
+  for (int fixed : {1, 3, 4}) {
+    for (int sizable : {2, 5}) {
+      SCOPED_TRACE(std::to_string(fixed) + " then " + std::to_string(sizable));
+      Form f("frmTip");
+      f.Move(0, 0, 5400, 3300);
+      f.SetBorderStyle(fixed);
+      QWidget* w = f.impl().widget;
+      EXPECT_EQ(w->minimumSize(), w->size());
+      EXPECT_EQ(w->maximumSize(), w->size());
+      f.Move(300, 300, 6000, 4500);
+      EXPECT_EQ(w->size(), QSize(400, 300));
+      EXPECT_EQ(w->maximumSize(), QSize(400, 300));
+      f.SetBorderStyle(sizable);
+      EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+      f.Move(300, 300, 7500, 4500);
+      EXPECT_EQ(w->size(), QSize(500, 300));
+    }
+  }
 }
 
 // Enter that the focused control leaves alone presses the window's default button; a

@@ -1183,6 +1183,27 @@ TEST_F(LoadWindowTest, EachLoadDateCalendarShowsAllSevenDays) {
   }
 }
 
+// Esc while a load date is being typed into a calendar ends the typing and leaves the window
+// open; the next Esc, with nothing being typed, presses "&Done" and closes it.
+TEST_F(LoadWindowTest, EscWhileTypingADateKeepsTheWindowOpen) {
+  LoadWindow& w = ShowWindow();
+  auto* top = static_cast<QWidget*>(w.form().TopWidget());
+  top->activateWindow();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* view = top->findChildren<QCalendarWidget*>().value(0)->findChild<QAbstractItemView*>();
+  ASSERT_NE(view, nullptr);
+  view->setFocus();
+  QApplication::processEvents();
+  const QDate before = top->findChildren<QCalendarWidget*>().value(0)->selectedDate();
+  QTest::keyClick(top->windowHandle(), Qt::Key_5);
+  QTest::keyClick(top->windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(QTest::qWaitFor([&] { return !w.form().Loaded(); }, 300)) << "Esc closed the window while typing";
+  ASSERT_TRUE(w.form().Loaded());
+  EXPECT_EQ(top->findChildren<QCalendarWidget*>().value(0)->selectedDate(), before);
+  QTest::keyClick(top->windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.form().Loaded(); }, 2000));
+}
+
 // Picking rows with the mouse leaves the list where it stands: the highlight of one row is
 // painted without the grid scrolling, so a second click lands on the row the user saw.
 TEST_F(LoadWindowTest, ClickedRowsStayUnderThePointer) {

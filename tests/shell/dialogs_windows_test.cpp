@@ -212,10 +212,11 @@ TEST_F(DialogWindowsTest, Y2kSettingThroughTheInputBox) {
   Scripted().PushCancel();
   MainFrame::Main().MMnuy2k_Click();
   EXPECT_EQ(Settings().GetSetting("File", "y2k"), "30");
-  // A number beyond any range is outside 0 to 99, not an overflow.
+  // A number beyond any range is outside 0 to 99, not an overflow: told, and the pivot kept.
   Scripted().PushText("1e999");
   MainFrame::Main().MMnuy2k_Click();
-  EXPECT_EQ(Settings().GetSetting("File", "y2k"), "0");
+  EXPECT_EQ(Settings().GetSetting("File", "y2k"), "30");
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Year 2000 Time Slice: Please input a two digit value between 00 and 99 inclusive."}));
 }
 
 TEST_F(DialogWindowsTest, HelpViewerContentsSearchLinksAndMissingFile) {

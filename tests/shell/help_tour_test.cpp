@@ -72,22 +72,32 @@ TEST_F(HelpTourTest, Y2kPromptTitleAndProposal) {
   }
 }
 
+// An answer that gives no pivot from 00 to 99 (no leading number, or a number outside the
+// range) is told so in plain words and keeps the pivot stored before.
 TEST_F(HelpTourTest, Y2kAnswersAsSaved) {
   const struct {
     const char* answer;
-    const char* saved;  // "<absent>": nothing saved
+    const char* saved;  // "<absent>": nothing saved; "77": the stored pivot kept
+    bool told;          // the answer is refused with a message
   } cases[] = {
-      {"", "<absent>"},     // Cancel or an emptied box
-      {"45", "45"},         {"45 years", "45"}, {"  12", "12"},  {"29.5", "30"}, {"30.5", "30"},
-      {"0", "0"},           {"99", "99"},       {"99.5", "0"},   {"100", "0"},   {"150", "0"},
-      {"-5", "0"},          {"-0.4", "0"},      {"abc", "0"},    {"1e300", "0"}, {"9999999999999", "0"},
-      {"&H1F", "31"},       {" ", "0"},
+      {"", "<absent>", false},  // Cancel or an emptied box
+      {"45", "45", false},      {"45 years", "45", false}, {"  12", "12", false},  {"29.5", "30", false},
+      {"30.5", "30", false},    {"0", "0", false},         {"99", "99", false},    {"-0.4", "0", false},
+      {"&H1F", "31", false},    {".4", "0", false},        {"99.5", "77", true},   {"100", "77", true},
+      {"150", "77", true},      {"-5", "77", true},        {"abc", "77", true},    {"1e300", "77", true},
+      {"9999999999999", "77", true}, {" ", "77", true},    {"&Hxyz", "77", true},  {"-", "77", true},
   };
   for (const auto& c : cases) {
     Settings().SaveSetting("File", "y2k", "77");
     if (std::string(c.saved) == "<absent>") Settings().DeleteSetting("File", "y2k");
+    boxes.clear();
     MMnuy2k_Click([&](const std::string&, const std::string&, const std::string&) { return std::string(c.answer); });
     EXPECT_EQ(Get("File", "y2k"), c.saved) << "answer '" << c.answer << "'";
+    ASSERT_EQ(boxes.size(), c.told ? 1u : 0u) << "answer '" << c.answer << "'";
+    if (c.told) {
+      EXPECT_EQ(boxes[0].prompt, "Please input a two digit value between 00 and 99 inclusive.");
+      EXPECT_EQ(boxes[0].title, "Year 2000 Time Slice");
+    }
   }
   // Cancel keeps what was stored.
   Settings().SaveSetting("File", "y2k", "40");

@@ -244,6 +244,7 @@ void LoadOd40(PPV& ppv, PriceSeries& s, const Progress& progress) {
   file.Open(Pelloran::DataFilePath());
   s.Reserve(std::min<int32_t>(n, 1 << 20));
   s.Resize(0);
+  VolumeScale volumes;  // an index's volumes of billions load in tenths, as from the other sources
   for (int32_t k = 1; k <= n; ++k) {
     progress.Value(k);
     std::string line;
@@ -266,11 +267,11 @@ void LoadOd40(PPV& ppv, PriceSeries& s, const Progress& progress) {
     s.Resize(k);
     const auto i = static_cast<size_t>(k);
     s.D[i] = Pelloran::DateFromText(fields[0], pivot);
-    s.O[i] = CLng(Val(fields[1]) * 10000.0);
-    s.H[i] = CLng(Val(fields[2]) * 10000.0);
-    s.L[i] = CLng(Val(fields[3]) * 10000.0);
-    s.C[i] = CLng(Val(fields[4]) * 10000.0);
-    s.V[i] = CLng(Val(fields[5]));
+    s.O[i] = ScaledPrice(Val(fields[1]) * 10000.0);
+    s.H[i] = ScaledPrice(Val(fields[2]) * 10000.0);
+    s.L[i] = ScaledPrice(Val(fields[3]) * 10000.0);
+    s.C[i] = ScaledPrice(Val(fields[4]) * 10000.0);
+    s.V[i] = volumes.Scaled(Val(fields[5]), s.V, i - 1);
   }
   file.Close();
   progress.Reset();
@@ -304,6 +305,10 @@ void LoadFileOD40(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   const Progress progress(showProgress);
   try {
     LoadOd40(ppv, s, progress);
+  } catch (const PriceTooLarge& refused) {
+    s.Clear();
+    progress.Reset();
+    ReportPriceTooLarge(ppv, refused);
   } catch (const std::exception& ex) {
     const VbError e = AsVbError(ex);
     s.Clear();

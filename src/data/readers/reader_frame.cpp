@@ -391,8 +391,20 @@ std::string EndsBeforeItsLastDay(bool anyRecord, double lastHeld, double lastOfH
   return "its price records end on " + FormatDateDMY(lastHeld) + ", before " + last;
 }
 
+namespace {
+// What a message calls the loaded file: its name, or, for the sources whose bars come from
+// another program's database (TeleChart 4, DataManager 4.0) and name no file, the security.
+std::string NameInMessages(const PPV& ppv) {
+  for (int entry : {PPVFilename, PPVSecurity, PPVSymbol}) {
+    std::string name = Trim(ppv[entry].Text());
+    if (!name.empty()) return name;
+  }
+  return "The security";
+}
+}  // namespace
+
 void ReportCutShort(const PPV& ppv, const std::string& holds, int32_t loaded, const std::string& noBar) {
-  std::string text = ppv[PPVFilename].Text() + " is cut short: " + holds;
+  std::string text = NameInMessages(ppv) + " is cut short: " + holds;
   if (loaded < 1) text += noBar.empty() ? "." : "; " + noBar + ".";
   else if (loaded == 1) text += "; the one bar read from them is loaded.";
   else text += "; the " + Grouped(loaded) + " bars read from them are loaded.";
@@ -409,7 +421,7 @@ void CutShortBeforeAnyBar(const PPV& ppv, PriceSeries& s, const Progress& progre
 
 void ReportPriceTooLarge(const PPV& ppv, const PriceTooLarge& refused) {
   const std::string largest = GroupedCents(2147483647.0 / refused.unitsPerPrice);
-  MsgBox(ppv[PPVFilename].Text() + " holds prices of " + largest + " or more (or -" + largest +
+  MsgBox(NameInMessages(ppv) + " holds prices of " + largest + " or more (or -" + largest +
              " or less), which cannot be charted.",
          vbOKOnly, "Load Error");
   LoadRoutines::LoadExplained = true;

@@ -1,5 +1,6 @@
 #include "shell/core/help_commands.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "common/files.h"
@@ -65,23 +66,51 @@ std::string Y2kProposal() {
   return std::to_string(n);
 }
 
-int Y2kAnswerValue(const std::string& answer) {
+namespace {
+// Whether the text begins (after blanks) with something Val reads as a number: a digit, a
+// point, a sign before one of them, or a hexadecimal or octal "&H"/"&O" with its digits.
+bool HasLeadingNumber(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  const auto digit = [&](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+  if (text[i] == '&' && i + 2 < text.size()) {
+    const char base = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    const char first = text[i + 2];
+    if (base == 'H') return std::isxdigit(static_cast<unsigned char>(first)) != 0;
+    if (base == 'O') return first >= '0' && first <= '7';
+    return false;
+  }
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return digit(i);
+}
+}  // namespace
+
+std::optional<int> Y2kAnswerValue(const std::string& answer) {
+  if (!HasLeadingNumber(answer)) return std::nullopt;
   long long n = 0;
   double v = 0;
   try {
     v = Val(answer);
   } catch (const VbError&) {
-    return 0;  // beyond any number ("1e999"): outside 0 to 99 like any other
+    return std::nullopt;  // beyond any number ("1e999"): outside 0 to 99 like any other
   }
   // A number too large for a whole number is outside 0 to 99 as well.
-  if (!WholeNumber(v, n) || n < 0 || n > 99) return 0;
+  if (!WholeNumber(v, n) || n < 0 || n > 99) return std::nullopt;
   return static_cast<int>(n);
 }
 
 void MMnuy2k_Click(const InputBoxFn& inputBox) {
   const std::string answer = inputBox(Y2kPrompt(), kY2kTitle, Y2kProposal());
   if (answer.empty()) return;
-  Settings().SaveSetting("File", "y2k", std::to_string(Y2kAnswerValue(answer)));
+  const std::optional<int> pivot = Y2kAnswerValue(answer);
+  // An answer that is no two-digit value keeps the stored pivot: saved as 0 it would turn
+  // every two-digit year into a 19xx one without a word.
+  if (!pivot) {
+    MsgBox(kY2kBadAnswer, vbExclamation, kY2kTitle);
+    return;
+  }
+  Settings().SaveSetting("File", "y2k", std::to_string(*pivot));
 }
 
 }  // namespace vantaro::shell

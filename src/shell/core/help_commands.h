@@ -3,6 +3,7 @@
 // through the help function of a common-dialog control (file, command, context, key); the
 // program's own help viewer stands behind it.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vantaro::shell {
@@ -52,8 +53,11 @@ std::string Y2kPrompt();
 // The stored pivot as the box proposes it: "File"/"y2k" read as a whole number, 30 when
 // absent or not a number.
 std::string Y2kProposal();
-// The answer as it is saved: its leading number, halves to even, 0 outside 0 to 99.
-int Y2kAnswerValue(const std::string& answer);
+// The answer as it is saved: its leading number, halves to even; nothing when the answer
+// begins with no number or its number lies outside 0 to 99.
+std::optional<int> Y2kAnswerValue(const std::string& answer);
+// Shown, with the title, for an answer that gives no pivot; the stored one stays.
+inline constexpr const char* kY2kBadAnswer = "Please input a two digit value between 00 and 99 inclusive.";
 // MMnuy2k_Click over an input box (prompt, title, proposal -> answer, "" when cancelled).
 using InputBoxFn = std::function<std::string(const std::string& prompt, const std::string& title,
                                              const std::string& proposal)>;
