@@ -13,6 +13,14 @@
 #include "platform/system.h"
 #include "window_fixture.h"
 
+// After the program's headers: the toolkit's keyword macros would clash with their names.
+#include <QApplication>
+#include <QTextEdit>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include "platform/widgets_p.h"
+
 using namespace vantaro;
 using vantaro::test::FakeChart;
 
@@ -274,6 +282,31 @@ TEST_F(BrokerWindowTest, TheRightButtonOpensThePopUpMenu) {
   // Neither menu shows in the window's menu bar.
   EXPECT_FALSE(w.MnuPopUp().Visible());
   EXPECT_FALSE(w.form().FindMenu("MnuOptions")->Visible());
+}
+
+// A right click in the instructions, as the mouse gives it, shows the window's own pop-up
+// menu only: the text box's built-in edit menu (undo, cut, paste into the instructions) does
+// not follow it.
+TEST_F(BrokerWindowTest, TheRightButtonShowsNoEditMenuOfTheBox) {
+  FakeChart chart;
+  BrokerWindow& w = BrokerWindow::Get();
+  w.Launch_InitBrokerWindow();
+  w.ShowInstructions(chart.chart.Build());
+  int popups = 0;
+  SetPopupMenuHook([&](MenuItem&) { ++popups; });
+  auto* edit = static_cast<QTextEdit*>(w.BrokerText().impl().widget.data());
+  ASSERT_NE(edit, nullptr);
+  QWidget* cells = edit->viewport();
+  QWidget* top = cells->window();
+  top->activateWindow();
+  QApplication::processEvents();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, cells->mapTo(top, QPoint(20, 10)));
+  QApplication::processEvents();
+  SetPopupMenuHook(nullptr);
+  QWidget* other = QApplication::activePopupWidget();
+  if (other) other->close();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(other, nullptr) << "a second menu followed the window's own";
 }
 
 TEST_F(BrokerWindowTest, PlacedFromTheSettingsAndClosedThroughButtonSix) {
