@@ -663,5 +663,63 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
   ExpectQuiet();
 }
 
+// DOS-era writers end a text file with a Ctrl-Z, some pad its last block with them: the text
+// ends there. Each text source lists and loads such a file as it does the file without them.
+TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
+  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
+  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
+  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n" + std::string(63, '-') + "\r\n";
+  report += "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n";
+  report += "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n";
+  const std::string ewo =
+      "IBM,05/01/1998,09:30,101.5,102,100.5,101.75,12000\r\nIBM,06/01/1998,09:30,101.75,102,101,101.5,9000\r\n";
+  const std::string numeric = "980105,101.25,102,100.5,101.75,12000\r\n980106,101.75,102.5,101.5,102,12500\r\n";
+  const std::string named = "05-Jan-1998,101.25,102,100.5,101.75,12000\r\n06-Jan-1998,101.75,102.5,101.5,102,12500\r\n";
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+    int dateFormat;  // of the layout, for text files
+  } cases[] = {
+      {"Telescan report", "acmt.hqt", report, -1},
+      {"TradeStation Link export", "ibm.ewo", ewo, -1},
+      {"text file of yymmdd dates", "a.txt", numeric, 0},
+      {"text file of ddmmmyy dates", "a.txt", named, 6},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FileList> lists;
+    std::vector<PriceSeries> loads;
+    for (const std::string& end : {std::string(), std::string("\x1A"), "\x1A" + std::string(100, '\x1A')}) {
+      const auto dir = Folder("eof" + std::to_string(++n));
+      if (c.dateFormat >= 0) {
+        WriteText(appDir / "ASCIIDef.txt",
+                  "\"txt\",\"/\",\"" + dir.string() +
+                      "\",\"0\",\"1\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"" +
+                      std::to_string(c.dateFormat) + "\",\"1\"\r\n");
+        LoadRoutines::InitASCIIType();
+      }
+      WriteText(dir / c.file, c.text + end);
+      lists.push_back(Scan(dir));
+      PriceSeries raw, shown;
+      PPV request;
+      Load(lists.back(), 1, raw, shown, request, kMinute);
+      loads.push_back(raw);
+    }
+    ASSERT_EQ(lists[0].RowCount(), 1);
+    EXPECT_FALSE(lists[0].Row(1)[6].empty());
+    ASSERT_EQ(loads[0].BarCount(), 2);
+    for (size_t k = 1; k < lists.size(); ++k) {
+      ASSERT_EQ(lists[k].RowCount(), 1);
+      for (size_t col : {1u, 4u, 5u, 6u, 9u, 11u}) EXPECT_EQ(lists[k].Row(1)[col], lists[0].Row(1)[col]) << col;
+      EXPECT_EQ(loads[k].D, loads[0].D);
+      EXPECT_EQ(loads[k].C, loads[0].C);
+      EXPECT_EQ(loads[k].V, loads[0].V);
+    }
+  }
+  ExpectQuiet();
+}
+
 }  // namespace
 }  // namespace vantaro

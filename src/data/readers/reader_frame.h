@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <span>
@@ -68,6 +69,16 @@ std::string PathInFolder(const FolderIndex& index, const std::string& folder, co
 std::vector<bool> CaseTwins(const std::vector<std::string>& names);
 
 using Bytes = std::span<const uint8_t>;
+
+// A Ctrl-Z is the end-of-file mark that DOS-era programs write after the last line of a text
+// file: nothing from it on is text. Cuts `length` before the first one among the bytes read;
+// true when there was one (the rest of the file is then no text either).
+inline bool CutAtEndOfFileMark(const uint8_t* bytes, size_t& length) {
+  const void* mark = std::memchr(bytes, 0x1A, length);
+  if (!mark) return false;
+  length = static_cast<size_t>(static_cast<const uint8_t*>(mark) - bytes);
+  return true;
+}
 
 // Bounded little-endian fields of a record; a field outside the span raises error 62.
 uint8_t U8(Bytes b, size_t offset);

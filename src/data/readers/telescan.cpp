@@ -92,6 +92,8 @@ std::string ReportText(const std::string& path, bool whole) {
   const auto n = static_cast<size_t>(whole ? file.Length() : std::min<int64_t>(file.Length(), kListHeadBytes));
   std::string text(n, '\0');
   if (n > 0 && !file.Read(0, reinterpret_cast<uint8_t*>(text.data()), n)) RaiseError(kErrDeviceIO);
+  size_t held = n;
+  if (CutAtEndOfFileMark(reinterpret_cast<const uint8_t*>(text.data()), held)) text.resize(held);
   return text;
 }
 

@@ -39,6 +39,8 @@ bool TextLines::Fill() {
   filePos_ += static_cast<int64_t>(n);
   bufferPos_ = 0;
   bufferLength_ = n;
+  if (CutAtEndOfFileMark(buffer_.data(), bufferLength_)) filePos_ = file_.Length();
+  if (bufferLength_ == 0) return false;
   // The UTF-8 byte-order mark that editors and spreadsheets write before the first line is
   // no part of it: a date or price there would not read.
   if (first && n >= 3 && buffer_[0] == 0xEF && buffer_[1] == 0xBB && buffer_[2] == 0xBF) {

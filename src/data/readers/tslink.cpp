@@ -123,6 +123,8 @@ class EwoReader {
       filePos_ += static_cast<int64_t>(n);
       pos_ = 0;
       length_ = n;
+      if (CutAtEndOfFileMark(buffer_.data(), length_)) filePos_ = file_.Length();
+      if (length_ == 0) return -1;
     }
     return buffer_[pos_];
   }
