@@ -3,6 +3,7 @@
 // handed to a column painter, a drawing step for each column drawn.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -402,19 +403,63 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
 
 namespace {
 
+// The highest and lowest of some histogram values, and whether one was no number.
+struct Extremes {
+  double hi = -HUGE_VAL, lo = HUGE_VAL;
+  bool nan = false;
+  // Values v[a..b], negated when `negate`: four side by side without a branch, then the rest.
+  template <class T>
+  void Add(const T* v, int64_t a, int64_t b, bool negate) {
+    if (a > b) return;
+    static_assert(sizeof(T) == 4);
+    typedef T Four __attribute__((vector_size(16)));
+    typedef int32_t Mask __attribute__((vector_size(16)));
+    const T s = negate ? -v[a] : v[a];
+    Four h = {s, s, s, s}, l = h;
+    Mask bad = {0, 0, 0, 0};
+    int64_t k = a;
+    for (; k + 3 <= b; k += 4) {
+      Four x;
+      std::memcpy(&x, v + k, sizeof x);
+      if (negate) x = -x;
+      h = h < x ? x : h;
+      l = x < l ? x : l;
+      bad |= x != x;
+    }
+    T hs = h[0], ls = l[0];
+    bool nanSeen = (bad[0] | bad[1] | bad[2] | bad[3]) != 0;
+    for (int j = 1; j < 4; ++j) {
+      hs = hs < h[j] ? h[j] : hs;
+      ls = l[j] < ls ? l[j] : ls;
+    }
+    for (; k <= b; ++k) {
+      const T x = negate ? -v[k] : v[k];
+      hs = hs < x ? x : hs;
+      ls = x < ls ? x : ls;
+      nanSeen |= !(x == x);
+    }
+    hi = std::max(hi, static_cast<double>(hs));
+    lo = std::min(lo, static_cast<double>(ls));
+    nan |= nanSeen;
+  }
+  bool Any() const { return lo <= hi; }
+};
+
 // Histogram bars: for each bar number first..last, up to `per` vertical lines from (i, v) to
 // (i, 0); item(i, k, v, colour, width) gives line k of bar i (false: none), and may raise
-// unless `whole` (no read of first..last fails); value(i, k, v) gives its value alone, read
-// only when `whole`. True when stopped.
-template <class Item, class Value>
+// unless `whole` (no read of first..last fails); extremes(a, b, e) adds the values of bars
+// a..b to e, read only when `whole`. True when stopped.
+template <class Item, class Fold>
 bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int per, int widest, bool whole,
-               Item&& item, Value&& value) {
+               Item&& item, Fold&& extremes) {
   ColumnPainter p(pic, "Columns");
   const DeviceScale& s = p.Scale();
   const RowBand band(s);
   const int y0 = s.FastY(0.0);
   const int pad = widest > 1 ? (widest + 1) / 2 : 0;
   const int thinnest = std::max(pic.DrawWidth(), 1);
+  KnownRows rows(s);
+  RowEdges edges(s);
   double lastX = 0;
   bool any = false;
   struct Bar {
@@ -423,6 +468,7 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
     int width;
   };
   std::vector<Bar> shown;
+  std::vector<Extremes> runs;
   // Where the literal loop leaves its current point: at the last bar with a line.
   for (int64_t j = last; whole && !any && j >= first; --j)
     for (int k = 0; k < per && !any; ++k) {
@@ -491,17 +537,61 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
         }
         return all;
       };
-      // With every pen at most the thinnest, no line's width or colour decides whether it is
-      // hidden: its value alone does.
-      const auto quiet = [&](int64_t j) {
-        bool all = true;
-        for (int k = 0; k < per; ++k) {
-          double v = 0;
-          if (!value(j, k, v)) continue;
-          all &= band.Holds(v) &
-                 (((v > 0) & (v <= above)) | ((v < 0) & (-v <= below)) | ((v == 0) & (above >= 0) & (below >= 0)));
+      // With every pen the thinnest, no line's width or colour decides whether it is hidden:
+      // its row does. A later line on its side from the same row or one further from 0 sets
+      // all its pixels, so `above` and `below` are taken out to the last value of that row.
+      const auto quietPass = [&](int64_t j) {
+        for (int k = per; k-- > 0;) {
+          Bar b{0, 0, 1};
+          if (!item(j, k, b.v, b.rgb, b.width)) continue;
+          fits &= band.Holds(b.v);
+          if (!fits) return;
+          bool hidden;
+          if (b.v > 0) {
+            hidden = b.v <= above;
+            if (!hidden) above = edges.Highest(rows.Row(b.v), b.v);
+          } else if (b.v < 0) {
+            hidden = -b.v <= below;
+            if (!hidden) below = -edges.Lowest(rows.Row(b.v), b.v);
+          } else {
+            // A line of no length on the zero row: nothing at one pixel, a dot when wider.
+            hidden = b.width <= 1 || std::max(above, below) >= 0;
+            above = std::max(above, edges.Highest(y0, 0.0));
+            below = std::max(below, -edges.Lowest(y0, 0.0));
+          }
+          if (!hidden) shown.push_back(b);
         }
-        return all;
+      };
+      // The extremes of the column's runs of 32 bars first, read in the bars' order; then the
+      // runs last first, halved down to the bars where they are not all hidden.
+      const auto quiet = [&] {
+        runs.clear();
+        for (int64_t a = i; a <= end; a += 32) {
+          Extremes e;
+          extremes(a, std::min(a + 31, end), e);
+          fits &= !e.nan && (!e.Any() || (band.Holds(e.lo) && band.Holds(e.hi)));
+          runs.push_back(e);
+        }
+        const auto visit = [&](auto&& self, int64_t a, int64_t b, const Extremes& e) -> void {
+          // Values that may be 0 are hidden once a later line took the zero row on both sides.
+          if (!e.Any() || ((e.hi <= 0 || e.hi <= above) && (e.lo >= 0 || -e.lo <= below) &&
+                           (e.lo > 0 || e.hi < 0 || (above >= 0 && below >= 0))))
+            return;
+          if (b - a < 4) {
+            for (int64_t k = b; k >= a; --k) quietPass(k);
+            return;
+          }
+          const int64_t mid = a + (b - a) / 2;
+          Extremes later, earlier;
+          extremes(mid + 1, b, later);
+          self(self, mid + 1, b, later);
+          extremes(a, mid, earlier);
+          self(self, a, mid, earlier);
+        };
+        for (size_t r = runs.size(); fits && r-- > 0;) {
+          const int64_t from = i + static_cast<int64_t>(r) * 32;
+          visit(visit, from, std::min(from + 31, end), runs[r]);
+        }
       };
       const auto scan = [&](auto&& hidden) {
         for (int64_t j = end; fits && j >= i;) {
@@ -520,7 +610,7 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
         }
       };
       if (widest <= thinnest)
-        scan(quiet);
+        quiet();
       else
         scan(passes);
       if (fits) {
@@ -563,10 +653,7 @@ bool ColumnVolume(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, OleCo
         w = lw;
         return true;
       },
-      [&](int64_t i, int, double& v) {
-        v = V[i];
-        return true;
-      });
+      [&](int64_t a, int64_t b, Extremes& e) { e.Add(V, a, b, false); });
 }
 
 bool ColumnRising(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, const SeriesView<float>& S,
@@ -583,10 +670,7 @@ bool ColumnRising(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, 
         w = rising ? wide : lw;
         return true;
       },
-      [&](int64_t i, int, double& v) {
-        v = values[i];
-        return true;
-      });
+      [&](int64_t a, int64_t b, Extremes& e) { e.Add(values, a, b, false); });
 }
 
 bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int64_t upTo, int64_t downTo,
@@ -608,10 +692,9 @@ bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, i
         w = growing ? wide : lw;
         return true;
       },
-      [&](int64_t i, int k, double& v) {
-        if (k == 0 ? i > upTo : i > downTo) return false;
-        v = k == 0 ? up[i] : -down[i];
-        return true;
+      [&](int64_t a, int64_t b, Extremes& e) {
+        e.Add(up, a, std::min(b, upTo), false);
+        e.Add(down, a, std::min(b, downTo), true);
       });
 }
 

@@ -119,6 +119,45 @@ class KnownRows {
   int last_ = -1;
 };
 
+// On a scale whose rows fall as values rise (the panes' scales): the greatest value that lies
+// on row r or a row below it and the least that lies on r or a row above it, each found once
+// by halving. Where the search would leave the values whose rows surely fit the rounding, the
+// value given is answered: a bound that holds, if not the last one.
+class RowEdges {
+ public:
+  explicit RowEdges(const DeviceScale& s)
+      : s_(s), band_(s), highest_(static_cast<size_t>(std::max(s.height, 0)) + 1, NAN), lowest_(highest_) {}
+  // Value v lies on row r.
+  double Highest(int r, double v) { return Edge(r, v, 1.0, highest_); }
+  double Lowest(int r, double v) { return Edge(r, v, -1.0, lowest_); }
+
+ private:
+  double Edge(int r, double v, double towards, std::vector<double>& known) const {
+    const bool kept = r >= 0 && r < static_cast<int>(known.size());
+    if (kept && !std::isnan(known[static_cast<size_t>(r)])) return known[static_cast<size_t>(r)];
+    // Values on row r or past it away from 0 stay on one side of the edge: row r or beyond it.
+    const auto within = [&](double x) { return towards > 0 ? s_.FastY(x) >= r : s_.FastY(x) <= r; };
+    double in = v, step = std::fabs(s_.pixelH), out = v + towards * step;
+    for (;;) {
+      if (!band_.Holds(out)) return in;
+      if (!within(out)) break;
+      in = out;
+      step *= 2;
+      out = v + towards * step;
+    }
+    for (;;) {
+      const double mid = in + (out - in) / 2;
+      if (mid == in || mid == out) break;
+      (within(mid) ? in : out) = mid;
+    }
+    if (kept) known[static_cast<size_t>(r)] = in;
+    return in;
+  }
+  const DeviceScale& s_;
+  RowBand band_;
+  std::vector<double> highest_, lowest_;
+};
+
 // The rows of one device column that the spans drawn after a given one cover there, kept as
 // one run, with values whose rows surely lie in it (a row falls as its value rises, and the
 // row of each value is monotone in it): a span within the run leaves no pixel of its own, and

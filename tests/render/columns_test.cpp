@@ -16,6 +16,7 @@
 #include "common/vb.h"
 #include "platform/pixel_surface.h"
 #include "platform/raster_surface.h"
+#include "render/column_series.h"
 #include "render/pane_renderer.h"
 #include "sample_chart.h"
 
@@ -337,6 +338,53 @@ TEST(SeriesByColumns, HardSeriesMatchTheDrawingItemByItem) {
               EXPECT_GT(literalOutcome.size(), 6u) << "the unplaceable values made no pane fail";
             }
           }
+}
+
+// The histograms leave out a bar whose value lies within the last value of a later bar's row:
+// that value must be the last one of the row, to the last bit, on scales of every size.
+TEST(SeriesByColumns, RowEdgesAreTheLastValuesOfTheirRows) {
+  struct Scale {
+    double top, pixelH;
+    int height;
+  };
+  const Scale scales[] = {{120.5, -1.0 / 3, 140}, {3.4e38, -6.8e38 / 160, 160}, {2147483647.0, -4294967295.0 / 160, 160},
+                          {0.75, -1e-9, 900}, {1e6, -7.0, 37}};
+  uint64_t r = 88172645463325252u;
+  const auto next = [&] {
+    r ^= r << 13;
+    r ^= r >> 7;
+    r ^= r << 17;
+    return static_cast<double>(r >> 11) / 9007199254740992.0;  // 0 <= x < 1
+  };
+  for (const Scale& sc : scales) {
+    DeviceScale d;
+    d.top = sc.top;
+    d.pixelH = sc.pixelH;
+    d.invH = 1.0 / sc.pixelH;
+    d.height = sc.height;
+    render::RowEdges edges(d);
+    const render::RowBand band(d);
+    for (int k = 0; k < 400; ++k) {
+      // Values over the pane and a little beyond it, and some exactly on an edge found before.
+      double v = d.top + d.pixelH * (next() * (d.height + 40) - 20);
+      if (k % 5 == 4) v = edges.Highest(d.FastY(v), v);
+      const int row = d.FastY(v);
+      const double high = edges.Highest(row, v), low = edges.Lowest(row, v);
+      const std::string at = "row " + std::to_string(row) + " of a scale from " + std::to_string(sc.top);
+      ASSERT_GE(high, v) << at;
+      ASSERT_LE(low, v) << at;
+      EXPECT_GE(d.FastY(high), row) << at;
+      EXPECT_LE(d.FastY(low), row) << at;
+      const double past = std::nextafter(high, HUGE_VAL), before = std::nextafter(low, -HUGE_VAL);
+      if (band.Holds(past)) {
+        EXPECT_LT(d.FastY(past), row) << at;
+      }
+      if (band.Holds(before)) {
+        EXPECT_GT(d.FastY(before), row) << at;
+      }
+      EXPECT_EQ(edges.Highest(row, low), high) << at;  // what was found for the row is kept
+    }
+  }
 }
 
 int main(int argc, char** argv) {
