@@ -107,9 +107,27 @@ TEST(EngineEquivalence, SplitRunsMatchTheLiteralSplitRuns) {
   }
 }
 
+// The engine's table and that of the row rules written out apart, run to each zoom end in turn
+// with the switches of `set` (each run starting with its hit flags clear), cell for cell.
+void ExpectRowsWrittenApartAgree(const PriceSeries& bars, const SwitchSet& set, const std::vector<int32_t>& ends,
+                                 const std::string& what) {
+  ChartEngine engine;
+  RunFirstCalculation(engine, Request(), bars);
+  for (const auto& [index, value] : set.values) engine.ppv[index] = value;
+  engine.RecreateSignalTable();
+  ChartEngine written;
+  CopyInputs(engine, written);
+  for (const int32_t z : ends) {
+    engine.ppv[PPVZoomEnd] = z;
+    engine.Sys_ZQ_CalcTradesforNewZoom();
+    LiteralFractals(written.bars, z, written.FracUp, written.FracDn);
+    LiteralRows(written, engine.EffectiveTick()).Run(z);
+  }
+  ExpectSameTable(engine.signalTable, written.signalTable, what);
+}
+
 // The row rules written out apart from the engine's row code give the engine's table, cell for
-// cell, for every switch set, in one run and in runs split by zoom moves (each run starting
-// with its hit flags clear).
+// cell, for every switch set, in one run and in runs split by zoom moves.
 TEST(EngineEquivalence, RowsWrittenApartGiveTheSameTable) {
   FreshSettings settings;
   const SwitchSet sets[] = {
@@ -123,21 +141,8 @@ TEST(EngineEquivalence, RowsWrittenApartGiveTheSameTable) {
         for (const bool split : {false, true}) {
           const std::string what = std::string(set.name) + " shape " + std::to_string(shape) + " seed " +
                                    std::to_string(seed) + (split ? " split" : "");
-          const PriceSeries bars = RandomBars(500, seed * 17 + static_cast<uint32_t>(shape), shape);
-          ChartEngine engine;
-          RunFirstCalculation(engine, Request(), bars);
-          for (const auto& [index, value] : set.values) engine.ppv[index] = value;
-          engine.RecreateSignalTable();
-          ChartEngine written;
-          CopyInputs(engine, written);
-          const std::vector<int32_t> ends = split ? std::vector<int32_t>{120, 121, 300, 500} : std::vector<int32_t>{500};
-          for (const int32_t z : ends) {
-            engine.ppv[PPVZoomEnd] = z;
-            engine.Sys_ZQ_CalcTradesforNewZoom();
-            LiteralFractals(written.bars, z, written.FracUp, written.FracDn);
-            LiteralRows(written, engine.EffectiveTick()).Run(z);
-          }
-          ExpectSameTable(engine.signalTable, written.signalTable, what);
+          ExpectRowsWrittenApartAgree(RandomBars(500, seed * 17 + static_cast<uint32_t>(shape), shape), set,
+                                      split ? std::vector<int32_t>{120, 121, 300, 500} : std::vector<int32_t>{500}, what);
         }
 }
 
@@ -178,20 +183,8 @@ TEST(EngineEquivalence, RowsWrittenApartGiveTheSameTableOverTies) {
         for (const bool split : {false, true}) {
           const std::string what = std::string(set.name) + " shape " + std::to_string(shape) + " seed " +
                                    std::to_string(seed) + (split ? " split" : "");
-          const PriceSeries bars = TiedBars(500, seed, shape);
-          ChartEngine engine;
-          RunFirstCalculation(engine, Request(), bars);
-          for (const auto& [index, value] : set.values) engine.ppv[index] = value;
-          engine.RecreateSignalTable();
-          ChartEngine written;
-          CopyInputs(engine, written);
-          for (const int32_t z : split ? std::vector<int32_t>{90, 91, 333, 500} : std::vector<int32_t>{500}) {
-            engine.ppv[PPVZoomEnd] = z;
-            engine.Sys_ZQ_CalcTradesforNewZoom();
-            LiteralFractals(written.bars, z, written.FracUp, written.FracDn);
-            LiteralRows(written, engine.EffectiveTick()).Run(z);
-          }
-          ExpectSameTable(engine.signalTable, written.signalTable, what);
+          ExpectRowsWrittenApartAgree(TiedBars(500, seed, shape), set,
+                                      split ? std::vector<int32_t>{90, 91, 333, 500} : std::vector<int32_t>{500}, what);
         }
 }
 

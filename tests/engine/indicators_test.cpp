@@ -257,6 +257,38 @@ TEST(WaveSpanAndEO, SpanChoiceAndEmptySpans) {
   EXPECT_FALSE(any);
 }
 
+// A falling wave moves its high point back over equal highs (not before S or bar 1) and its low
+// point on over equal lows (not past Z); a rising wave keeps both points.
+TEST(WaveSpanAndEO, PointsOfRisingAndFallingWaves) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> highBars, lowBars;  // bars with the high 150, bars with the low 50
+    int32_t s, z, beg, end;                  // beg/end: the user's span, 0 for the visible bars
+    int32_t start, stop;
+  } cases[] = {
+      {"falling", {10, 11, 12}, {40, 41, 42}, 1, 60, 0, 0, 10, 42},
+      {"rising", {40, 41, 42}, {10, 11, 12}, 1, 60, 0, 0, 10, 42},
+      {"falling, the high point held at S", {1, 2, 3}, {40, 41}, 2, 60, 0, 0, 2, 41},
+      {"falling, the low point held at Z", {10, 11}, {58, 59, 60}, 1, 59, 0, 0, 10, 59},
+      {"the user's falling wave", {10, 11, 12}, {40, 41, 42}, 1, 60, 12, 40, 10, 42},
+      {"the user's span read as rising from the closes", {40, 41, 42}, {10, 11, 12}, 1, 60, 12, 40, 12, 40},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> h(60, 120), l(60, 100);
+    for (int32_t b : c.highBars) h[static_cast<size_t>(b - 1)] = 150;
+    for (int32_t b : c.lowBars) l[static_cast<size_t>(b - 1)] = 50;
+    ChartEngine e;
+    e.ReplaceBars(BarsFrom(h, l));
+    e.ppv[PPVZoomStart] = c.s;
+    e.ppv[PPVZoomEnd] = c.z;
+    e.ElliottBegBar = c.beg;
+    e.ElliottEndBar = c.end;
+    e.Sys_ZQ_CalcEO();
+    EXPECT_EQ(e.EOStartBar, c.start) << c.what;
+    EXPECT_EQ(e.EOEndBar, c.stop) << c.what;
+  }
+}
+
 TEST(TickSize, EstimateAndItsNoStepMark) {
   ChartEngine e;
   e.ReplaceBars(RandomBars(2, 1, 0));
