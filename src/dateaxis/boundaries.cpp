@@ -1,5 +1,6 @@
 #include "dateaxis/boundaries.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -83,6 +84,12 @@ DateBoundarySet BuildDateBoundaries(const PPV& ppv, const std::vector<double>& d
   size_t timeLevels = 0;
   while (timeLevels < levels.size() && levels[timeLevels] <= DateLevel::Hour) ++timeLevels;
   const std::span<const DateLevel> timeOfDay = levels.first(timeLevels);
+  // The lists of those levels, or none where a level is not scanned.
+  const auto scanned = [&](DateLevel l) {
+    return std::find(timeOfDay.begin(), timeOfDay.end(), l) != timeOfDay.end() ? &set[l] : nullptr;
+  };
+  BoundaryList *const minutes = scanned(L::Minute), *const fives = scanned(L::FiveMinute),
+                      *const fifteens = scanned(L::FifteenMinute), *const hours = scanned(L::Hour);
   DateFieldsInOrder fields;
   CalendarFields prev = fields.Of(d[static_cast<size_t>(first - 1)]);
   double dayStart = ClockDay(d[static_cast<size_t>(first - 1)]);
@@ -92,13 +99,15 @@ DateBoundarySet BuildDateBoundaries(const PPV& ppv, const std::vector<double>& d
     if (date >= dayStart && date < dayStart + 1) {
       const int s = RoundedSeconds((date - dayStart) * 86400.0);
       if (s < 86400) {
-        CalendarFields cur = prev;
-        cur.hour = s / 3600;
-        cur.minute = (s / 60) % 60;
-        for (DateLevel l : timeOfDay) {
-          if (LevelValue(prev, l) != LevelValue(cur, l)) set[l].Add(i);
+        const int ofDay = s / 60, hour = ofDay / 60, minute = ofDay - 60 * hour;
+        if (minute != prev.minute) {
+          if (minutes) minutes->Add(i);
+          if (fives && minute / 5 != prev.minute / 5) fives->Add(i);
+          if (fifteens && minute / 15 != prev.minute / 15) fifteens->Add(i);
         }
-        prev = cur;
+        if (hours && hour != prev.hour) hours->Add(i);
+        prev.hour = hour;
+        prev.minute = minute;
         continue;
       }
     }
