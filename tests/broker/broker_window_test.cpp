@@ -425,15 +425,23 @@ TEST_F(BrokerWindowTest, PrintWritesTheWholeTextAndReportsPrinterFaults) {
   FakeChart chart;
   BrokerWindow& w = BrokerWindow::Get();
   w.ShowInstructions(chart.chart.Build());
+  std::vector<std::string> told;
+  auto oldMsgBox = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string& title) {
+    told.push_back(title + ": " + prompt);
+    return static_cast<int>(vbOK);
+  };
   w.mnuPrintRTF_Click();
   EXPECT_TRUE(reports.empty()) << reports[0];
   EXPECT_EQ(steps, (std::vector<std::string>{"Broker Select", "Init Printer", "Broker SelPrint", "Print BI"}));
   EXPECT_EQ(w.BrokerText().SelStart(), 0);
   EXPECT_EQ(w.BrokerText().SelLength(), static_cast<int>(w.Text().size()));  // stays selected
-  bool pdf = false;
+  std::string pdf;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-    pdf = pdf || (e.path().extension() == ".pdf" && e.file_size() > 500);
-  EXPECT_TRUE(pdf);
+    if (e.path().extension() == ".pdf" && e.file_size() > 500) pdf = e.path().string();
+  ASSERT_FALSE(pdf.empty());
+  // The user is told where the file went, as after printing a chart.
+  EXPECT_EQ(told, (std::vector<std::string>{"Vantaro PDF: The broker instructions were printed to the file " + pdf + "."}));
 
   // The PDF printer's "Printed" folder cannot be made or written (the program folder is a
   // file here): told once in plain words naming the folder, not reported, and not tried again.
@@ -441,8 +449,7 @@ TEST_F(BrokerWindowTest, PrintWritesTheWholeTextAndReportsPrinterFaults) {
   ASSERT_TRUE(WriteFileAtomic(notAFolder, "x"));
   AppServices().appPath = [&] { return notAFolder; };
   ToolWindowEnv().colorPrinting = [] { return true; };
-  std::vector<std::string> told;
-  auto oldMsgBox = AppServices().msgBox;
+  told.clear();
   AppServices().msgBox = [&](const std::string& prompt, int, const std::string&) {
     told.push_back(prompt);
     return static_cast<int>(vbOK);
