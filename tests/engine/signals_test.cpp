@@ -309,6 +309,26 @@ TEST(StopLevels, FractalLevelsOfRowSevenAndALaterLowerUpFractal) {
   EXPECT_EQ(t(20, kSigBuyF), 116);
 }
 
+// F- counts back over down marks only. Bar 12 (a down mark, low 90) with the up mark at 6 fails
+// containment over the low of bar 8; the candidate that counts bar 12 finds the pair 8/6 and
+// then moves on to the later, higher down mark 12. Counting the up marks at 14 to 20 too would
+// leave every candidate on bar 12.
+TEST(StopLevels, FractalSellStopCountsDownMarksOnly) {
+  Rows t(32);
+  t.On(PPVZQFInc);
+  t.On(PPVZQShortsInc);
+  t.Bar(6, 100, 105, 100, 100);
+  t.Bar(8, 100, 100, 80, 100);
+  t.Bar(12, 100, 100, 90, 100);
+  t.e.FracUp[6] = t.e.FracDn[8] = t.e.FracDn[12] = 1;
+  for (int32_t b : {14, 16, 18, 20}) {
+    t.Bar(b, 100, 110, 100, 100);
+    t.e.FracUp[b] = 1;
+  }
+  t.Run();
+  EXPECT_EQ(t(30, kSigFMinus), -89);  // greyed: no red line under it
+}
+
 TEST(StopLevels, BalanceLineLevelsFromPivotBarNineteen) {
   // Pivots at bars 18 and 19: no row up to 19 has a BL level; row 20 takes pivot 19.
   Rows t(25);
