@@ -299,8 +299,9 @@ TEST_F(TC2000v4Test, FailuresAndAbortLeaveTheEmptySeries) {
       EXPECT_TRUE(rec.errors.empty()) << c.what;
       EXPECT_EQ(rec.messages.size(), c.abortAfter ? 0u : 1u) << c.what;
       // No file holds these bars: the message names the security.
-      if (!c.abortAfter && !rec.messages.empty())
+      if (!c.abortAfter && !rec.messages.empty()) {
         EXPECT_EQ(rec.messages[0], "ACME CORP holds prices of 214,748.36 or more (or -214,748.36 or less), which cannot be charted.");
+      }
     }
   }
 }
