@@ -7,6 +7,8 @@
 //   BM_ShowAll/N        "Zoom Reset" from a 300-bar window, then back to it (the back step
 //                       untimed)
 //   BM_RadarStrip       Chart.DrawRadar on the 1,000,000-bar chart, no timer
+//   BM_ShownPane/K      pane K (1 price .. 6) of the 1,000,000-bar chart with every bar shown,
+//                       drawn directly as one stage of the staged redraw draws it
 // The goal: each of the long chart's redraws within 10 % of the short one's.
 #include <benchmark/benchmark.h>
 
@@ -109,6 +111,42 @@ void BM_RadarStrip(benchmark::State& state) {
   state.counters["height"] = f.chart->Radar().DeviceHeight();
 }
 BENCHMARK(BM_RadarStrip)->Unit(benchmark::kMillisecond);
+
+void BM_ShownPane(benchmark::State& state) {
+  ChartFrame f(1000000, 300);
+  if (!f.chart) return state.SkipWithError("no chart");
+  f.chart->MnuZoomReset_Click();
+  f.Idle();
+  const auto k = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    f.chart->core().IWRedraw[static_cast<size_t>(k)] = true;
+    if (f.chart->RedrawInnerWindows(k) != PaneDrawResult::Finished) return state.SkipWithError("not drawn");
+  }
+  state.counters["shown"] = f.Window();
+}
+BENCHMARK(BM_ShownPane)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+
+// The price pane of BM_ShownPane/1 with its bars and one of what is drawn over them: 0 nothing,
+// 1 the balance lines, 2 the fractal marks, 3 the fills and exits.
+void BM_PricePart(benchmark::State& state) {
+  ChartFrame f(1000000, 300);
+  if (!f.chart) return state.SkipWithError("no chart");
+  f.chart->MnuZoomReset_Click();
+  f.Idle();
+  PPV& ppv = f.chart->core().ppv;
+  const int shows[] = {PPVZQBLShortShow, PPVZQBLMediumShow, PPVZQBLLongShow, PPVZQFractShow, PPVZQHitsShow};
+  for (const int k : shows) ppv[k] = 0;
+  const auto part = state.range(0);
+  if (part == 1)
+    for (const int k : {PPVZQBLShortShow, PPVZQBLMediumShow, PPVZQBLLongShow}) ppv[k] = 1;
+  if (part == 2) ppv[PPVZQFractShow] = 1;
+  if (part == 3) ppv[PPVZQHitsShow] = 1;
+  for (auto _ : state) {
+    f.chart->core().IWRedraw[1] = true;
+    if (f.chart->RedrawInnerWindows(1) != PaneDrawResult::Finished) return state.SkipWithError("not drawn");
+  }
+}
+BENCHMARK(BM_PricePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 
 }  // namespace

@@ -10,19 +10,26 @@ namespace vantaro {
 void SignalTable::Redim(int32_t rows) {
   const int32_t newRows = rows < 0 ? 0 : rows;
   const size_t count = static_cast<size_t>(newRows + 1) * kSignalColumns;
-  if (count * sizeof(int32_t) < TableAllocator<int32_t>::kLarge) {
-    cells_.assign(count, 0);
-    rows_ = newRows;
-    return;
-  }
-  // A long history's table is cleared in parts side by side: clearing new memory is mostly the
-  // system mapping its pages, which runs on every core at once.
-  cells_.clear();
+  unsettledLow_ = INT32_MAX;
+  unsettledHigh_ = INT32_MIN;
+  const auto empty = [this] {
+    cells_.assign(kSignalColumns, 0);  // an empty table, whole, as a new one is
+    marks_.assign(1, 0);
+    rows_ = 0;
+  };
   try {
+    marks_.assign(static_cast<size_t>(newRows) / 64 + 1, 0);
+    if (count * sizeof(int32_t) < TableAllocator<int32_t>::kLarge) {
+      cells_.assign(count, 0);
+      rows_ = newRows;
+      return;
+    }
+    // A long history's table is cleared in parts side by side: clearing new memory is mostly
+    // the system mapping its pages, which runs on every core at once.
+    cells_.clear();
     cells_.resize(count);
   } catch (...) {
-    cells_.assign(kSignalColumns, 0);  // an empty table, whole, as a new one is
-    rows_ = 0;
+    empty();
     throw;
   }
   constexpr int32_t kParts = 8;
@@ -34,6 +41,20 @@ void SignalTable::Redim(int32_t rows) {
   };
   InParts(kParts, [&clear](int32_t k) { clear(static_cast<size_t>(k)); });
   rows_ = newRows;
+}
+
+void SignalTable::SettleMarks() {
+  const int32_t first = std::max(unsettledLow_, 1), last = std::min(unsettledHigh_, rows_);
+  unsettledLow_ = INT32_MAX;
+  unsettledHigh_ = INT32_MIN;
+  for (int32_t i = first; i <= last; ++i) {
+    const int32_t* r = &cells_[static_cast<size_t>(i) * kSignalColumns];
+    int32_t any = 0;
+    for (int col = kFirstMarkColumn; col <= kLastMarkColumn; ++col) any |= r[col];
+    uint64_t& word = marks_[static_cast<size_t>(i) / 64];
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    word = any != 0 ? word | bit : word & ~bit;
+  }
 }
 
 }  // namespace vantaro

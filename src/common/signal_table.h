@@ -1,5 +1,6 @@
 #pragma once
 // Per chart: signed 32-bit cells, rows 1..N and columns 0..26 (see the column constants).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -73,6 +74,7 @@ class SignalTable {
   // Checked access: a row outside 1..Rows or a column outside 0..26 raises error 9.
   int32_t& at(int32_t row, int col) {
     Check(row, col);
+    Unsettle(row);
     return cells_[static_cast<size_t>(row) * kSignalColumns + static_cast<size_t>(col)];
   }
   int32_t at(int32_t row, int col) const {
@@ -80,16 +82,43 @@ class SignalTable {
     return cells_[static_cast<size_t>(row) * kSignalColumns + static_cast<size_t>(col)];
   }
   // Unchecked access for hot loops whose bounds were checked once.
-  int32_t* Row(int32_t row) { return &cells_[static_cast<size_t>(row) * kSignalColumns]; }
+  int32_t* Row(int32_t row) {
+    Unsettle(row);
+    return &cells_[static_cast<size_t>(row) * kSignalColumns];
+  }
   const int32_t* Row(int32_t row) const { return &cells_[static_cast<size_t>(row) * kSignalColumns]; }
-  bool operator==(const SignalTable&) const = default;
+  bool operator==(const SignalTable& o) const { return rows_ == o.rows_ && cells_ == o.cells_; }
+
+  // Which rows may hold a fill or an exit (a cell kSigBuyF..kSigShortExit not 0), a bit a row,
+  // so that the marks of a long history are drawn without reading every row. A row handed out
+  // for writing (at, Row) since the last SettleMarks counts as marked until then.
+  static constexpr int kFirstMarkColumn = kSigBuyF, kLastMarkColumn = kSigShortExit;
+  // Works out the bits of the rows handed out for writing. Only where no writer is under way:
+  // one that keeps a row's address and writes later would leave its bit stale.
+  void SettleMarks();
+  // The bits of rows 64w .. 64w + 63 (bit k for row 64w + k): 0 where the row holds no mark.
+  uint64_t MarkWord(int32_t w) const {
+    uint64_t bits = marks_[static_cast<size_t>(w)];
+    const int64_t first = int64_t{w} * 64, last = first + 63;
+    if (unsettledLow_ <= last && unsettledHigh_ >= first) {
+      const int64_t a = std::max<int64_t>(unsettledLow_, first) - first, b = std::min<int64_t>(unsettledHigh_, last) - first;
+      bits |= (~uint64_t{0} >> (63 - (b - a))) << a;
+    }
+    return bits;
+  }
 
  private:
   void Check(int32_t row, int col) const {
     if (row < 1 || row > rows_ || col < 0 || col >= kSignalColumns) RaiseError(kErrSubscript);
   }
+  void Unsettle(int32_t row) {
+    unsettledLow_ = std::min(unsettledLow_, row);
+    unsettledHigh_ = std::max(unsettledHigh_, row);
+  }
   int32_t rows_ = 0;
   std::vector<int32_t, TableAllocator<int32_t>> cells_ = std::vector<int32_t, TableAllocator<int32_t>>(kSignalColumns, 0);
+  std::vector<uint64_t> marks_ = std::vector<uint64_t>(1, 0);  // rows 0..rows_, a bit each
+  int32_t unsettledLow_ = INT32_MAX, unsettledHigh_ = INT32_MIN;  // rows handed out since the last SettleMarks
 };
 
 }  // namespace vantaro

@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "common/services.h"
 #include "common/settings.h"
@@ -487,11 +488,17 @@ void ChartEngine::FillBarColors() {
 // ---- the signal run --------------------------------------------------------------------------------
 
 void ChartEngine::CalcTradesImpl() {
+  // The rows the run wrote have their mark bits worked out once it is over, however it ends.
   struct RunFlag {
     bool& f;
-    explicit RunFlag(bool& flag) : f(flag) { f = true; }
-    ~RunFlag() { f = false; }
-  } flag(inRun_);
+    SignalTable& table;
+    RunFlag(bool& flag, SignalTable& t) : f(flag), table(t) { f = true; }
+    ~RunFlag() {
+      f = false;
+      table.SettleMarks();
+    }
+  } flag(inRun_, signalTable);
+  const SignalTable& table = signalTable;
   int32_t row = 0;
   try {
     FillBarColors();
@@ -507,11 +514,11 @@ void ChartEngine::CalcTradesImpl() {
       computedTo_ = 6;
     }
     if (computedTo_ > rows || computedTo_ < 6) computedTo_ = 6;
-    if (rows < 7 || signalTable.Row(7)[kSigComputed] == 0 ||
-        (computedTo_ >= 7 && signalTable.Row(computedTo_)[kSigComputed] == 0))
+    if (rows < 7 || table.Row(7)[kSigComputed] == 0 ||
+        (computedTo_ >= 7 && table.Row(computedTo_)[kSigComputed] == 0))
       computedTo_ = 6;
     int32_t first = computedTo_ + 1;
-    while (first <= z && signalTable.Row(first)[kSigComputed] != 0) ++first;
+    while (first <= z && table.Row(first)[kSigComputed] != 0) ++first;
     if (first > z) first = z + 1;
     walks_->PrepareRows(first, z, EffectiveTick(), sw.f, sw.ao, sw.ac, sw.shorts);
     struct Dropped {
@@ -600,7 +607,7 @@ void ChartEngine::CalcValueRanges() {
     }
   }
   if (callsOn && z <= signalTable.Rows()) {
-    const int32_t* r = signalTable.Row(z);
+    const int32_t* r = std::as_const(signalTable).Row(z);
     for (int col : {kSigFPlus, kSigFMinus, kSigBLPlus, kSigBLMinus, kSigAOPlus, kSigAOMinus, kSigACPlus, kSigACMinus}) {
       if (r[col] == 0) continue;
       const double v = std::fabs(static_cast<double>(r[col]));
@@ -692,7 +699,7 @@ void ChartEngine::NewZoomSelectionImpl() {
     Sys_ZQ_CalcFractal();
     Sys_ZQ_CalcEO();
     const int32_t z = ZoomEnd();
-    if (z >= 1 && signalTable.at(z, kSigComputed) == 0) CalcTradesImpl();
+    if (z >= 1 && std::as_const(signalTable).at(z, kSigComputed) == 0) CalcTradesImpl();
     CalcValueRanges();
   });
 }
@@ -702,7 +709,7 @@ void ChartEngine::CalcTradesforNewZoomImpl() {
     Sys_ZQ_CalcFractal();
     Sys_ZQ_CalcEO();
     const int32_t z = ZoomEnd();
-    if (z >= 1 && signalTable.at(z, kSigComputed) == 0) CalcTradesImpl();
+    if (z >= 1 && std::as_const(signalTable).at(z, kSigComputed) == 0) CalcTradesImpl();
   });
 }
 

@@ -2,6 +2,7 @@
 // the same order as the loops of price_pane.cpp and indicator_panes.cpp, each item's pixels
 // handed to a column painter, a drawing step for each column drawn.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -704,7 +705,8 @@ namespace {
 // the same mask (or a point), colour and anchor as a later one leaves no pixel of its own, so
 // only the last of such a set is drawn; the others keep their order. Which anchors a later
 // stamp took is kept by row for the rows near the device, marked with the number of the
-// column's gathering.
+// column's gathering. A column may be gathered last first instead (Later), where the rows a
+// later stamp of a kind took in one run are told by two value comparisons, without their rows.
 class StampRun {
  public:
   explicit StampRun(ColumnPainter& p, int dotWidth = 1)
@@ -727,14 +729,26 @@ class StampRun {
       it.skip = mark == gathering_;
       mark = gathering_;
     }
-    for (const Item& it : items_) {
-      if (it.skip) continue;
-      if (it.mask)
-        p_.Stamp(*it.mask, x_, it.y, it.rgb);
-      else
-        p_.Dot(x_, it.y, it.rgb, dotWidth_);
-    }
+    Draw(false);
+  }
+  // Column x is gathered last first: its stamps come by Later, the last one first, each at the
+  // device row of value v (which must fit the rounding), and DrawLastFirst draws those kept in
+  // their order. Abandon drops what was gathered.
+  void LastFirst(int x) {
+    Flush();
+    ++gathering_;
+    x_ = x;
+    std::fill(covers_.begin(), covers_.end(), ColumnCover{});
+  }
+  void Later(size_t kind, const ColumnMask* m, double v, OleColor rgb) {
+    const ColumnCover& cover = covers_[kind];
+    if (v < cover.Low() || v > cover.High()) Take(kind, m, v, rgb);  // else on a row a later one of the kind took
+  }
+  bool Gathered() const { return !items_.empty(); }
+  void DrawLastFirst() { Draw(true); }
+  void Abandon() {
     items_.clear();
+    x_ = INT32_MIN;
   }
   int X() const { return x_; }
   size_t Kind(const ColumnMask* m, OleColor rgb) {
@@ -742,6 +756,7 @@ class StampRun {
       if (kinds_[k].first == m && kinds_[k].second == rgb) return k;
     kinds_.emplace_back(m, rgb);
     taken_.emplace_back(static_cast<size_t>(rows_), 0u);
+    covers_.emplace_back();
     return kinds_.size() - 1;
   }
 
@@ -753,12 +768,38 @@ class StampRun {
     size_t kind;
     bool skip = false;
   };
+  void Take(size_t kind, const ColumnMask* m, double v, OleColor rgb) {
+    const int y = p_.Scale().FastY(v);
+    const int64_t at = int64_t{y} + rows_ / 3;
+    if (at >= 0 && at < rows_) {
+      uint32_t& mark = taken_[kind][static_cast<size_t>(at)];
+      const bool taken = mark == gathering_;
+      mark = gathering_;
+      ColumnCover& cover = covers_[kind];
+      cover.Add(y, y);
+      cover.Note(v, y);
+      if (taken) return;
+    }
+    items_.push_back({m, y, rgb, kind});
+  }
+  void Draw(bool reversed) {
+    for (size_t n = items_.size(), k = 0; k < n; ++k) {
+      const Item& it = items_[reversed ? n - 1 - k : k];
+      if (it.skip) continue;
+      if (it.mask)
+        p_.Stamp(*it.mask, x_, it.y, it.rgb);
+      else
+        p_.Dot(x_, it.y, it.rgb, dotWidth_);
+    }
+    items_.clear();
+  }
   ColumnPainter& p_;
   int64_t rows_;
   int dotWidth_;
   std::vector<Item> items_;
   std::vector<std::pair<const ColumnMask*, OleColor>> kinds_;
   std::vector<std::vector<uint32_t>> taken_;
+  std::vector<ColumnCover> covers_;
   uint32_t gathering_ = 0;
   int x_ = INT32_MIN;
 };
@@ -875,32 +916,113 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
     kinds.push_back({rgb, run.Kind(nullptr, rgb), run.Kind(masks[static_cast<size_t>(m)], rgb),
                      markers[m].topFactor * std::fabs(heights[static_cast<size_t>(m)])});
   }
+  // Rows from..to in their order, each read whole; a row outside the table fails where it stands.
+  const auto inOrder = [&](int32_t from, int32_t to) {
+    for (int32_t i = from; i <= to; ++i) {
+      if (i < 1 || i > table.Rows()) RaiseError(kErrSubscript);
+      const int32_t* row = table.Row(i);
+      int32_t marked = 0;
+      for (int k = 0; k < cellCount; ++k) marked |= row[cells[k]];
+      if (marked == 0) continue;
+      const int x = s.FastX(static_cast<double>(i));
+      for (int m = 0; m < count; ++m)
+        for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col) {
+          const int32_t v = row[col];
+          if (v == 0) continue;  // none; a fill or exit below zero is marked where it lies
+          // A new column of anchors first draws what no later mark reaches.
+          if (x != run.X()) {
+            run.Flush();
+            p.DrawBefore(x + left);
+          }
+          const Kinds& k = kinds[static_cast<size_t>(m)];
+          run.Add(k.dot, nullptr, x, s.FastY(v), k.rgb);
+          lastY = v + k.above;
+          run.Add(k.glyph, masks[static_cast<size_t>(m)], x, s.FastY(lastY), k.rgb);
+          lastColor = markers[m].color;
+          lastH = heights[static_cast<size_t>(m)];
+          any = true;
+        }
+    }
+  };
+  // Where the markers read marked cells only, each one some of them in turn (as the price pane's
+  // do), the table's mark bits pass the rows without a fill or an exit, and a marked row's
+  // marks are found from which of its cells are not 0.
+  constexpr int kFirst = SignalTable::kFirstMarkColumn, kLast = SignalTable::kLastMarkColumn;
+  int markerOf[kLast - kFirst + 1];
+  uint32_t readCells = 0;
+  bool bits = true;
+  for (int m = 0, next = kFirst; m < count; ++m) {
+    bits &= markers[m].firstCol >= next && markers[m].lastCol <= kLast && markers[m].firstCol <= markers[m].lastCol;
+    if (!bits) break;
+    for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col) {
+      markerOf[col - kFirst] = m;
+      readCells |= 1u << (col - kFirst);
+    }
+    next = markers[m].lastCol + 1;
+  }
+  const RowBand band(s);
+  struct Found {
+    int marker;
+    int32_t v;
+  };
+  std::vector<Found> found;
+  size_t n = 0;  // marks found in the column
+  const auto marksOf = [&](const int32_t* row) {
+    uint32_t cellsSet = 0;
+    for (int col = kFirst; col <= kLast; ++col) cellsSet |= static_cast<uint32_t>(row[col] != 0) << (col - kFirst);
+    for (cellsSet &= readCells; cellsSet != 0; cellsSet &= cellsSet - 1) {
+      const int k = std::countr_zero(cellsSet);
+      found[n++] = {markerOf[k], row[kFirst + k]};
+    }
+  };
+  // Rows from..to of column x, the last mark first: a mark whose point and glyph later ones of
+  // their kinds cover leaves no pixel. False, with nothing drawn, at a value the surface
+  // cannot place: the column is then drawn in order, failing where the literal loop fails.
+  const auto lastFirst = [&](int32_t from, int32_t to, int x) {
+    // The column's marks in their order first: the rows are read forwards, a word of rows with
+    // many marks whole (as memory serves a run of rows best), the others a marked row at a time.
+    const auto most = static_cast<size_t>(to - from + 1) * static_cast<size_t>(std::popcount(readCells));
+    if (found.size() < most) found.resize(most);
+    n = 0;
+    for (int32_t w = from / 64; w <= to / 64; ++w) {
+      const int32_t base = w * 64;
+      const int a = std::max(from, base) - base, b = std::min(to, base + 63) - base;
+      uint64_t word = table.MarkWord(w) & ((~uint64_t{0} >> (63 - (b - a))) << a);
+      if (std::popcount(word) >= 8) {
+        for (int32_t r = base + a; r <= base + b; ++r) marksOf(table.Row(r));
+        continue;
+      }
+      for (; word != 0; word &= word - 1) marksOf(table.Row(base + std::countr_zero(word)));
+    }
+    if (n == 0) return true;
+    run.LastFirst(x);
+    for (size_t j = n; j-- > 0;) {
+      const Found& f = found[j];
+      const Kinds& k = kinds[static_cast<size_t>(f.marker)];
+      const double top = f.v + k.above;
+      if (!band.Holds(f.v) || !band.Holds(top)) {
+        run.Abandon();
+        return false;
+      }
+      run.Later(k.glyph, masks[static_cast<size_t>(f.marker)], top, k.rgb);
+      run.Later(k.dot, nullptr, f.v, k.rgb);
+    }
+    const Found& f = found[n - 1];
+    lastY = f.v + kinds[static_cast<size_t>(f.marker)].above;
+    lastColor = markers[f.marker].color;
+    lastH = heights[static_cast<size_t>(f.marker)];
+    any = true;
+    if (run.Gathered()) p.DrawBefore(x + left);
+    run.DrawLastFirst();
+    return true;
+  };
   Finishing(p, [&] {
     try {
-      for (int32_t i = z1 + 1; i <= z2; ++i) {
-        if (i < 1 || i > table.Rows()) RaiseError(kErrSubscript);
-        const int32_t* row = table.Row(i);
-        int32_t marked = 0;
-        for (int k = 0; k < cellCount; ++k) marked |= row[cells[k]];
-        if (marked == 0) continue;
+      for (int32_t i = z1 + 1; i <= z2;) {
         const int x = s.FastX(static_cast<double>(i));
-        for (int m = 0; m < count; ++m)
-          for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col) {
-            const int32_t v = row[col];
-            if (v == 0) continue;  // none; a fill or exit below zero is marked where it lies
-            // A new column of anchors first draws what no later mark reaches.
-            if (x != run.X()) {
-              run.Flush();
-              p.DrawBefore(x + left);
-            }
-            const Kinds& k = kinds[static_cast<size_t>(m)];
-            run.Add(k.dot, nullptr, x, s.FastY(v), k.rgb);
-            lastY = v + k.above;
-            run.Add(k.glyph, masks[static_cast<size_t>(m)], x, s.FastY(lastY), k.rgb);
-            lastColor = markers[m].color;
-            lastH = heights[static_cast<size_t>(m)];
-            any = true;
-          }
+        const auto end = static_cast<int32_t>(LastBarInColumn(s, i, z2, x));
+        if (!bits || i < 1 || end > table.Rows() || !lastFirst(i, end, x)) inOrder(i, end);
+        i = end + 1;
       }
     } catch (...) {
       run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them

@@ -77,3 +77,52 @@ TEST(SignalTable, ReCreatedLongTablesAreWhollyClear) {
   EXPECT_EQ(copy, t);
   EXPECT_EQ(copy.at(120000, 26), 120000 * 31 + 27);
 }
+
+// The mark bits: a row with a fill or an exit never reads as without one, however it was
+// written (checked access or a row's address, in a mark cell or another) and whether or not
+// the bits were worked out since; once worked out they tell exactly the rows with a mark.
+TEST(SignalTable, MarkBitsNeverMissAMark) {
+  SignalTable t(1000);
+  uint32_t seed = 12345;
+  const auto next = [&](uint32_t m) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int32_t>((seed >> 8) % m);
+  };
+  const SignalTable& read = t;
+  const auto marked = [&](int32_t row) {
+    for (int c = kSigBuyF; c <= kSigShortExit; ++c)
+      if (read.Row(row)[c] != 0) return true;
+    return false;
+  };
+  const auto bit = [&](int32_t row) { return (read.MarkWord(row / 64) >> (row % 64) & 1) != 0; };
+  for (int round = 0; round < 400; ++round) {
+    if (round == 200) t.Redim(700);  // shorter, all clear
+    const int32_t row = 1 + next(t.Rows());
+    const int col = next(kSignalColumns);
+    const int32_t v = next(3) == 0 ? 0 : next(1000) - 500;
+    if (round % 2)
+      t.at(row, col) = v;
+    else
+      t.Row(row)[col] = v;
+    if (next(8) == 0) t.SettleMarks();
+    for (int32_t i = 1; i <= t.Rows(); ++i)
+      if (marked(i)) {
+        ASSERT_TRUE(bit(i)) << "row " << i << " in round " << round;
+      }
+  }
+  t.SettleMarks();
+  // Marks taken off again, as a later run does: their rows lose their bits once worked out.
+  int32_t marks = 0, cleared = 0;
+  for (int32_t i = 1; i <= t.Rows(); ++i) {
+    if (!marked(i) || ++marks % 3 != 0) continue;
+    for (int c = kSigBuyF; c <= kSigShortExit; ++c) t.Row(i)[c] = 0;
+    ++cleared;
+  }
+  t.SettleMarks();
+  for (int32_t i = 1; i <= t.Rows(); ++i) EXPECT_EQ(bit(i), marked(i)) << "row " << i;
+  EXPECT_GT(cleared, 10);
+  // A table equals another of the same cells, however their bits stand.
+  SignalTable copy = t;
+  copy.at(5, kSigBuyF) = copy.at(5, kSigBuyF);
+  EXPECT_EQ(copy, t);
+}

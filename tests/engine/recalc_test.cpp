@@ -78,6 +78,57 @@ TEST(ZoomRecalculation, IncrementalRowsAndWholeWindowEntries) {
   EXPECT_EQ(c.e.signalTable.at(140, kSigMOM), 77);
 }
 
+// The table's mark bits follow every run: at each of a run's pumps no row with a fill or an
+// exit reads as without one, and once a run is over the bits tell exactly the rows with one,
+// after a run going on from computed rows and after a later run that changes the marks.
+TEST(ZoomRecalculation, MarkBitsFollowEveryRun) {
+  FreshSettings settings;
+  ChartEngine e;
+  const SignalTable& t = e.signalTable;
+  const auto marked = [&](int32_t row) {
+    for (int c = kSigBuyF; c <= kSigShortExit; ++c)
+      if (t.Row(row)[c] != 0) return true;
+    return false;
+  };
+  const auto bit = [&](int32_t row) { return (t.MarkWord(row / 64) >> (row % 64) & 1) != 0; };
+  const auto wrong = [&] {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= t.Rows(); ++i) n += bit(i) != marked(i);
+    return n;
+  };
+  int pumps = 0, missed = 0;
+  double now = 0;
+  const Services saved = AppServices();
+  AppServices().clockMs = [&] { return now += 20; };  // a pump at every look at the clock
+  AppServices().doEvents = [&] {
+    ++pumps;
+    for (int32_t i = 1; i <= t.Rows(); ++i) missed += marked(i) && !bit(i);
+  };
+  PPV request = Request();
+  RunFirstCalculation(e, request, RandomBars(3000, 4, 0));
+  e.ppv[PPVZoomStart] = 1;
+  e.ppv[PPVZoomEnd] = 1500;
+  e.Launch_NewZoomSelection();
+  e.RecreateSignalTable();
+  e.Sys_ZQ_CalcTrades();
+  EXPECT_EQ(wrong(), 0) << "after the run to 1500";
+  e.ppv[PPVZoomEnd] = 3000;
+  e.Sys_ZQ_CalcTradesforNewZoom();  // goes on from row 1501
+  EXPECT_EQ(wrong(), 0) << "after the run on to 3000";
+  std::vector<bool> before;
+  for (int32_t i = 0; i <= t.Rows(); ++i) before.push_back(i > 0 && marked(i));
+  e.ppv[PPVZQShortsInc] = "0";
+  e.RecreateSignalTable();
+  e.Sys_ZQ_CalcTrades();
+  AppServices() = saved;
+  EXPECT_EQ(wrong(), 0) << "after a run without shorts";
+  int32_t changed = 0;
+  for (int32_t i = 1; i <= t.Rows(); ++i) changed += before[static_cast<size_t>(i)] != marked(i);
+  EXPECT_GT(changed, 10);
+  EXPECT_GT(pumps, 100);
+  EXPECT_EQ(missed, 0);
+}
+
 TEST(ValueRanges, OfEveryPaneKind) {
   ChartEngine e;
   e.ReplaceBars(ConstantBars(60, 500));

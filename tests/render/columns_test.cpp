@@ -285,20 +285,21 @@ struct Reports {
   ~Reports() { AppServices() = saved; }
 };
 
-std::unique_ptr<Panes<RecordingSurface>> DrawHard(SampleChart& chart, SeriesForm form, int w0,
-                                                  std::vector<std::string>& outcome) {
-  auto host = std::make_unique<Panes<RecordingSurface>>(chart.ppv, w0, 160);
+template <class S = RecordingSurface>
+std::unique_ptr<Panes<S>> DrawHard(SampleChart& chart, SeriesForm form, int w0, std::vector<std::string>& outcome,
+                                   int lastPane = 6) {
+  auto host = std::make_unique<Panes<S>>(chart.ppv, w0, 160);
   PaneRenderer renderer;
   renderer.state.seriesForm = form;
   const PaneRenderInputs in = chart.Inputs();
   Reports reports;
-  for (int k = 1; k <= 6; ++k) {
+  for (int k = 1; k <= lastPane; ++k) {
     std::vector<bool> redraw(7, false), repaint(7, false);
     redraw[static_cast<size_t>(k)] = true;
     const auto r = renderer.Sys_ZQ_DrawInnerWindows(in, *host, {&redraw, &repaint});
     // The pane's result, and the current point and colour a finished drawing leaves on the
     // surface (one that failed is drawn again whole).
-    const RecordingSurface& pane = host->pane(k);
+    const S& pane = host->pane(k);
     std::ostringstream left;
     left << r.pane << ":" << static_cast<int>(r.result);
     if (r.result == PaneDrawResult::Finished)
@@ -344,6 +345,108 @@ TEST(SeriesByColumns, HardSeriesMatchTheDrawingItemByItem) {
               EXPECT_GT(literalOutcome.size(), 6u) << "the unplaceable values made no pane fail";
             }
           }
+}
+
+namespace {
+
+// Fills and exits made to hit the corners of drawing them by columns.
+enum class Marks {
+  EveryCell,    // every cell a marker reads, in every row, at prices about the bar's
+  Alternating,  // entries and exits of both sides taking turns row by row, each in its own colour
+  Sparse,       // a mark in one row of 150: most words of the table's mark bits hold none
+  Unplaceable,  // every cell, with values beyond the fast rounding early on and one whose row
+                // does not fit 32 bits later: the drawing fails there
+  ShortTable,   // every cell, in a table of fewer rows than the bars shown: the drawing fails at its end
+};
+
+// How the table's mark bits stand when the pane is drawn.
+enum class Bits {
+  Settled,  // worked out after the last write, as a finished run leaves them
+  Written,  // rows written since, as while a run is under way
+  Stale,    // worked out, then rows changed through their addresses, as by a later run
+};
+
+constexpr int kMarkCells[] = {kSigBuyF,  kSigBuyBL,  kSigBuyAO,  kSigBuyAC,  kSigBuyZone,  kSigSellF,
+                              kSigSellBL, kSigSellAO, kSigSellAC, kSigSellZone, kSigLongExit, kSigShortExit};
+
+SampleChart MarksChart(Marks kind, Bits bits, int32_t n) {
+  SampleChart c = MakeSampleChart(n, 5, 100, SampleShape::Random);
+  c.SetZoom(1, n);
+  c.ppv[PPVZQHitsLEntryCol] = static_cast<int32_t>(RGB(0, 150, 0));
+  c.ppv[PPVZQHitsSEntryCol] = static_cast<int32_t>(RGB(200, 0, 0));
+  c.ppv[PPVZQHitsLExitCol] = static_cast<int32_t>(RGB(0, 0, 230));
+  c.ppv[PPVZQHitsSExitCol] = static_cast<int32_t>(RGB(150, 0, 150));
+  SignalTable& t = c.signalTable;
+  t.Redim(kind == Marks::ShortTable ? n - 400 : n);
+  const auto& b = c.bars;
+  // A narrow price range for the unplaceable values, so that the row of 2,000,000,000 lies
+  // beyond 32 bits; the marks lie within it.
+  if (kind == Marks::Unplaceable) {
+    c.IWYMin[1] = 5000;
+    c.IWYMax[1] = 5040;
+  }
+  const auto price = [&](int32_t i, int k) {
+    const auto at = static_cast<size_t>(i);
+    if (kind == Marks::Unplaceable) return 5000 + (k * 37 + i * 11) % 41;
+    return b.L[at] + (k * 37 + i * 11) % std::max(1, b.H[at] - b.L[at] + 1);
+  };
+  const auto fill = [&](int32_t i, int* row) {
+    if (kind == Marks::Alternating) {
+      const int k = i % 7 == 0 ? i / 7 % 12 : (i * 5 + i / 3) % 12;
+      row[kMarkCells[k]] = price(i, k);
+      return;
+    }
+    if (kind == Marks::Sparse) {
+      if (i % 150 == 17) row[kMarkCells[i / 150 % 12]] = price(i, 0);
+      return;
+    }
+    for (int k = 0; k < 12; ++k) row[kMarkCells[k]] = price(i, k);
+  };
+  for (int32_t i = 1; i <= t.Rows(); ++i) fill(i, t.Row(i));
+  if (kind == Marks::Unplaceable) {
+    for (int32_t i = 89; i < n / 2; i += 89) t.at(i, kMarkCells[i % 12]) = 300000000;
+    t.at(2 * n / 3, kSigSellAO) = 2000000000;
+  }
+  if (bits == Bits::Written) return c;
+  t.SettleMarks();
+  if (bits == Bits::Stale)
+    // A later run: rows that held marks lose them or change, rows that held none gain some.
+    for (int32_t i = n / 4; i <= std::min(t.Rows(), n / 2); ++i) {
+      int32_t* row = t.Row(i);
+      if (i % 3 == 0)
+        for (const int col : kMarkCells) row[col] = 0;
+      else
+        row[kMarkCells[(i + 5) % 12]] = price(i, 3) + 1;
+    }
+  return c;
+}
+
+}  // namespace
+
+TEST(SeriesByColumns, FillsAndExitsMatchTheDrawingItemByItem) {
+  const char* kinds[] = {"every cell", "alternating", "sparse", "unplaceable", "short table"};
+  const char* states[] = {"settled", "written", "stale"};
+  for (const Marks kind : {Marks::EveryCell, Marks::Alternating, Marks::Sparse, Marks::Unplaceable, Marks::ShortTable})
+    for (const Bits bits : {Bits::Settled, Bits::Written, Bits::Stale})
+      for (const int w0 : {37, 500}) {
+        SampleChart chart = MarksChart(kind, bits, 1500);
+        const std::string name = std::string(kinds[static_cast<int>(kind)]) + ", " +
+                                 states[static_cast<int>(bits)] + ", on " + std::to_string(w0) + " px";
+        std::vector<std::string> literalOutcome, columnsOutcome;
+        auto literal = DrawHard(chart, SeriesForm::Literal, w0, literalOutcome, 1);
+        auto columns = DrawHard(chart, SeriesForm::Columns, w0, columnsOutcome, 1);
+        EXPECT_EQ(FirstDifference(*literal, *columns), "") << name;
+        EXPECT_EQ(literalOutcome, columnsOutcome) << name;
+        const bool fails = kind == Marks::Unplaceable || kind == Marks::ShortTable;
+        EXPECT_EQ(literalOutcome.size() > 1, fails) << name;
+        if (w0 != 500) continue;
+        // The screen's glyphs.
+        std::vector<std::string> a, b;
+        auto shownLiteral = DrawHard<RasterSurface>(chart, SeriesForm::Literal, w0, a, 1);
+        auto shownColumns = DrawHard<RasterSurface>(chart, SeriesForm::Columns, w0, b, 1);
+        EXPECT_EQ(FirstDifference(*shownLiteral, *shownColumns), "") << name << " on the screen's surface";
+        EXPECT_EQ(a, b) << name << " on the screen's surface";
+      }
 }
 
 // The histograms leave out a bar whose value lies within the last value of a later bar's row:

@@ -146,6 +146,7 @@ SampleChart MakeSampleChart(int32_t n, uint32_t seed, int32_t divisor, SampleSha
     c.signalTable.at(i, isLong ? kSigBuyF : kSigSellF) = isLong ? c.bars.H[i] : c.bars.L[i];
     c.signalTable.at(i + 12, isLong ? kSigLongExit : kSigShortExit) = c.bars.C[i + 12];
   }
+  c.signalTable.SettleMarks();  // as the engine leaves its table after a run
   c.SetZoom(std::max(1, n - 149), n);
   return c;
 }
@@ -225,6 +226,7 @@ void SampleChart::SetZoom(int32_t z1, int32_t z2) {
     IWYMax[k] = static_cast<float>(std::floor(top + 0.5));
     IWYMin[k] = static_cast<float>(std::floor(bottom + 0.5));
   };
+  signalTable.SettleMarks();
   set(1, hi, lo);
   set(2, vol, -1);
   set(3, aoHi, aoLo);
