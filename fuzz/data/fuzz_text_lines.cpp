@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.Open(fuzzing::Folder() + "f.txt");
   std::string line;
   while (LoadRoutines::NextASCIILine(file, line)) {
-    if (line.empty()) __builtin_trap();
+    if (line.find_first_not_of(" \t") == std::string::npos) __builtin_trap();  // no empty or blank line
     int32_t start = 0, end = 0;
     for (int k = 0; k < 64; ++k) {
       const std::string_view field = LoadRoutines::GetNextField(line, start, end, delimiter, merge);

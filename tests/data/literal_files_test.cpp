@@ -172,6 +172,24 @@ void ExpectColumns(const FileListRow& row, std::initializer_list<std::pair<size_
   for (const auto& [column, text] : columns) EXPECT_EQ(row[column], text) << "column " << column;
 }
 
+// A Telescan report of ACME TELESCAN (symbol ACMT): the preamble that names it, padded with
+// lines of blanks past the first 5000 characters, the column titles, the separator, then `data`.
+std::string TelescanReport(const std::string& data) {
+  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
+  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
+  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n" + std::string(63, '-') + "\r\n";
+  return report + data;
+}
+
+// The line of ASCIIDef.txt of a layout for the .txt files of `folder` (no sub-folders) whose
+// columns are date, open, high, low, close and volume, times as hhmm.
+std::string DatedLayoutLine(const std::filesystem::path& folder, int delimiter, int startRow, int merge,
+                            int dateFormat) {
+  const auto quoted = [](int v) { return "\"" + std::to_string(v) + "\","; };
+  return "\"txt\",\"/\",\"" + folder.string() + "\",\"0\",\"1\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\",\"0\"," +
+         quoted(delimiter) + quoted(startRow) + quoted(merge) + quoted(dateFormat) + "\"1\"\r\n";
+}
+
 double Day(int y, int m, int d) { return DateSerial(y, m, d); }
 double Minute(int y, int m, int d, int hh, int mm) { return DateSerial(y, m, d) + TimeSerial(hh, mm, 0); }
 
@@ -624,14 +642,11 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
 
   // Telescan: a report whose data lines hold the date and the prices in fixed columns.
   const auto ts = Folder("ts");
-  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
-  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
-  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n";
-  report += std::string(63, '-') + "\r\n";
-  //         1234567890123456789012345678901234567890123456789012345678901234
-  report += "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n";
-  report += "01/05/98            Price not available\r\n";
-  report += "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n";
+  const std::string report = TelescanReport(
+      // 1234567890123456789012345678901234567890123456789012345678901234
+      "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n"
+      "01/05/98            Price not available\r\n"
+      "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n");
   WriteText(ts / "acmt.hqt", report);
   list = Scan(ts);
   ASSERT_EQ(list.RowCount(), 1);
@@ -666,11 +681,9 @@ TEST_F(LiteralFilesTest, TextSourcesLineByLine) {
 // DOS-era writers end a text file with a Ctrl-Z, some pad its last block with them: the text
 // ends there. Each text source lists and loads such a file as it does the file without them.
 TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
-  std::string report = "TELESCAN\r\nResult Data\r\nAnalysis of:   ACME TELESCAN - ACMT - Daily\r\n";
-  while (report.size() < 5100) report += std::string(60, ' ') + "\r\n";
-  report += "DATE          OPEN      HIGH       LOW     CLOSE         VOLUME\r\n" + std::string(63, '-') + "\r\n";
-  report += "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n";
-  report += "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n";
+  const std::string report = TelescanReport(
+      "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n"
+      "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n");
   const std::string ewo =
       "IBM,05/01/1998,09:30,101.5,102,100.5,101.75,12000\r\nIBM,06/01/1998,09:30,101.75,102,101,101.5,9000\r\n";
   const std::string numeric = "980105,101.25,102,100.5,101.75,12000\r\n980106,101.75,102.5,101.5,102,12500\r\n";
@@ -694,10 +707,7 @@ TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
     for (const std::string& end : {std::string(), std::string("\x1A"), "\x1A" + std::string(100, '\x1A')}) {
       const auto dir = Folder("eof" + std::to_string(++n));
       if (c.dateFormat >= 0) {
-        WriteText(appDir / "ASCIIDef.txt",
-                  "\"txt\",\"/\",\"" + dir.string() +
-                      "\",\"0\",\"1\",\"3\",\"4\",\"5\",\"6\",\"7\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"" +
-                      std::to_string(c.dateFormat) + "\",\"1\"\r\n");
+        WriteText(appDir / "ASCIIDef.txt", DatedLayoutLine(dir, 0, 1, 0, c.dateFormat));
         LoadRoutines::InitASCIIType();
       }
       WriteText(dir / c.file, c.text + end);
@@ -716,6 +726,86 @@ TEST_F(LiteralFilesTest, TextFilesEndAtTheDosEndOfFileMark) {
       EXPECT_EQ(loads[k].D, loads[0].D);
       EXPECT_EQ(loads[k].C, loads[0].C);
       EXPECT_EQ(loads[k].V, loads[0].V);
+    }
+  }
+  ExpectQuiet();
+}
+
+// Editors and spreadsheets leave lines of blanks or tabs alone, mostly after the last data line.
+// Each text source lists and loads a file with such lines (each "@" below) as it does the same
+// file with empty lines in their place: the dates of the list, the start row and the bars.
+TEST_F(LiteralFilesTest, LinesOfBlanksAloneReadAsEmptyLines) {
+  const std::string report = TelescanReport(
+      "01/02/98    1,234.50  1,240.00  1,230.25  1,238.00         12,500\r\n@\r\n"
+      "01/06/98    1,238.00  1,245.50  1,236.00  1,240.75          9,000\r\n@\r\n");
+  struct Case {
+    const char* what;
+    const char* file;
+    int delimiter, startRow, merge, dateFormat;  // of the layout, for text files (date format -1: no layout)
+    std::string text;                            // "@" where a line of blanks stands
+    std::string blanks;                          // what stands there
+    const char *first, *last;                    // the dates listed
+    int32_t bars;
+  } cases[] = {
+      {"trailing blank line, yymmdd dates", "a.txt", 0, 1, 0, 0,
+       "980105,101.25,102,100.5,101.75,12000\r\n980106,101.75,102.5,101.5,102,12500\r\n@\r\n", "   ", "05-Jan-1998",
+       "06-Jan-1998", 2},
+      {"trailing blank line without a line end, ddmmmyy dates", "a.txt", 0, 1, 0, 6,
+       "05-Jan-98,101.25,102,100.5,101.75,12000\r\n06-Jan-98,101.75,102.5,101.5,102,12500\r\n@", " ", "05-Jan-1998",
+       "06-Jan-1998", 2},
+      {"blank line between the header and the data, start row 2", "a.txt", 0, 2, 0, 0,
+       "Date,Open,High,Low,Close,Volume\n@\n980105,101.25,102,100.5,101.75,12000\n980106,101.75,102.5,101.5,102,"
+       "12500\n",
+       "  ", "05-Jan-1998", "06-Jan-1998", 2},
+      {"tabs only, tab-delimited", "a.txt", 2, 1, 0, 0,
+       "980105\t101.25\t102\t100.5\t101.75\t12000\r\n@\r\n980106\t101.75\t102.5\t101.5\t102\t12500\r\n@\r\n",
+       "\t\t\t\t\t", "05-Jan-1998", "06-Jan-1998", 2},
+      {"blanks ended by a lone CR in CR LF text", "a.txt", 0, 1, 0, 0,
+       "980105,101.25,102,100.5,101.75,12000\r\n980106,101.75,102.5,101.5,102,12500\r\n@\r\n", " \t\r",
+       "05-Jan-1998", "06-Jan-1998", 2},
+      {"blank-delimited and merged, header and start row 2", "a.txt", 1, 2, 1, 0,
+       "Date Open High Low Close Volume\r\n@\r\n980105  101.25 102 100.5  101.75 12000\r\n@\r\n980106 101.75 "
+       "102.5 101.5 102 12500\r\n@\r\n",
+       "      ", "05-Jan-1998", "06-Jan-1998", 2},
+      {"Telescan report", "acmt.hqt", 0, 0, 0, -1, report, "\t \t", "02-Jan-1998", "06-Jan-1998", 2},
+      {"TradeStation Link export", "ibm.ewo", 0, 0, 0, -1,
+       "IBM,05/01/1998,09:30,101.5,102,100.5,101.75,12000\r\n@\r\nIBM,06/01/1998,09:30,101.75,102,101,101.5,9000\r\n"
+       "@\r\n",
+       " \t ", "05-Jan-1998", "06-Jan-1998", 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FileList> lists;
+    std::vector<PriceSeries> raws, shows;
+    for (const std::string& blanks : {std::string(), c.blanks}) {
+      const auto dir = Folder("blanks" + std::to_string(++n));
+      if (c.dateFormat >= 0) {
+        WriteText(appDir / "ASCIIDef.txt", DatedLayoutLine(dir, c.delimiter, c.startRow, c.merge, c.dateFormat));
+        LoadRoutines::InitASCIIType();
+      }
+      std::string text = c.text;
+      for (size_t p = text.find('@'); p != std::string::npos; p = text.find('@', p + blanks.size()))
+        text.replace(p, 1, blanks);
+      WriteText(dir / c.file, text);
+      lists.push_back(Scan(dir));
+      PriceSeries raw, shown;
+      PPV request;
+      Load(lists.back(), 1, raw, shown, request, kMinute);
+      raws.push_back(raw);
+      shows.push_back(shown);
+    }
+    for (size_t k = 0; k < lists.size(); ++k) {
+      SCOPED_TRACE(k == 0 ? "empty lines" : "lines of blanks");
+      ASSERT_EQ(lists[k].RowCount(), 1);
+      ExpectColumns(lists[k].Row(1), {{5, c.first}, {6, c.last}});
+      for (size_t col : {1u, 4u, 9u, 11u}) EXPECT_EQ(lists[k].Row(1)[col], lists[0].Row(1)[col]) << col;
+      EXPECT_EQ(raws[k].BarCount(), c.bars);
+      EXPECT_EQ(raws[k].D, raws[0].D);
+      for (auto a : {&PriceSeries::O, &PriceSeries::H, &PriceSeries::L, &PriceSeries::C, &PriceSeries::V})
+        EXPECT_EQ(raws[k].*a, raws[0].*a);
+      EXPECT_EQ(shows[k].D, shows[0].D);
+      EXPECT_EQ(shows[k].C, shows[0].C);
     }
   }
   ExpectQuiet();

@@ -43,12 +43,13 @@ std::vector<std::string> Lines(const std::string& path) {
 
 // ---- lines ---------------------------------------------------------------------------------
 
-TEST(TextLines, EveryLineEndQuotesAndEmptyLines) {
+TEST(TextLines, EveryLineEndQuotesAndEmptyOrBlankLines) {
   vantaro::testing::TempFolder dir;
   const std::vector<std::string> want = {"980105,1.50,1.75", "a b", "x"};
   for (const char* eol : {"\r\n", "\n", "\r"}) {
     const std::string e = eol;
-    const std::string text = "\"980105\",\"1.50\",\"1.75\"" + e + e + "\"\"" + e + "a b" + e + e + "x";
+    const std::string text =
+        "\"980105\",\"1.50\",\"1.75\"" + e + e + "\"\"" + e + "a b" + e + " \t\" \"" + e + e + "x";
     WriteText(dir.File("f.txt"), text);
     EXPECT_EQ(Lines(dir.File("f.txt")), want) << "line end " << (e == "\n" ? "LF" : e == "\r" ? "CR" : "CRLF");
     EXPECT_EQ(ReadAll(dir.File("f.txt")), text);

@@ -75,7 +75,9 @@ bool TextLines::Next(std::string& line) {
       if (c == '\r') skipLineFeed_ = true;
       ended = c != '"';
     }
-    if (!line.empty()) return true;
+    // A line of blanks and tabs alone, as editors and spreadsheets leave after the last data
+    // line, is no data line: it is passed over like an empty one.
+    if (line.find_first_not_of(" \t") != std::string::npos) return true;
     if (!ended) return false;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Text price files read line by line: every line ending (CR LF, CR, LF) accepted, double
-// quotes dropped, empty lines passed over. The file is opened read only.
+// quotes dropped, empty lines and lines of blanks and tabs alone passed over. The file is
+// opened read only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ class TextLines {
   int64_t Length() const { return file_.Length(); }
   // Goes on reading from a byte offset (a line begun before it is not seen).
   void Seek(int64_t offset);
-  // The next non-empty line into `line` (its buffer reused); false at the end of the file.
+  // The next line holding more than blanks and tabs into `line` (its buffer reused); false at
+  // the end of the file.
   bool Next(std::string& line);
   // A load lets events run and tests the abort at every block of the file, so one long line
   // or a long run of empty lines cannot hold the program; an abort ends the lines.
