@@ -31,14 +31,7 @@ void PrintAndTellWhere(const std::function<void()>& print) {
   print::ForgetPrintNotices();
   print();
   if (!printer || printer->EndedDocuments() == before || !IEquals(printer->CurrentDevice(), kPdfPrinterName)) return;
-  const std::string& file = printer->LastOutputFile();
-  bool written = false;
-  try {
-    written = !file.empty() && FileExists(file) && FileLen(file) > 0;
-  } catch (...) {
-  }
-  if (written) MsgBox("The chart was printed to the file " + file + ".", vbInformation, kPdfPrinterName);
-  else MsgBox("The PDF file " + file + " could not be written.", vbExclamation, kPdfPrinterName);
+  TellWherePdfWent(printer->LastOutputFile(), "The chart was printed");
 }
 
 void ChartPrintHost::Launch_NewZoomSelection() { chart_.Launch_NewZoomSelection(); }

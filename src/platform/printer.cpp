@@ -58,6 +58,16 @@ void SetCurrentPrinterOrientation(int orientation) {
   Orientation() = orientation;
 }
 
+void TellWherePdfWent(const std::string& file, const std::string& printed) {
+  bool written = false;
+  try {
+    written = !file.empty() && FileExists(file) && FileLen(file) > 0;
+  } catch (...) {
+  }
+  if (written) MsgBox(printed + " to the file " + file + ".", vbInformation, kPdfPrinterName);
+  else MsgBox("The PDF file " + file + " could not be written.", vbExclamation, kPdfPrinterName);
+}
+
 PrintJob CurrentPrintJob() {
   PrintJob job;
   job.deviceName = CurrentPrinter().deviceName;

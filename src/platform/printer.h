@@ -31,6 +31,11 @@ PrinterInfo CurrentPrinter();
 // and no change for a name that is not in it.
 bool SetCurrentPrinter(const std::string& deviceName);
 
+// After a document of the built-in PDF printer has ended: tells the user in a message where
+// the file went (`printed`, such as "The chart was printed", then " to the file ..."), or that
+// it could not be written.
+void TellWherePdfWent(const std::string& file, const std::string& printed);
+
 // The current printer's orientation (portrait until set); error 380 for other values.
 int CurrentPrinterOrientation();
 void SetCurrentPrinterOrientation(int orientation);

@@ -401,6 +401,12 @@ class LinkClicks : public QObject {
         }
         return false;
       }
+      case QEvent::ContextMenu:
+        // A box whose window shows its own pop-up on a right press: the toolkit's edit menu
+        // (undo, cut, paste) would follow it and offer to change text the program writes.
+        if (!box_->onMouseDown) return false;
+        e->accept();
+        return true;
       default: return false;
     }
   }

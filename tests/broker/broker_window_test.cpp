@@ -13,6 +13,14 @@
 #include "platform/system.h"
 #include "window_fixture.h"
 
+// After the program's headers: the toolkit's keyword macros would clash with their names.
+#include <QApplication>
+#include <QTextEdit>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include "platform/widgets_p.h"
+
 using namespace vantaro;
 using vantaro::test::FakeChart;
 
@@ -276,6 +284,31 @@ TEST_F(BrokerWindowTest, TheRightButtonOpensThePopUpMenu) {
   EXPECT_FALSE(w.form().FindMenu("MnuOptions")->Visible());
 }
 
+// A right click in the instructions, as the mouse gives it, shows the window's own pop-up
+// menu only: the text box's built-in edit menu (undo, cut, paste into the instructions) does
+// not follow it.
+TEST_F(BrokerWindowTest, TheRightButtonShowsNoEditMenuOfTheBox) {
+  FakeChart chart;
+  BrokerWindow& w = BrokerWindow::Get();
+  w.Launch_InitBrokerWindow();
+  w.ShowInstructions(chart.chart.Build());
+  int popups = 0;
+  SetPopupMenuHook([&](MenuItem&) { ++popups; });
+  auto* edit = static_cast<QTextEdit*>(w.BrokerText().impl().widget.data());
+  ASSERT_NE(edit, nullptr);
+  QWidget* cells = edit->viewport();
+  QWidget* top = cells->window();
+  top->activateWindow();
+  QApplication::processEvents();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, cells->mapTo(top, QPoint(20, 10)));
+  QApplication::processEvents();
+  SetPopupMenuHook(nullptr);
+  QWidget* other = QApplication::activePopupWidget();
+  if (other) other->close();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(other, nullptr) << "a second menu followed the window's own";
+}
+
 TEST_F(BrokerWindowTest, PlacedFromTheSettingsAndClosedThroughButtonSix) {
   struct Case {
     const char *x, *y, *width, *height;
@@ -392,15 +425,23 @@ TEST_F(BrokerWindowTest, PrintWritesTheWholeTextAndReportsPrinterFaults) {
   FakeChart chart;
   BrokerWindow& w = BrokerWindow::Get();
   w.ShowInstructions(chart.chart.Build());
+  std::vector<std::string> told;
+  auto oldMsgBox = AppServices().msgBox;
+  AppServices().msgBox = [&](const std::string& prompt, int, const std::string& title) {
+    told.push_back(title + ": " + prompt);
+    return static_cast<int>(vbOK);
+  };
   w.mnuPrintRTF_Click();
   EXPECT_TRUE(reports.empty()) << reports[0];
   EXPECT_EQ(steps, (std::vector<std::string>{"Broker Select", "Init Printer", "Broker SelPrint", "Print BI"}));
   EXPECT_EQ(w.BrokerText().SelStart(), 0);
   EXPECT_EQ(w.BrokerText().SelLength(), static_cast<int>(w.Text().size()));  // stays selected
-  bool pdf = false;
+  std::string pdf;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-    pdf = pdf || (e.path().extension() == ".pdf" && e.file_size() > 500);
-  EXPECT_TRUE(pdf);
+    if (e.path().extension() == ".pdf" && e.file_size() > 500) pdf = e.path().string();
+  ASSERT_FALSE(pdf.empty());
+  // The user is told where the file went, as after printing a chart.
+  EXPECT_EQ(told, (std::vector<std::string>{"Vantaro PDF: The broker instructions were printed to the file " + pdf + "."}));
 
   // The PDF printer's "Printed" folder cannot be made or written (the program folder is a
   // file here): told once in plain words naming the folder, not reported, and not tried again.
@@ -408,8 +449,7 @@ TEST_F(BrokerWindowTest, PrintWritesTheWholeTextAndReportsPrinterFaults) {
   ASSERT_TRUE(WriteFileAtomic(notAFolder, "x"));
   AppServices().appPath = [&] { return notAFolder; };
   ToolWindowEnv().colorPrinting = [] { return true; };
-  std::vector<std::string> told;
-  auto oldMsgBox = AppServices().msgBox;
+  told.clear();
   AppServices().msgBox = [&](const std::string& prompt, int, const std::string&) {
     told.push_back(prompt);
     return static_cast<int>(vbOK);

@@ -333,10 +333,14 @@ void BrokerWindow::mnuPrintRTF_Click() {
           if (!printer) printer = std::make_unique<PrinterSurface>(CurrentPrintJob());
           text_->SelPrint(*printer);
           break;
-        case 3:
+        case 3: {
+          const std::string file = printer ? printer->OutputFile() : std::string();
           if (printer) printer->EndDoc();
           printer.reset();
+          // Only the built-in PDF printer writes a file, and the user is told where it went.
+          if (!file.empty()) TellWherePdfWent(file, "The broker instructions were printed");
           break;
+        }
       }
       ++step;
       continue;
