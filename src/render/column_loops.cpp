@@ -832,37 +832,96 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
   OleColor lastColor = 0;
   bool any = false;
   StampRun run(p);
+  const size_t kinds[2] = {run.Kind(mu, ru), run.Kind(md, rd)};
+  // A mark at bar i: a new column of anchors first draws what no later mark reaches.
+  const auto mark = [&](int32_t i, const ColumnMask* m, double y, OleColor rgb) {
+    const int x = s.FastX(i - w / 2);
+    if (x != run.X()) {
+      run.Flush();
+      if (ColumnSteps(ctx, p, p.DrawBefore(x + left))) return true;
+    }
+    run.Add(m, x, s.FastY(y), rgb);
+    return false;
+  };
+  // Bars from..to in their order, each read as the literal loop reads it. True when stopped.
+  const auto inOrder = [&](int32_t from, int32_t to, bool whole) {
+    // Bars without a mark, most of them, are passed by one test each where no read fails.
+    const int32_t *ups = in.FracUp.Data(), *downs = in.FracDn.Data();
+    for (int32_t i = from; i <= to; ++i) {
+      if (whole && (ups[i] | downs[i]) == 0) continue;
+      if (in.FracUp.at(i) != 0) {
+        lastY = BarAt(bars.H, i) + gh;
+        if (mark(i, mu, lastY, ru)) return true;
+        lastColor = upColor;
+        lastH = hu;
+        any = true;
+      }
+      if (in.FracDn.at(i) != 0) {
+        lastY = BarAt(bars.L, i);
+        if (mark(i, md, lastY, rd)) return true;
+        lastColor = downColor;
+        lastH = hd;
+        any = true;
+      }
+    }
+    return false;
+  };
+  const RowBand band(s);
+  struct Found {
+    int down;  // 0 the mark above a bar, 1 the one below
+    double y;
+  };
+  std::vector<Found> found;
+  // The marks of bars from..to, anchored in column x, the last first: one whose glyph a later
+  // one of its kind covers leaves no pixel. 1 when stopped; -1, with nothing drawn, at a value
+  // the surface cannot place: the column is then drawn in order, failing where the literal
+  // loop fails.
+  const auto lastFirst = [&](int32_t from, int32_t to, int x) {
+    const int32_t *ups = in.FracUp.Data(), *downs = in.FracDn.Data(), *H = bars.H.data(), *L = bars.L.data();
+    // Without a branch for each bar (the marks come at random): each bar's two are written,
+    // those it has counted. A bar without marks whose values do not fit only sends the
+    // column the slower way.
+    const auto most = 2 * static_cast<size_t>(to - from + 1);
+    if (found.size() < most) found.resize(most);
+    size_t n = 0;
+    bool fits = true;
+    for (int32_t i = from; i <= to; ++i) {
+      const double high = H[i] + gh, low = L[i];
+      fits &= band.Holds(high) & band.Holds(low);
+      found[n] = {0, high};
+      n += ups[i] != 0;
+      found[n] = {1, low};
+      n += downs[i] != 0;
+    }
+    if (n == 0) return 0;
+    if (!fits) return -1;
+    run.LastFirst(x);
+    for (size_t j = n; j-- > 0;)
+      run.Later(kinds[found[j].down], found[j].down ? md : mu, found[j].y, found[j].down ? rd : ru);
+    const Found& f = found[n - 1];
+    lastY = f.y;
+    lastColor = f.down ? downColor : upColor;
+    lastH = f.down ? hd : hu;
+    any = true;
+    if (ColumnSteps(ctx, p, p.DrawBefore(x + left))) {
+      run.Abandon();
+      return 1;
+    }
+    run.DrawLastFirst();
+    return 0;
+  };
   const bool stopped = Finishing(p, [&] {
     try {
-      // A mark at bar i: a new column of anchors first draws what no later mark reaches.
-      const auto mark = [&](int32_t i, const ColumnMask* m, double y, OleColor rgb) {
-        const int x = s.FastX(i - w / 2);
-        if (x != run.X()) {
-          run.Flush();
-          if (ColumnSteps(ctx, p, p.DrawBefore(x + left))) return true;
-        }
-        run.Add(m, x, s.FastY(y), rgb);
-        return false;
-      };
-      // Bars without a mark, most of them, are passed by one test each where no read fails.
       const bool whole = in.FracUp.Holds(int64_t{z1} + 1, z2) && in.FracDn.Holds(int64_t{z1} + 1, z2);
-      const int32_t *ups = in.FracUp.Data(), *downs = in.FracDn.Data();
-      for (int32_t i = z1 + 1; i <= z2; ++i) {
-        if (whole && (ups[i] | downs[i]) == 0) continue;
-        if (in.FracUp.at(i) != 0) {
-          lastY = BarAt(bars.H, i) + gh;
-          if (mark(i, mu, lastY, ru)) return true;
-          lastColor = upColor;
-          lastH = hu;
-          any = true;
-        }
-        if (in.FracDn.at(i) != 0) {
-          lastY = BarAt(bars.L, i);
-          if (mark(i, md, lastY, rd)) return true;
-          lastColor = downColor;
-          lastH = hd;
-          any = true;
-        }
+      // Where no read fails, a column of anchors at a time.
+      if (!whole || z1 + 1 < 0 || z2 >= static_cast<int64_t>(std::min(bars.H.size(), bars.L.size())))
+        return inOrder(z1 + 1, z2, whole);
+      for (int32_t i = z1 + 1; i <= z2;) {
+        const int x = s.FastX(i - w / 2);
+        const auto end = static_cast<int32_t>(LastInColumn(s, i, z2, x, -w / 2));
+        const int drawn = lastFirst(i, end, x);
+        if (drawn > 0 || (drawn < 0 && inOrder(i, end, true))) return true;
+        i = end + 1;
       }
     } catch (...) {
       run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them

@@ -29,6 +29,15 @@ inline int64_t LastBarInColumn(const DeviceScale& s, int64_t from, int64_t last,
   return end;
 }
 
+// The last of items from..last whose user x, i + offset, lies in column x (as item from's).
+inline int64_t LastInColumn(const DeviceScale& s, int64_t from, int64_t last, int x, double offset) {
+  const double edge = s.left + (x + 0.5) * s.pixelW - offset;
+  int64_t end = edge < double(last) ? std::max<int64_t>(from, static_cast<int64_t>(std::ceil(edge)) - 1) : last;
+  while (end < last && s.FastX(static_cast<double>(end + 1) + offset) == x) ++end;
+  while (end > from && s.FastX(static_cast<double>(end) + offset) != x) --end;
+  return end;
+}
+
 // Whether the device row of a value surely fits the surface's rounding; beyond, the exact
 // rounding is made (it raises for a row beyond 32 bits, as the surface's call does).
 inline void CheckRow(const DeviceScale& s, double v) {
