@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -168,6 +169,7 @@ enum class Hard {
   Abnormal,     // highs below lows, opens and closes outside them, missing opens, prices below 0
   OffPane,      // value ranges that leave most values above and below the panes
   Unplaceable,  // besides, a few values whose rows do not fit 32 bits: the drawing fails there
+  NoNumber,     // a histogram value that is no number: the drawing fails there
 };
 
 SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
@@ -224,6 +226,7 @@ SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
       break;
     case Hard::OffPane:
     case Hard::Unplaceable:
+    case Hard::NoNumber:
       break;
   }
   c.SetZoom(1, n);
@@ -264,6 +267,8 @@ SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
     b.V[static_cast<size_t>(n / 2)] = 2000000000;
     for (auto* v : {&c.AO, &c.AC, &c.EO, &c.BLMedium, &c.AligUp, &c.AligDn}) (*v)[static_cast<size_t>(n / 2)] = 3e37f;
   }
+  if (kind == Hard::NoNumber)
+    for (auto* v : {&c.AO, &c.AC, &c.AligUp, &c.AligDn}) (*v)[static_cast<size_t>(n / 3 + (v == &c.AC))] = NAN;
   return c;
 }
 
@@ -308,9 +313,10 @@ std::unique_ptr<Panes<S>> DrawHard(SampleChart& chart, SeriesForm form, int w0, 
 }  // namespace
 
 TEST(SeriesByColumns, HardSeriesMatchTheDrawingItemByItem) {
-  const char* names[] = {"row edges", "equal values", "extremes", "abnormal bars", "off the panes", "unplaceable"};
+  const char* names[] = {"row edges",     "equal values", "extremes",      "abnormal bars",
+                         "off the panes", "unplaceable",  "no number"};
   for (const Hard kind : {Hard::RowEdges, Hard::EqualValues, Hard::Extremes, Hard::Abnormal, Hard::OffPane,
-                          Hard::Unplaceable})
+                          Hard::Unplaceable, Hard::NoNumber})
     for (const int w0 : {37, 420})
       for (const int format : {1, 2, 3})
         for (const int pen : {1, 2})
@@ -335,7 +341,7 @@ TEST(SeriesByColumns, HardSeriesMatchTheDrawingItemByItem) {
                                      (bare ? ", bars alone" : "");
             EXPECT_EQ(FirstDifference(*literal, *columns), "") << name;
             EXPECT_EQ(literalOutcome, columnsOutcome) << name;
-            if (kind == Hard::Unplaceable && format == 2 && pen == 1 && w0 == 37) {
+            if ((kind == Hard::Unplaceable || kind == Hard::NoNumber) && format == 2 && pen == 1 && w0 == 37) {
               EXPECT_GT(literalOutcome.size(), 6u) << "the unplaceable values made no pane fail";
             }
           }
