@@ -59,6 +59,60 @@ TEST(BuildDateBoundaries, EveryBarComparedByItsOwnFields) {
     }
 }
 
+// The boundaries of every period code over histories at the edges of the calendar, against
+// each bar's own fields: bars at midnight and a hair before it, times that round into the next
+// minute, day, year and century, dates before 1900 and below 0, the oldest and the latest
+// dates, gaps of years, weekly and monthly bars, and bars of seconds.
+TEST(BuildDateBoundaries, EveryPeriodAtTheEdgesOfTheCalendar) {
+  const double second = 1.0 / 86400, hair = 0.1 * second;
+  std::vector<std::vector<double>> histories;
+  auto& midnights = histories.emplace_back();
+  for (int i = 0; i < 40; ++i) {
+    const double day = At(1999, 12, 28) + i;
+    midnights.insert(midnights.end(), {day - hair, day, day + hair, day + 0.5, std::nextafter(day + 1, 0.0)});
+  }
+  auto& rounding = histories.emplace_back();  // 23:59:59.9 reads as the next minute
+  for (const double t : {At(1999, 12, 31, 23, 59), At(1899, 12, 31, 23, 59), At(2000, 2, 28, 23, 59),
+                         At(2016, 1, 2, 23, 59), At(1900, 1, 1, 0, 59)})
+    for (const double s : {58.4, 59.49, 59.5, 59.9, 59.99, 60.0, 60.4, 60.6})
+      rounding.push_back(t + s * second);
+  auto& beforeZero = histories.emplace_back();  // negative dates keep a positive time of day
+  for (int i = 0; i < 300; ++i) beforeZero.push_back(2.0 - i * 0.13);
+  beforeZero.insert(beforeZero.end(), {-0.0, 0.0, -0.5, 0.5, -1.0, -1.0 - hair, -0.9999999999, 1e-12, -1e-12});
+  auto& oldest = histories.emplace_back();
+  for (int i = 0; i < 50; ++i) oldest.push_back(-657434.0 + i * 0.37);  // from 1 Jan 100
+  auto& latest = histories.emplace_back();
+  for (int i = 49; i >= 0; --i) latest.push_back(2958465.0 - i * 0.29);  // to 31 Dec 9999
+  latest.insert(latest.end(), {2958465.99999, 2958465.99999999});
+  auto& gaps = histories.emplace_back();
+  for (int y = 1890; y <= 2110; y += 7) gaps.insert(gaps.end(), {DateSerial(y, 12, 31), DateSerial(y, 12, 31) + 0.75});
+  auto& weeks = histories.emplace_back();
+  for (int i = 0; i < 120; ++i) weeks.push_back(At(1998, 12, 27) + 7 * i);
+  auto& months = histories.emplace_back();
+  for (int i = 0; i < 60; ++i) months.push_back(DateSerial(1995, 1 + i, 31 - i % 3));
+  auto& seconds = histories.emplace_back();
+  for (int i = 0; i < 4000; ++i) seconds.push_back(At(2020, 12, 31, 23, 30) + i * (i % 3 == 0 ? 0.5 : 1.0) * second);
+
+  for (const auto& d : histories) {
+    const auto last = static_cast<int32_t>(d.size()) - 1;
+    for (const char* period : {"n", "h", "d", "w", "m", "q", "yyyy", "t"})
+      for (const auto target : {BoundaryTarget::Screen, BoundaryTarget::Paper}) {
+        const DateBoundarySet set = BuildDateBoundaries(MakePPV(period, 1, last), d, target);
+        DateBoundarySet each;
+        for (int32_t i = target == BoundaryTarget::Screen ? 2 : 1; i <= last; ++i) {
+          const CalendarFields before = DateFields(d[static_cast<size_t>(i - 1)]);
+          const CalendarFields at = DateFields(d[static_cast<size_t>(i)]);
+          for (const DateLevel l : ScannedLevels(period, target))
+            if (LevelValue(before, l) != LevelValue(at, l)) each[l].Add(i);
+        }
+        for (int l = 1; l <= kLevelCount; ++l) {
+          const auto level = static_cast<DateLevel>(l);
+          EXPECT_EQ(Bars(set[level]), Bars(each[level])) << period << " level " << l << " from " << d.front();
+        }
+      }
+  }
+}
+
 // Wednesday 30 Dec 2015 (bar 1) to Monday 4 Jan 2016 (bar 6), daily, all visible.
 TEST(BuildDateBoundaries, DailyExampleAroundTheTurnOf2016) {
   const std::vector<double> d = Days(At(2015, 12, 30), 6);
