@@ -308,13 +308,36 @@ Grid::Grid(Control* container, std::string name, int index) : Control(container,
   frozen->SetCount(fixedRows_);
 }
 
+namespace {
+// Rows going or coming move the view's current cell, and the view would scroll across to
+// its column (the far right one after a walk of the selection cells): the columns stay.
+class ColumnsStay {
+ public:
+  explicit ColumnsStay(QTableView* t) : t_(t), left_(t->horizontalScrollBar()->value()), auto_(t->hasAutoScroll()) {
+    t_->setAutoScroll(false);
+  }
+  ~ColumnsStay() {
+    t_->setAutoScroll(auto_);
+    t_->horizontalScrollBar()->setValue(left_);
+  }
+
+ private:
+  QTableView* t_;
+  int left_;
+  bool auto_;
+};
+}  // namespace
+
 int Grid::Rows() const { return WidgetOf<QTableView>(*this)->model()->rowCount(); }
 int Grid::Cols() const { return WidgetOf<QTableView>(*this)->model()->columnCount(); }
 
 void Grid::SetRows(int n) {
   if (n < fixedRows_ || n > 2000000) RaiseError(kErrBadRow, "Invalid Row value");
   auto* t = WidgetOf<QTableView>(*this);
-  CellsOf(t)->SetRowCount(n);
+  {
+    ColumnsStay stay(t);
+    CellsOf(t)->SetRowCount(n);
+  }
   CellsOf(t)->StyleFixed(fixedRows_, fixedCols_);
   row_ = std::min(row_, std::max(n - 1, 0));
   rowSel_ = std::min(rowSel_, std::max(n - 1, 0));
@@ -405,13 +428,18 @@ void Grid::AddItem(const std::string& tabText, int row) {
     if (tab == std::string::npos) break;
     start = tab + 1;
   }
+  ColumnsStay stay(t);
   CellsOf(t)->InsertRow(at, std::move(cells));
 }
 
 void Grid::RemoveItem(int row) {
   if (row < 0 || row >= Rows()) RaiseError(kErrBadRow, "Invalid Row value");
   if (Rows() - fixedRows_ <= 1 && row >= fixedRows_) RaiseError(kErrLastRow, "Cannot remove last non-fixed row");
-  CellsOf(WidgetOf<QTableView>(*this))->RemoveRow(row);
+  {
+    auto* t = WidgetOf<QTableView>(*this);
+    ColumnsStay stay(t);
+    CellsOf(t)->RemoveRow(row);
+  }
   if (row_ >= Rows()) row_ = Rows() - 1;
   if (rowSel_ >= Rows()) rowSel_ = Rows() - 1;
 }

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -354,6 +355,32 @@ class PaintWatch : public QObject {
  private:
   QLabel* label_;
 };
+
+// A run that leaves the grid's current cell in the far right column (the summary and the
+// batch print walk the selection cells) does not carry the grid there: the next folder
+// listed shows its rows from the Security column on.
+TEST_F(LoadWindowTest, AListingAfterAWalkOfTheSelectionCellsStartsAtTheLeft) {
+  LoadWindow& w = ShowWindow();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* t = static_cast<QTableView*>(Grid1().impl().widget.data());
+  ASSERT_NE(t, nullptr);
+  ASSERT_GE(Grid1().Rows(), 4);
+  for (int row = 1; row < Grid1().Rows(); ++row) {
+    Grid1().SetRow(row);
+    Grid1().SetCol(13);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(t->horizontalHeader()->offset(), 0);
+  // The folder shown listed again, as a double click on it in the folder list does.
+  ListBox& dirs = *w.form().FindAs<ListBox>("Dir1");
+  ASSERT_GE(dirs.ListIndex(), 0);
+  dirs.SendDblClick();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_GE(Grid1().Rows(), 4);
+  EXPECT_EQ(t->horizontalHeader()->offset(), 0);
+  EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
+}
 
 // A folder scan lets no events run, so each builder's status text is painted on the spot.
 TEST_F(LoadWindowTest, AFolderScanPaintsEachBuildersStatusText) {
