@@ -26,6 +26,20 @@ TEST(DGXXXWidth, CountsBoundariesNotElapsedTime) {
   EXPECT_EQ(w.century, 200.0f);
 }
 
+// Weeks count the Sundays after the first date up to and including the last one.
+TEST(DGXXXWidth, WeeksCountTheSundaysAfterTheFirstDate) {
+  struct Case { double from, to; float width; } cases[] = {
+      {At(2000, 1, 2), At(2000, 1, 9), 1.0f},             // Sunday to Sunday: one
+      {At(2000, 1, 2), At(2000, 1, 8, 23, 59), kWholeWindowWidth},  // Sunday to Saturday: none
+      {At(2000, 1, 1, 23, 59), At(2000, 1, 2), 1.0f},     // Saturday night to Sunday midnight
+      {At(1899, 12, 30), At(1900, 1, 14), static_cast<float>(1.0 / 3)},  // Saturday to Sunday: three, over 1900
+  };
+  for (const auto& c : cases) {
+    const std::vector<double> d = {c.from - 1, c.from, c.to};
+    EXPECT_EQ(DGXXXWidth("ww", 1, MakePPV("d", 1, 2), d), c.width) << c.from << " to " << c.to;
+  }
+}
+
 TEST(DGXXXWidth, OnePeriodIsTwoToThe31AndErrorsAreZero) {
   const std::vector<double> d = {At(2020, 5, 4, 9), At(2020, 5, 4, 10), At(2020, 5, 4, 10, 20), At(2020, 5, 4, 10, 40)};
   const PPV inHour = MakePPV("n", 1, 3);
