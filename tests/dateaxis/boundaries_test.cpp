@@ -13,6 +13,28 @@ using B = std::vector<int32_t>;
 
 std::vector<int32_t> Bars(const BoundaryList& l) { return {l.Bars().begin(), l.Bars().end()}; }
 
+// The built set against each visible bar's own fields compared with the bar before it, level
+// by level.
+void ExpectEveryBarComparedByItsFields(const std::vector<double>& d, const char* period, int32_t from,
+                                       BoundaryTarget target) {
+  const auto last = static_cast<int32_t>(d.size()) - 1;
+  const DateBoundarySet set = BuildDateBoundaries(MakePPV(period, from, last), d, target);
+  DateBoundarySet each;
+  const int32_t first = target == BoundaryTarget::Screen && from == 1 ? 2 : from;
+  for (int32_t i = first; i <= last; ++i) {
+    const CalendarFields before = DateFields(d[static_cast<size_t>(i - 1)]);
+    const CalendarFields at = DateFields(d[static_cast<size_t>(i)]);
+    for (const DateLevel l : ScannedLevels(period, target))
+      if (LevelValue(before, l) != LevelValue(at, l)) each[l].Add(i);
+  }
+  for (int l = 1; l <= kLevelCount; ++l) {
+    const auto level = static_cast<DateLevel>(l);
+    EXPECT_EQ(Bars(set[level]), Bars(each[level]))
+        << period << " level " << l << " from bar " << from << " of a history from " << d.front()
+        << (target == BoundaryTarget::Screen ? " on screen" : " on paper");
+  }
+}
+
 TEST(WeekOfYear, SundayWeeksWithWeekOneHoldingFirstJanuary) {
   struct Case { int y, m, d, week; } cases[] = {
       {2015, 12, 29, 53}, {2015, 12, 31, 53}, {2016, 1, 1, 1},  {2016, 1, 2, 1}, {2016, 1, 3, 2},
@@ -39,24 +61,9 @@ TEST(BuildDateBoundaries, EveryBarComparedByItsOwnFields) {
     d.push_back(d.back() + (static_cast<int>(r >> 20) - 1500) / 86400.0 * (r % 7 == 0 ? 900 : 1));
   }
   d.insert(d.end(), {d.back(), d.back(), std::nan(""), d.back(), HUGE_VAL, -1.5, -1.25, 0.999999999});
-  const auto last = static_cast<int32_t>(d.size()) - 1;
   for (const char* period : {"n", "h"})
-  for (const auto target : {BoundaryTarget::Screen, BoundaryTarget::Paper})
-    for (const int32_t from : {1, 2, 1777}) {
-      const DateBoundarySet set = BuildDateBoundaries(MakePPV(period, from, last), d, target);
-      DateBoundarySet each;
-      const int32_t first = target == BoundaryTarget::Screen && from == 1 ? 2 : from;
-      for (int32_t i = first; i <= last; ++i) {
-        const CalendarFields before = DateFields(d[static_cast<size_t>(i - 1)]);
-        const CalendarFields at = DateFields(d[static_cast<size_t>(i)]);
-        for (const DateLevel l : ScannedLevels(period, target))
-          if (LevelValue(before, l) != LevelValue(at, l)) each[l].Add(i);
-      }
-      for (int l = 1; l <= kLevelCount; ++l) {
-        const auto level = static_cast<DateLevel>(l);
-        EXPECT_EQ(Bars(set[level]), Bars(each[level])) << period << " level " << l << " from " << from;
-      }
-    }
+    for (const auto target : {BoundaryTarget::Screen, BoundaryTarget::Paper})
+      for (const int32_t from : {1, 2, 1777}) ExpectEveryBarComparedByItsFields(d, period, from, target);
 }
 
 // The boundaries of every period code over histories at the edges of the calendar, against
@@ -93,24 +100,10 @@ TEST(BuildDateBoundaries, EveryPeriodAtTheEdgesOfTheCalendar) {
   auto& seconds = histories.emplace_back();
   for (int i = 0; i < 4000; ++i) seconds.push_back(At(2020, 12, 31, 23, 30) + i * (i % 3 == 0 ? 0.5 : 1.0) * second);
 
-  for (const auto& d : histories) {
-    const auto last = static_cast<int32_t>(d.size()) - 1;
+  for (const auto& d : histories)
     for (const char* period : {"n", "h", "d", "w", "m", "q", "yyyy", "t"})
-      for (const auto target : {BoundaryTarget::Screen, BoundaryTarget::Paper}) {
-        const DateBoundarySet set = BuildDateBoundaries(MakePPV(period, 1, last), d, target);
-        DateBoundarySet each;
-        for (int32_t i = target == BoundaryTarget::Screen ? 2 : 1; i <= last; ++i) {
-          const CalendarFields before = DateFields(d[static_cast<size_t>(i - 1)]);
-          const CalendarFields at = DateFields(d[static_cast<size_t>(i)]);
-          for (const DateLevel l : ScannedLevels(period, target))
-            if (LevelValue(before, l) != LevelValue(at, l)) each[l].Add(i);
-        }
-        for (int l = 1; l <= kLevelCount; ++l) {
-          const auto level = static_cast<DateLevel>(l);
-          EXPECT_EQ(Bars(set[level]), Bars(each[level])) << period << " level " << l << " from " << d.front();
-        }
-      }
-  }
+      for (const auto target : {BoundaryTarget::Screen, BoundaryTarget::Paper})
+        ExpectEveryBarComparedByItsFields(d, period, 1, target);
 }
 
 // Wednesday 30 Dec 2015 (bar 1) to Monday 4 Jan 2016 (bar 6), daily, all visible.

@@ -361,9 +361,21 @@ TEST_F(RoutinesTest, VerticalGrid) {
     Globals::ColorPrinting = k.colour;
     BandPage b(c, -600, 200);  // scale top -600, height 800
     b.surface.SetForeColor(vbBlack);
+    b.surface.SetDrawWidth(3);
+    b.surface.SetDrawMode(vbXorPen);
+    b.surface.SetDrawStyle(vbDash);
     Printer_DrawVerticalGrid(b.ctx, list, 0.1f, 0.15f);
     const auto lines = Ops(b.surface, "Line");
     ASSERT_EQ(lines.size(), k.lines);
+    if (k.lines == 0) {  // switched off: the printer is left as it was
+      EXPECT_EQ(b.surface.ForeColor(), vbBlack);
+      EXPECT_EQ(b.surface.DrawWidth(), 3);
+      EXPECT_EQ(b.surface.DrawMode(), vbXorPen);
+      EXPECT_EQ(b.surface.DrawStyle(), vbDash);
+      continue;
+    }
+    EXPECT_EQ(b.surface.DrawWidth(), 1);
+    EXPECT_EQ(b.surface.DrawMode(), vbCopyPen);
     for (const auto& r : lines) {
       EXPECT_EQ(r.rgb, k.drawn);
       EXPECT_EQ(r.drawStyle, vbDot);
@@ -371,6 +383,13 @@ TEST_F(RoutinesTest, VerticalGrid) {
       EXPECT_NEAR(r.user[3], -600 + 800 - 800 * 0.25, 1e-4);
     }
     EXPECT_EQ(b.surface.DrawStyle(), vbSolid);
+  }
+  // Both shares 0: the lines run the full height of the scale.
+  {
+    Globals::ColorPrinting = false;
+    BandPage full(c, -600, 200);
+    Printer_DrawVerticalGrid(full.ctx, list, 0, 0);
+    for (const auto& r : Ops(full.surface, "Line")) EXPECT_DOUBLE_EQ(r.user[3], 200);
   }
   // An empty list: nothing, even in colour printing.
   Globals::ColorPrinting = true;
