@@ -1,5 +1,6 @@
 #include "engine/sequential_sum.h"
 
+#include "engine/on_code_path.h"
 #include "engine/sum_stretch.h"
 
 #include "common/side_by_side.h"
@@ -245,6 +246,7 @@ void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, cons
 }
 
 
+constexpr int32_t kLead = 256;  // terms of each bar added as written, side by side
 constexpr int kBinades = 32;               // sums stay below 2^52 halves: binades 0..28
 constexpr int64_t kUlps = int64_t{1} << 24;  // a binade's end in its ulps
 
@@ -261,10 +263,11 @@ inline int64_t ToSingle(int64_t v) {
 // before, one binade a step (so that a few runs can take turns and wait on none).
 class BarRun {
  public:
+  // With `lead` above 0, leads[i - from] is the sum of the first `lead` terms of bar i.
   BarRun(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
-         const std::vector<float*>& outs)
+         const std::vector<float*>& outs, const float* leads, int32_t lead)
       : t_(t), lo_(lo), from_(from), to_(to), counts_(counts), outs_(outs), nc_(static_cast<int>(counts.size())),
-        binades_(kBinades), shorter_(counts.size()) {
+        leads_(leads), lead_(lead), binades_(kBinades), shorter_(counts.size()) {
     for (int s = 0; s < kBinades; ++s) binades_[s].Start(s, 0);
     for (auto& st : shorter_) st.Start(kBinades, 0);  // no binade yet
     Begin(from);
@@ -350,6 +353,12 @@ class BarRun {
     a_ = 0;
     e_ = kBar_;
     kx_ = 0;
+    if (lead_ > 0 && i <= to_) {
+      const int64_t acc = static_cast<int64_t>(static_cast<double>(leads_[i - from_]) * 2.0);
+      s_ = std::max(0, static_cast<int>(std::bit_width(static_cast<uint64_t>(acc))) - 24);
+      a_ = acc >> s_;
+      e_ = kBar_ - lead_;
+    }
   }
   // Moves a stretch's newest end to e, or starts it again there when that is shorter.
   [[gnu::always_inline]] void Place(Stretch& st, int32_t e) {
@@ -366,6 +375,8 @@ class BarRun {
   const std::vector<int32_t>& counts_;
   const std::vector<float*>& outs_;
   int nc_;
+  const float* leads_;
+  int32_t lead_;
   std::vector<Stretch> binades_, shorter_;
   int64_t moved_ = 0;
   // The bar in progress: its position, its last term, the binade it is in, the sum entering
@@ -377,34 +388,41 @@ class BarRun {
   int kx_ = 0;
 };
 
-// Bars from..to in up to `lanes` runs taking turns. A run whose stretches move more than
-// `perBar` terms a bar on average (after its start) stops, and the bars it left are added to
-// `left`.
-void InTurns(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
-             const std::vector<float*>& outs, int32_t lanes, int64_t perBar,
-             std::vector<std::pair<int32_t, int32_t>>& left) {
-  const int32_t bars = to - from + 1, size = (bars + lanes - 1) / lanes;
-  std::vector<std::vector<float*>> parts;
-  std::vector<BarRun> runs;
-  runs.reserve(static_cast<size_t>(lanes));
-  parts.reserve(static_cast<size_t>(lanes));
-  for (int32_t a = from; a <= to; a += size) {
-    parts.emplace_back(outs.size());
-    for (size_t k = 0; k < outs.size(); ++k) parts.back()[k] = outs[k] + (a - from);
-    runs.emplace_back(t, lo, a, std::min(to, a + size - 1), counts, parts.back());
-  }
-  const int64_t start = 4 * int64_t{counts.back()};  // the first bar fills every stretch
-  for (bool any = true; any;) {
-    any = false;
-    for (auto& r : runs) {
-      if (r.Done()) continue;
-      any = true;
-      if (r.Step() && !r.Done() && r.moved() > start + perBar * (r.bar() - r.from())) {
-        left.emplace_back(r.bar(), r.to());
-        r.Stop();
-      }
+// out[b] for b in 0..n-1: d[b + q - 1], d[b + q - 2], ..., d[b] added one at a time from 0.0f,
+// newest first, each add in double rounded to single; d holds n + q - 1 + kBlock values.
+constexpr int32_t kBlock = 64;
+[[gnu::always_inline]] inline void LeadingSumsLoop(const double* d, int32_t n, int32_t q, float* out) {
+  for (int32_t b0 = 0; b0 < n; b0 += kBlock) {
+    float acc[kBlock] = {};
+    for (int32_t j = q - 1; j >= 0; --j) {
+      const double* row = d + b0 + j;
+      for (int32_t l = 0; l < kBlock; ++l) acc[l] = static_cast<float>(static_cast<double>(acc[l]) + row[l]);
     }
+    for (int32_t l = 0; l < kBlock && b0 + l < n; ++l) out[b0 + l] = acc[l];
   }
+}
+
+// The sums of bars from..to carried from bar to bar, the first `lead` terms of each added as
+// written side by side; false when the stretches moved more than `perBar` terms a bar (after
+// the first bar's), with the bars from `stopped` on left to do.
+bool Carried(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
+             const std::vector<float*>& outs, int32_t lead, int64_t perBar, int32_t& stopped) {
+  std::vector<float> leads;
+  if (lead > 0) {
+    const int32_t n = to - from + 1, oldest = from - lo + 1 - lead;  // bar from's oldest leading term is t[oldest]
+    std::vector<double> d(static_cast<size_t>(n + lead - 1 + kBlock), 0.0);
+    for (int32_t u = 0; u < n + lead - 1; ++u) d[static_cast<size_t>(u)] = static_cast<double>(t[oldest + u]) * 0.5;
+    leads.resize(static_cast<size_t>(n));
+    code_path::OnActivePath([&]() VANTARO_INLINE_BODY { LeadingSumsLoop(d.data(), n, lead, leads.data()); });
+  }
+  BarRun run(t, lo, from, to, counts, outs, leads.data(), lead);
+  const int64_t start = 4 * int64_t{counts.back()};  // the first bar fills every stretch
+  while (!run.Done())
+    if (run.Step() && !run.Done() && run.moved() > start + perBar * (run.bar() - from)) {
+      stopped = run.bar();
+      return false;
+    }
+  return true;
 }
 
 }  // namespace
@@ -424,30 +442,31 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   // double) is exact, so its one rounding to single is what the binades model.
   const int64_t longest = counts.back();
   if (most != 0 && longest > ((int64_t{1} << 52) - 1) / most) return false;
-  // Parts of the bars side by side, each a few runs taking turns, each run starting its
-  // stretches afresh (about `longest` terms). Bars whose stretches move far more than a few
-  // terms a bar and binade (terms of wildly different sizes) are summed by the tables after.
-  constexpr int32_t kLanes = 2;
-  const int32_t parts = bars < (1 << 14) ? 1 : std::clamp<int32_t>(bars / (1 << 15), 1, 4);
+  // Parts of the bars side by side, each starting its stretches afresh (about `longest`
+  // terms). Bars whose stretches move far more than a few terms a bar and binade (terms of
+  // wildly different sizes) are summed by the tables after.
+  // A long chart's first show all sums about a million bars here while the user waits: up to
+  // one part a core, each of at least 2^15 bars.
+  const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+  const int32_t parts = bars < (1 << 14) ? 1 : std::clamp<int32_t>(bars / (1 << 15), 1, std::clamp(cores, 1, 8));
   const int32_t size = (bars + parts - 1) / parts;
-  std::vector<std::vector<std::pair<int32_t, int32_t>>> left(static_cast<size_t>(parts));
+  const int32_t lead = counts.front() > 2 * kLead ? kLead : 0;
+  std::vector<std::pair<int32_t, int32_t>> left(static_cast<size_t>(parts), {1, 0});
   auto part = [&](int32_t p) {
     const int32_t a = from + p * size, b = std::min(to, a + size - 1);
     std::vector<float*> o(outs.size());
     for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
-    InTurns(t, lo, a, b, counts, o, b - a + 1 < (1 << 12) ? 1 : kLanes, termsPerBar, left[static_cast<size_t>(p)]);
+    int32_t stopped = 0;
+    if (!Carried(t, lo, a, b, counts, o, lead, termsPerBar, stopped)) left[static_cast<size_t>(p)] = {stopped, b};
   };
-  if (parts == 1)
-    part(0);
-  else
-    ShareOut(parts, part);
-  for (const auto& runs : left)
-    for (const auto& [a, b] : runs) {
-      const int32_t first = a - longest + 1;
-      std::vector<float*> o(outs.size());
-      for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
-      ByBinadeTables(t + (first - lo), first, a, b, counts, o, true);
-    }
+  InParts(parts, part);
+  for (const auto& [a, b] : left) {
+    if (a > b) continue;
+    const int32_t first = a - longest + 1;
+    std::vector<float*> o(outs.size());
+    for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
+    ByBinadeTables(t + (first - lo), first, a, b, counts, o, true);
+  }
   return true;
 }
 
