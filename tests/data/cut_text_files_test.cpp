@@ -266,7 +266,9 @@ TEST_F(CutTextFilesTest, OnlyWholeLinesAreChartedAndACutIsTold) {
     ASSERT_EQ(s.BarCount(), c.charted);
     // The request's last date, the list's or (from a file listed without one) the reader's count
     // of the records, is the last whole record's.
-    if (source == "TSL") EXPECT_EQ(request[PPVEndDate].DateSerial(), bars[static_cast<size_t>(c.charted - 1)].date);
+    if (source == "TSL") {
+      EXPECT_EQ(request[PPVEndDate].DateSerial(), bars[static_cast<size_t>(c.charted - 1)].date);
+    }
     std::vector<Bar> want(bars.begin(), bars.begin() + c.charted);
     if (c.closeRead) want.back().close = *c.closeRead;
     if (c.volumeRead) want.back().volume = *c.volumeRead;
