@@ -1,9 +1,10 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs.
 # libx11-dev and libxcb1-dev: the program's end when its X display goes away; xvfb: the test
 # of that end, on a display of its own. ghostscript: the test that makes rasters of the PDF
-# printer's pages.
+# printer's pages. fonts-liberation: faces as wide as the Windows ones the texts were laid
+# out for (Arial, MS Sans Serif, Times New Roman).
 vantaro_packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev libx11-dev libxcb1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb ghostscript)
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation xvfb ghostscript)
 
 vantaro_install_deps() {
   local missing=()

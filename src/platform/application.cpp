@@ -158,7 +158,7 @@ class QtDialogs : public DialogService {
 
   FontChoice ShowFont(const FontChoice& initial) override {
     FontState fs;
-    if (auto alias = FontAlias(initial.name)) fs.family = alias->family;
+    if (auto alias = FontAlias(initial.name, FontFamilyInstalled)) fs.family = alias->family;
     else fs.family = initial.name;
     QFont f(ToQ(fs.family));
     f.setPointSizeF(initial.size);

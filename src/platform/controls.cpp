@@ -26,21 +26,22 @@
 
 namespace vantaro {
 
-namespace {
-template <typename W>
-W* WidgetOf(const Control& c) {
-  return static_cast<W*>(c.impl().widget.data());
-}
 QFont MakeFont(const std::string& name, double size, bool bold, bool italic) {
   FontState fs;
   fs.name = name;
-  if (auto a = FontAlias(name)) fs.family = a->family;
+  if (auto a = FontAlias(name, FontFamilyInstalled)) fs.family = a->family;
   else fs.family = name;
   fs.bold = bold;
   fs.italic = italic;
   QFont f = ToQFont(fs, std::max(1, static_cast<int>(std::floor(size * 96.0 / 72.0 + 0.5))));
   f.setStyleStrategy(QFont::PreferDefault);
   return f;
+}
+
+namespace {
+template <typename W>
+W* WidgetOf(const Control& c) {
+  return static_cast<W*>(c.impl().widget.data());
 }
 }  // namespace
 

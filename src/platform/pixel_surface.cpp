@@ -140,7 +140,9 @@ void RecordingSurface::DevText(double x, double y, const std::u32string& text, O
 }
 
 bool RecordingSurface::DevHasFamily(const std::string& family) const {
-  return IEquals(family, "DejaVu Sans") || IEquals(family, "DejaVu Serif") || IEquals(family, "DejaVu Sans Mono");
+  for (const char* f : {"Liberation Sans", "Liberation Serif", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
+    if (IEquals(family, f)) return true;
+  return false;
 }
 
 }  // namespace vantaro

@@ -39,7 +39,8 @@ class PixelSurface : public Surface {
 // The test backend: a pixel grid in memory, a log of every operation with its user and
 // device coordinates and state, and fixed text metrics that need no fonts: a character is
 // ceil(px / 2) pixels wide and a line round(1.2 * px) pixels high, px being the font's
-// pixel size. Installed families: "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono".
+// pixel size. Installed families: "Liberation Sans", "Liberation Serif", "DejaVu Sans",
+// "DejaVu Serif", "DejaVu Sans Mono".
 class RecordingSurface : public PixelSurface {
  public:
   RecordingSurface(int width, int height, double twipsPerPixel = 15.0);

@@ -22,6 +22,8 @@ QImage ToQImage(const Picture& pic);
 Picture FromQImage(const QImage& img);
 // The Qt font for a surface font at a pixel size.
 QFont ToQFont(const FontState& f, int pixelSize);
+// The font of a control: a face name (or its alias) at a size in points, as on a 96-dpi screen.
+QFont MakeFont(const std::string& name, double size, bool bold, bool italic);
 struct RasterSurface::Impl {
   QImage image;
   QImage* target = &image;  // where drawing goes (a picture box switches it)

@@ -567,7 +567,7 @@ bool RichTextBox::SelBullet() const { return Edit(*this)->textCursor().currentLi
 void RichTextBox::SetFont(const std::string& name, double size, bool bold) {
   FontState fs;
   fs.name = name;
-  if (auto a = FontAlias(name)) fs.family = a->family;
+  if (auto a = FontAlias(name, FontFamilyInstalled)) fs.family = a->family;
   else if (FontFamilyInstalled(name)) fs.family = name;
   else RaiseError(kErrInvalidProperty);
   fontName_ = name;

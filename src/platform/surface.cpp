@@ -71,23 +71,35 @@ OleColor ApplyRop2(int mode, OleColor d, OleColor p) {
 
 // ---- fonts and text ----
 
-std::optional<FontResolution> FontAlias(std::string_view name) {
+std::optional<FontResolution> FontAlias(std::string_view name,
+                                        const std::function<bool(const std::string&)>& installed) {
   struct Alias {
     const char* name;
-    const char* family;
+    const char* family;    // as wide as the Windows face, letter for letter
+    const char* fallback;  // always installed, but wider
     bool symbol;
   };
+  // The texts and the areas that hold them were laid out for these faces; a stand-in of
+  // their widths keeps labels such as "107^26" inside the 52-pixel value scale.
   static const Alias kAliases[] = {
-      {"MS Sans Serif", "DejaVu Sans", false},     {"Microsoft Sans Serif", "DejaVu Sans", false},
-      {"Arial", "DejaVu Sans", false},             {"Helvetica", "DejaVu Sans", false},
-      {"Tahoma", "DejaVu Sans", false},            {"Verdana", "DejaVu Sans", false},
-      {"Small Fonts", "DejaVu Sans", false},       {"System", "DejaVu Sans", false},
-      {"Times New Roman", "DejaVu Serif", false},  {"MS Serif", "DejaVu Serif", false},
-      {"Courier New", "DejaVu Sans Mono", false},  {"Courier", "DejaVu Sans Mono", false},
-      {"Wingdings", "DejaVu Sans", true},
+      {"MS Sans Serif", "Liberation Sans", "DejaVu Sans", false},
+      {"Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans", false},
+      {"Arial", "Liberation Sans", "DejaVu Sans", false},
+      {"Helvetica", "Liberation Sans", "DejaVu Sans", false},
+      {"Tahoma", "Liberation Sans", "DejaVu Sans", false},
+      {"Small Fonts", "Liberation Sans", "DejaVu Sans", false},
+      {"Verdana", "DejaVu Sans", "DejaVu Sans", false},
+      {"System", "DejaVu Sans", "DejaVu Sans", false},
+      {"Times New Roman", "Liberation Serif", "DejaVu Serif", false},
+      {"MS Serif", "Liberation Serif", "DejaVu Serif", false},
+      {"Courier New", "DejaVu Sans Mono", "DejaVu Sans Mono", false},
+      {"Courier", "DejaVu Sans Mono", "DejaVu Sans Mono", false},
+      // The symbol glyphs (arrows, boxes) are DejaVu's.
+      {"Wingdings", "DejaVu Sans", "DejaVu Sans", true},
   };
   for (const auto& a : kAliases)
-    if (IEquals(a.name, name)) return FontResolution{a.family, a.symbol};
+    if (IEquals(a.name, name))
+      return FontResolution{installed && installed(a.family) ? a.family : a.fallback, a.symbol};
   return std::nullopt;
 }
 
@@ -188,7 +200,15 @@ void RasterizeLine(int x1, int y1, int x2, int y2, int style, const std::functio
 
 Surface::Surface() = default;
 
-void Surface::InitDeviceFont() { UpdateFontPixels(); }
+std::optional<FontResolution> Surface::DevAlias(const std::string& name) const {
+  return FontAlias(name, [this](const std::string& f) { return DevHasFamily(f); });
+}
+
+void Surface::InitDeviceFont() {
+  // The default face resolves on this device, as a name set later does.
+  if (auto alias = DevAlias(font_.name)) font_.family = alias->family;
+  UpdateFontPixels();
+}
 
 void Surface::SetScaleMode(int mode) {
   if (mode != vbUser && mode != vbTwips && mode != vbPixels) RaiseError(kErrInvalidProperty);
@@ -301,7 +321,7 @@ void Surface::SetFillStyle(int s) {
 }
 
 bool Surface::TrySetFontName(const std::string& name) {
-  if (auto alias = FontAlias(name)) {
+  if (auto alias = DevAlias(name)) {
     font_.name = name;
     font_.family = alias->family;
     font_.symbol = alias->symbol;

@@ -80,7 +80,7 @@ struct Picture {
 // The font a surface draws with, as asked for, with the family it resolved to.
 struct FontState {
   std::string name = "MS Sans Serif";  // as set by the program
-  std::string family = "DejaVu Sans";  // the installed family used
+  std::string family = "Liberation Sans";  // the installed family used
   bool symbol = false;                 // a symbol font: character codes map to glyphs
   double size = 8.25;                  // points, as reported back (whole device pixels)
   bool bold = false;
@@ -93,9 +93,12 @@ struct FontResolution {
   std::string family;
   bool symbol = false;
 };
-// Looks the name up in the alias table ("MS Sans Serif", "Arial", ... -> DejaVu Sans;
-// "Wingdings" -> symbol glyphs); nullopt when it is no alias.
-std::optional<FontResolution> FontAlias(std::string_view name);
+// Looks the name up in the alias table ("MS Sans Serif", "Arial", ... -> Liberation Sans,
+// whose widths are those of the Windows faces; "Wingdings" -> symbol glyphs): the first of
+// the alias's families that `installed` knows, else its last, DejaVu; nullopt when it is
+// no alias.
+std::optional<FontResolution> FontAlias(std::string_view name,
+                                        const std::function<bool(const std::string&)>& installed);
 // The Unicode code point drawn for a character code of the symbol font.
 char32_t SymbolFontGlyph(unsigned code);
 // Decodes text: UTF-8 where valid, any other byte taken as its Windows-1252 character
@@ -298,6 +301,8 @@ class Surface {
   std::u32string GlyphsOf(const std::string& text) const;
 
  private:
+  // The alias of a name, resolved to the families this device has.
+  std::optional<FontResolution> DevAlias(const std::string& name) const;
   void Record(const char* op, std::vector<double> user, std::vector<int> device, OleColor color,
               const std::string& text = "");
   void DrawLineOrBox(double x1, double y1, double x2, double y2, OleColor color, LineKind kind);

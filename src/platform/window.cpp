@@ -985,6 +985,14 @@ Form::Form(std::string name, MdiForm* mdiParent) : Control(nullptr, std::move(na
     top = im.main;
   }
   im.host = im.client;
+  // Forms and what they hold start in the face and size their layouts in twips were made for;
+  // set for the whole program, so a box with a style sheet of its own hands it on as well.
+  static const bool defaultFontSet = [] {
+    const FontState start;
+    QApplication::setFont(MakeFont(start.name, start.size, false, false));
+    return true;
+  }();
+  (void)defaultFontSet;
   im.client->setProperty(kControlProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
   AttachWidget(top);
   // The client area's input is the form's own.

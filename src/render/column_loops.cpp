@@ -84,6 +84,48 @@ bool Finishing(ColumnPainter& p, Body&& body) {
   }
 }
 
+// The highest and lowest of some values, and whether one was no number.
+struct Extremes {
+  double hi = -HUGE_VAL, lo = HUGE_VAL;
+  bool nan = false;
+  // Values v[a..b], negated when `negate`: four side by side without a branch, then the rest.
+  template <class T>
+  void Add(const T* v, int64_t a, int64_t b, bool negate) {
+    if (a > b) return;
+    static_assert(sizeof(T) == 4);
+    typedef T Four __attribute__((vector_size(16)));
+    typedef int32_t Mask __attribute__((vector_size(16)));
+    const T s = negate ? -v[a] : v[a];
+    Four h = {s, s, s, s}, l = h;
+    Mask bad = {0, 0, 0, 0};
+    int64_t k = a;
+    for (; k + 3 <= b; k += 4) {
+      Four x;
+      std::memcpy(&x, v + k, sizeof x);
+      if (negate) x = -x;
+      h = h < x ? x : h;
+      l = x < l ? x : l;
+      bad |= x != x;
+    }
+    T hs = h[0], ls = l[0];
+    bool nanSeen = (bad[0] | bad[1] | bad[2] | bad[3]) != 0;
+    for (int j = 1; j < 4; ++j) {
+      hs = hs < h[j] ? h[j] : hs;
+      ls = l[j] < ls ? l[j] : ls;
+    }
+    for (; k <= b; ++k) {
+      const T x = negate ? -v[k] : v[k];
+      hs = hs < x ? x : hs;
+      ls = x < ls ? x : ls;
+      nanSeen |= !(x == x);
+    }
+    hi = std::max(hi, static_cast<double>(hs));
+    lo = std::min(lo, static_cast<double>(ls));
+    nan |= nanSeen;
+  }
+  bool Any() const { return lo <= hi; }
+};
+
 // Segments (i - 1, v(i - 1)) to (i, v(i)) for i = first + 1 .. last, as the literal loops draw
 // them: colour(i) and value(i) may raise, as the literal reads do, unless `whole` (no read
 // of first..last fails). True when stopped. With a one-pixel pen and reads that cannot fail,
@@ -344,16 +386,12 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
       bool fits = v != nullptr;
       double hi = fromHere ? v0 : -HUGE_VAL, lo = fromHere ? v0 : HUGE_VAL;
       if (fits) {
-        // One pass without a branch: a value beyond the band (or no number) fails it.
-        float high = -HUGE_VALF, low = HUGE_VALF;
-        for (int64_t k = i; k <= end; ++k) {
-          const float value = v[k];
-          fits &= band.Holds(value);
-          high = std::max(high, value);
-          low = std::min(low, value);
-        }
-        hi = std::max(hi, static_cast<double>(high));
-        lo = std::min(lo, static_cast<double>(low));
+        // One pass four values at a time: a value beyond the band (or no number) fails it.
+        Extremes e;
+        e.Add(v, i, end, false);
+        fits = !e.nan && band.Holds(e.hi) && band.Holds(e.lo);
+        hi = std::max(hi, e.hi);
+        lo = std::min(lo, e.lo);
       }
       if (!fits) {
         // A value the surface cannot place: segment by segment, failing where it stands.
@@ -383,13 +421,21 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
       if (top == bottom) continue;
       int from = top, to = bottom;
       if (endRow == top || endRow == bottom) {
-        int64_t t = m;
-        while (t > 0 && (c(t - 1) == c(m) || s.FastY(c(t - 1)) == endRow)) --t;
         const bool atTop = endRow == top;
+        // Sixteen points at a time while the one of them farthest from the end row lies on it
+        // (then all of them do), then one at a time.
+        int64_t t = m;
+        for (; t > 16; t -= 16) {
+          Extremes e;
+          e.Add(v, c0 + t - 16, c0 + t - 1, false);
+          if (s.FastY(atTop ? e.lo : e.hi) != endRow) break;
+        }
+        while (t > 0 && (c(t - 1) == c(m) || s.FastY(c(t - 1)) == endRow)) --t;
         // Whether the points before t reach the end row too.
         if (t > 0) {
-          double before = c(0);
-          for (int64_t j = 1; j < t; ++j) before = atTop ? std::max(before, c(j)) : std::min(before, c(j));
+          Extremes e;
+          e.Add(v, c0 + 1, c0 + t - 1, false);
+          const double before = atTop ? std::max(c(0), e.hi) : std::min(c(0), e.lo);
           if (s.FastY(before) != endRow) (atTop ? from : to) += atTop ? 1 : -1;
         }
       }
@@ -403,48 +449,6 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
 }
 
 namespace {
-
-// The highest and lowest of some histogram values, and whether one was no number.
-struct Extremes {
-  double hi = -HUGE_VAL, lo = HUGE_VAL;
-  bool nan = false;
-  // Values v[a..b], negated when `negate`: four side by side without a branch, then the rest.
-  template <class T>
-  void Add(const T* v, int64_t a, int64_t b, bool negate) {
-    if (a > b) return;
-    static_assert(sizeof(T) == 4);
-    typedef T Four __attribute__((vector_size(16)));
-    typedef int32_t Mask __attribute__((vector_size(16)));
-    const T s = negate ? -v[a] : v[a];
-    Four h = {s, s, s, s}, l = h;
-    Mask bad = {0, 0, 0, 0};
-    int64_t k = a;
-    for (; k + 3 <= b; k += 4) {
-      Four x;
-      std::memcpy(&x, v + k, sizeof x);
-      if (negate) x = -x;
-      h = h < x ? x : h;
-      l = x < l ? x : l;
-      bad |= x != x;
-    }
-    T hs = h[0], ls = l[0];
-    bool nanSeen = (bad[0] | bad[1] | bad[2] | bad[3]) != 0;
-    for (int j = 1; j < 4; ++j) {
-      hs = hs < h[j] ? h[j] : hs;
-      ls = l[j] < ls ? l[j] : ls;
-    }
-    for (; k <= b; ++k) {
-      const T x = negate ? -v[k] : v[k];
-      hs = hs < x ? x : hs;
-      ls = x < ls ? x : ls;
-      nanSeen |= !(x == x);
-    }
-    hi = std::max(hi, static_cast<double>(hs));
-    lo = std::min(lo, static_cast<double>(ls));
-    nan |= nanSeen;
-  }
-  bool Any() const { return lo <= hi; }
-};
 
 // Histogram bars: for each bar number first..last, up to `per` vertical lines from (i, v) to
 // (i, 0); item(i, k, v, colour, width) gives line k of bar i (false: none), and may raise

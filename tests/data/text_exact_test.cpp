@@ -10,7 +10,10 @@
 // text file whose changed bytes make a
 // volume past 32 bits loads its volumes in tenths; a text file whose changed
 // bytes make a price past the scale gives that same message for such prices,
-// not the overflow message: TextReaderTest.OverflowShowsItsOwnMessage).
+// not the overflow message: TextReaderTest.OverflowShowsItsOwnMessage; a file cut short inside
+// its last line, or whose damage leaves its last line or record short of fields, gives no bar
+// of that line, says it is cut short, and a TradeStation Link count takes the last date from
+// the last whole record: CutTextFilesTest.OnlyWholeLinesAreChartedAndACutIsTold).
 //
 // The digests only guard the faster readers against drifting from the bars they gave: what the
 // bars are is shown by the literal cases of text_test.cpp, tslink_test.cpp and telescan_test.cpp.
@@ -184,18 +187,18 @@ TEST_F(TextExactTest, TradeStationLinkExports) {
   }
   Expect(got,
          {
-             0xbc2d70afdd281ac0ull, 0x74ee5aac9094f5eeull, 0x3bc1e024feeb1dacull, 0x207811c362bd6fe2ull,
-             0xd623ac7e3659f530ull, 0x1e08bf940e1bab0bull, 0xe6847500022e73f4ull, 0x21007024ef8bdba8ull,
-             0x8975d785f64aed59ull, 0x0f4a7f7b591d1f6aull, 0x3bbe5e24fee80aefull, 0x09acc6cce8010396ull,
-             0xcbdb060be431f538ull, 0xb03b96d7a59e7513ull, 0x25110d33c14e1a6dull, 0x81c85014712e6902ull,
-             0x92489f07031def78ull, 0x568fe211a90921faull, 0x5a60cd53628557e9ull, 0x3bd2e224fef99445ull,
-             0x202e78fb32a4283bull, 0x20471d86df270dfdull, 0x3be76424ff0b1a35ull, 0x3bc56d24feee431aull,
-             0x4fdb95fa6dd7006cull, 0x7c7ee3400a8c44c7ull, 0x32b8423a2a4f695aull, 0xe7a5826c4a26633bull,
-             0x8e5cb946c0059d8aull, 0x2de6b122c3d8ba12ull, 0xfe746d558bfbe861ull, 0x0980c4cce7dbc545ull,
+             0xbc2d70afdd281ac0ull, 0x74ee5aac9094f5eeull, 0x3bc1e024feeb1dacull, 0x9082df40a201640bull,
+             0xd623ac7e3659f530ull, 0x6b777ef0fd73e22eull, 0xe6847500022e73f4ull, 0x21007024ef8bdba8ull,
+             0x8975d785f64aed59ull, 0xf000c587f3ba8107ull, 0x3bbe5e24fee80aefull, 0x09acc6cce8010396ull,
+             0xcbdb060be431f538ull, 0xb124b4451bc6e374ull, 0x25110d33c14e1a6dull, 0x81c85014712e6902ull,
+             0x92489f07031def78ull, 0x6225dd5ae5f5f37full, 0x5a60cd53628557e9ull, 0x3bd2e224fef99445ull,
+             0x202e78fb32a4283bull, 0x2785b0ef4ec81f0aull, 0x3be76424ff0b1a35ull, 0x3bc56d24feee431aull,
+             0x4fdb95fa6dd7006cull, 0x6248dd4cf8c94316ull, 0x32b8423a2a4f695aull, 0x3aa81a26ab844ecbull,
+             0x8e5cb946c0059d8aull, 0x2de6b122c3d8ba12ull, 0x5b4b622452b0f5c6ull, 0x0980c4cce7dbc545ull,
              0xd3b5f1f3967f1428ull, 0xd5f888ef799abd47ull, 0x3bc1de24feeb1a46ull, 0x92a486f1cb6afa17ull,
-             0x626a8dc2ee1102f6ull, 0xaabba8631bd5b83full, 0x20e17524ef713398ull, 0x93174830d16d0699ull,
+             0x626a8dc2ee1102f6ull, 0xcf7c652ed03de7b2ull, 0x20e17524ef713398ull, 0x93174830d16d0699ull,
              0xb96b5a03a8833f04ull, 0x4e394cc6f8e7c32cull, 0x00cc4e3f0d442f4dull, 0x20ebf424ef7a5feaull,
-             0xadfb195296a77103ull, 0x2e325f7c367bfc26ull, 0x02d233fbc98764d6ull, 0x3bd2e624fef99b11ull,
+             0xadfb195296a77103ull, 0x0f9ee43bb6431dffull, 0x02d233fbc98764d6ull, 0x3bd2e624fef99b11ull,
          },
          "TSL");
 }
@@ -272,20 +275,20 @@ TEST_F(TextExactTest, TextFilesInEveryLayout) {
   }
   Expect(got,
          {
-             0x7514e82b6c55b51eull, 0x41d3af125f157f59ull, 0x100d279711d4afc7ull, 0x1cb0ebc260a99d59ull,
-             0xbfd8ad824dac8898ull, 0xac215d4c73cfe941ull, 0xe5d6bed6e1ff0a9dull, 0xcd9797d8340f2abfull,
+             0x7514e82b6c55b51eull, 0x6b6b55763c9b348aull, 0x100d279711d4afc7ull, 0x1cb0ebc260a99d59ull,
+             0xbfd8ad824dac8898ull, 0x4a60353e5fc35eb0ull, 0xe5d6bed6e1ff0a9dull, 0xcd9797d8340f2abfull,
              0x0e5d5ccb4003b15eull, 0xb32a3f14e70f0aefull, 0xed7f331a07143029ull, 0x1252e329868cb3daull,
              0x9846ccda06bd10d2ull, 0xb32a3f14e70f0aefull, 0x100d279711d4afc7ull, 0xf76d95ad221f9ca9ull,
-             0xebabbb2328f1b157ull, 0x08cdf6842df45c8bull, 0x5a08ef4f369148d2ull, 0xb90889020e50e29cull,
-             0x79dad03b8e807e47ull, 0x317033cfb2f24a18ull, 0x100d279711d4afc7ull, 0x3f56c3e9b57f5d02ull,
-             0xf064f387e4a1c920ull, 0xf9346c1ee5be7737ull, 0x2c189c57f4e4fb1bull, 0xb3a4e4ed4440686full,
+             0xebabbb2328f1b157ull, 0xcfb29a1838c690b8ull, 0x5a08ef4f369148d2ull, 0xb90889020e50e29cull,
+             0x79dad03b8e807e47ull, 0xdbd5800b4ea2a3d8ull, 0x100d279711d4afc7ull, 0x3f56c3e9b57f5d02ull,
+             0xf064f387e4a1c920ull, 0x2dd257cb5440c8adull, 0x2c189c57f4e4fb1bull, 0xb3a4e4ed4440686full,
              0x2f3d2ffd2f26cacaull, 0xef353812d79fc764ull, 0x100d279711d4afc7ull, 0x9947937f1098d3a6ull,
-             0x662bcf35ee43d9a4ull, 0xb914ce9fe76a1792ull, 0x100d279711d4afc7ull, 0x65e3d5803338119aull,
+             0x662bcf35ee43d9a4ull, 0x7388f82013b60245ull, 0x100d279711d4afc7ull, 0x65e3d5803338119aull,
              0x98b5c3f9a76dacadull, 0xa0d32df845320f5full, 0x23e38dc34cbda483ull, 0xd2b56329520f9ee8ull,
              0xf258d5c146d50084ull, 0xf71d9f32d1a4d44eull, 0x100d279711d4afc7ull, 0xc8944e52ae814384ull,
-             0xa5594e58f4ad3854ull, 0x3e6e9b4826ecc1f3ull, 0x049652569d07a5f5ull, 0xe85dc3599f27a986ull,
-             0xeb8a19852ecf9076ull, 0x882afabfc0a809b0ull, 0xe2b4234d1c256ba6ull, 0xdf868c8e8990a9d8ull,
-             0x8dfa00aa68184c38ull, 0xd8f20a60aa444c9cull, 0x1e6cda0dd925d24dull, 0x78e95527e91f6c49ull,
+             0xa5594e58f4ad3854ull, 0x73fe2804ecd50754ull, 0x049652569d07a5f5ull, 0xe85dc3599f27a986ull,
+             0xeb8a19852ecf9076ull, 0xa6fb197402eb73ecull, 0xe2b4234d1c256ba6ull, 0xdf868c8e8990a9d8ull,
+             0x8dfa00aa68184c38ull, 0xbe0187a30754b5cfull, 0x1e6cda0dd925d24dull, 0x78e95527e91f6c49ull,
              0xb7855ee826eb7147ull, 0xd1cb406356b058c0ull, 0x6672837dd5e96f5cull, 0x2309816016d240fbull,
          },
          "ASCII");
@@ -306,15 +309,15 @@ TEST_F(TextExactTest, TelescanReports) {
   }
   Expect(got,
          {
-             0xfda4c5cd4c2af9c1ull, 0xd6a067a263817c78ull, 0x9aef5ca0845d0429ull, 0x970ffc7469436974ull,
+             0xfda4c5cd4c2af9c1ull, 0xecffee3300e52ec8ull, 0x9aef5ca0845d0429ull, 0x970ffc7469436974ull,
              0x27a0f5e1e0be1a02ull, 0x481a52cb06432423ull, 0x9fe998f9738f9962ull, 0xba2f57819e1a113aull,
-             0x8888401f57402089ull, 0x8cfa1c199a5332a3ull, 0x94a05f9ab0e9696dull, 0x94a05f9ab0e9696dull,
+             0x8888401f57402089ull, 0x3c5409f916b22b74ull, 0x94a05f9ab0e9696dull, 0x94a05f9ab0e9696dull,
              0x5ccee1c640ed6719ull, 0x481a52cb06432423ull, 0x12348e77979bae6full, 0x94a05f9ab0e9696dull,
              0x6a0e5c2386243332ull, 0x73bbd753250cb959ull, 0x5cd540c43f545586ull, 0x94a05f9ab0e9696dull,
-             0xbdaa1a3f25de6dcbull, 0x22b91c8be23bfef7ull, 0x548b6ce22a3f3b9eull, 0xc7087b5fd5c62f72ull,
-             0x64da468890b9154dull, 0xd3dbd0165af1d01dull, 0x0d77fbee28590f27ull, 0xbfa7f92a6ceac934ull,
-             0xa73df8f9f39145afull, 0xac8d977e03bb6abeull, 0x94a05f9ab0e9696dull, 0x94a05f9ab0e9696dull,
-             0xb46f1ab6309165eeull, 0xd8e8d60ff5249d9full, 0x94a05f9ab0e9696dull, 0x386d1241ebadca72ull,
+             0xbdaa1a3f25de6dcbull, 0x6eff9193da1ffd9cull, 0x548b6ce22a3f3b9eull, 0xc7087b5fd5c62f72ull,
+             0x64da468890b9154dull, 0xf63c8e8a1710b210ull, 0x0d77fbee28590f27ull, 0xbfa7f92a6ceac934ull,
+             0xa73df8f9f39145afull, 0xf52324857884edbcull, 0x94a05f9ab0e9696dull, 0x94a05f9ab0e9696dull,
+             0xb46f1ab6309165eeull, 0x8702049bf5fde2f8ull, 0x94a05f9ab0e9696dull, 0x386d1241ebadca72ull,
              0xf51d5d2502cc55c4ull, 0x78acd004405dde2bull, 0x94a05f9ab0e9696dull, 0xb3eda8f520b27297ull,
          },
          "Telescan");

@@ -321,7 +321,8 @@ TEST(Grid, FixedRowStaysAtTheTopWhileTheRowsScroll) {
   EXPECT_LT(downs[0], 200);  // in the header band at the grid's top
 
   const int first = g.TopRow();
-  ClickAt(t, top + QPoint(0, t->rowHeight(0)));
+  // The first pixel row below the header band (the row there may show only in part).
+  ClickAt(t, t->viewport()->geometry().topLeft() + QPoint(10, t->rowHeight(0)));
   EXPECT_EQ(selChanges, 1);
   EXPECT_EQ(g.Row(), first);
   EXPECT_EQ(g.TextMatrix(g.Row(), 0), "Row " + std::to_string(first));

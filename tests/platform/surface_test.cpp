@@ -111,8 +111,15 @@ TEST(Surface, FontsAliasesSizesAndRefusedNames) {
   EXPECT_DOUBLE_EQ(s.FontSize(), 8.25);  // whole pixels: 11 px at 96 dpi
   s.SetFontSize(12);
   EXPECT_DOUBLE_EQ(s.FontSize(), 12);
+  EXPECT_EQ(s.Font().family, "Liberation Sans");  // the default face resolves as a set one does
   EXPECT_TRUE(s.TrySetFontName("Arial"));
-  EXPECT_EQ(s.Font().family, "DejaVu Sans");
+  EXPECT_EQ(s.Font().family, "Liberation Sans");
+  // Where the faces of the Windows widths are missing, the wider DejaVu ones stand in.
+  const auto onlyDejaVu = [](const std::string& f) { return f.rfind("DejaVu", 0) == 0; };
+  EXPECT_EQ(FontAlias("ms sans serif", onlyDejaVu)->family, "DejaVu Sans");
+  EXPECT_EQ(FontAlias("Times New Roman", onlyDejaVu)->family, "DejaVu Serif");
+  EXPECT_EQ(FontAlias("Times New Roman", [](const std::string&) { return true; })->family, "Liberation Serif");
+  EXPECT_FALSE(FontAlias("DejaVu Sans", onlyDejaVu).has_value());
   EXPECT_FALSE(s.TrySetFontName("No Such Font 42"));
   EXPECT_EQ(s.FontName(), "Arial");
   EXPECT_THROW(s.SetFontName("Nope"), VbError);

@@ -169,7 +169,9 @@ enum class Hard {
   Abnormal,     // highs below lows, opens and closes outside them, missing opens, prices below 0
   OffPane,      // value ranges that leave most values above and below the panes
   Unplaceable,  // besides, a few values whose rows do not fit 32 bits: the drawing fails there
-  NoNumber,     // a histogram value that is no number: the drawing fails there
+  NoNumber,     // a histogram or line value that is no number: the drawing fails there
+  Returning,    // lines that end on their last column's highest or lowest row after leaving it
+                // and coming back to it: that row is set there only when the line came back
 };
 
 SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
@@ -224,6 +226,31 @@ SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
         if (i % 17 == 0) b.L[i] = -b.L[i];
       });
       break;
+    case Hard::Returning: {
+      int32_t high = INT32_MIN, low = INT32_MAX;
+      every([&](size_t i) {
+        high = std::max(high, b.H[i]);
+        low = std::min(low, b.L[i]);
+      });
+      // Towards the end: one bar on the row the line ends on, ten off it, then on it to the
+      // end (the last columns of the narrow pane hold some hundred bars).
+      const auto returning = [n](size_t i, float off, float on) {
+        const auto k = static_cast<int32_t>(i);
+        return k >= n - 39 || k == n - 50 ? on : off;
+      };
+      const auto at = [&](double f) { return static_cast<float>(low + f * (high - low)); };
+      series([&](std::vector<float>& v, size_t i) {
+        v[i] = &v == &c.BLLong     ? returning(i, at(0.3), at(0.7))
+               : &v == &c.BLMedium ? returning(i, at(0.8), at(0.2))
+               : &v == &c.BLShort  ? returning(i, at(0.4), at(0.6))
+               : &v == &c.EO       ? returning(i, 10.0f, 20.0f)
+                                   : v[i];
+      });
+      // The marks would hide most of the lines.
+      c.ppv[PPVZQFractShow] = 0;
+      c.ppv[PPVZQHitsShow] = 0;
+      break;
+    }
     case Hard::OffPane:
     case Hard::Unplaceable:
     case Hard::NoNumber:
@@ -268,7 +295,8 @@ SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
     for (auto* v : {&c.AO, &c.AC, &c.EO, &c.BLMedium, &c.AligUp, &c.AligDn}) (*v)[static_cast<size_t>(n / 2)] = 3e37f;
   }
   if (kind == Hard::NoNumber)
-    for (auto* v : {&c.AO, &c.AC, &c.AligUp, &c.AligDn}) (*v)[static_cast<size_t>(n / 3 + (v == &c.AC))] = NAN;
+    for (auto* v : {&c.AO, &c.AC, &c.AligUp, &c.AligDn, &c.BLLong, &c.EO})
+      (*v)[static_cast<size_t>(n / 3 + (v == &c.AC))] = NAN;
   return c;
 }
 
@@ -313,10 +341,10 @@ std::unique_ptr<Panes<S>> DrawHard(SampleChart& chart, SeriesForm form, int w0, 
 }  // namespace
 
 TEST(SeriesByColumns, HardSeriesMatchTheDrawingItemByItem) {
-  const char* names[] = {"row edges",     "equal values", "extremes",      "abnormal bars",
-                         "off the panes", "unplaceable",  "no number"};
+  const char* names[] = {"row edges",   "equal values", "extremes",  "abnormal bars",
+                         "off the panes", "unplaceable", "no number", "returning lines"};
   for (const Hard kind : {Hard::RowEdges, Hard::EqualValues, Hard::Extremes, Hard::Abnormal, Hard::OffPane,
-                          Hard::Unplaceable, Hard::NoNumber})
+                          Hard::Unplaceable, Hard::NoNumber, Hard::Returning})
     for (const int w0 : {37, 420})
       for (const int format : {1, 2, 3})
         for (const int pen : {1, 2})

@@ -1234,6 +1234,15 @@ TEST_F(LoadWindowTest, EscWhileTypingADateKeepsTheWindowOpen) {
 // Picking rows with the mouse leaves the list where it stands: the highlight of one row is
 // painted without the grid scrolling, so a second click lands on the row the user saw.
 TEST_F(LoadWindowTest, ClickedRowsStayUnderThePointer) {
+  // More securities than the grid shows at once.
+  std::vector<fixtures::MsSecurity> many(20);
+  for (size_t i = 0; i < many.size(); ++i) {
+    many[i].fileNumber = static_cast<int>(i) + 1;
+    many[i].name = "Share " + std::to_string(i + 1);
+    many[i].bars = {fixtures::Bar{DateSerial(2020, 1, 2), 10, 11, 9, 10, 100}};
+  }
+  fixtures::WriteMetaStockFolder((dir_ / "many").string(), many);
+  Settings().SaveSetting("File", "DirPath", (dir_ / "many").string());
   LoadWindow& w = ShowWindow();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   auto* t = static_cast<QTableView*>(Grid1().impl().widget.data());

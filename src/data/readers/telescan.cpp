@@ -1,6 +1,7 @@
 // Telescan: the file list of a folder of .hqt history reports and their reader.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
@@ -107,6 +108,45 @@ void TrimInPlace(std::string& t) {
   t.erase(0, begin);
 }
 
+// Is a report's last line, which no line break ends, cut short (a copy broken off, a writer
+// still writing)? Its columns fill the width of the column titles, the volume last and
+// right-aligned: a line that stops before that width has lost part of its date, prices or
+// volume. A report whose bar lines are narrower is measured by the bar line before.
+bool CutInside(std::string_view trimmed, size_t widthBefore) {
+  return trimmed.size() < std::min(std::string_view(kTitle).size(), widthBefore);
+}
+
+// Where the whole lines of a report's text end: before its last line when that one is cut
+// short, else at the text's end. The data lines begin at `dataStart`.
+size_t WholeLinesEnd(std::string_view text, size_t dataStart, const CaseFreeSearch& notAvailable) {
+  const auto trimmed = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  const auto blank = [](std::string_view t) { return t.find_first_not_of(" \t") == std::string_view::npos; };
+  if (text.empty() || text.back() == '\r' || text.back() == '\n') return text.size();
+  const size_t p = text.find_last_of("\r\n");
+  const size_t start = p == std::string_view::npos ? 0 : p + 1;
+  const std::string_view last = text.substr(start);
+  if (blank(last) || notAvailable.In(last)) return text.size();
+  // The bar line before: the lines of blanks and those without a price passed over.
+  size_t widthBefore = SIZE_MAX;
+  for (size_t end = start; end > dataStart;) {
+    size_t b = text.find_last_not_of("\r\n", end - 1);
+    if (b == std::string_view::npos) break;
+    const size_t q = text.find_last_of("\r\n", b);
+    const size_t from = q == std::string_view::npos ? 0 : q + 1;
+    if (from < dataStart) break;
+    const std::string_view line = text.substr(from, b + 1 - from);
+    end = from;
+    if (blank(line) || notAvailable.In(line)) continue;
+    widthBefore = trimmed(line).size();
+    break;
+  }
+  return CutInside(trimmed(last), widthBefore) ? start : text.size();
+}
+
 inline int32_t PriceField(const std::string& line, int start1, std::string& work) {
   work.assign(Mid(line, start1, 10));
   if (work.find(',') != std::string::npos) StripCommas(work);
@@ -134,6 +174,8 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
   const CaseFreeSearch notAvailable("Price not available");
   VolumeScale volumes;
   int32_t i = 0;
+  size_t widthBefore = SIZE_MAX;  // of the bar line before
+  bool cut = false;
   for (;;) {
     try {
       if (!file.Next(line)) break;
@@ -148,6 +190,11 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
       }
       continue;
     }
+    if (!file.Ended() && CutInside(line, widthBefore)) {
+      cut = true;
+      break;
+    }
+    widthBefore = line.size();
     ++i;
     progress.Value(i);
     s.D.push_back(ReportDate(line, 1, 4, 7));
@@ -167,6 +214,7 @@ bool LoadTelescan(PPV& ppv, PriceSeries& s, const Progress& progress) {
   }
   file.Close();
   progress.Reset();
+  if (cut) ReportCutShort(ppv, HoldsPartOfARecord(i), i);
   return true;
 }
 
@@ -188,6 +236,7 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
     FileList out;
     out.rows().reserve(names.size());
     const std::vector<bool> twins = CaseTwins(names);
+    const CaseFreeSearch notAvailable("Price not available");
     for (size_t k = 0; k < names.size(); ++k) {
       LoadUi().SetProgressValue(static_cast<int32_t>(k + 1));
       // A report without its preamble names no security: it is left out, the others listed.
@@ -218,9 +267,12 @@ void GetDirTelScan(std::string& folder, FileList& list, int32_t& count) {
           if (t == 0) RaiseError(kErrInvalidCall);
           // The first data line follows the title and separator lines, whatever their line breaks.
           const int first = LineAfter(text, LineAfter(text, t));
+          // A last line cut short gives no bar: the dates are those of the whole lines.
+          const size_t whole = WholeLinesEnd(text, static_cast<size_t>(first - 1), notAvailable);
+          if (static_cast<size_t>(first) > whole) RaiseError(kErrInputPastEnd);
           row[5] = FormatDateDMY(ReportDate(text, first, first + 3, first + 6));
           int slash = 0;
-          for (int q = static_cast<int>(text.size()) - 1; q >= 2 && slash == 0; --q)
+          for (int q = static_cast<int>(whole) - 1; q >= 2 && slash == 0; --q)
             if (text[static_cast<size_t>(q - 1)] == '/') slash = q;
           if (slash == 0) RaiseError(kErrInvalidCall);
           row[6] = FormatDateDMY(ReportDate(text, slash - 5, slash - 2, slash + 1));

@@ -1,5 +1,6 @@
 // Text price files read through the user-defined layouts (tag "ASCII"): the file list with
 // its date range, and the reader.
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
@@ -42,6 +43,7 @@ struct Layout {
   int32_t kinds[10] = {};
   char delimiter = ',';
   int32_t startRow = 1, merge = 0, dateFormat = 0, timeFormat = 0;
+  int32_t fieldsRead = 0;  // up to the last column the layout reads (not "Skip")
 };
 
 Layout ReadLayout(const ASCIITypeRow& row) {
@@ -54,7 +56,44 @@ Layout ReadLayout(const ASCIITypeRow& row) {
   l.merge = LayoutNumber(row[16]);
   l.dateFormat = LayoutNumber(row[17]);
   l.timeFormat = LayoutNumber(row[18]);
+  for (int k = 0; k < 10; ++k)
+    if (l.kinds[k] >= kDate && l.kinds[k] <= kVolume) l.fieldsRead = k + 1;
   return l;
+}
+
+// What tells a line cut short: its fields (up to the ten columns of a layout) and whether the
+// last column the layout reads holds a digit.
+struct LineShape {
+  int32_t fields = 0;
+  bool lastReadHasDigit = false;
+};
+
+bool HasDigit(std::string_view field) {
+  return field.find_first_of("0123456789") != std::string_view::npos;
+}
+
+LineShape ShapeOf(const std::string& line, const Layout& l) {
+  LineShape shape;
+  int32_t start = 0, end = 0;
+  while (shape.fields < 10) {
+    const std::string_view field = GetNextField(line, start, end, l.delimiter, l.merge);
+    if (start == 0) break;
+    if (++shape.fields == l.fieldsRead) shape.lastReadHasDigit = HasDigit(field);
+  }
+  return shape;
+}
+
+// Is the last line of a file, which no line break ends, cut short (a copy broken off, a writer
+// still writing)? It is when it holds fewer of the columns the layout reads than the data line
+// before it (the first data line: than the layout reads), or when its last price or volume
+// column is left with a sign or a point alone where the line before holds a number: its close,
+// its date would be made up. A line cut inside a number that still reads (100.75 cut to 100.7)
+// cannot be told from a whole one.
+bool CutInside(const LineShape& last, const LineShape* before, const Layout& l) {
+  const int32_t whole = before ? std::min(before->fields, l.fieldsRead) : l.fieldsRead;
+  if (last.fields < whole) return true;
+  if (l.fieldsRead == 0 || last.fields < l.fieldsRead || l.kinds[l.fieldsRead - 1] < kOpen) return false;
+  return !last.lastReadHasDigit && (!before || before->lastReadHasDigit);
 }
 
 const ASCIITypeRow& LayoutRow(int64_t index) {
@@ -143,6 +182,8 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
   file.Open(path);
   file.PollAbort();
   int64_t stored = 0;
+  LineShape before;  // of the data line before
+  bool cut = false;
   VolumeScale volumes;  // an index's volumes of billions load in tenths
   for (int64_t row = 1; row <= lineCount; ++row) {
     if (!NextASCIILine(file, line)) {
@@ -154,11 +195,21 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
     }
     LoadUi().SetProgressValue(static_cast<int32_t>(std::min<int64_t>(row, INT32_MAX)));
     if (row >= l.startRow) {
+      if (row == lineCount && !file.Ended() && !LoadAbort &&
+          CutInside(ShapeOf(line, l), row > l.startRow ? &before : nullptr, l)) {
+        cut = true;
+        break;
+      }
       const auto i = static_cast<size_t>(row - l.startRow + 1);
       int32_t start = 0, end = 0;
+      before = LineShape{10, false};
       for (int k = 0; k < 10; ++k) {
         const std::string_view field = GetNextField(line, start, end, l.delimiter, l.merge);
-        if (start == 0) break;
+        if (start == 0) {
+          before.fields = k;
+          break;
+        }
+        if (k + 1 == l.fieldsRead) before.lastReadHasDigit = HasDigit(field);
         switch (l.kinds[k]) {
           case kDate: {
             double d = 0;
@@ -210,6 +261,7 @@ TextLoad LoadText(PPV& ppv, PriceSeries& s, int16_t showProgress) {
     }
   }
   LoadUi().SetProgressValue(0);
+  if (cut) ReportCutShort(ppv, HoldsPartOfARecord(stored), static_cast<int32_t>(stored));
   return TextLoad::Done;
 }
 
@@ -223,11 +275,19 @@ void GetASCIIStartEndDates(const std::string& fullName, int32_t layoutRow, doubl
     TextLines file;
     file.Open(fullName);
     if (file.Length() == 0) RaiseError(kErrInputPastEnd);
-    std::string line, first, last;
+    std::string line, first, last, before;
     int64_t number = 0;
     while (NextASCIILine(file, line)) {
       if (++number == l.startRow) first = line;
+      before.swap(last);
       last.swap(line);
+    }
+    // A last line cut short gives no bar: the dates are those of the whole lines.
+    const LineShape shapeBefore = ShapeOf(before, l);
+    if (number >= l.startRow && !file.Ended() &&
+        CutInside(ShapeOf(last, l), number > l.startRow ? &shapeBefore : nullptr, l)) {
+      if (number == l.startRow) first.clear(), before.clear();
+      last.swap(before);
     }
     file.Close();
     double d = 0;

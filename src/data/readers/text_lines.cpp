@@ -20,6 +20,7 @@ void TextLines::Open(const std::string& path) {
   bufferPos_ = bufferLength_ = 0;
   filePos_ = 0;
   skipLineFeed_ = false;
+  lineEnded_ = false;
 }
 
 void TextLines::Seek(int64_t offset) {
@@ -77,7 +78,10 @@ bool TextLines::Next(std::string& line) {
     }
     // A line of blanks and tabs alone, as editors and spreadsheets leave after the last data
     // line, is no data line: it is passed over like an empty one.
-    if (line.find_first_not_of(" \t") != std::string::npos) return true;
+    if (line.find_first_not_of(" \t") != std::string::npos) {
+      lineEnded_ = ended;
+      return true;
+    }
     if (!ended) return false;
   }
 }

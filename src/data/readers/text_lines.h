@@ -25,6 +25,9 @@ class TextLines {
   // The next line holding more than blanks and tabs into `line` (its buffer reused); false at
   // the end of the file.
   bool Next(std::string& line);
+  // Whether the line Next gave last ended in a line break. A file cut short (a copy broken off,
+  // a writer still writing) ends inside its last line; a whole file mostly ends in a break.
+  bool Ended() const { return lineEnded_; }
   // A load lets events run and tests the abort at every block of the file, so one long line
   // or a long run of empty lines cannot hold the program; an abort ends the lines.
   void PollAbort() { pollAbort_ = true; }
@@ -37,6 +40,7 @@ class TextLines {
   size_t bufferPos_ = 0, bufferLength_ = 0;
   int64_t filePos_ = 0;
   bool skipLineFeed_ = false;  // the last line ended in a carriage return
+  bool lineEnded_ = false;
   bool pollAbort_ = false;
 };
 

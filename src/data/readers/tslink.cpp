@@ -2,6 +2,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -225,16 +226,21 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
     n = CLng(std::min(wanted, cap));
   } else {
     if (!file.AtEnd()) {
+      // A record cut short by the end of the file is counted, but its date may be cut too: the
+      // dates are those of the whole records.
       bool whole = file.Next();
       n = 1;
-      ppv[PPVStartDate] = Variant::Date(RecordDate(file.Field(2), pivot));
-      std::string lastDate = file.Field(2);
+      std::optional<std::string> firstDate, lastDate;
+      if (whole) firstDate = lastDate = file.Field(2);
       while (whole && !file.AtEnd()) {
         whole = file.Next();
         ++n;
-        lastDate = file.Field(2);
+        if (whole) lastDate = file.Field(2);
       }
-      ppv[PPVEndDate] = Variant::Date(RecordDate(lastDate, pivot));
+      if (firstDate) {
+        ppv[PPVStartDate] = Variant::Date(RecordDate(*firstDate, pivot));
+        ppv[PPVEndDate] = Variant::Date(RecordDate(*lastDate, pivot));
+      }
     }
     ppv[PPVE] = Variant(static_cast<double>(n));
     file.Close();
@@ -250,9 +256,14 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
   double date = 0;
   bool dated = false;
   VolumeScale volumes;
+  bool cut = false;
   for (int32_t k = 1; k <= n; ++k) {
     progress.Value(k);
-    if (file.AtEnd() || !file.Next()) break;
+    if (file.AtEnd()) break;
+    if (!file.Next()) {
+      cut = true;  // the end of the file cut the record short: no bar is made of what it holds
+      break;
+    }
     if (!dated || file.Field(2) != dateText) {
       date = RecordDate(file.Field(2), pivot);
       dateText = file.Field(2);
@@ -271,6 +282,7 @@ void LoadTsl(PPV& ppv, PriceSeries& s, const Progress& progress) {
   // Bars the file did not hold are not returned as zero bars dated 30 December 1899.
   s.Resize(read);
   progress.Reset();
+  if (cut) ReportCutShort(ppv, HoldsPartOfARecord(read), read);
 }
 
 }  // namespace
