@@ -114,21 +114,22 @@ class SignalTable {
     return static_cast<uint32_t>(set[0] | set[1] | set[2] | set[3]) & kMarkCells;
   }
   // The mark columns in groups, each of one side's entries or one exit: a group's lowest and
-  // highest cell of a word of rows, so that a drawing passes the words whose marks it has
+  // highest cell of a block of rows, so that a drawing passes the blocks whose marks it has
   // covered without reading their rows.
   static constexpr int kMarkGroups = 4;
+  static constexpr int32_t kRangeRows = 32;  // rows of a block, half a word of mark bits
   static constexpr int MarkGroup(int col) {
     return col < kSigSellF ? 0 : col <= kSigSellZone ? 1 : col == kSigLongExit ? 2 : 3;
   }
   struct MarkRange {
-    int32_t lo, hi;  // lo > hi where the group holds no mark in the word
+    int32_t lo, hi;  // lo > hi where the group holds no mark in the block
   };
-  // Group g's range in rows 64w .. 64w + 63 at [g], as SettleMarks found it; null where one of
+  // Group g's range in rows 32b .. 32b + 31 at [g], as SettleMarks found it; null where one of
   // those rows was handed out for writing since.
-  const MarkRange* MarkRanges(int32_t w) const {
-    const int64_t first = int64_t{w} * 64, last = first + 63;
+  const MarkRange* MarkRanges(int32_t b) const {
+    const int64_t first = int64_t{b} * kRangeRows, last = first + kRangeRows - 1;
     if (unsettledLow_ <= last && unsettledHigh_ >= first) return nullptr;
-    return &ranges_[static_cast<size_t>(w) * kMarkGroups];
+    return &ranges_[static_cast<size_t>(b) * kMarkGroups];
   }
   // Asks memory for row i's mark cells ahead of reading them.
   void Prefetch(int32_t i) const {
@@ -158,7 +159,7 @@ class SignalTable {
   int32_t rows_ = 0;
   std::vector<int32_t, TableAllocator<int32_t>> cells_ = std::vector<int32_t, TableAllocator<int32_t>>(kSignalColumns, 0);
   std::vector<uint64_t> marks_ = std::vector<uint64_t>(1, 0);  // rows 0..rows_, a bit each
-  std::vector<MarkRange> ranges_ = std::vector<MarkRange>(kMarkGroups, kNoRange);  // by word and group
+  std::vector<MarkRange> ranges_ = std::vector<MarkRange>(2 * kMarkGroups, kNoRange);  // by block and group
   static constexpr MarkRange kNoRange = {INT32_MAX, INT32_MIN};
   int32_t unsettledLow_ = INT32_MAX, unsettledHigh_ = INT32_MIN;  // rows handed out since the last SettleMarks
 };

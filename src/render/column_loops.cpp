@@ -1042,10 +1042,10 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
   for (int m = 0; m < count && bits; ++m)
     for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col)
       groups[static_cast<size_t>(m)] |= 1u << SignalTable::MarkGroup(col);
-  // Whether every mark of word w would be left out: of each marker, its groups' values lie in
+  // Whether every mark of block b would be left out: of each marker, its groups' values lie in
   // what later ones of its point's and glyph's kinds cover, and the surface places them all.
-  const auto covered = [&](int32_t w) {
-    const SignalTable::MarkRange* g = table.MarkRanges(w);
+  const auto covered = [&](int32_t b) {
+    const SignalTable::MarkRange* g = table.MarkRanges(b);
     if (!g) return false;
     for (int m = 0; m < count; ++m) {
       int32_t lo = INT32_MAX, hi = INT32_MIN;
@@ -1063,19 +1063,21 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
     return true;
   };
   // Rows from..to of column x, the last mark first: a mark whose point and glyph later ones of
-  // their kinds cover leaves no pixel, and a word of rows whose marks are all such is passed
+  // their kinds cover leaves no pixel, and a block of rows whose marks are all such is passed
   // unread. False, with nothing drawn, at a value the surface cannot place: the column is then
   // drawn in order, failing where the literal loop fails.
   const auto lastFirst = [&](int32_t from, int32_t to, int x) {
     bool found = false;
     double y = 0;
     int last = 0;
-    for (int32_t w = to / 64; w >= from / 64; --w) {
-      const int32_t base = w * 64;
-      const int a = std::max(from, base) - base, b = std::min(to, base + 63) - base;
-      uint64_t word = table.MarkWord(w) & ((~uint64_t{0} >> (63 - (b - a))) << a);
-      if (word == 0 || (found && covered(w))) continue;
-      // The word's marks in their order first: its marked rows are asked of memory all at
+    constexpr int32_t kRows = SignalTable::kRangeRows;
+    for (int32_t block = to / kRows; block >= from / kRows; --block) {
+      const int32_t base = block * kRows;
+      const int a = std::max(from, base) - base, b = std::min(to, base + kRows - 1) - base;
+      const int shift = base % 64;
+      uint64_t word = table.MarkWord(base / 64) >> shift & ((~uint64_t{0} >> (63 - (b - a))) << a);
+      if (word == 0 || (found && covered(block))) continue;
+      // The block's marks in their order first: its marked rows are asked of memory all at
       // once, then read forwards.
       size_t n = 0;
       const auto marksOf = [&](int32_t r) {

@@ -81,7 +81,7 @@ TEST(SignalTable, ReCreatedLongTablesAreWhollyClear) {
 // The mark bits: a row with a fill or an exit never reads as without one, however it was
 // written (checked access or a row's address, in a mark cell or another) and whether or not
 // the bits were worked out since; once worked out they tell exactly the rows with a mark, and
-// each word of rows the lowest and highest mark of each group of mark columns.
+// each block of rows the lowest and highest mark of each group of mark columns.
 TEST(SignalTable, MarkBitsNeverMissAMark) {
   SignalTable t(1000);
   uint32_t seed = 12345;
@@ -96,17 +96,18 @@ TEST(SignalTable, MarkBitsNeverMissAMark) {
     return false;
   };
   const auto bit = [&](int32_t row) { return (read.MarkWord(row / 64) >> (row % 64) & 1) != 0; };
-  // Where a word's group ranges are told, they hold every mark of their groups (exactly the
-  // lowest and highest when `exact`); the number of words told.
+  // Where a block's group ranges are told, they hold every mark of their groups (exactly the
+  // lowest and highest when `exact`); the number of blocks told.
   const auto rangesHold = [&](bool exact) {
+    constexpr int32_t kRows = SignalTable::kRangeRows;
     int32_t told = 0;
-    for (int32_t w = 0; w <= read.Rows() / 64; ++w) {
+    for (int32_t w = 0; w <= read.Rows() / kRows; ++w) {
       const SignalTable::MarkRange* g = read.MarkRanges(w);
       if (!g) continue;
       ++told;
       SignalTable::MarkRange seen[SignalTable::kMarkGroups];
       for (auto& r : seen) r = {INT32_MAX, INT32_MIN};
-      for (int32_t i = std::max(w * 64, 1); i <= std::min(w * 64 + 63, read.Rows()); ++i)
+      for (int32_t i = std::max(w * kRows, 1); i <= std::min(w * kRows + kRows - 1, read.Rows()); ++i)
         for (int c = kSigBuyF; c <= kSigShortExit; ++c) {
           const int32_t v = read.Row(i)[c];
           if (v == 0) continue;
@@ -118,7 +119,7 @@ TEST(SignalTable, MarkBitsNeverMissAMark) {
         const bool holds = exact ? seen[k].lo == g[k].lo && seen[k].hi == g[k].hi
                                  : g[k].lo <= seen[k].lo && g[k].hi >= seen[k].hi;
         if (!holds) {
-          ADD_FAILURE() << "word " << w << ", group " << k;
+          ADD_FAILURE() << "block " << w << ", group " << k;
           return told;
         }
       }
@@ -152,7 +153,7 @@ TEST(SignalTable, MarkBitsNeverMissAMark) {
   t.SettleMarks();
   for (int32_t i = 1; i <= t.Rows(); ++i) EXPECT_EQ(bit(i), marked(i)) << "row " << i;
   EXPECT_GT(cleared, 10);
-  EXPECT_EQ(rangesHold(true), t.Rows() / 64 + 1) << "every word told once worked out";
+  EXPECT_EQ(rangesHold(true), t.Rows() / SignalTable::kRangeRows + 1) << "every block told once worked out";
   // A table equals another of the same cells, however their bits stand.
   SignalTable copy = t;
   copy.at(5, kSigBuyF) = copy.at(5, kSigBuyF);

@@ -394,7 +394,7 @@ enum class Bits {
   Settled,  // worked out after the last write, as a finished run leaves them
   Written,  // rows written since, as while a run is under way
   Stale,    // worked out, then rows changed through their addresses, as by a later run
-  Again,    // stale, then worked out again from the middle of a word of rows on
+  Again,    // stale, then worked out again from the middle of a block of rows on
 };
 
 constexpr int kMarkCells[] = {kSigBuyF,  kSigBuyBL,  kSigBuyAO,  kSigBuyAC,  kSigBuyZone,  kSigSellF,
@@ -462,7 +462,7 @@ TEST(SeriesByColumns, FillsAndExitsMatchTheDrawingItemByItem) {
   for (const Marks kind : {Marks::EveryCell, Marks::Alternating, Marks::OneColour, Marks::Sparse, Marks::Unplaceable,
                            Marks::ShortTable})
     for (const Bits bits : {Bits::Settled, Bits::Written, Bits::Stale, Bits::Again})
-      // From columns of several words of the table's rows (whose marks may be passed unread) to
+      // From columns of several blocks of the table's rows (whose marks may be passed unread) to
       // fewer rows than pixels.
       for (const int w0 : {5, 37, 500}) {
         SampleChart chart = MarksChart(kind, bits, 1500);
@@ -483,7 +483,7 @@ TEST(SeriesByColumns, FillsAndExitsMatchTheDrawingItemByItem) {
         EXPECT_EQ(FirstDifference(*shownLiteral, *shownColumns), "") << name << " on the screen's surface";
         EXPECT_EQ(a, b) << name << " on the screen's surface";
       }
-  // A long history on a narrow pane, as a million bars shown whole: most words of rows hold only
+  // A long history on a narrow pane, as a million bars shown whole: most blocks of rows hold only
   // marks that later ones of the column cover, and are passed unread.
   for (const Marks kind : {Marks::Alternating, Marks::OneColour})
     for (const Bits bits : {Bits::Settled, Bits::Again}) {
