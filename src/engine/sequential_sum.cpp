@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -171,7 +170,7 @@ constexpr uint8_t kDone = 255;
 
 // The sums of bars from..to by a table of each binade in turn (terms checked by the caller).
 void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
-                    const std::vector<float*>& outs, bool shared) {
+                    const std::vector<float*>& outs) {
   const int32_t bars = to - from + 1;
   const int32_t len = to - lo + 1;
   std::vector<int64_t> sum(static_cast<size_t>(bars), 0);
@@ -229,7 +228,7 @@ void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, cons
   };
   // Long series share each binade's bars among a few threads: every bar is its own chain.
   const unsigned cores = std::thread::hardware_concurrency();
-  const int32_t threads = !shared || bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
+  const int32_t threads = bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
   for (int s = 0; s <= highest; ++s) {
     bool any = false;
     for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
@@ -246,7 +245,6 @@ void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, cons
   }
 }
 
-
 // Terms of each bar added as written, side by side: at most this many singles, or doubles.
 constexpr int32_t kLead = 2048, kLeadDoubles = 256;
 constexpr int kBinades = 32;               // sums stay below 2^52 halves: binades 0..28
@@ -262,7 +260,7 @@ inline int64_t ToSingle(int64_t v) {
 }
 
 // The sums of bars from..to, bar after bar, each binade's stretch moved on from the bar
-// before, one binade a step (so that a few runs can take turns and wait on none).
+// before, one binade a step.
 class BarRun {
  public:
   // With `lead` above 0, leads[i - from] is the sum of the first `lead` terms of bar i.
@@ -275,9 +273,6 @@ class BarRun {
     Begin(from);
   }
   bool Done() const { return i_ > to_; }
-  void Stop() { i_ = to_ + 1; }
-  int32_t from() const { return from_; }
-  int32_t to() const { return to_; }
   int32_t bar() const { return i_; }
   int64_t moved() const { return moved_; }
 
@@ -484,21 +479,21 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   const int32_t parts = bars < (1 << 14) ? 1 : std::clamp<int32_t>(bars / (1 << 15), 1, std::clamp(cores, 1, 8));
   const int32_t size = (bars + parts - 1) / parts;
   const int32_t lead = counts.front() >= 4 * kLeadDoubles ? std::min(kLead, static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(counts.front()) / 4))) : 0;
-  std::vector<std::pair<int32_t, int32_t>> left(static_cast<size_t>(parts), {1, 0});
-  auto part = [&](int32_t p) {
-    const int32_t a = from + p * size, b = std::min(to, a + size - 1);
+  auto outsFrom = [&](int32_t a) {  // the outputs of bars from a on
     std::vector<float*> o(outs.size());
     for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
-    int32_t stopped = 0;
-    if (!Carried(t, lo, a, b, counts, o, lead, termsPerBar, stopped)) left[static_cast<size_t>(p)] = {stopped, b};
+    return o;
   };
-  InParts(parts, part);
+  std::vector<std::pair<int32_t, int32_t>> left(static_cast<size_t>(parts), {1, 0});
+  InParts(parts, [&](int32_t p) {
+    const int32_t a = from + p * size, b = std::min(to, a + size - 1);
+    int32_t stopped = 0;
+    if (!Carried(t, lo, a, b, counts, outsFrom(a), lead, termsPerBar, stopped)) left[static_cast<size_t>(p)] = {stopped, b};
+  });
   for (const auto& [a, b] : left) {
     if (a > b) continue;
     const int32_t first = a - longest + 1;
-    std::vector<float*> o(outs.size());
-    for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
-    ByBinadeTables(t + (first - lo), first, a, b, counts, o, true);
+    ByBinadeTables(t + (first - lo), first, a, b, counts, outsFrom(a));
   }
   return true;
 }
