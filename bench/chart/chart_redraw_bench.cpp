@@ -5,7 +5,8 @@
 //   BM_OneBarScroll/N   the right-arrow key scrolls a 300-bar window by one bar
 //   BM_ZoomStep/N       "Zoom In" on a 400-bar window, then "Zoom Out" back
 //   BM_ShowAll/N        "Zoom Reset" from a 300-bar window, then back to it (the back step
-//                       untimed)
+//                       untimed); first_ms is the first one alone, which works out the
+//                       EO means of the whole window (later ones find them kept)
 //   BM_RadarStrip       Chart.DrawRadar on the 1,000,000-bar chart, no timer
 //   BM_ShownPane/K      pane K (1 price .. 6) of the 1,000,000-bar chart with every bar shown,
 //                       drawn directly as one stage of the staged redraw draws it
@@ -91,8 +92,12 @@ void BM_ShowAll(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   ChartFrame f(n, 300);
   if (!f.chart) return state.SkipWithError("no chart");
+  bool first = true;
   for (auto _ : state) {
-    state.SetIterationTime(TimedRedraw(f, [&] { f.chart->MnuZoomReset_Click(); }));
+    const double took = TimedRedraw(f, [&] { f.chart->MnuZoomReset_Click(); });
+    state.SetIterationTime(took);
+    if (first) state.counters["first_ms"] = took * 1e3;
+    first = false;
     state.counters["shown"] = f.Window();
     f.chart->core().ppv[PPVZoomStart] = n - 299;
     f.chart->core().ppv[PPVZoomEnd] = n;

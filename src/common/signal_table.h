@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -96,6 +97,45 @@ class SignalTable {
   // Works out the bits of the rows handed out for writing. Only where no writer is under way:
   // one that keeps a row's address and writes later would leave its bit stale.
   void SettleMarks();
+  // Which of row i's cells kFirstMarkColumn.. kLastMarkColumn are not 0 (bit c for column
+  // kFirstMarkColumn + c), four cells at a time without a branch for each.
+  uint32_t MarkCells(int32_t i) const {
+    typedef int32_t Four __attribute__((vector_size(16)));
+    static_assert(kFirstMarkColumn + 16 <= kSignalColumns);
+    const int32_t* r = &cells_[static_cast<size_t>(i) * kSignalColumns + kFirstMarkColumn];
+    Four a, b, c, d;
+    std::memcpy(&a, r, sizeof a);
+    std::memcpy(&b, r + 4, sizeof b);
+    std::memcpy(&c, r + 8, sizeof c);
+    std::memcpy(&d, r + 12, sizeof d);
+    const Four wa = {1, 2, 4, 8}, wb = wa << 4, wc = wa << 8, wd = wa << 12;
+    const Four set = ((a != 0) & wa) | ((b != 0) & wb) | ((c != 0) & wc) | ((d != 0) & wd);
+    constexpr uint32_t kMarkCells = (1u << (kLastMarkColumn - kFirstMarkColumn + 1)) - 1;
+    return static_cast<uint32_t>(set[0] | set[1] | set[2] | set[3]) & kMarkCells;
+  }
+  // The mark columns in groups, each of one side's entries or one exit: a group's lowest and
+  // highest cell of a word of rows, so that a drawing passes the words whose marks it has
+  // covered without reading their rows.
+  static constexpr int kMarkGroups = 4;
+  static constexpr int MarkGroup(int col) {
+    return col < kSigSellF ? 0 : col <= kSigSellZone ? 1 : col == kSigLongExit ? 2 : 3;
+  }
+  struct MarkRange {
+    int32_t lo, hi;  // lo > hi where the group holds no mark in the word
+  };
+  // Group g's range in rows 64w .. 64w + 63 at [g], as SettleMarks found it; null where one of
+  // those rows was handed out for writing since.
+  const MarkRange* MarkRanges(int32_t w) const {
+    const int64_t first = int64_t{w} * 64, last = first + 63;
+    if (unsettledLow_ <= last && unsettledHigh_ >= first) return nullptr;
+    return &ranges_[static_cast<size_t>(w) * kMarkGroups];
+  }
+  // Asks memory for row i's mark cells ahead of reading them.
+  void Prefetch(int32_t i) const {
+    const int32_t* r = &cells_[static_cast<size_t>(i) * kSignalColumns + kFirstMarkColumn];
+    __builtin_prefetch(r);
+    __builtin_prefetch(r + 13);
+  }
   // The bits of rows 64w .. 64w + 63 (bit k for row 64w + k): 0 where the row holds no mark.
   uint64_t MarkWord(int32_t w) const {
     uint64_t bits = marks_[static_cast<size_t>(w)];
@@ -118,6 +158,8 @@ class SignalTable {
   int32_t rows_ = 0;
   std::vector<int32_t, TableAllocator<int32_t>> cells_ = std::vector<int32_t, TableAllocator<int32_t>>(kSignalColumns, 0);
   std::vector<uint64_t> marks_ = std::vector<uint64_t>(1, 0);  // rows 0..rows_, a bit each
+  std::vector<MarkRange> ranges_ = std::vector<MarkRange>(kMarkGroups, kNoRange);  // by word and group
+  static constexpr MarkRange kNoRange = {INT32_MAX, INT32_MIN};
   int32_t unsettledLow_ = INT32_MAX, unsettledHigh_ = INT32_MIN;  // rows handed out since the last SettleMarks
 };
 

@@ -260,6 +260,7 @@ void MarkFractals(const std::vector<int32_t>& P, int32_t n, std::vector<std::pai
     if (r2 != 0) marks.emplace_back(r2, i);
   }
   std::sort(marks.begin(), marks.end());
+  marks.shrink_to_fit();  // kept for the chart's life: no room for more
 }
 
 // Brings marks as of zoom end `from` to marks as of zoom end z: only the marks confirmed

@@ -1,10 +1,14 @@
 #include "engine/sequential_sum.h"
 
+#include "engine/on_code_path.h"
+#include "engine/sum_stretch.h"
+
 #include "common/side_by_side.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <thread>
 
 namespace vantaro {
@@ -164,24 +168,11 @@ int32_t LastTrue(F ok, int32_t guess, int32_t cmax) {
 
 constexpr uint8_t kDone = 255;
 
-}  // namespace
-
-bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from, int32_t to,
-                     const std::vector<int32_t>& counts, const std::vector<float*>& outs) {
+// The sums of bars from..to by a table of each binade in turn (terms checked by the caller).
+void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
+                    const std::vector<float*>& outs, bool shared) {
   const int32_t bars = to - from + 1;
-  if (bars <= 0 || counts.empty()) return true;
   const int32_t len = to - lo + 1;
-  const int64_t* t = twice.data();
-  int64_t most = 0;
-  for (int32_t k = 0; k < len; ++k) {
-    if (t[k] < 0) return false;
-    most = t[k] > most ? t[k] : most;
-  }
-  // Below 2^52 halves every written add (a single-precision sum plus a half-integer median in
-  // double) is exact, so its one rounding to single is what the binades model.
-  const int64_t longest = counts.back();
-  if (most != 0 && longest > ((int64_t{1} << 52) - 1) / most) return false;
-
   std::vector<int64_t> sum(static_cast<size_t>(bars), 0);
   std::vector<int32_t> pos(static_cast<size_t>(bars));   // k of the next term to add
   std::vector<uint8_t> level(static_cast<size_t>(bars), 0), target(static_cast<size_t>(bars), 0);
@@ -237,7 +228,7 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   };
   // Long series share each binade's bars among a few threads: every bar is its own chain.
   const unsigned cores = std::thread::hardware_concurrency();
-  const int32_t threads = bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
+  const int32_t threads = !shared || bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
   for (int s = 0; s <= highest; ++s) {
     bool any = false;
     for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
@@ -251,6 +242,230 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
     const int32_t chunk = (bars + threads - 1) / threads;
     InParts(threads, [&](int32_t k) { reached[k] = run(s, k * chunk, std::min(bars, (k + 1) * chunk)); });
     for (const int r : reached) highest = std::max(highest, r);
+  }
+}
+
+
+constexpr int32_t kLead = 256;  // terms of each bar added as written, side by side
+constexpr int kBinades = 32;               // sums stay below 2^52 halves: binades 0..28
+constexpr int64_t kUlps = int64_t{1} << 24;  // a binade's end in its ulps
+
+// `v` (halves, below 2^52) rounded to single precision, ties to even.
+inline int64_t ToSingle(int64_t v) {
+  const int sh = std::max(0, static_cast<int>(std::bit_width(static_cast<uint64_t>(v))) - 24);
+  if (sh == 0) return v;
+  // Past half, or at half with q odd, carries into q.
+  const int64_t q = v >> sh, rest = v & ((int64_t{1} << sh) - 1), half = int64_t{1} << (sh - 1);
+  return (q + ((rest + half - 1 + (q & 1)) >> sh)) << sh;
+}
+
+// The sums of bars from..to, bar after bar, each binade's stretch moved on from the bar
+// before, one binade a step (so that a few runs can take turns and wait on none).
+class BarRun {
+ public:
+  // With `lead` above 0, leads[i - from] is the sum of the first `lead` terms of bar i.
+  BarRun(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
+         const std::vector<float*>& outs, const float* leads, int32_t lead)
+      : t_(t), lo_(lo), from_(from), to_(to), counts_(counts), outs_(outs), nc_(static_cast<int>(counts.size())),
+        leads_(leads), lead_(lead), binades_(kBinades), shorter_(counts.size()) {
+    for (int s = 0; s < kBinades; ++s) binades_[s].Start(s, 0);
+    for (auto& st : shorter_) st.Start(kBinades, 0);  // no binade yet
+    Begin(from);
+  }
+  bool Done() const { return i_ > to_; }
+  void Stop() { i_ = to_ + 1; }
+  int32_t from() const { return from_; }
+  int32_t to() const { return to_; }
+  int32_t bar() const { return i_; }
+  int64_t moved() const { return moved_; }
+
+  // One binade of the bar; true when that ends the bar.
+  bool Step() {
+    const int64_t* t = t_;
+    Stretch& st = binades_[s_];
+    Place(st, e_);
+    while (st.x() < last_) st.DropOldest(t), ++moved_;
+    // The longest stretch whose sum stays in the binade.
+    const int64_t a = a_;
+    int64_t units = st.After(a);
+    if (units >= kUlps) {
+      do st.DropOldest(t), ++moved_, units = st.After(a);
+      while (units >= kUlps);
+    } else {
+      while (st.x() > last_) {
+        const int64_t v = t[st.x() - 2];
+        ++moved_;
+        if (!st.Tie(v)) {
+          const int64_t r = st.Rounded(v);
+          if (units + r >= kUlps) break;
+          st.AddOlderPlain(r);
+          units += r;
+          continue;
+        }
+        st.AddOlder(t);
+        const int64_t more = st.After(a);
+        if (more >= kUlps) {
+          st.DropOldest(t);
+          break;
+        }
+        units = more;
+      }
+    }
+    const int s = s_;
+    const int64_t sum = units << s;
+    const size_t at = static_cast<size_t>(i_ - from_);
+    // Shorter counts that end within the stretch.
+    for (; kx_ < nc_ - 1 && kBar_ - counts_[kx_] + 1 >= st.x(); ++kx_) {
+      const int32_t end = kBar_ - counts_[kx_] + 1;
+      Stretch& part = shorter_[kx_];
+      if (part.shift() != s) part.Start(s, e_);
+      Place(part, e_);
+      moved_ += part.x() > end ? part.x() - end : end - part.x();
+      while (part.x() > end) part.AddOlder(t);
+      while (part.x() < end) part.DropOldest(t);
+      outs_[kx_][at] = static_cast<float>(static_cast<double>(part.After(a) << s) * 0.5);
+    }
+    if (st.x() == last_) {
+      outs_[nc_ - 1][at] = static_cast<float>(static_cast<double>(sum) * 0.5);
+      Begin(i_ + 1);
+      return true;
+    }
+    // The add that leaves the binade, as written: in double exact, then rounded to single.
+    const int32_t k = st.x() - 1;
+    const int64_t acc = ToSingle(sum + t[k - 1]);
+    for (; kx_ < nc_ && kBar_ - counts_[kx_] + 1 == k; ++kx_) outs_[kx_][at] = static_cast<float>(static_cast<double>(acc) * 0.5);
+    if (k == last_) {
+      Begin(i_ + 1);
+      return true;
+    }
+    s_ = static_cast<int>(std::bit_width(static_cast<uint64_t>(acc))) - 24;  // at or past the binade's end: s grows
+    a_ = acc >> s_;
+    e_ = k - 1;
+    return false;
+  }
+
+ private:
+  void Begin(int32_t i) {
+    i_ = i;
+    kBar_ = i - lo_ + 1;
+    last_ = kBar_ - counts_.back() + 1;
+    s_ = 0;
+    a_ = 0;
+    e_ = kBar_;
+    kx_ = 0;
+    if (lead_ > 0 && i <= to_) {
+      const int64_t acc = static_cast<int64_t>(static_cast<double>(leads_[i - from_]) * 2.0);
+      s_ = std::max(0, static_cast<int>(std::bit_width(static_cast<uint64_t>(acc))) - 24);
+      a_ = acc >> s_;
+      e_ = kBar_ - lead_;
+    }
+  }
+  // Moves a stretch's newest end to e, or starts it again there when that is shorter.
+  [[gnu::always_inline]] void Place(Stretch& st, int32_t e) {
+    if (e == st.e() + 1) return ++moved_, st.AddNewer(t_);  // the usual step
+    const int32_t slide = e > st.e() ? e - st.e() : st.e() - e;
+    if (e < st.x() - 1 || 2 * slide > st.size() + 16) return st.Empty(e);
+    moved_ += slide;
+    while (st.e() < e) st.AddNewer(t_);
+    while (st.e() > e) st.DropNewest(t_);
+  }
+
+  const int64_t* t_;
+  int32_t lo_, from_, to_;
+  const std::vector<int32_t>& counts_;
+  const std::vector<float*>& outs_;
+  int nc_;
+  const float* leads_;
+  int32_t lead_;
+  std::vector<Stretch> binades_, shorter_;
+  int64_t moved_ = 0;
+  // The bar in progress: its position, its last term, the binade it is in, the sum entering
+  // it (in its ulps) and the newest term of its stretch, and the next count whose sum is wanted.
+  int32_t i_ = 0, kBar_ = 0, last_ = 0;
+  int s_ = 0;
+  int64_t a_ = 0;
+  int32_t e_ = 0;
+  int kx_ = 0;
+};
+
+// out[b] for b in 0..n-1: d[b + q - 1], d[b + q - 2], ..., d[b] added one at a time from 0.0f,
+// newest first, each add in double rounded to single; d holds n + q - 1 + kBlock values.
+constexpr int32_t kBlock = 64;
+[[gnu::always_inline]] inline void LeadingSumsLoop(const double* d, int32_t n, int32_t q, float* out) {
+  for (int32_t b0 = 0; b0 < n; b0 += kBlock) {
+    float acc[kBlock] = {};
+    for (int32_t j = q - 1; j >= 0; --j) {
+      const double* row = d + b0 + j;
+      for (int32_t l = 0; l < kBlock; ++l) acc[l] = static_cast<float>(static_cast<double>(acc[l]) + row[l]);
+    }
+    for (int32_t l = 0; l < kBlock && b0 + l < n; ++l) out[b0 + l] = acc[l];
+  }
+}
+
+// The sums of bars from..to carried from bar to bar, the first `lead` terms of each added as
+// written side by side; false when the stretches moved more than `perBar` terms a bar (after
+// the first bar's), with the bars from `stopped` on left to do.
+bool Carried(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
+             const std::vector<float*>& outs, int32_t lead, int64_t perBar, int32_t& stopped) {
+  std::vector<float> leads;
+  if (lead > 0) {
+    const int32_t n = to - from + 1, oldest = from - lo + 1 - lead;  // bar from's oldest leading term is t[oldest]
+    std::vector<double> d(static_cast<size_t>(n + lead - 1 + kBlock), 0.0);
+    for (int32_t u = 0; u < n + lead - 1; ++u) d[static_cast<size_t>(u)] = static_cast<double>(t[oldest + u]) * 0.5;
+    leads.resize(static_cast<size_t>(n));
+    code_path::OnActivePath([&]() VANTARO_INLINE_BODY { LeadingSumsLoop(d.data(), n, lead, leads.data()); });
+  }
+  BarRun run(t, lo, from, to, counts, outs, leads.data(), lead);
+  const int64_t start = 4 * int64_t{counts.back()};  // the first bar fills every stretch
+  while (!run.Done())
+    if (run.Step() && !run.Done() && run.moved() > start + perBar * (run.bar() - from)) {
+      stopped = run.bar();
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from, int32_t to,
+                     const std::vector<int32_t>& counts, const std::vector<float*>& outs, int64_t termsPerBar) {
+  const int32_t bars = to - from + 1;
+  if (bars <= 0 || counts.empty()) return true;
+  const int32_t len = to - lo + 1;
+  const int64_t* t = twice.data();
+  int64_t most = 0;
+  for (int32_t k = 0; k < len; ++k) {
+    if (t[k] < 0) return false;
+    most = t[k] > most ? t[k] : most;
+  }
+  // Below 2^52 halves every written add (a single-precision sum plus a half-integer median in
+  // double) is exact, so its one rounding to single is what the binades model.
+  const int64_t longest = counts.back();
+  if (most != 0 && longest > ((int64_t{1} << 52) - 1) / most) return false;
+  // Parts of the bars side by side, each starting its stretches afresh (about `longest`
+  // terms). Bars whose stretches move far more than a few terms a bar and binade (terms of
+  // wildly different sizes) are summed by the tables after.
+  // A long chart's first show all sums about a million bars here while the user waits: up to
+  // one part a core, each of at least 2^15 bars.
+  const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+  const int32_t parts = bars < (1 << 14) ? 1 : std::clamp<int32_t>(bars / (1 << 15), 1, std::clamp(cores, 1, 8));
+  const int32_t size = (bars + parts - 1) / parts;
+  const int32_t lead = counts.front() > 2 * kLead ? kLead : 0;
+  std::vector<std::pair<int32_t, int32_t>> left(static_cast<size_t>(parts), {1, 0});
+  auto part = [&](int32_t p) {
+    const int32_t a = from + p * size, b = std::min(to, a + size - 1);
+    std::vector<float*> o(outs.size());
+    for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
+    int32_t stopped = 0;
+    if (!Carried(t, lo, a, b, counts, o, lead, termsPerBar, stopped)) left[static_cast<size_t>(p)] = {stopped, b};
+  };
+  InParts(parts, part);
+  for (const auto& [a, b] : left) {
+    if (a > b) continue;
+    const int32_t first = a - longest + 1;
+    std::vector<float*> o(outs.size());
+    for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
+    ByBinadeTables(t + (first - lo), first, a, b, counts, o, true);
   }
   return true;
 }

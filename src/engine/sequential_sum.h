@@ -19,7 +19,10 @@ namespace vantaro {
 // order, rounded to single after every add (terms given doubled, exact, in `twice`, whose
 // element 0 is index lo; every index read is within lo..to). False, with nothing written, when
 // a term is negative or a sum could reach 2^51, where the double add of the written form rounds.
+// Each bar's sums are carried on from the bar before's; bars where that moves more than
+// `termsPerBar` terms a bar on average are summed by a table of each binade instead.
 bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from, int32_t to,
-                     const std::vector<int32_t>& counts, const std::vector<float*>& outs);
+                     const std::vector<int32_t>& counts, const std::vector<float*>& outs,
+                     int64_t termsPerBar = 96);
 
 }  // namespace vantaro

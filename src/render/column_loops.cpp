@@ -721,7 +721,7 @@ namespace {
 class StampRun {
  public:
   explicit StampRun(ColumnPainter& p, int dotWidth = 1)
-      : p_(p), rows_(3 * std::max(p.Height(), 1)), dotWidth_(dotWidth) {}
+      : p_(p), rows_(3 * std::max(p.Height(), 1)), dotWidth_(dotWidth), edges_(p.Scale()) {}
   // A null mask: a point at the run's pen width.
   void Add(const ColumnMask* m, int x, int y, OleColor rgb) { Add(Kind(m, rgb), m, x, y, rgb); }
   // With the number of the pair of mask and colour, from Kind.
@@ -755,6 +755,10 @@ class StampRun {
     const ColumnCover& cover = covers_[kind];
     if (v < cover.Low() || v > cover.High()) Take(kind, m, v, rgb);  // else on a row a later one of the kind took
   }
+  // Whether Later would leave out every stamp of the kind at values lo..hi.
+  bool Covers(size_t kind, double lo, double hi) const {
+    return lo >= covers_[kind].Low() && hi <= covers_[kind].High();
+  }
   bool Gathered() const { return !items_.empty(); }
   void DrawLastFirst() { Draw(true); }
   void Abandon() {
@@ -786,9 +790,12 @@ class StampRun {
       uint32_t& mark = taken_[kind][static_cast<size_t>(at)];
       const bool taken = mark == gathering_;
       mark = gathering_;
+      // Every value of the row counts as covered, not only those seen: fewer marks and
+      // words of rows are looked at again.
       ColumnCover& cover = covers_[kind];
       cover.Add(y, y);
-      cover.Note(v, y);
+      cover.Note(edges_.Highest(y, v), y);
+      cover.Note(edges_.Lowest(y, v), y);
       if (taken) return;
     }
     items_.push_back({m, y, rgb, kind});
@@ -813,6 +820,7 @@ class StampRun {
   std::vector<ColumnCover> covers_;
   uint32_t gathering_ = 0;
   int x_ = INT32_MIN;
+  RowEdges edges_;
 };
 
 int LeftmostColumn(std::initializer_list<const ColumnMask*> masks) {
@@ -1031,56 +1039,83 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
     next = markers[m].lastCol + 1;
   }
   const RowBand band(s);
-  struct Found {
+  struct Mark {
     int marker;
     int32_t v;
   };
-  std::vector<Found> found;
-  size_t n = 0;  // marks found in the column
-  const auto marksOf = [&](const int32_t* row) {
-    uint32_t cellsSet = 0;
-    for (int col = kFirst; col <= kLast; ++col) cellsSet |= static_cast<uint32_t>(row[col] != 0) << (col - kFirst);
-    for (cellsSet &= readCells; cellsSet != 0; cellsSet &= cellsSet - 1) {
-      const int k = std::countr_zero(cellsSet);
-      found[n++] = {markerOf[k], row[kFirst + k]};
+  std::vector<Mark> marks(64 * static_cast<size_t>(std::popcount(readCells)));  // of one word of rows
+  // The groups of mark columns each marker reads.
+  std::vector<uint32_t> groups(static_cast<size_t>(count), 0);
+  for (int m = 0; m < count && bits; ++m)
+    for (int col = markers[m].firstCol; col <= markers[m].lastCol; ++col)
+      groups[static_cast<size_t>(m)] |= 1u << SignalTable::MarkGroup(col);
+  // Whether every mark of word w would be left out: of each marker, its groups' values lie in
+  // what later ones of its point's and glyph's kinds cover, and the surface places them all.
+  const auto covered = [&](int32_t w) {
+    const SignalTable::MarkRange* g = table.MarkRanges(w);
+    if (!g) return false;
+    for (int m = 0; m < count; ++m) {
+      int32_t lo = INT32_MAX, hi = INT32_MIN;
+      for (uint32_t set = groups[static_cast<size_t>(m)]; set != 0; set &= set - 1) {
+        const SignalTable::MarkRange& r = g[std::countr_zero(set)];
+        lo = std::min(lo, r.lo);
+        hi = std::max(hi, r.hi);
+      }
+      if (lo > hi) continue;
+      const Kinds& k = kinds[static_cast<size_t>(m)];
+      const double a = lo, b = hi, top = a + k.above, bottom = b + k.above;
+      if (!band.Holds(a) || !band.Holds(b) || !band.Holds(top) || !band.Holds(bottom)) return false;
+      if (!run.Covers(k.dot, a, b) || !run.Covers(k.glyph, top, bottom)) return false;
     }
+    return true;
   };
   // Rows from..to of column x, the last mark first: a mark whose point and glyph later ones of
-  // their kinds cover leaves no pixel. False, with nothing drawn, at a value the surface
-  // cannot place: the column is then drawn in order, failing where the literal loop fails.
+  // their kinds cover leaves no pixel, and a word of rows whose marks are all such is passed
+  // unread. False, with nothing drawn, at a value the surface cannot place: the column is then
+  // drawn in order, failing where the literal loop fails.
   const auto lastFirst = [&](int32_t from, int32_t to, int x) {
-    // The column's marks in their order first: the rows are read forwards, a word of rows with
-    // many marks whole (as memory serves a run of rows best), the others a marked row at a time.
-    const auto most = static_cast<size_t>(to - from + 1) * static_cast<size_t>(std::popcount(readCells));
-    if (found.size() < most) found.resize(most);
-    n = 0;
-    for (int32_t w = from / 64; w <= to / 64; ++w) {
+    bool found = false;
+    double y = 0;
+    int last = 0;
+    for (int32_t w = to / 64; w >= from / 64; --w) {
       const int32_t base = w * 64;
       const int a = std::max(from, base) - base, b = std::min(to, base + 63) - base;
       uint64_t word = table.MarkWord(w) & ((~uint64_t{0} >> (63 - (b - a))) << a);
-      if (std::popcount(word) >= 8) {
-        for (int32_t r = base + a; r <= base + b; ++r) marksOf(table.Row(r));
-        continue;
+      if (word == 0 || (found && covered(w))) continue;
+      // The word's marks in their order first: its marked rows are asked of memory all at
+      // once, then read forwards.
+      size_t n = 0;
+      const auto marksOf = [&](int32_t r) {
+        const int32_t* row = table.Row(r);
+        for (uint32_t set = table.MarkCells(r) & readCells; set != 0; set &= set - 1) {
+          const int c = std::countr_zero(set);
+          marks[n++] = {markerOf[c], row[kFirst + c]};
+        }
+      };
+      for (uint64_t k = word; k != 0; k &= k - 1) table.Prefetch(base + std::countr_zero(k));
+      for (; word != 0; word &= word - 1) marksOf(base + std::countr_zero(word));
+      for (size_t j = n; j-- > 0;) {
+        const Mark& f = marks[j];
+        const Kinds& k = kinds[static_cast<size_t>(f.marker)];
+        const double top = f.v + k.above;
+        if (!band.Holds(f.v) || !band.Holds(top)) {
+          if (found) run.Abandon();
+          return false;
+        }
+        if (!found) {
+          run.LastFirst(x);
+          found = true;
+          y = top;
+          last = f.marker;
+        }
+        run.Later(k.glyph, masks[static_cast<size_t>(f.marker)], top, k.rgb);
+        run.Later(k.dot, nullptr, f.v, k.rgb);
       }
-      for (; word != 0; word &= word - 1) marksOf(table.Row(base + std::countr_zero(word)));
     }
-    if (n == 0) return true;
-    run.LastFirst(x);
-    for (size_t j = n; j-- > 0;) {
-      const Found& f = found[j];
-      const Kinds& k = kinds[static_cast<size_t>(f.marker)];
-      const double top = f.v + k.above;
-      if (!band.Holds(f.v) || !band.Holds(top)) {
-        run.Abandon();
-        return false;
-      }
-      run.Later(k.glyph, masks[static_cast<size_t>(f.marker)], top, k.rgb);
-      run.Later(k.dot, nullptr, f.v, k.rgb);
-    }
-    const Found& f = found[n - 1];
-    lastY = f.v + kinds[static_cast<size_t>(f.marker)].above;
-    lastColor = markers[f.marker].color;
-    lastH = heights[static_cast<size_t>(f.marker)];
+    if (!found) return true;
+    lastY = y;
+    lastColor = markers[last].color;
+    lastH = heights[static_cast<size_t>(last)];
     any = true;
     if (run.Gathered()) p.DrawBefore(x + left);
     run.DrawLastFirst();

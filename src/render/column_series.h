@@ -131,19 +131,22 @@ class KnownRows {
 // On a scale whose rows fall as values rise (the panes' scales): the greatest value that lies
 // on row r or a row below it and the least that lies on r or a row above it, each found once
 // by halving. Where the search would leave the values whose rows surely fit the rounding, the
-// value given is answered: a bound that holds, if not the last one.
+// value given is answered: a bound that holds, if not the last one. Those of the rows from a
+// pane's height above it to its height below it are kept.
 class RowEdges {
  public:
   explicit RowEdges(const DeviceScale& s)
-      : s_(s), band_(s), highest_(static_cast<size_t>(std::max(s.height, 0)) + 1, NAN), lowest_(highest_) {}
+      : s_(s), band_(s), offset_(std::max(s.height, 0)), highest_(3 * static_cast<size_t>(offset_) + 1, NAN),
+        lowest_(highest_) {}
   // Value v lies on row r.
   double Highest(int r, double v) { return Edge(r, v, 1.0, highest_); }
   double Lowest(int r, double v) { return Edge(r, v, -1.0, lowest_); }
 
  private:
   double Edge(int r, double v, double towards, std::vector<double>& known) const {
-    const bool kept = r >= 0 && r < static_cast<int>(known.size());
-    if (kept && !std::isnan(known[static_cast<size_t>(r)])) return known[static_cast<size_t>(r)];
+    const int64_t at = int64_t{r} + offset_;
+    const bool kept = at >= 0 && at < static_cast<int64_t>(known.size());
+    if (kept && !std::isnan(known[static_cast<size_t>(at)])) return known[static_cast<size_t>(at)];
     // Values on row r or past it away from 0 stay on one side of the edge: row r or beyond it.
     const auto within = [&](double x) { return towards > 0 ? s_.FastY(x) >= r : s_.FastY(x) <= r; };
     double in = v, step = std::fabs(s_.pixelH), out = v + towards * step;
@@ -159,11 +162,12 @@ class RowEdges {
       if (mid == in || mid == out) break;
       (within(mid) ? in : out) = mid;
     }
-    if (kept) known[static_cast<size_t>(r)] = in;
+    if (kept) known[static_cast<size_t>(at)] = in;
     return in;
   }
   const DeviceScale& s_;
   RowBand band_;
+  int offset_;
   std::vector<double> highest_, lowest_;
 };
 

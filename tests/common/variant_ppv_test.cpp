@@ -80,7 +80,8 @@ TEST(SignalTable, ReCreatedLongTablesAreWhollyClear) {
 
 // The mark bits: a row with a fill or an exit never reads as without one, however it was
 // written (checked access or a row's address, in a mark cell or another) and whether or not
-// the bits were worked out since; once worked out they tell exactly the rows with a mark.
+// the bits were worked out since; once worked out they tell exactly the rows with a mark, and
+// each word of rows the lowest and highest mark of each group of mark columns.
 TEST(SignalTable, MarkBitsNeverMissAMark) {
   SignalTable t(1000);
   uint32_t seed = 12345;
@@ -95,6 +96,35 @@ TEST(SignalTable, MarkBitsNeverMissAMark) {
     return false;
   };
   const auto bit = [&](int32_t row) { return (read.MarkWord(row / 64) >> (row % 64) & 1) != 0; };
+  // Where a word's group ranges are told, they hold every mark of their groups (exactly the
+  // lowest and highest when `exact`); the number of words told.
+  const auto rangesHold = [&](bool exact) {
+    int32_t told = 0;
+    for (int32_t w = 0; w <= read.Rows() / 64; ++w) {
+      const SignalTable::MarkRange* g = read.MarkRanges(w);
+      if (!g) continue;
+      ++told;
+      SignalTable::MarkRange seen[SignalTable::kMarkGroups];
+      for (auto& r : seen) r = {INT32_MAX, INT32_MIN};
+      for (int32_t i = std::max(w * 64, 1); i <= std::min(w * 64 + 63, read.Rows()); ++i)
+        for (int c = kSigBuyF; c <= kSigShortExit; ++c) {
+          const int32_t v = read.Row(i)[c];
+          if (v == 0) continue;
+          SignalTable::MarkRange& r = seen[SignalTable::MarkGroup(c)];
+          r = {std::min(r.lo, v), std::max(r.hi, v)};
+        }
+      for (int k = 0; k < SignalTable::kMarkGroups; ++k) {
+        if (seen[k].lo > seen[k].hi && !exact) continue;
+        const bool holds = exact ? seen[k].lo == g[k].lo && seen[k].hi == g[k].hi
+                                 : g[k].lo <= seen[k].lo && g[k].hi >= seen[k].hi;
+        if (!holds) {
+          ADD_FAILURE() << "word " << w << ", group " << k;
+          return told;
+        }
+      }
+    }
+    return told;
+  };
   for (int round = 0; round < 400; ++round) {
     if (round == 200) t.Redim(700);  // shorter, all clear
     const int32_t row = 1 + next(t.Rows());
@@ -109,6 +139,7 @@ TEST(SignalTable, MarkBitsNeverMissAMark) {
       if (marked(i)) {
         ASSERT_TRUE(bit(i)) << "row " << i << " in round " << round;
       }
+    rangesHold(false);
   }
   t.SettleMarks();
   // Marks taken off again, as a later run does: their rows lose their bits once worked out.
@@ -121,6 +152,7 @@ TEST(SignalTable, MarkBitsNeverMissAMark) {
   t.SettleMarks();
   for (int32_t i = 1; i <= t.Rows(); ++i) EXPECT_EQ(bit(i), marked(i)) << "row " << i;
   EXPECT_GT(cleared, 10);
+  EXPECT_EQ(rangesHold(true), t.Rows() / 64 + 1) << "every word told once worked out";
   // A table equals another of the same cells, however their bits stand.
   SignalTable copy = t;
   copy.at(5, kSigBuyF) = copy.at(5, kSigBuyF);

@@ -12,6 +12,7 @@
 
 #include "engine/indicators.h"
 #include "engine/sequential_sum.h"
+#include "engine/sum_stretch.h"
 
 namespace vantaro::testing {
 namespace {
@@ -57,26 +58,31 @@ std::vector<int64_t> Series(Shape shape, int64_t level, int32_t n, uint32_t seed
   return out;
 }
 
+// Both ways of carrying the sums: from the bar before (the usual way), and by each binade's
+// table (taken where carrying would move too many terms; a budget of none forces it).
 TEST(BinadeSums, EqualTheTermByTermSumBitForBit) {
-  const int64_t kLevels[] = {0, 3, 500, 500000, (1 << 23) - 4000, (1 << 23) - 40, (1 << 23), (1 << 23) + 40,
-                             (1 << 23) + 4000, (1 << 24) + 1, 300000001, (1 << 30) - 1000};
-  const Shape kShapes[] = {kWalk, kTrend, kFlat, kHalves, kGaps, kSawtooth};
-  const std::vector<std::vector<int32_t>> kCounts = {{1}, {2, 3}, {5, 34}, {41, 283}, {700}, {1, 1500}};
-  uint32_t seed = 1;
-  for (const int64_t level : kLevels)
-    for (const Shape shape : kShapes)
-      for (const auto& counts : kCounts) {
-        const int32_t lo = 1, n = 2200, from = counts.back() + 5;
-        const auto twice = Series(shape, level, n, seed++);
-        std::vector<std::vector<float>> got(counts.size(), std::vector<float>(static_cast<size_t>(n - from + 1)));
-        std::vector<float*> outs;
-        for (auto& g : got) outs.push_back(g.data());
-        ASSERT_TRUE(NewestFirstSums(twice, lo, from, n, counts, outs));
-        for (size_t c = 0; c < counts.size(); ++c)
-          for (int32_t i = from; i <= n; ++i)
-            ASSERT_EQ(Bits(got[c][static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[c])))
-                << "level " << level << " shape " << shape << " count " << counts[c] << " bar " << i;
-      }
+  for (const int64_t termsPerBar : {int64_t{96}, int64_t{0}}) {
+    const int64_t kLevels[] = {0, 3, 500, 500000, (1 << 23) - 4000, (1 << 23) - 40, (1 << 23), (1 << 23) + 40,
+                               (1 << 23) + 4000, (1 << 24) + 1, 300000001, (1 << 30) - 1000};
+    const Shape kShapes[] = {kWalk, kTrend, kFlat, kHalves, kGaps, kSawtooth};
+    const std::vector<std::vector<int32_t>> kCounts = {{1}, {2, 3}, {5, 34}, {41, 283}, {700}, {1, 1500}};
+    uint32_t seed = 1;
+    for (const int64_t level : kLevels)
+      for (const Shape shape : kShapes)
+        for (const auto& counts : kCounts) {
+          const int32_t lo = 1, n = 2200, from = counts.back() + 5;
+          const auto twice = Series(shape, level, n, seed++);
+          std::vector<std::vector<float>> got(counts.size(), std::vector<float>(static_cast<size_t>(n - from + 1)));
+          std::vector<float*> outs;
+          for (auto& g : got) outs.push_back(g.data());
+          ASSERT_TRUE(NewestFirstSums(twice, lo, from, n, counts, outs, termsPerBar));
+          for (size_t c = 0; c < counts.size(); ++c)
+            for (int32_t i = from; i <= n; ++i)
+              ASSERT_EQ(Bits(got[c][static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[c])))
+                  << "level " << level << " shape " << shape << " count " << counts[c] << " bar " << i << " budget "
+                  << termsPerBar;
+        }
+  }
 }
 
 // One long window over a million terms of a half-ending series above 2^23: about twenty
@@ -423,6 +429,101 @@ TEST(BinadeSums, LongWindowsAcrossTheThreadsParts) {
       ASSERT_EQ(Bits(slow[static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[1]))) << shape << " " << i;
     }
   }
+}
+
+// Terms made to trouble sums carried from one bar to the next: sizes spread over the whole
+// 32-bit range at random, rare spikes over a slow walk, runs of zeros and tiny terms, blocks
+// whose level jumps by 2^10 either way, powers of two and their neighbours, ties of a random
+// binade, and the top of the doubled 32-bit medians. Every bar's sum of every count is the
+// one-at-a-time sum, over series long enough to be cut into parts.
+TEST(BinadeSums, AdversarialTermsEqualTheTermByTermSum) {
+  enum Kind { kSpread, kSpikes, kTiny, kJumps, kPowers, kTies, kTop };
+  struct Case {
+    Kind kind;
+    int32_t bars;
+    std::vector<int32_t> counts;
+  } cases[] = {
+      {kSpread, 3000, {1, 7, 300}},     {kSpread, 40000, {64, 700}},   {kSpikes, 40000, {41, 1999}},
+      {kTiny, 3000, {2, 64, 1500}},     {kJumps, 40000, {300, 2000}},  {kPowers, 3000, {3, 333}},
+      {kPowers, 40000, {1000, 1001}},   {kTies, 3000, {5, 34, 999}},   {kTies, 40000, {257, 1500}},
+      {kTop, 3000, {1, 4, 1000}},       {kTop, 40000, {511, 512}},
+  };
+  uint32_t seed = 4000;
+  for (const Case& c : cases) {
+    std::mt19937_64 rng(seed++);
+    auto below = [&](int64_t n) { return static_cast<int64_t>(rng() % static_cast<uint64_t>(n)); };
+    const int32_t n = c.bars + c.counts.back();
+    std::vector<int64_t> twice(static_cast<size_t>(n));
+    int64_t walk = 20000, level = 3;
+    for (int32_t k = 0; k < n; ++k) {
+      int64_t v = 0;
+      switch (c.kind) {
+        case kSpread: v = below(int64_t{1} << below(33)); break;
+        case kSpikes:
+          walk = std::max<int64_t>(0, walk + below(81) - 40);
+          v = below(500) == 0 ? (int64_t{1} << 32) - 2 - below(1000) : walk;
+          break;
+        case kTiny: v = below(7) < 3 ? 0 : below(4); break;
+        case kJumps:
+          if (k % 700 == 0) level = std::clamp<int64_t>(level + (below(2) == 0 ? 10 : -10), 0, 31);
+          v = (int64_t{1} << level) + below(int64_t{1} << std::max<int64_t>(0, level - 3));
+          break;
+        case kPowers: v = (int64_t{1} << below(32)) + below(3) - 1; break;
+        case kTies: {
+          const int64_t s = 1 + below(20);
+          v = (int64_t{1} << (s - 1)) + (below(int64_t{1} << (31 - s)) << s);
+          break;
+        }
+        case kTop: v = (int64_t{1} << 32) - 2 - below(3) * (int64_t{1} << below(20)); break;
+      }
+      twice[static_cast<size_t>(k)] = std::max<int64_t>(0, v);
+    }
+    const int32_t lo = 1, from = c.counts.back(), to = n;
+    for (const int64_t termsPerBar : {int64_t{96}, int64_t{0}}) {  // carried, and by the tables
+      std::vector<std::vector<float>> got(c.counts.size(), std::vector<float>(static_cast<size_t>(to - from + 1)));
+      std::vector<float*> outs;
+      for (auto& g : got) outs.push_back(g.data());
+      ASSERT_TRUE(NewestFirstSums(twice, lo, from, to, c.counts, outs, termsPerBar)) << c.kind;
+      for (size_t k = 0; k < c.counts.size(); ++k)
+        for (int32_t i = from; i <= to; ++i)
+          ASSERT_EQ(Bits(got[k][static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, c.counts[k])))
+              << "kind " << c.kind << " count " << c.counts[k] << " bar " << i << " budget " << termsPerBar;
+    }
+  }
+}
+
+// A stretch whose ends move at random, one term at a time either way, gives after every move
+// the sum of its terms added one at a time to a sum entering it, in single precision, for
+// entering sums of either parity; terms mostly ties of the binade, and some far from one.
+TEST(SumStretch, EveryMoveGivesTheOneAtATimeSum) {
+  std::mt19937_64 rng(17);
+  for (int s = 0; s <= 6; ++s)
+    for (int trial = 0; trial < 60; ++trial) {
+      const int32_t n = 300;
+      std::vector<int64_t> twice(static_cast<size_t>(n));
+      for (auto& v : twice)
+        v = rng() % 3 == 0 ? static_cast<int64_t>(rng() % (8u << s))
+                           : (static_cast<int64_t>(rng() % 8) << s) + ((int64_t{1} << s) >> 1);
+      Stretch st;
+      st.Start(s, n / 2);
+      for (int move = 0; move < 400; ++move) {
+        switch (rng() % 4) {
+          case 0: if (st.e() < n) st.AddNewer(twice.data()); break;
+          case 1: if (st.size() > 0) st.DropNewest(twice.data()); break;
+          case 2: if (st.x() > 1) st.AddOlder(twice.data()); break;
+          default: if (st.size() > 0) st.DropOldest(twice.data()); break;
+        }
+        // Entering sums in the binade's lower part, so that no sum of at most 300 terms leaves it.
+        for (const int64_t a : {(int64_t{1} << 23) + 6, (int64_t{1} << 23) + 7}) {
+          const int64_t entering = s == 0 ? a - (int64_t{1} << 23) : a;
+          float sum = static_cast<float>(std::ldexp(static_cast<double>(entering), s - 1));
+          for (int32_t k = st.e(); k >= st.x(); --k)
+            sum = static_cast<float>(static_cast<double>(sum) + static_cast<double>(twice[static_cast<size_t>(k - 1)]) / 2.0);
+          ASSERT_EQ(std::ldexp(static_cast<double>(st.After(entering)), s - 1), static_cast<double>(sum))
+              << "shift " << s << " trial " << trial << " move " << move << " stretch " << st.x() << ".." << st.e();
+        }
+      }
+    }
 }
 
 TEST(BinadeSums, DeclineWhatTheyCannotModel) {

@@ -390,6 +390,8 @@ namespace {
 enum class Marks {
   EveryCell,    // every cell a marker reads, in every row, at prices about the bar's
   Alternating,  // entries and exits of both sides taking turns row by row, each in its own colour
+  OneColour,    // the same with the entries of both sides in one colour: their points are of one
+                // kind, their glyphs of two
   Sparse,       // a mark in one row of 150: most words of the table's mark bits hold none
   Unplaceable,  // every cell, with values beyond the fast rounding early on and one whose row
                 // does not fit 32 bits later: the drawing fails there
@@ -401,6 +403,7 @@ enum class Bits {
   Settled,  // worked out after the last write, as a finished run leaves them
   Written,  // rows written since, as while a run is under way
   Stale,    // worked out, then rows changed through their addresses, as by a later run
+  Again,    // stale, then worked out again from the middle of a word of rows on
 };
 
 constexpr int kMarkCells[] = {kSigBuyF,  kSigBuyBL,  kSigBuyAO,  kSigBuyAC,  kSigBuyZone,  kSigSellF,
@@ -413,6 +416,7 @@ SampleChart MarksChart(Marks kind, Bits bits, int32_t n) {
   c.ppv[PPVZQHitsSEntryCol] = static_cast<int32_t>(RGB(200, 0, 0));
   c.ppv[PPVZQHitsLExitCol] = static_cast<int32_t>(RGB(0, 0, 230));
   c.ppv[PPVZQHitsSExitCol] = static_cast<int32_t>(RGB(150, 0, 150));
+  if (kind == Marks::OneColour) c.ppv[PPVZQHitsSEntryCol] = c.ppv[PPVZQHitsLEntryCol];
   SignalTable& t = c.signalTable;
   t.Redim(kind == Marks::ShortTable ? n - 400 : n);
   const auto& b = c.bars;
@@ -428,7 +432,7 @@ SampleChart MarksChart(Marks kind, Bits bits, int32_t n) {
     return b.L[at] + (k * 37 + i * 11) % std::max(1, b.H[at] - b.L[at] + 1);
   };
   const auto fill = [&](int32_t i, int* row) {
-    if (kind == Marks::Alternating) {
+    if (kind == Marks::Alternating || kind == Marks::OneColour) {
       const int k = i % 7 == 0 ? i / 7 % 12 : (i * 5 + i / 3) % 12;
       row[kMarkCells[k]] = price(i, k);
       return;
@@ -446,26 +450,30 @@ SampleChart MarksChart(Marks kind, Bits bits, int32_t n) {
   }
   if (bits == Bits::Written) return c;
   t.SettleMarks();
-  if (bits == Bits::Stale)
-    // A later run: rows that held marks lose them or change, rows that held none gain some.
-    for (int32_t i = n / 4; i <= std::min(t.Rows(), n / 2); ++i) {
-      int32_t* row = t.Row(i);
-      if (i % 3 == 0)
-        for (const int col : kMarkCells) row[col] = 0;
-      else
-        row[kMarkCells[(i + 5) % 12]] = price(i, 3) + 1;
-    }
+  if (bits == Bits::Settled) return c;
+  // A later run: rows that held marks lose them or change, rows that held none gain some.
+  for (int32_t i = n / 4; i <= std::min(t.Rows(), n / 2); ++i) {
+    int32_t* row = t.Row(i);
+    if (i % 3 == 0)
+      for (const int col : kMarkCells) row[col] = 0;
+    else
+      row[kMarkCells[(i + 5) % 12]] = price(i, 3) + 1;
+  }
+  if (bits == Bits::Again) t.SettleMarks();
   return c;
 }
 
 }  // namespace
 
 TEST(SeriesByColumns, FillsAndExitsMatchTheDrawingItemByItem) {
-  const char* kinds[] = {"every cell", "alternating", "sparse", "unplaceable", "short table"};
-  const char* states[] = {"settled", "written", "stale"};
-  for (const Marks kind : {Marks::EveryCell, Marks::Alternating, Marks::Sparse, Marks::Unplaceable, Marks::ShortTable})
-    for (const Bits bits : {Bits::Settled, Bits::Written, Bits::Stale})
-      for (const int w0 : {37, 500}) {
+  const char* kinds[] = {"every cell", "alternating", "one colour", "sparse", "unplaceable", "short table"};
+  const char* states[] = {"settled", "written", "stale", "worked out again"};
+  for (const Marks kind : {Marks::EveryCell, Marks::Alternating, Marks::OneColour, Marks::Sparse, Marks::Unplaceable,
+                           Marks::ShortTable})
+    for (const Bits bits : {Bits::Settled, Bits::Written, Bits::Stale, Bits::Again})
+      // From columns of several words of the table's rows (whose marks may be passed unread) to
+      // fewer rows than pixels.
+      for (const int w0 : {5, 37, 500}) {
         SampleChart chart = MarksChart(kind, bits, 1500);
         const std::string name = std::string(kinds[static_cast<int>(kind)]) + ", " +
                                  states[static_cast<int>(bits)] + ", on " + std::to_string(w0) + " px";
@@ -484,6 +492,19 @@ TEST(SeriesByColumns, FillsAndExitsMatchTheDrawingItemByItem) {
         EXPECT_EQ(FirstDifference(*shownLiteral, *shownColumns), "") << name << " on the screen's surface";
         EXPECT_EQ(a, b) << name << " on the screen's surface";
       }
+  // A long history on a narrow pane, as a million bars shown whole: most words of rows hold only
+  // marks that later ones of the column cover, and are passed unread.
+  for (const Marks kind : {Marks::Alternating, Marks::OneColour})
+    for (const Bits bits : {Bits::Settled, Bits::Again}) {
+      SampleChart chart = MarksChart(kind, bits, 40000);
+      const std::string name = std::string(kinds[static_cast<int>(kind)]) + ", " + states[static_cast<int>(bits)] +
+                               ", 40,000 bars";
+      std::vector<std::string> literalOutcome, columnsOutcome;
+      auto literal = DrawHard(chart, SeriesForm::Literal, 70, literalOutcome, 1);
+      auto columns = DrawHard(chart, SeriesForm::Columns, 70, columnsOutcome, 1);
+      EXPECT_EQ(FirstDifference(*literal, *columns), "") << name;
+      EXPECT_EQ(literalOutcome, columnsOutcome) << name;
+    }
 }
 
 // The histograms leave out a bar whose value lies within the last value of a later bar's row:
