@@ -435,9 +435,10 @@ TEST(BinadeSums, LongWindowsAcrossTheThreadsParts) {
 // 32-bit range at random, rare spikes over a slow walk, runs of zeros and tiny terms, blocks
 // whose level jumps by 2^10 either way, powers of two and their neighbours, ties of a random
 // binade, and the top of the doubled 32-bit medians. Every bar's sum of every count is the
-// one-at-a-time sum, over series long enough to be cut into parts.
+// one-at-a-time sum, over series long enough to be cut into parts, and for counts long enough
+// that each bar's first terms are added side by side (as singles and as doubles).
 TEST(BinadeSums, AdversarialTermsEqualTheTermByTermSum) {
-  enum Kind { kSpread, kSpikes, kTiny, kJumps, kPowers, kTies, kTop };
+  enum Kind { kSpread, kSpikes, kTiny, kJumps, kPowers, kTies, kSmallTies, kTop };
   struct Case {
     Kind kind;
     int32_t bars;
@@ -446,7 +447,8 @@ TEST(BinadeSums, AdversarialTermsEqualTheTermByTermSum) {
       {kSpread, 3000, {1, 7, 300}},     {kSpread, 40000, {64, 700}},   {kSpikes, 40000, {41, 1999}},
       {kTiny, 3000, {2, 64, 1500}},     {kJumps, 40000, {300, 2000}},  {kPowers, 3000, {3, 333}},
       {kPowers, 40000, {1000, 1001}},   {kTies, 3000, {5, 34, 999}},   {kTies, 40000, {257, 1500}},
-      {kTop, 3000, {1, 4, 1000}},       {kTop, 40000, {511, 512}},
+      {kTop, 3000, {1, 4, 1000}},       {kTop, 40000, {511, 512}},     {kTiny, 3000, {8200, 9000}},
+      {kSpread, 3000, {1100, 3000}},    {kTies, 3000, {4100, 5000}},   {kSmallTies, 6000, {2100, 8300}},
   };
   uint32_t seed = 4000;
   for (const Case& c : cases) {
@@ -472,6 +474,11 @@ TEST(BinadeSums, AdversarialTermsEqualTheTermByTermSum) {
         case kTies: {
           const int64_t s = 1 + below(20);
           v = (int64_t{1} << (s - 1)) + (below(int64_t{1} << (31 - s)) << s);
+          break;
+        }
+        case kSmallTies: {  // singles
+          const int64_t s = 1 + below(12);
+          v = (int64_t{1} << (s - 1)) + (below(int64_t{1} << (23 - s)) << s);
           break;
         }
         case kTop: v = (int64_t{1} << 32) - 2 - below(3) * (int64_t{1} << below(20)); break;
