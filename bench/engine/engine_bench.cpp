@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "bench/engine/random_walk.h"
 #include "common/services.h"
@@ -170,6 +171,27 @@ void BM_MemoryPerBar(benchmark::State& state) {
   state.counters["bytes_per_bar"] = kept;
 }
 BENCHMARK(BM_MemoryPerBar)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The EO means' window sums of a million bars shown whole, as the first show all of a
+// million-bar chart works them out (later ones find them kept): the counts of a wave span
+// over the whole window, for every bar from the slow count's on, with the medians singles
+// (second argument 0) or not.
+void BM_WholeWindowSums(benchmark::State& state) {
+  const int32_t n = 1000000, fast = 41667, slow = 283333;
+  const PriceSeries bars = Walk(n, state.range(0) != 0);
+  std::vector<double> m(static_cast<size_t>(n) + 1, 0.0);
+  for (int32_t j = 1; j <= n; ++j) m[static_cast<size_t>(j)] = (static_cast<double>(bars.H[j]) + bars.L[j]) / 2.0;
+  std::vector<float> singles;
+  if (SingleMedians(m, 1, n))
+    for (const double v : m) singles.push_back(static_cast<float>(v));
+  std::vector<float> fastSums(static_cast<size_t>(n) + 1), slowSums(fastSums.size());
+  for (auto _ : state) {
+    WindowSumsPair(m, singles.empty() ? nullptr : singles.data(), fast, slow, slow + 1, n, fastSums.data() + slow + 1,
+                   slowSums.data() + slow + 1);
+    benchmark::DoNotOptimize(slowSums.data());
+  }
+}
+BENCHMARK(BM_WholeWindowSums)->ArgName("above2^23")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantaro

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace vantaro {
@@ -170,7 +170,7 @@ constexpr uint8_t kDone = 255;
 
 // The sums of bars from..to by a table of each binade in turn (terms checked by the caller).
 void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
-                    const std::vector<float*>& outs, bool shared) {
+                    const std::vector<float*>& outs) {
   const int32_t bars = to - from + 1;
   const int32_t len = to - lo + 1;
   std::vector<int64_t> sum(static_cast<size_t>(bars), 0);
@@ -228,7 +228,7 @@ void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, cons
   };
   // Long series share each binade's bars among a few threads: every bar is its own chain.
   const unsigned cores = std::thread::hardware_concurrency();
-  const int32_t threads = !shared || bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
+  const int32_t threads = bars < (1 << 15) ? 1 : static_cast<int32_t>(cores < 2 ? 1 : cores > 4 ? 4 : cores);
   for (int s = 0; s <= highest; ++s) {
     bool any = false;
     for (int32_t b = 0; b < bars && !any; ++b) any = level[b] == s;
@@ -245,8 +245,8 @@ void ByBinadeTables(const int64_t* t, int32_t lo, int32_t from, int32_t to, cons
   }
 }
 
-
-constexpr int32_t kLead = 256;  // terms of each bar added as written, side by side
+// Terms of each bar added as written, side by side: at most this many singles, or doubles.
+constexpr int32_t kLead = 2048, kLeadDoubles = 256;
 constexpr int kBinades = 32;               // sums stay below 2^52 halves: binades 0..28
 constexpr int64_t kUlps = int64_t{1} << 24;  // a binade's end in its ulps
 
@@ -260,7 +260,7 @@ inline int64_t ToSingle(int64_t v) {
 }
 
 // The sums of bars from..to, bar after bar, each binade's stretch moved on from the bar
-// before, one binade a step (so that a few runs can take turns and wait on none).
+// before, one binade a step.
 class BarRun {
  public:
   // With `lead` above 0, leads[i - from] is the sum of the first `lead` terms of bar i.
@@ -273,9 +273,6 @@ class BarRun {
     Begin(from);
   }
   bool Done() const { return i_ > to_; }
-  void Stop() { i_ = to_ + 1; }
-  int32_t from() const { return from_; }
-  int32_t to() const { return to_; }
   int32_t bar() const { return i_; }
   int64_t moved() const { return moved_; }
 
@@ -389,8 +386,10 @@ class BarRun {
 };
 
 // out[b] for b in 0..n-1: d[b + q - 1], d[b + q - 2], ..., d[b] added one at a time from 0.0f,
-// newest first, each add in double rounded to single; d holds n + q - 1 + kBlock values.
-constexpr int32_t kBlock = 64;
+// newest first, each add in double rounded to single; d holds n + q - 1 + kBlock values. Terms
+// that are singles are added in single precision: for singles the double add rounded to single
+// is the single add.
+constexpr int32_t kBlock = 128;
 [[gnu::always_inline]] inline void LeadingSumsLoop(const double* d, int32_t n, int32_t q, float* out) {
   for (int32_t b0 = 0; b0 < n; b0 += kBlock) {
     float acc[kBlock] = {};
@@ -401,19 +400,48 @@ constexpr int32_t kBlock = 64;
     for (int32_t l = 0; l < kBlock && b0 + l < n; ++l) out[b0 + l] = acc[l];
   }
 }
+// The same for singles, eight vectors of sixteen bars each adding their own chains.
+typedef float Singles16 __attribute__((vector_size(64)));
+[[gnu::always_inline]] inline void LeadingSumsLoop(const float* d, int32_t n, int32_t q, float* out) {
+  constexpr int kVectors = kBlock / 16;
+  for (int32_t b0 = 0; b0 < n; b0 += kBlock) {
+    Singles16 acc[kVectors];
+    for (auto& v : acc) v = Singles16{};
+    for (int32_t j = q - 1; j >= 0; --j) {
+      const float* row = d + b0 + j;
+      for (int v = 0; v < kVectors; ++v) {
+        Singles16 x;
+        std::memcpy(&x, row + 16 * v, sizeof x);
+        acc[v] += x;
+      }
+    }
+    for (int32_t l = 0; l < kBlock && b0 + l < n; ++l) out[b0 + l] = acc[l / 16][l % 16];
+  }
+}
 
-// The sums of bars from..to carried from bar to bar, the first `lead` terms of each added as
-// written side by side; false when the stretches moved more than `perBar` terms a bar (after
-// the first bar's), with the bars from `stopped` on left to do.
+// The sums of bars from..to carried from bar to bar, the first terms of each (up to `lead`)
+// added as written side by side; false when the stretches moved more than `perBar` terms a bar
+// (after the first bar's), with the bars from `stopped` on left to do.
 bool Carried(const int64_t* t, int32_t lo, int32_t from, int32_t to, const std::vector<int32_t>& counts,
              const std::vector<float*>& outs, int32_t lead, int64_t perBar, int32_t& stopped) {
   std::vector<float> leads;
   if (lead > 0) {
-    const int32_t n = to - from + 1, oldest = from - lo + 1 - lead;  // bar from's oldest leading term is t[oldest]
-    std::vector<double> d(static_cast<size_t>(n + lead - 1 + kBlock), 0.0);
-    for (int32_t u = 0; u < n + lead - 1; ++u) d[static_cast<size_t>(u)] = static_cast<double>(t[oldest + u]) * 0.5;
+    const int32_t n = to - from + 1;
+    bool singles = true;  // every doubled term below 2^24: its half is a single
+    for (int32_t k = from - lo + 1 - lead; k < to - lo + 1 && singles; ++k) singles = t[k] < (int64_t{1} << 24);
+    if (!singles) lead = std::min(lead, kLeadDoubles);
+    const int32_t oldest = from - lo + 1 - lead;  // bar from's oldest leading term is t[oldest]
     leads.resize(static_cast<size_t>(n));
-    code_path::OnActivePath([&]() VANTARO_INLINE_BODY { LeadingSumsLoop(d.data(), n, lead, leads.data()); });
+    auto run = [&](auto zero) {
+      using T = decltype(zero);
+      std::vector<T> d(static_cast<size_t>(n + lead - 1 + kBlock), T{});
+      for (int32_t u = 0; u < n + lead - 1; ++u) d[static_cast<size_t>(u)] = static_cast<T>(static_cast<double>(t[oldest + u]) * 0.5);
+      code_path::OnActivePath([&]() VANTARO_INLINE_BODY { LeadingSumsLoop(d.data(), n, lead, leads.data()); });
+    };
+    if (singles)
+      run(0.0f);
+    else
+      run(0.0);
   }
   BarRun run(t, lo, from, to, counts, outs, leads.data(), lead);
   const int64_t start = 4 * int64_t{counts.back()};  // the first bar fills every stretch
@@ -450,22 +478,22 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
   const int32_t parts = bars < (1 << 14) ? 1 : std::clamp<int32_t>(bars / (1 << 15), 1, std::clamp(cores, 1, 8));
   const int32_t size = (bars + parts - 1) / parts;
-  const int32_t lead = counts.front() > 2 * kLead ? kLead : 0;
-  std::vector<std::pair<int32_t, int32_t>> left(static_cast<size_t>(parts), {1, 0});
-  auto part = [&](int32_t p) {
-    const int32_t a = from + p * size, b = std::min(to, a + size - 1);
+  const int32_t lead = counts.front() >= 4 * kLeadDoubles ? std::min(kLead, static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(counts.front()) / 4))) : 0;
+  auto outsFrom = [&](int32_t a) {  // the outputs of bars from a on
     std::vector<float*> o(outs.size());
     for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
-    int32_t stopped = 0;
-    if (!Carried(t, lo, a, b, counts, o, lead, termsPerBar, stopped)) left[static_cast<size_t>(p)] = {stopped, b};
+    return o;
   };
-  InParts(parts, part);
+  std::vector<std::pair<int32_t, int32_t>> left(static_cast<size_t>(parts), {1, 0});
+  InParts(parts, [&](int32_t p) {
+    const int32_t a = from + p * size, b = std::min(to, a + size - 1);
+    int32_t stopped = 0;
+    if (!Carried(t, lo, a, b, counts, outsFrom(a), lead, termsPerBar, stopped)) left[static_cast<size_t>(p)] = {stopped, b};
+  });
   for (const auto& [a, b] : left) {
     if (a > b) continue;
     const int32_t first = a - longest + 1;
-    std::vector<float*> o(outs.size());
-    for (size_t k = 0; k < outs.size(); ++k) o[k] = outs[k] + (a - from);
-    ByBinadeTables(t + (first - lo), first, a, b, counts, o, true);
+    ByBinadeTables(t + (first - lo), first, a, b, counts, outsFrom(a));
   }
   return true;
 }

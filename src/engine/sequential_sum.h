@@ -8,7 +8,9 @@
 // u/2 (a tie) depends on the running sum, through its parity, and after a tie the sum is an
 // even multiple of u. So each stretch is a prefix sum plus the tie corrections, which are fixed
 // per tie except for the stretch's first one; the one add that leaves the binade is done as
-// written. Each window crosses about log2(q) binades.
+// written. Each window crosses about log2(q) binades. The next bar's window starts one term
+// later and leaves each binade about one term later too, so each binade's stretch is carried
+// from bar to bar, a few terms moved at its two ends.
 #include <cstdint>
 #include <vector>
 

@@ -21,11 +21,18 @@ int64_t HiddenBars::LastShown(const int32_t* H, const int32_t* L, int64_t from, 
     return (h >= l) & (((h <= ch) & (l >= cl)) | ((h <= rh) & (l >= rl)));
   };
   int64_t k = to;
-  // Eight bars at a time without a branch each, while all of them are hidden.
+  // Eight bars at a time, four side by side, while all of them are hidden.
+  typedef int32_t Four __attribute__((vector_size(16)));
+  const Four CH = {ch, ch, ch, ch}, CL = {cl, cl, cl, cl}, RH = {rh, rh, rh, rh}, RL = {rl, rl, rl, rl};
+  const auto four = [&](int64_t at) {
+    Four h, l;
+    std::memcpy(&h, H + at, sizeof h);
+    std::memcpy(&l, L + at, sizeof l);
+    return (h >= l) & (((h <= CH) & (l >= CL)) | ((h <= RH) & (l >= RL)));
+  };
   for (; k - 7 >= from; k -= 8) {
-    bool all = true;
-    for (int j = 0; j < 8; ++j) all &= hidden(H[k - 7 + j], L[k - 7 + j]);
-    if (!all) break;
+    const Four all = four(k - 7) & four(k - 3);
+    if ((all[0] & all[1] & all[2] & all[3]) == 0) break;
   }
   for (; k >= from; --k)
     if (!hidden(H[k], L[k])) return k;

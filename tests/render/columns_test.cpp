@@ -225,6 +225,15 @@ SampleChart HardChart(Hard kind, int32_t n, uint32_t seed) {
         if (i % 13 == 0) b.O[i] = 0;
         if (i % 17 == 0) b.L[i] = -b.L[i];
       });
+      {
+        // A stretch where each bar's high and low are the low and high of the bar before: a
+        // bar drawn upwards sets the row below the line of a later bar drawn downwards.
+        const int32_t p = b.L[static_cast<size_t>(n / 2)], q = b.H[static_cast<size_t>(n / 2)] + 20;
+        for (int32_t i = n / 2; i < n / 2 + 1500; ++i) {
+          b.H[static_cast<size_t>(i)] = i % 2 ? q : p;
+          b.L[static_cast<size_t>(i)] = i % 2 ? p : q;
+        }
+      }
       break;
     case Hard::Returning: {
       int32_t high = INT32_MIN, low = INT32_MAX;
