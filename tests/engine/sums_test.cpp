@@ -61,28 +61,31 @@ std::vector<int64_t> Series(Shape shape, int64_t level, int32_t n, uint32_t seed
 // Both ways of carrying the sums: from the bar before (the usual way), and by each binade's
 // table (taken where carrying would move too many terms; a budget of none forces it).
 TEST(BinadeSums, EqualTheTermByTermSumBitForBit) {
-  for (const int64_t termsPerBar : {int64_t{96}, int64_t{0}}) {
-    const int64_t kLevels[] = {0, 3, 500, 500000, (1 << 23) - 4000, (1 << 23) - 40, (1 << 23), (1 << 23) + 40,
-                               (1 << 23) + 4000, (1 << 24) + 1, 300000001, (1 << 30) - 1000};
-    const Shape kShapes[] = {kWalk, kTrend, kFlat, kHalves, kGaps, kSawtooth};
-    const std::vector<std::vector<int32_t>> kCounts = {{1}, {2, 3}, {5, 34}, {41, 283}, {700}, {1, 1500}};
-    uint32_t seed = 1;
-    for (const int64_t level : kLevels)
-      for (const Shape shape : kShapes)
-        for (const auto& counts : kCounts) {
-          const int32_t lo = 1, n = 2200, from = counts.back() + 5;
-          const auto twice = Series(shape, level, n, seed++);
+  const int64_t kLevels[] = {0, 3, 500, 500000, (1 << 23) - 4000, (1 << 23) - 40, (1 << 23), (1 << 23) + 40,
+                             (1 << 23) + 4000, (1 << 24) + 1, 300000001, (1 << 30) - 1000};
+  const Shape kShapes[] = {kWalk, kTrend, kFlat, kHalves, kGaps, kSawtooth};
+  const std::vector<std::vector<int32_t>> kCounts = {{1}, {2, 3}, {5, 34}, {41, 283}, {700}, {1, 1500}};
+  uint32_t seed = 1;
+  for (const int64_t level : kLevels)
+    for (const Shape shape : kShapes)
+      for (const auto& counts : kCounts) {
+        const int32_t lo = 1, n = 2200, from = counts.back() + 5;
+        const auto twice = Series(shape, level, n, seed++);
+        std::vector<std::vector<uint32_t>> want(counts.size());
+        for (size_t c = 0; c < counts.size(); ++c)
+          for (int32_t i = from; i <= n; ++i) want[c].push_back(Bits(LiteralSum(twice, lo, i, counts[c])));
+        for (const int64_t termsPerBar : {int64_t{96}, int64_t{0}}) {
           std::vector<std::vector<float>> got(counts.size(), std::vector<float>(static_cast<size_t>(n - from + 1)));
           std::vector<float*> outs;
           for (auto& g : got) outs.push_back(g.data());
           ASSERT_TRUE(NewestFirstSums(twice, lo, from, n, counts, outs, termsPerBar));
           for (size_t c = 0; c < counts.size(); ++c)
             for (int32_t i = from; i <= n; ++i)
-              ASSERT_EQ(Bits(got[c][static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, counts[c])))
+              ASSERT_EQ(Bits(got[c][static_cast<size_t>(i - from)]), want[c][static_cast<size_t>(i - from)])
                   << "level " << level << " shape " << shape << " count " << counts[c] << " bar " << i << " budget "
                   << termsPerBar;
         }
-  }
+      }
 }
 
 // One long window over a million terms of a half-ending series above 2^23: about twenty
@@ -486,6 +489,9 @@ TEST(BinadeSums, AdversarialTermsEqualTheTermByTermSum) {
       twice[static_cast<size_t>(k)] = std::max<int64_t>(0, v);
     }
     const int32_t lo = 1, from = c.counts.back(), to = n;
+    std::vector<std::vector<uint32_t>> want(c.counts.size());
+    for (size_t k = 0; k < c.counts.size(); ++k)
+      for (int32_t i = from; i <= to; ++i) want[k].push_back(Bits(LiteralSum(twice, lo, i, c.counts[k])));
     for (const int64_t termsPerBar : {int64_t{96}, int64_t{0}}) {  // carried, and by the tables
       std::vector<std::vector<float>> got(c.counts.size(), std::vector<float>(static_cast<size_t>(to - from + 1)));
       std::vector<float*> outs;
@@ -493,7 +499,7 @@ TEST(BinadeSums, AdversarialTermsEqualTheTermByTermSum) {
       ASSERT_TRUE(NewestFirstSums(twice, lo, from, to, c.counts, outs, termsPerBar)) << c.kind;
       for (size_t k = 0; k < c.counts.size(); ++k)
         for (int32_t i = from; i <= to; ++i)
-          ASSERT_EQ(Bits(got[k][static_cast<size_t>(i - from)]), Bits(LiteralSum(twice, lo, i, c.counts[k])))
+          ASSERT_EQ(Bits(got[k][static_cast<size_t>(i - from)]), want[k][static_cast<size_t>(i - from)])
               << "kind " << c.kind << " count " << c.counts[k] << " bar " << i << " budget " << termsPerBar;
     }
   }
