@@ -470,7 +470,7 @@ bool NewestFirstSums(const std::vector<int64_t>& twice, int32_t lo, int32_t from
   // double) is exact, so its one rounding to single is what the binades model.
   const int64_t longest = counts.back();
   if (most != 0 && longest > ((int64_t{1} << 52) - 1) / most) return false;
-  // Parts of the bars side by side, each starting its stretches afresh (about `longest`
+  // Runs of bars side by side, each starting its stretches afresh (about `longest`
   // terms). Bars whose stretches move far more than a few terms a bar and binade (terms of
   // wildly different sizes) are summed by the tables after.
   // A long chart's first show all sums about a million bars here while the user waits: up to
