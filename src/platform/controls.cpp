@@ -187,9 +187,14 @@ void PictureBox::DevClear(OleColor rgb) {
     }
     box_->persistentUsed = false;
   }
-  // Without AutoRedraw the screen returns to what the persistent image holds.
-  box_->screen = persistent.copy();
-  screenStale_ = false;
+  // Without AutoRedraw the screen returns to what the persistent image holds; with it the
+  // drawing that follows goes there too, and the screen takes it when it is shown.
+  if (autoRedraw_) {
+    screenStale_ = true;
+  } else {
+    box_->screen = persistent.copy();
+    screenStale_ = false;
+  }
   box_->widget->update();
 }
 

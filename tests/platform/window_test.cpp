@@ -411,6 +411,15 @@ TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {
   box.SetDrawMode(vbCopyPen);
   box.Cls();  // without AutoRedraw: back to the persistent image
   EXPECT_EQ(box.ScreenImage().at(3, 0), vbBlack);
+  box.SetDrawMode(vbXorPen);
+  box.Line(0, 5, 20, 5, vbWhite);  // a rubber band again
+  box.SetAutoRedraw(true);
+  box.Cls();  // with AutoRedraw: the screen shows the cleared image, band and caption gone
+  EXPECT_EQ(box.ScreenImage().at(3, 5), vbWhite);
+  EXPECT_EQ(box.ScreenImage().at(3, 0), vbWhite);
+  box.SetDrawMode(vbCopyPen);
+  box.Line(0, 7, 20, 7, vbRed);
+  EXPECT_EQ(box.ScreenImage().at(3, 7), vbRed);
 }
 
 TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
