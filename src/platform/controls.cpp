@@ -624,6 +624,7 @@ class StatusWidget : public QWidget {
     layout_->setContentsMargins(1, 1, 1, 1);
     layout_->setSpacing(2);
     simple_ = new QLabel(this);
+    simple_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     simple_->hide();
     layout_->addWidget(simple_, 1);
     setFixedHeight(QFontMetrics(font()).height() + 8);
@@ -644,6 +645,8 @@ int StatusBar::AddPanel(const std::string& text, double widthTwips, bool spring)
   l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   l->setObjectName(QString("Panel%1").arg(s->panels.size() + 1));
   if (spring) {
+    // The panel shows what fits of its text: a long text must not widen the window it sits in.
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     s->layout_->addWidget(l, 1);
   } else {
     l->setFixedWidth(std::max(1, static_cast<int>(widthTwips / kTwipsPerPixel)));

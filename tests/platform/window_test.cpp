@@ -295,6 +295,40 @@ TEST(Window, AnInputBoxWrapsALongPrompt) {
   EXPECT_LE(width, 800);
 }
 
+// Opening the Open window disables the frame, which takes the keyboard focus out of the active
+// document; when it closes, the frame's window is active again and the document the user had
+// chosen stays the active one, not the first one the focus would fall on.
+TEST(Window, TheActiveDocumentStaysActiveWhenTheFrameIsEnabledAgain) {
+  MdiForm frame("Main");
+  frame.Show();
+  std::vector<std::unique_ptr<Form>> docs;
+  std::vector<PictureBox*> panes;
+  for (int i = 0; i < 3; ++i) {
+    docs.push_back(std::make_unique<Form>("Chart", &frame));
+    panes.push_back(&docs.back()->Add<PictureBox>(nullptr, "CHTBackGround"));
+    docs.back()->Show();
+    docs.back()->SetWindowState(vbMaximized);
+    Pump();
+  }
+  frame.impl().widget->activateWindow();
+  frame.ActivateDocument(*docs[1]);
+  panes[1]->SetFocus();
+  Pump();
+  ASSERT_EQ(frame.ActiveForm(), docs[1].get());
+
+  Form open("LoadWindow");
+  frame.SetEnabled(false);
+  open.Show();
+  open.impl().widget->activateWindow();
+  Pump();
+  frame.SetEnabled(true);
+  open.Hide();
+  frame.impl().widget->activateWindow();
+  Pump();
+  EXPECT_EQ(frame.ActiveForm(), docs[1].get());
+  EXPECT_TRUE(docs[1]->impl().sub->isMaximized());
+}
+
 TEST(Window, ClosingTheFrameAsksEveryDocument) {
   MdiForm main("Main");
   main.Show();
