@@ -1168,12 +1168,26 @@ bool Form::Unload(int reason) {
   if (cancel) return false;
   loaded_ = false;
   impl().closing = true;
+  // The active document hands the frame to the one active before it, in its own state (as a
+  // maximised document keeps the next one maximised); the focus would pick the first one.
+  QMdiSubWindow* next = nullptr;
+  bool maximised = false;
+  if (mdiParent_ && impl().sub && mdiParent_->impl().area->activeSubWindow() == impl().sub) {
+    maximised = impl().sub->isMaximized();
+    for (QMdiSubWindow* sub : mdiParent_->impl().area->subWindowList(QMdiArea::ActivationHistoryOrder))
+      if (sub != impl().sub && sub->isVisible()) next = sub;
+  }
+  QPointer<QMdiSubWindow> nextSub = next;
   if (impl().widget) {
     HandBackOwnedWindows(*this);
     impl().widget->hide();
   }
   if (mdiParent_) {
     mdiParent_->impl().area->removeSubWindow(impl().sub);
+    if (nextSub && mdiParent_->impl().area->subWindowList().contains(nextSub)) {
+      if (maximised && !nextSub->isMaximized() && !nextSub->isMinimized()) nextSub->showMaximized();
+      ActivateSubWindow(mdiParent_->impl(), nextSub);
+    }
     if (mdiParent_->shownMenusOf_ == this) mdiParent_->DocumentActivated(mdiParent_->ActiveForm());
   }
   impl().closing = false;

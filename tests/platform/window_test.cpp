@@ -329,6 +329,43 @@ TEST(Window, TheActiveDocumentStaysActiveWhenTheFrameIsEnabledAgain) {
   EXPECT_TRUE(docs[1]->impl().sub->isMaximized());
 }
 
+// Closing the active document hands the frame to the document active before it, in the state the
+// closed one had: a user who works with maximised documents keeps seeing one maximised.
+TEST(Window, ClosingTheActiveDocumentActivatesTheOneBeforeItInItsState) {
+  MdiForm frame("Main");
+  frame.Show();
+  std::vector<std::unique_ptr<Form>> docs;
+  for (int i = 0; i < 3; ++i) {
+    docs.push_back(std::make_unique<Form>("Chart", &frame));
+    docs.back()->Add<PictureBox>(nullptr, "CHTBackGround");
+    docs.back()->Show();
+    docs.back()->SetWindowState(vbMaximized);
+    Pump();
+  }
+  frame.impl().widget->activateWindow();
+  frame.ActivateDocument(*docs[1]);
+  Pump();
+  frame.ActivateDocument(*docs[2]);
+  Pump();
+  ASSERT_EQ(frame.ActiveForm(), docs[2].get());
+  ASSERT_EQ(docs[2]->WindowState(), vbMaximized);
+  EXPECT_TRUE(docs[2]->Unload());
+  Pump();
+  EXPECT_EQ(frame.ActiveForm(), docs[1].get());
+  EXPECT_EQ(docs[1]->WindowState(), vbMaximized);
+
+  // A document in the normal state hands on the normal state.
+  docs[1]->SetWindowState(vbNormal);
+  frame.ActivateDocument(*docs[0]);
+  Pump();
+  frame.ActivateDocument(*docs[1]);
+  Pump();
+  EXPECT_TRUE(docs[1]->Unload());
+  Pump();
+  EXPECT_EQ(frame.ActiveForm(), docs[0].get());
+  EXPECT_EQ(docs[0]->WindowState(), vbNormal);
+}
+
 TEST(Window, ClosingTheFrameAsksEveryDocument) {
   MdiForm main("Main");
   main.Show();
