@@ -482,6 +482,41 @@ TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {
   box.SetDrawMode(vbCopyPen);
   box.Cls();  // without AutoRedraw: back to the persistent image
   EXPECT_EQ(box.ScreenImage().at(3, 0), vbBlack);
+  box.SetDrawMode(vbXorPen);
+  box.Line(0, 5, 20, 5, vbWhite);  // a rubber band again
+  box.SetAutoRedraw(true);
+  box.Cls();  // with AutoRedraw: the screen shows the cleared image, band and caption gone
+  EXPECT_EQ(box.ScreenImage().at(3, 5), vbWhite);
+  EXPECT_EQ(box.ScreenImage().at(3, 0), vbWhite);
+  box.SetDrawMode(vbCopyPen);
+  box.Line(0, 7, 20, 7, vbRed);
+  EXPECT_EQ(box.ScreenImage().at(3, 7), vbRed);
+}
+
+TEST(PictureBox, PaintsWhatTheScreenShows) {
+  Form f("DataWindow");
+  auto& box = f.Add<PictureBox>(nullptr, "DWBackGround");
+  box.Move(0, 0, 300, 150);  // 20 x 10
+  box.SetScaleMode(vbPixels);
+  box.SetAutoRedraw(true);
+  box.SetBackColor(vbWhite);
+  box.Cls();
+  box.Line(0, 2, 20, 2, vbRed);
+  QWidget* widget = box.Control::impl().widget;
+  const auto shown = [&](int x, int y) { return widget->grab().toImage().pixel(x, y) & 0xFFFFFFu; };
+  EXPECT_EQ(shown(3, 2), 0xFF0000u);
+  box.SetAutoRedraw(false);
+  box.SetDrawMode(vbXorPen);
+  box.Line(0, 5, 20, 5, vbWhite);  // a rubber band, screen only
+  EXPECT_EQ(shown(3, 5), 0x000000u);
+  EXPECT_EQ(shown(3, 2), 0xFF0000u);
+  box.SetAutoRedraw(true);
+  box.SetDrawMode(vbCopyPen);
+  box.Line(0, 7, 20, 7, vbBlue);  // drawn with AutoRedraw: the screen shows the image again
+  EXPECT_EQ(shown(3, 7), 0x0000FFu);
+  EXPECT_EQ(shown(3, 5), 0xFFFFFFu);
+  box.SetAutoRedraw(false);
+  EXPECT_EQ(shown(3, 7), 0x0000FFu);
 }
 
 TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
