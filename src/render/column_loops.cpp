@@ -2,6 +2,7 @@
 // the same order as the loops of price_pane.cpp and indicator_panes.cpp, each item's pixels
 // handed to a column painter, a drawing step for each column drawn.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -9,10 +10,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include <atomic>
 
 #include "common/side_by_side.h"
 #include "common/signal_table.h"
+#include "render/column_plans.h"
 #include "render/column_series.h"
 #include "render/pane_kinds.h"
 
@@ -931,65 +932,50 @@ class LaterStamps {
   RowEdges edges_;
 };
 
-// A device column of anchors: items from..to.
-struct AnchorColumn {
-  int32_t from, to;
-  int x;
-};
-
 // What the gathering of a column found: no mark; stamps, the last mark of kind `last` at value
-// lastY, items first.. first + count - 1 of its chunk; or a value the surface cannot place, and
+// lastY, items first.. first + count - 1 of its part's; or a value the surface cannot place, and
 // the column is drawn in order, failing where the literal loop fails.
 struct Gathered {
   enum State : uint8_t { kNone, kStamps, kInOrder };
   State state = kNone;
-  int last = 0;
+  int last = 0, part = 0;
   double lastY = 0;
-  uint32_t chunk = 0, first = 0, count = 0;
+  size_t first = 0, count = 0;
 };
 
-// The columns gathered side by side and drawn in their order on this thread: gather(column,
+// The device columns of items from..last (item i at user x i + offset) gathered side by side a
+// batch at a time and drawn in their order on this thread: gather(column, next column or null,
 // stamps, items, found) works a column out from reads that cannot fail and that nothing writes
-// meanwhile; draw(column, found, items) draws it, true when the drawing is to stop. A few
-// columns are gathered at a time, so that a stop asked for meanwhile is seen about as soon.
+// meanwhile; draw(column, found, items) draws it, true when the drawing is to stop.
 template <class Gather, class Draw>
-bool GatherSideBySide(const std::vector<AnchorColumn>& columns, const DeviceScale& s, size_t kinds, Gather&& gather,
+bool GatherSideBySide(const DeviceScale& s, int64_t from, int64_t last, double offset, size_t kinds, Gather&& gather,
                       Draw&& draw) {
-  constexpr int64_t kChunkItems = 8192;  // less work than this costs more to share than it saves
-  constexpr int32_t kChunks = 8;
-  struct alignas(64) Chunk {  // apart, as each is written by its own thread
+  struct alignas(64) Part {  // apart, as each is written by its own thread
     std::unique_ptr<LaterStamps> stamps;
     std::vector<LaterStamps::Item> items;
-    size_t from = 0, to = 0;  // columns from..to - 1
   };
-  std::vector<Chunk> chunks(kChunks);
+  std::vector<Part> parts(ColumnBatch::kParts);
   SharedEdges edges(s);
-  std::vector<Gathered> found(columns.size());
-  for (size_t c = 0; c < columns.size();) {
-    int32_t n = 0;
-    for (; n < kChunks && c < columns.size(); ++n) {
-      Chunk& k = chunks[static_cast<size_t>(n)];
-      k.from = c;
-      for (int64_t items = 0; c < columns.size() && items < kChunkItems; ++c)
-        items += int64_t{columns[c].to} - columns[c].from + 1;
-      k.to = c;
-    }
-    ShareOut(n, [&](int32_t j) {
-      Chunk& k = chunks[static_cast<size_t>(j)];
-      if (!k.stamps) k.stamps = std::make_unique<LaterStamps>(s, kinds, edges);
-      k.items.clear();
-      for (size_t col = k.from; col < k.to; ++col) {
-        Gathered& g = found[col];
-        g.chunk = static_cast<uint32_t>(j);
-        g.first = static_cast<uint32_t>(k.items.size());
-        gather(columns[col], col + 1 < columns.size() ? &columns[col + 1] : nullptr, *k.stamps, k.items, g);
-        g.count = static_cast<uint32_t>(k.items.size()) - g.first;
-      }
+  std::vector<Gathered> found;
+  ColumnBatch batch;
+  for (int64_t i = from; i <= last;) {
+    batch.Take(s, i, last, offset);
+    found.assign(batch.Size(), Gathered{});
+    for (Part& part : parts) part.items.clear();
+    batch.Plan([&](size_t k, int p) {
+      Part& part = parts[static_cast<size_t>(p)];
+      if (!part.stamps) part.stamps = std::make_unique<LaterStamps>(s, kinds, edges);
+      Gathered& g = found[k];
+      g.part = p;
+      g.first = part.items.size();
+      gather(batch[k], k + 1 < batch.Size() ? &batch[k + 1] : nullptr, *part.stamps, part.items, g);
+      g.count = part.items.size() - g.first;
     });
-    for (size_t col = chunks[0].from; col < c; ++col) {
-      const Gathered& g = found[col];
-      if (draw(columns[col], g, chunks[g.chunk].items.data() + g.first)) return true;
+    for (size_t k = 0; k < batch.Size(); ++k) {
+      const Gathered& g = found[k];
+      if (draw(batch[k], g, parts[static_cast<size_t>(g.part)].items.data() + g.first)) return true;
     }
+    i = batch[batch.Size() - 1].end + 1;
   }
   return false;
 }
@@ -1062,8 +1048,9 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
   // leaves no pixel. Bars whose marks are all such are passed eight at a time by integer
   // comparisons (most bars: the marks come at random, and those of a column soon cover its
   // rows).
-  const auto gather = [&](const AnchorColumn& c, const AnchorColumn* next, LaterStamps& g,
+  const auto gather = [&](const ColumnRun& c, const ColumnRun* next, LaterStamps& g,
                           std::vector<LaterStamps::Item>& items, Gathered& r) {
+    const auto from = static_cast<int32_t>(c.from), to = static_cast<int32_t>(c.end);
     g.Start();
     const size_t start = items.size();
     typedef int32_t Four __attribute__((vector_size(16)));
@@ -1081,8 +1068,7 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
     // The bars are read last first, which memory does not foresee: the next column's are asked for.
     if (next)
       for (const int32_t* a : {ups, downs, H, L})
-        for (int64_t k = next->from; k <= int64_t{next->to} + 15; k += 16)
-          __builtin_prefetch(a + std::min(k, int64_t{next->to}));
+        for (int64_t k = next->from; k <= next->end + 15; k += 16) __builtin_prefetch(a + std::min(k, next->end));
     const auto passed = [&](int32_t at) {
       Four u, d, h, l;
       std::memcpy(&u, ups + at, sizeof u);
@@ -1091,15 +1077,15 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
       std::memcpy(&l, L + at, sizeof l);
       return ((u == 0) | ((h >= hidden[0]) & (h <= hidden[1]))) & ((d == 0) | ((l >= hidden[2]) & (l <= hidden[3])));
     };
-    for (int32_t k = c.to; k >= c.from;) {
-      if (k - 7 >= c.from) {
+    for (int32_t k = to; k >= from;) {
+      if (k - 7 >= from) {
         const Four all = passed(k - 7) & passed(k - 3);
         if ((all[0] & all[1] & all[2] & all[3]) != 0) {
           k -= 8;
           continue;
         }
       }
-      for (const int32_t stop = std::max(c.from, k - 7); k >= stop; --k) {
+      for (const int32_t stop = std::max(from, k - 7); k >= stop; --k) {
         if ((ups[k] | downs[k]) == 0) continue;
         for (int down = 1; down >= 0; --down) {
           if ((down ? downs[k] : ups[k]) == 0) continue;
@@ -1121,9 +1107,9 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
       }
     }
   };
-  const auto draw = [&](const AnchorColumn& c, const Gathered& r, const LaterStamps::Item* items) {
+  const auto draw = [&](const ColumnRun& c, const Gathered& r, const LaterStamps::Item* items) {
     if (r.state == Gathered::kNone) return false;
-    if (r.state == Gathered::kInOrder) return inOrder(c.from, c.to, true);
+    if (r.state == Gathered::kInOrder) return inOrder(static_cast<int32_t>(c.from), static_cast<int32_t>(c.end), true);
     run.Flush();
     lastY = r.lastY;
     lastColor = r.last ? downColor : upColor;
@@ -1139,14 +1125,7 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
       // Where no read fails, a column of anchors at a time.
       if (!whole || z1 + 1 < 0 || z2 >= static_cast<int64_t>(std::min(bars.H.size(), bars.L.size())))
         return inOrder(z1 + 1, z2, whole);
-      std::vector<AnchorColumn> columns;
-      for (int32_t i = z1 + 1; i <= z2;) {
-        const int x = s.FastX(i - w / 2);
-        const auto end = static_cast<int32_t>(LastInColumn(s, i, z2, x, -w / 2));
-        columns.push_back({i, end, x});
-        i = end + 1;
-      }
-      if (GatherSideBySide(columns, s, run.Kinds(), gather, draw)) return true;
+      if (GatherSideBySide(s, int64_t{z1} + 1, z2, -w / 2, run.Kinds(), gather, draw)) return true;
     } catch (...) {
       run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them
       throw;
@@ -1271,12 +1250,13 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
   };
   // The rows of a column, the last mark first: a mark whose point and glyph later ones of their
   // kinds cover leaves no pixel, and a block of rows whose marks are all such is passed unread.
-  const auto gather = [&](const AnchorColumn& c, const AnchorColumn* next, LaterStamps& g,
+  const auto gather = [&](const ColumnRun& c, const ColumnRun* next, LaterStamps& g,
                           std::vector<LaterStamps::Item>& items, Gathered& r) {
-    if (!bits || c.from < 1 || c.to > table.Rows()) {
+    if (!bits || c.from < 1 || c.end > table.Rows()) {
       r.state = Gathered::kInOrder;
       return;
     }
+    const auto from = static_cast<int32_t>(c.from), to = static_cast<int32_t>(c.end);
     g.Start();
     const size_t start = items.size();
     struct Mark {
@@ -1285,10 +1265,10 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
     };
     constexpr int32_t kRows = SignalTable::kRangeRows;
     Mark marks[kRows * (kLast - kFirst + 1)];  // of one block of rows
-    // The marked rows of block `block` within from..to (0 when none).
-    const auto wordOf = [&](int32_t block, int32_t from, int32_t to) {
+    // The marked rows of block `block` within lo..hi (0 when none).
+    const auto wordOf = [&](int32_t block, int32_t lo, int32_t hi) {
       const int32_t base = block * kRows;
-      const int a = std::max(from, base) - base, b = std::min(to, base + kRows - 1) - base;
+      const int a = std::max(lo, base) - base, b = std::min(hi, base + kRows - 1) - base;
       return table.MarkWord(base / 64) >> (base % 64) & ((~uint64_t{0} >> (63 - (b - a))) << a);
     };
     const auto ask = [&](int32_t block, uint64_t word) {
@@ -1296,20 +1276,22 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
     };
     // What the column reads is asked of memory ahead: the ranges of its blocks, which are read last
     // first, and the marked rows of the next column's last block, which are read whatever they hold.
-    for (int32_t block = c.to / kRows; block >= c.from / kRows; --block)
-        if (const SignalTable::MarkRange* m = table.MarkRanges(block)) __builtin_prefetch(m);
-    if (next && next->from >= 1 && next->to <= table.Rows())
-      ask(next->to / kRows, wordOf(next->to / kRows, next->from, next->to));
-    for (int32_t block = c.to / kRows; block >= c.from / kRows; --block) {
+    for (int32_t block = to / kRows; block >= from / kRows; --block)
+      if (const SignalTable::MarkRange* m = table.MarkRanges(block)) __builtin_prefetch(m);
+    if (next && next->from >= 1 && next->end <= table.Rows()) {
+      const auto last = static_cast<int32_t>(next->end);
+      ask(last / kRows, wordOf(last / kRows, static_cast<int32_t>(next->from), last));
+    }
+    for (int32_t block = to / kRows; block >= from / kRows; --block) {
       const int32_t base = block * kRows;
-      uint64_t word = wordOf(block, c.from, c.to);
+      uint64_t word = wordOf(block, from, to);
       if (word == 0 || (r.state != Gathered::kNone && covered(block, g))) continue;
       // The block's marks in their order first: its marked rows are asked of memory all at
       // once, then read forwards; so are those of the block before unless what is known covers it.
       size_t n = 0;
       if (r.state != Gathered::kNone) ask(block, word);
-      if (block - 1 >= c.from / kRows) {
-        const uint64_t before = wordOf(block - 1, c.from, c.to);
+      if (block - 1 >= from / kRows) {
+        const uint64_t before = wordOf(block - 1, from, to);
         if (before != 0 && (r.state == Gathered::kNone || !covered(block - 1, g))) ask(block - 1, before);
       }
       for (; word != 0; word &= word - 1) {
@@ -1339,8 +1321,8 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
       }
     }
   };
-  const auto draw = [&](const AnchorColumn& c, const Gathered& r, const LaterStamps::Item* items) {
-    if (r.state == Gathered::kInOrder) inOrder(c.from, c.to);
+  const auto draw = [&](const ColumnRun& c, const Gathered& r, const LaterStamps::Item* items) {
+    if (r.state == Gathered::kInOrder) inOrder(static_cast<int32_t>(c.from), static_cast<int32_t>(c.end));
     if (r.state != Gathered::kStamps) return false;
     lastY = r.lastY;
     lastColor = markers[r.last].color;
@@ -1353,14 +1335,7 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
   };
   Finishing(p, [&] {
     try {
-      std::vector<AnchorColumn> columns;
-      for (int32_t i = z1 + 1; i <= z2;) {
-        const int x = s.FastX(static_cast<double>(i));
-        const auto end = static_cast<int32_t>(LastBarInColumn(s, i, z2, x));
-        columns.push_back({i, end, x});
-        i = end + 1;
-      }
-      GatherSideBySide(columns, s, run.Kinds(), gather, draw);
+      GatherSideBySide(s, int64_t{z1} + 1, z2, 0.0, run.Kinds(), gather, draw);
     } catch (...) {
       run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them
       throw;
