@@ -144,7 +144,10 @@ PPV MakeFixtureRequest(const FixtureSpec& want, const std::string& folder) {
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const std::string name = "FIX_" + want.period + ".txt";
+  // Each chart its own file: rewriting another chart's file would set off that chart's file watch.
+  std::string name = "FIX_" + want.period + ".txt";
+  for (int n = 2; std::filesystem::exists(JoinPath(dir, name), ec); ++n)
+    name = "FIX_" + want.period + "_" + std::to_string(n) + ".txt";
   WriteFileAtomic(JoinPath(dir, name), "generated series " + want.period + "\n");
   PPV r;
   r[PPVFormat] = "KVS";

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <numeric>
 
@@ -337,22 +339,46 @@ void SelectDataSteps(PPV& ppv, PriceSeries& s) {
   // zero of a back-adjusted series, would need more digits.
   int32_t maxH = 0;
   double deepest = 0;
+  double top = 0, bottom = 0;  // the extreme prices, for the 32-bit test of the multiplier
   for (int32_t b = 1; b <= nn; ++b) {
     maxH = std::max(maxH, H[b]);
-    for (const std::vector<int32_t>* xp : {&O, &H, &L, &C})
-      if ((*xp)[b] < 0) deepest = std::max(deepest, -static_cast<double>((*xp)[b]));
+    for (const std::vector<int32_t>* xp : {&O, &H, &L, &C}) {
+      const double x = (*xp)[b];
+      if (x < 0) deepest = std::max(deepest, -x);
+      top = std::max(top, x);
+      bottom = std::min(bottom, x);
+    }
   }
   const double widest = std::max(static_cast<double>(maxH), deepest);
   int64_t k = sc.k;
   int32_t divisor = sc.divisor;
-  for (;;) {
-    const double hMax = widest > 0 ? static_cast<double>(m) * widest / static_cast<double>(k) : 0.0;
-    if (hMax > kEightDigits && divisor >= 10) {
-      divisor = CLng(divisor / 10.0);
-      k *= 10;
-    } else {
-      break;
+  const auto lowerDivisor = [&] {
+    k = sc.k;
+    divisor = sc.divisor;
+    for (;;) {
+      const double hMax = widest > 0 ? static_cast<double>(m) * widest / static_cast<double>(k) : 0.0;
+      if (hMax > kEightDigits && divisor >= 10) {
+        divisor = CLng(divisor / 10.0);
+        k *= 10;
+      } else {
+        break;
+      }
     }
+  };
+  lowerDivisor();
+  // A multiplier that carries the prices beyond 32 bits would fail every load of the security,
+  // and its setting is reached only from a chart of it: the prices are loaded without it.
+  const double factor = static_cast<double>(m) / static_cast<double>(k);
+  if (m != 1.0f && (top * factor >= 2147483647.5 || bottom * factor < -2147483648.5)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(m));
+    MsgBox("The prices of " + Trim(ppv[PPVSecurity].Text()) + " multiplied by its load multiplier of " +
+               FormatNumber(std::strtod(text, nullptr)) +
+               " are too large to be charted, so they are loaded without it. Set a smaller load multiplier "
+               "from the chart's Edit menu.",
+           vbOKOnly, "Warning:");
+    m = 1;
+    lowerDivisor();
   }
   ppv[PPVPriceDivisor] = Variant(divisor);
 

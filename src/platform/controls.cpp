@@ -49,7 +49,7 @@ W* WidgetOf(const Control& c) {
 
 class PictureWidget : public QFrame {
  public:
-  PictureWidget(PictureBox* owner, QImage* screen) : owner_(owner), screen_(screen) {
+  PictureWidget(PictureBox* owner, QImage* screen, QImage* image) : owner_(owner), screen_(screen), image_(image) {
     setFrameStyle(QFrame::NoFrame);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -59,8 +59,13 @@ class PictureWidget : public QFrame {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QFrame::paintEvent(e);
-    owner_->SyncScreen();
     QPainter p(this);
+    // The screen's copy of a persistent image drawn since is made only when read.
+    if (owner_->ScreenIsImage()) {
+      p.drawImage(contentsRect().topLeft(), *image_);
+      return;
+    }
+    owner_->SyncScreen();
     p.drawImage(contentsRect().topLeft(), *screen_);
   }
   void resizeEvent(QResizeEvent* e) override {
@@ -70,7 +75,7 @@ class PictureWidget : public QFrame {
 
  private:
   PictureBox* owner_;
-  QImage* screen_;
+  QImage *screen_, *image_;
 };
 
 // Drawing into the persistent image shows on screen at most this often: a long drawing
@@ -100,7 +105,7 @@ struct PictureBox::Box {
 
 PictureBox::PictureBox(Control* container, std::string name, int index)
     : Control(container, std::move(name), index), RasterSurface(0, 0), box_(std::make_unique<Box>()) {
-  box_->widget = new PictureWidget(this, &box_->screen);
+  box_->widget = new PictureWidget(this, &box_->screen, &RasterSurface::impl().image);
   box_->showTimer.setSingleShot(true);
   QObject::connect(&box_->showTimer, &QTimer::timeout, box_->widget, [b = box_.get()] {
     b->widget->update();
@@ -187,9 +192,14 @@ void PictureBox::DevClear(OleColor rgb) {
     }
     box_->persistentUsed = false;
   }
-  // Without AutoRedraw the screen returns to what the persistent image holds.
-  box_->screen = persistent.copy();
-  screenStale_ = false;
+  // Without AutoRedraw the screen returns to what the persistent image holds; with it the
+  // drawing that follows goes there too, and the screen takes it when it is shown.
+  if (autoRedraw_) {
+    screenStale_ = true;
+  } else {
+    box_->screen = persistent.copy();
+    screenStale_ = false;
+  }
   box_->widget->update();
 }
 
@@ -619,6 +629,7 @@ class StatusWidget : public QWidget {
     layout_->setContentsMargins(1, 1, 1, 1);
     layout_->setSpacing(2);
     simple_ = new QLabel(this);
+    simple_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     simple_->hide();
     layout_->addWidget(simple_, 1);
     setFixedHeight(QFontMetrics(font()).height() + 8);
@@ -639,6 +650,8 @@ int StatusBar::AddPanel(const std::string& text, double widthTwips, bool spring)
   l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   l->setObjectName(QString("Panel%1").arg(s->panels.size() + 1));
   if (spring) {
+    // The panel shows what fits of its text: a long text must not widen the window it sits in.
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     s->layout_->addWidget(l, 1);
   } else {
     l->setFixedWidth(std::max(1, static_cast<int>(widthTwips / kTwipsPerPixel)));

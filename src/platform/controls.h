@@ -49,6 +49,9 @@ class PictureBox : public Control, public RasterSurface {
   // Called by the widget: the box has a new size in pixels.
   void WidgetResized(int w, int h);
   void SyncScreen();
+  // Whether the screen shows the persistent image as it is now, drawn with AutoRedraw since
+  // the screen's own copy was made.
+  bool ScreenIsImage() const { return screenStale_; }
 
  protected:
   void DevClear(OleColor rgb) override;

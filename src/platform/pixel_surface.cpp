@@ -45,6 +45,9 @@ void PixelSurface::DevLine(int x1, int y1, int x2, int y2, OleColor rgb, int wid
     // The device's size and the row last set are looked up once, not for each pixel.
     int rowY = -1;
     uint32_t* row = nullptr;
+    // In copy pen a pixel is set without being read: a vertical line's pixels lie on as many
+    // rows, each read a wait on memory.
+    const bool copy = mode == vbCopyPen;
     raster::PatternLine(x1, y1, x2, y2, style, phase, [&](int x, int y) {
       if (x < 0 || y < 0 || x >= W || y >= H) return;
       if (y != rowY) {
@@ -52,7 +55,7 @@ void PixelSurface::DevLine(int x1, int y1, int x2, int y2, OleColor rgb, int wid
         rowY = y;
       }
       uint32_t& p = row[x];
-      p = kOpaque | ApplyRop2(mode, p & 0xFFFFFFu, rgb);
+      p = kOpaque | (copy ? rgb & 0xFFFFFFu : ApplyRop2(mode, p & 0xFFFFFFu, rgb));
     });
     return;
   }

@@ -355,6 +355,18 @@ void ActivatePending(Control::Impl& frame) {
   }
   ActivateSubWindow(frame, sub);
 }
+// Disabling the frame took the keyboard focus out of its documents; when its window is active
+// again the focus would fall on the first document and make that one the active one, so the
+// active document is given the focus back first.
+void RefocusActiveDocument(Control::Impl& frame) {
+  QMdiSubWindow* sub = frame.area ? frame.area->activeSubWindow() : nullptr;
+  if (!sub || !frame.widget) return;
+  QWidget* focus = frame.widget->focusWidget();
+  if (focus && sub->isAncestorOf(focus)) return;
+  QWidget* target = sub->widget() ? sub->widget() : sub;
+  if (QWidget* inner = target->focusWidget()) target = inner;
+  target->setFocus(Qt::OtherFocusReason);
+}
 
 // A form's top-level window asks the form before it closes.
 class FormCloser : public QObject {
@@ -372,8 +384,10 @@ class FormCloser : public QObject {
       e->accept();
       return true;
     }
-    if (e->type() == QEvent::EnabledChange && f_->impl().area && f_->impl().widget->isEnabled())
+    if (e->type() == QEvent::EnabledChange && f_->impl().area && f_->impl().widget->isEnabled()) {
       ActivatePending(f_->impl());
+      RefocusActiveDocument(f_->impl());
+    }
     if (e->type() == QEvent::Hide && f_->impl().modalLoop) f_->impl().modalLoop->quit();
     if (e->type() == QEvent::Resize && f_->onResize) Handle(*f_, "Resize", [&] { f_->onResize(); });
     if (e->type() == QEvent::WindowActivate && !f_->MdiParent()) {
@@ -1154,12 +1168,26 @@ bool Form::Unload(int reason) {
   if (cancel) return false;
   loaded_ = false;
   impl().closing = true;
+  // The active document hands the frame to the one active before it, in its own state (as a
+  // maximised document keeps the next one maximised); the focus would pick the first one.
+  QMdiSubWindow* next = nullptr;
+  bool maximised = false;
+  if (mdiParent_ && impl().sub && mdiParent_->impl().area->activeSubWindow() == impl().sub) {
+    maximised = impl().sub->isMaximized();
+    for (QMdiSubWindow* sub : mdiParent_->impl().area->subWindowList(QMdiArea::ActivationHistoryOrder))
+      if (sub != impl().sub && sub->isVisible()) next = sub;
+  }
+  QPointer<QMdiSubWindow> nextSub = next;
   if (impl().widget) {
     HandBackOwnedWindows(*this);
     impl().widget->hide();
   }
   if (mdiParent_) {
     mdiParent_->impl().area->removeSubWindow(impl().sub);
+    if (nextSub && mdiParent_->impl().area->subWindowList().contains(nextSub)) {
+      if (maximised && !nextSub->isMaximized() && !nextSub->isMinimized()) nextSub->showMaximized();
+      ActivateSubWindow(mdiParent_->impl(), nextSub);
+    }
     if (mdiParent_->shownMenusOf_ == this) mdiParent_->DocumentActivated(mdiParent_->ActiveForm());
   }
   impl().closing = false;

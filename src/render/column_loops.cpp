@@ -365,6 +365,72 @@ bool ColumnPriceBars(Context& ctx, PixelSurface& pic, double format, int32_t z1,
   return false;
 }
 
+namespace {
+
+// What a line of one colour through points v[i - 1], v[i] .. v[end] (all read without fail)
+// leaves in their device column x, the last point before lying in column `before`.
+struct LineColumn {
+  bool fits = false;  // every point's row fits the rounding
+  bool points = false;  // the column holds more points than the one the line comes in on
+  int entry = 0;        // the row the line comes in on from the column before
+  int top = 0, bottom = 0, endRow = 0;  // the extremes' rows and the last point's
+  int from = 0, to = -1;               // the rows a one-pixel pen sets
+};
+
+LineColumn PlanLineColumn(const DeviceScale& s, const RowBand& band, const float* v, int64_t i, int64_t end, int x,
+                          int before) {
+  LineColumn r;
+  // Points c(0) .. c(m) of this column: the line's last point when it lies here too, then
+  // the column's own; their extremes, where each is first reached, and whether the row of
+  // every one fits the rounding.
+  const bool fromHere = before == x;
+  const int64_t c0 = fromHere ? i - 1 : i;  // c(j) is the value of item c0 + j
+  const auto c = [&](int64_t j) { return static_cast<double>(v[c0 + j]); };
+  const int64_t m = end - c0;
+  double hi = fromHere ? c(0) : -HUGE_VAL, lo = fromHere ? c(0) : HUGE_VAL;
+  // One pass four values at a time: a value beyond the band (or no number) fails it.
+  Extremes e;
+  e.Add(v, i, end, false);
+  if (e.nan || !band.Holds(e.hi) || !band.Holds(e.lo)) return r;
+  r.fits = true;
+  hi = std::max(hi, e.hi);
+  lo = std::min(lo, e.lo);
+  r.entry = s.FastY(c(0));
+  r.top = s.FastY(hi);
+  r.bottom = s.FastY(lo);
+  r.endRow = s.FastY(c(m));
+  r.points = m > 0;
+  if (!r.points || r.top == r.bottom) return r;
+  // Joined by segments each drawn up to its last point (left out at one pixel), the points
+  // set every row between the extremes but for the last point's row when only the last
+  // points reach it, those from t on.
+  r.from = r.top;
+  r.to = r.bottom;
+  const int endRow = r.endRow;
+  if (endRow == r.top || endRow == r.bottom) {
+    const bool atTop = endRow == r.top;
+    // Sixteen points at a time while the one of them farthest from the end row lies on it
+    // (then all of them do), then one at a time.
+    int64_t t = m;
+    for (; t > 16; t -= 16) {
+      Extremes f;
+      f.Add(v, c0 + t - 16, c0 + t - 1, false);
+      if (s.FastY(atTop ? f.lo : f.hi) != endRow) break;
+    }
+    while (t > 0 && (c(t - 1) == c(m) || s.FastY(c(t - 1)) == endRow)) --t;
+    // Whether the points before t reach the end row too.
+    if (t > 0) {
+      Extremes f;
+      f.Add(v, c0 + 1, c0 + t - 1, false);
+      const double reach = atTop ? std::max(c(0), f.hi) : std::min(c(0), f.lo);
+      if (s.FastY(reach) != endRow) (atTop ? r.from : r.to) += atTop ? 1 : -1;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
 bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, const SeriesView<float>& series,
                 OleColor color) {
   if (last < first + 1) return false;
@@ -376,33 +442,39 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
   const DeviceScale& s = p.Scale();
   const RowBand band(s);
   const int pad = width > 1 ? (width + 1) / 2 : 0;
-  const bool whole = series.Holds(first, last);
+  // Where no read fails the columns are planned a batch at a time, side by side.
+  const float* v = series.Holds(first, last) ? series.Data() : nullptr;
   double v0 = series.at(first);
   int x0 = s.FastX(static_cast<double>(first)), y0 = s.FastY(v0);
+  ColumnBatch batch;
+  std::vector<LineColumn> plans;
+  size_t next = 0;  // the batch's column to draw next
   const bool stopped = Finishing(p, [&] {
     for (int64_t i = first + 1; i <= last;) {
-      const int x = s.FastX(static_cast<double>(i));
-      const int64_t end = LastBarInColumn(s, i, last, x);
-      if (ColumnSteps(ctx, p, p.DrawBefore(x0 - pad))) return true;
-      // Points c(0) .. c(m) of this column: the line's last point when it lies here too, then
-      // the column's own; their extremes, where each is first reached, and whether the row of
-      // every one fits the rounding.
-      const float* v = whole ? series.Data() : nullptr;
-      const bool fromHere = x0 == x;
-      const int64_t c0 = fromHere ? i - 1 : i;  // c(j) is the value of item c0 + j
-      const auto c = [&](int64_t j) { return j == 0 && fromHere ? v0 : static_cast<double>(v[c0 + j]); };
-      const int64_t m = end - c0;
-      bool fits = v != nullptr;
-      double hi = fromHere ? v0 : -HUGE_VAL, lo = fromHere ? v0 : HUGE_VAL;
-      if (fits) {
-        // One pass four values at a time: a value beyond the band (or no number) fails it.
-        Extremes e;
-        e.Add(v, i, end, false);
-        fits = !e.nan && band.Holds(e.hi) && band.Holds(e.lo);
-        hi = std::max(hi, e.hi);
-        lo = std::min(lo, e.lo);
+      int x;
+      int64_t end;
+      const LineColumn* plan = nullptr;
+      if (v) {
+        if (next == batch.Size()) {
+          batch.Take(s, i, last);
+          plans.assign(batch.Size(), LineColumn{});
+          const int before = x0;
+          batch.Plan([&](size_t k, int) {
+            plans[k] = PlanLineColumn(s, band, v, batch[k].from, batch[k].end, batch[k].x,
+                                      k == 0 ? before : batch[k - 1].x);
+          });
+          next = 0;
+        }
+        x = batch[next].x;
+        end = batch[next].end;
+        plan = &plans[next];
+        ++next;
+      } else {
+        x = s.FastX(static_cast<double>(i));
+        end = LastBarInColumn(s, i, last, x);
       }
-      if (!fits) {
+      if (ColumnSteps(ctx, p, p.DrawBefore(x0 - pad))) return true;
+      if (!plan || !plan->fits) {
         // A value the surface cannot place: segment by segment, failing where it stands.
         for (; i <= end; ++i) {
           v0 = series.at(i);
@@ -413,42 +485,17 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
         }
         continue;
       }
-      if (!fromHere) p.Line(x0, y0, x, s.FastY(c(0)), rgb, width);
+      if (x0 != x) p.Line(x0, y0, x, plan->entry, rgb, width);
       i = end + 1;
-      const int top = s.FastY(hi), bottom = s.FastY(lo), endRow = s.FastY(c(m));
-      v0 = c(m);
+      v0 = v[end];
       x0 = x;
-      y0 = endRow;
-      if (m == 0) continue;
+      y0 = plan->endRow;
+      if (!plan->points) continue;
       if (width > 1) {
-        p.VerticalLine(x, top, bottom, rgb, width);
+        p.VerticalLine(x, plan->top, plan->bottom, rgb, width);
         continue;
       }
-      // Joined by segments each drawn up to its last point (left out at one pixel), the
-      // points set every row between the extremes but for the last point's row when only the
-      // last points reach it, those from t on.
-      if (top == bottom) continue;
-      int from = top, to = bottom;
-      if (endRow == top || endRow == bottom) {
-        const bool atTop = endRow == top;
-        // Sixteen points at a time while the one of them farthest from the end row lies on it
-        // (then all of them do), then one at a time.
-        int64_t t = m;
-        for (; t > 16; t -= 16) {
-          Extremes e;
-          e.Add(v, c0 + t - 16, c0 + t - 1, false);
-          if (s.FastY(atTop ? e.lo : e.hi) != endRow) break;
-        }
-        while (t > 0 && (c(t - 1) == c(m) || s.FastY(c(t - 1)) == endRow)) --t;
-        // Whether the points before t reach the end row too.
-        if (t > 0) {
-          Extremes e;
-          e.Add(v, c0 + 1, c0 + t - 1, false);
-          const double before = atTop ? std::max(c(0), e.hi) : std::min(c(0), e.lo);
-          if (s.FastY(before) != endRow) (atTop ? from : to) += atTop ? 1 : -1;
-        }
-      }
-      p.Span(x, from, to, rgb);
+      if (plan->from <= plan->to) p.Span(x, plan->from, plan->to, rgb);
     }
     return false;
   });

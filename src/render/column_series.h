@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/column_painter.h"
 #include "platform/pixel_surface.h"
+#include "render/column_plans.h"
 #include "render/pane_inputs.h"
 
 namespace vantaro::render {
@@ -240,31 +242,32 @@ template <class Bar, class Colour, class Steps>
 bool ColumnOhlc(ColumnPainter& p, int64_t first, int64_t last, int width, const OhlcArrays* arrays, Bar&& bar,
                 Colour&& colour, Steps&& steps) {
   const DeviceScale& s = p.Scale();
-  const RowBand band(s);
-  // Where a row step holds more than 16 units, every 32-bit price has a row that fits.
-  const bool everyInt = band.Holds(INT32_MIN) && band.Holds(INT32_MAX);
   const int pad = width > 1 ? (width + 1) / 2 : 0;
-  struct Shown {
-    int64_t bar;
-    int a, b;
-  };
-  std::vector<Shown> shown;
-  KnownRows rows(s);
+  // The one-pixel lines' columns are planned a batch at a time, side by side.
+  std::optional<BarPlans> plans;
+  if (width <= 1 && arrays) plans.emplace(s, *arrays);
+  ColumnBatch batch;
+  size_t next = 0;  // the batch's column to draw next
   for (int64_t i = first; i <= last;) {
-    const int x = s.FastX(static_cast<double>(i));
-    const int64_t end = LastBarInColumn(s, i, last, x);
+    int x;
+    int64_t end;
+    bool fast = false;
+    if (plans) {
+      if (next == batch.Size()) {
+        batch.Take(s, i, last);
+        plans->Make(batch);
+        next = 0;
+      }
+      x = batch[next].x;
+      end = batch[next].end;
+      fast = plans->Fits(next);
+      ++next;
+    } else {
+      x = s.FastX(static_cast<double>(i));
+      end = LastBarInColumn(s, i, last, x);
+    }
     int64_t closeFrom = end + 1;
     while (closeFrom > i && s.FastX(static_cast<double>(closeFrom - 1) + 0.35) > x) --closeFrom;
-    bool fast = width <= 1 && arrays;
-    if (fast && !everyInt) {
-      const int32_t *O = arrays->O, *H = arrays->H, *L = arrays->L, *C = arrays->C;
-      int32_t low = INT32_MAX, high = INT32_MIN;
-      for (int64_t k = i; k <= end; ++k) {
-        low = std::min(low, std::min(std::min(O[k], H[k]), std::min(L[k], C[k])));
-        high = std::max(high, std::max(std::max(O[k], H[k]), std::max(L[k], C[k])));
-      }
-      fast = band.Holds(low) && band.Holds(high);
-    }
     if (!fast) {
       bool open = true;
       for (bool firstOfColumn = true; i <= end; ++i, firstOfColumn = false) {
@@ -291,7 +294,7 @@ bool ColumnOhlc(ColumnPainter& p, int64_t first, int64_t last, int width, const 
       }
       continue;
     }
-    const int32_t *O = arrays->O, *H = arrays->H, *L = arrays->L, *C = arrays->C;
+    const int32_t *O = arrays->O, *C = arrays->C;
     // A one-pixel tick never sets its own bar's column: the open ticks go to the columns
     // before, drawn after what is there, the close ticks to those after, before what comes.
     if (steps(p.DrawBefore(s.FastX(static_cast<double>(i) - 0.35)))) return true;
@@ -305,39 +308,12 @@ bool ColumnOhlc(ColumnPainter& p, int64_t first, int64_t last, int width, const 
       const int yc = s.FastY(C[k]);
       p.Line(s.FastX(static_cast<double>(k) + 0.35), yc, x, yc, colour(k), 1);
     }
-    // The column's values in their order first (which also brings them near for the pass
-    // last first): when they all share one row, no bar draws a line of any length.
-    int32_t low = INT32_MAX, high = INT32_MIN;
-    for (int64_t k = i; k <= end; ++k) {
-      low = std::min(low, std::min(H[k], L[k]));
-      high = std::max(high, std::max(H[k], L[k]));
+    // The lines the later bars of the column do not cover, in their order.
+    for (const BarPlans::Shown *k = plans->End(next - 1), *b = plans->Begin(next - 1); k != b;) {
+      --k;
+      p.Span(x, k->a, k->b, colour(k->bar));
     }
-    const int64_t from = i;
     i = end + 1;
-    if (rows.Row(low) == rows.Row(high)) continue;
-    ColumnCover cover;
-    shown.clear();
-    // Bars within the cover, and bars whose high and low share one known row (a line of no
-    // length), are passed by integer comparisons alone.
-    HiddenBars hidden;
-    for (int64_t k = hidden.LastShown(H, L, from, end); k >= from; k = hidden.LastShown(H, L, from, k - 1)) {
-      const double h = H[k], l = L[k];
-      const int yh = rows.Row(h), yl = rows.Row(l);
-      int a, b;
-      VerticalRows(yh, yl, a, b);
-      if (a > b) {
-        double rowLow, rowHigh;
-        if (rows.Known(yh, rowLow, rowHigh)) hidden.Row(rowHigh, rowLow);
-        continue;
-      }
-      if (cover.Covers(a, b)) continue;
-      shown.push_back({k, a, b});
-      cover.Add(a, b);
-      cover.Note(h, yh);
-      cover.Note(l, yl);
-      hidden.Cover(cover.High(), cover.LowPast());
-    }
-    for (size_t k = shown.size(); k-- > 0;) p.Span(x, shown[k].a, shown[k].b, colour(shown[k].bar));
   }
   return false;
 }

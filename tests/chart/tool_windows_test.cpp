@@ -225,6 +225,8 @@ TEST_F(ToolWindowsTest, ReadOutsOfAClosedChartGoWithIt) {
   EXPECT_EQ(BrokerWindow::Get().Caption(), std::string(kBrokerCaptionPrefix) + "Fixture d");
   EXPECT_TRUE(Shows(BrokerWindow::Get().Text(), Summary(*a, 300)));
   EXPECT_FALSE(valuesShown());
+  // A took B's maximised state and draws again; "Close &All" waits for that.
+  RunUntilIdle();
   // A's values, then "Close &All" from A's File menu: nothing of A is left in either window.
   hover(*a);
   ASSERT_TRUE(valuesShown());

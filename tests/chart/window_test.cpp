@@ -251,6 +251,20 @@ TEST_F(ChartWindowTest, FixturePriceFilesLieInAFolderOfTheRunsOwn) {
   EXPECT_EQ(MakeFixtureRequest(FixtureSpec{"w", 50, 0})[PPVFilePath].Text(), folder + "/");  // one folder a run
 }
 
+// Two fixture charts of one period keep a price file each: the second does not rewrite the
+// first one's, whose file watch would reload it from a file that is no price file.
+TEST_F(ChartWindowTest, FixtureChartsOfOnePeriodKeepAPriceFileEach) {
+  Chart* a = Open("d", 200);
+  ASSERT_NE(a, nullptr);
+  const std::string fileA = JoinPath(a->core().ppv[PPVFilePath].Text(), a->core().ppv[PPVFilename].Text());
+  const auto writtenA = std::filesystem::last_write_time(fileA);
+  Chart* b = Open("d", 300);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(b->core().ppv[PPVFilename].Text(), a->core().ppv[PPVFilename].Text());
+  EXPECT_EQ(std::filesystem::last_write_time(fileA), writtenA);
+  RunUntilIdle();
+}
+
 TEST_F(ChartWindowTest, CreationWaitEndsAtOnceWhenThePriceFileCannotBeMeasured) {
   PPV request = MakeFixtureRequest(FixtureSpec{"d", 200, 0}, tempFolder);
   request[PPVFilename] = "missing.txt";

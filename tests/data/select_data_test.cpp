@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <string>
 
 #include "data/select_data.h"
 #include "pipeline_test_support.h"
@@ -416,29 +418,59 @@ TEST_F(SelectDataTest, ClampsAndNonDecimalSetting) {
   EXPECT_EQ(s.H[2], 130);
 }
 
-TEST_F(SelectDataTest, FailureEmptiesTheSeriesWithMessageAndReport) {
-  Settings().SaveSetting("LoadMultiplier", "TEST-TST", "1000000");
-  PPV p = MakeRequest("CSI");
-  p[PPVRL] = Variant(0);  // divisor 1 cannot go lower: the scaled prices overflow
-  PriceSeries s = MakeSeries({{DateSerial(2020, 1, 1), 2000000000, 2000000000, 2000000000, 2000000000, 1},
-                              {DateSerial(2020, 1, 2), 2000000000, 2000000000, 2000000000, 2000000000, 1}});
-  SelectData(p, s);
-  EXPECT_EQ(s.BarCount(), 0);
-  EXPECT_EQ(s.D.size(), 1u);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].prompt, "Unexpected error in \"Select Data\".");
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].where, "LoadRoutines: SelectData");
-  EXPECT_EQ(reports[0].number, 6);
+// A load multiplier that carries the prices beyond 32 bits would fail every load of the security,
+// whose multiplier is set only from a chart of it: the prices are loaded without it, with a word.
+TEST_F(SelectDataTest, AMultiplierBeyondThirtyTwoBitsLoadsThePricesWithoutIt) {
+  const struct {
+    const char* multiplier;
+    int32_t high, low;  // of both bars, in the reader's units
+    bool fits;
+  } cases[] = {
+      {"1000000", 2000000000, 2000000000, false},  // divisor 1 cannot go lower
+      {"1.07", 2000000000, 2000000000, true},      // 2,140,000,000 still fits
+      {"1.08", 2000000000, 2000000000, false},
+      {"2", 1000000000, -1073741824, true},        // exactly the lowest 32-bit value
+      {"2", 1000000000, -1073741825, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.multiplier) + " " + std::to_string(c.low));
+    messages.clear();
+    reports.clear();
+    Settings().SaveSetting("LoadMultiplier", "TEST-TST", c.multiplier);
+    PPV p = MakeRequest("CSI");
+    p[PPVRL] = Variant(0);
+    PriceSeries s = MakeSeries({{DateSerial(2020, 1, 1), c.high, c.high, c.low, c.low, 1},
+                                {DateSerial(2020, 1, 2), c.high, c.high, c.low, c.low, 1}});
+    SelectData(p, s);
+    ASSERT_EQ(s.BarCount(), 2);
+    EXPECT_TRUE(reports.empty());
+    const double m = c.fits ? static_cast<double>(std::stof(c.multiplier)) : 1.0;
+    EXPECT_EQ(s.H[1], static_cast<int32_t>(std::nearbyint(c.high * m)));
+    EXPECT_EQ(s.L[2], static_cast<int32_t>(std::nearbyint(c.low * m)));
+    if (c.fits) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].prompt, "The prices of TEST multiplied by its load multiplier of " + std::string(c.multiplier) +
+                                        " are too large to be charted, so they are loaded without it. Set a smaller load "
+                                        "multiplier from the chart's Edit menu.");
+    }
+    // The setting stays for the user to change.
+    EXPECT_EQ(Settings().GetSetting("LoadMultiplier", "TEST-TST"), c.multiplier);
+  }
+}
 
-  // An unknown period code fails the same way.
-  messages.clear();
-  reports.clear();
+TEST_F(SelectDataTest, FailureEmptiesTheSeriesWithMessageAndReport) {
+  // An unknown period code.
   PPV bad = MakeRequest("MS", "x");
   PriceSeries t = MakeSeries(TenDays());
   SelectData(bad, t);
   EXPECT_EQ(t.BarCount(), 0);
+  EXPECT_EQ(t.D.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].prompt, "Unexpected error in \"Select Data\".");
   ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].where, "LoadRoutines: SelectData");
   EXPECT_EQ(reports[0].number, 5);
 }
 

@@ -295,6 +295,77 @@ TEST(Window, AnInputBoxWrapsALongPrompt) {
   EXPECT_LE(width, 800);
 }
 
+// Opening the Open window disables the frame, which takes the keyboard focus out of the active
+// document; when it closes, the frame's window is active again and the document the user had
+// chosen stays the active one, not the first one the focus would fall on.
+TEST(Window, TheActiveDocumentStaysActiveWhenTheFrameIsEnabledAgain) {
+  MdiForm frame("Main");
+  frame.Show();
+  std::vector<std::unique_ptr<Form>> docs;
+  std::vector<PictureBox*> panes;
+  for (int i = 0; i < 3; ++i) {
+    docs.push_back(std::make_unique<Form>("Chart", &frame));
+    panes.push_back(&docs.back()->Add<PictureBox>(nullptr, "CHTBackGround"));
+    docs.back()->Show();
+    docs.back()->SetWindowState(vbMaximized);
+    Pump();
+  }
+  frame.impl().widget->activateWindow();
+  frame.ActivateDocument(*docs[1]);
+  panes[1]->SetFocus();
+  Pump();
+  ASSERT_EQ(frame.ActiveForm(), docs[1].get());
+
+  Form open("LoadWindow");
+  frame.SetEnabled(false);
+  open.Show();
+  open.impl().widget->activateWindow();
+  Pump();
+  frame.SetEnabled(true);
+  open.Hide();
+  frame.impl().widget->activateWindow();
+  Pump();
+  EXPECT_EQ(frame.ActiveForm(), docs[1].get());
+  EXPECT_TRUE(docs[1]->impl().sub->isMaximized());
+}
+
+// Closing the active document hands the frame to the document active before it, in the state the
+// closed one had: a user who works with maximised documents keeps seeing one maximised.
+TEST(Window, ClosingTheActiveDocumentActivatesTheOneBeforeItInItsState) {
+  MdiForm frame("Main");
+  frame.Show();
+  std::vector<std::unique_ptr<Form>> docs;
+  for (int i = 0; i < 3; ++i) {
+    docs.push_back(std::make_unique<Form>("Chart", &frame));
+    docs.back()->Add<PictureBox>(nullptr, "CHTBackGround");
+    docs.back()->Show();
+    docs.back()->SetWindowState(vbMaximized);
+    Pump();
+  }
+  frame.impl().widget->activateWindow();
+  frame.ActivateDocument(*docs[1]);
+  Pump();
+  frame.ActivateDocument(*docs[2]);
+  Pump();
+  ASSERT_EQ(frame.ActiveForm(), docs[2].get());
+  ASSERT_EQ(docs[2]->WindowState(), vbMaximized);
+  EXPECT_TRUE(docs[2]->Unload());
+  Pump();
+  EXPECT_EQ(frame.ActiveForm(), docs[1].get());
+  EXPECT_EQ(docs[1]->WindowState(), vbMaximized);
+
+  // A document in the normal state hands on the normal state.
+  docs[1]->SetWindowState(vbNormal);
+  frame.ActivateDocument(*docs[0]);
+  Pump();
+  frame.ActivateDocument(*docs[1]);
+  Pump();
+  EXPECT_TRUE(docs[1]->Unload());
+  Pump();
+  EXPECT_EQ(frame.ActiveForm(), docs[0].get());
+  EXPECT_EQ(docs[0]->WindowState(), vbNormal);
+}
+
 TEST(Window, ClosingTheFrameAsksEveryDocument) {
   MdiForm main("Main");
   main.Show();
@@ -411,6 +482,41 @@ TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {
   box.SetDrawMode(vbCopyPen);
   box.Cls();  // without AutoRedraw: back to the persistent image
   EXPECT_EQ(box.ScreenImage().at(3, 0), vbBlack);
+  box.SetDrawMode(vbXorPen);
+  box.Line(0, 5, 20, 5, vbWhite);  // a rubber band again
+  box.SetAutoRedraw(true);
+  box.Cls();  // with AutoRedraw: the screen shows the cleared image, band and caption gone
+  EXPECT_EQ(box.ScreenImage().at(3, 5), vbWhite);
+  EXPECT_EQ(box.ScreenImage().at(3, 0), vbWhite);
+  box.SetDrawMode(vbCopyPen);
+  box.Line(0, 7, 20, 7, vbRed);
+  EXPECT_EQ(box.ScreenImage().at(3, 7), vbRed);
+}
+
+TEST(PictureBox, PaintsWhatTheScreenShows) {
+  Form f("DataWindow");
+  auto& box = f.Add<PictureBox>(nullptr, "DWBackGround");
+  box.Move(0, 0, 300, 150);  // 20 x 10
+  box.SetScaleMode(vbPixels);
+  box.SetAutoRedraw(true);
+  box.SetBackColor(vbWhite);
+  box.Cls();
+  box.Line(0, 2, 20, 2, vbRed);
+  QWidget* widget = box.Control::impl().widget;
+  const auto shown = [&](int x, int y) { return widget->grab().toImage().pixel(x, y) & 0xFFFFFFu; };
+  EXPECT_EQ(shown(3, 2), 0xFF0000u);
+  box.SetAutoRedraw(false);
+  box.SetDrawMode(vbXorPen);
+  box.Line(0, 5, 20, 5, vbWhite);  // a rubber band, screen only
+  EXPECT_EQ(shown(3, 5), 0x000000u);
+  EXPECT_EQ(shown(3, 2), 0xFF0000u);
+  box.SetAutoRedraw(true);
+  box.SetDrawMode(vbCopyPen);
+  box.Line(0, 7, 20, 7, vbBlue);  // drawn with AutoRedraw: the screen shows the image again
+  EXPECT_EQ(shown(3, 7), 0x0000FFu);
+  EXPECT_EQ(shown(3, 5), 0xFFFFFFu);
+  box.SetAutoRedraw(false);
+  EXPECT_EQ(shown(3, 7), 0x0000FFu);
 }
 
 TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {

@@ -107,6 +107,10 @@ const Case kCases[] = {
     {SampleShape::Flat, 2000, 1, 2000, 70, 2, 1, 0, 0},
     {SampleShape::Flat, 2000, 1, 2000, 900, 3, 3, 1, 1},
     {SampleShape::Flat, 600, 1, 600, 1500, 1, 1, 0, 0},
+    // Batches of columns planned side by side, one after another.
+    {SampleShape::Random, 20000, 1, 20000, 300, 2, 1, 0, 0},
+    {SampleShape::Gapped, 20000, 1, 20000, 230, 2, 1, 1, 0},
+    {SampleShape::Trending, 20000, 3000, 19000, 270, 3, 2, 0, 0},
 };
 
 SampleChart ChartFor(const Case& c, uint32_t seed) {

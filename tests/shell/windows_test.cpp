@@ -73,6 +73,25 @@ TEST_F(WindowsTest, FrameShowsMenusToolBarAndClock) {
   EXPECT_TRUE(Globals::ZoomBoxMode);
 }
 
+// The status bar's wide panel shows what fits of its text: a long bar text neither widens a frame
+// the user made narrow nor keeps the user from making it narrower.
+TEST_F(WindowsTest, ALongStatusTextLeavesTheFramesWidthToTheUser) {
+  Settings().SaveSetting("MainProperties", "WindowState", "0");
+  Settings().SaveSetting("MainProperties", "Width", "9600");
+  Settings().SaveSetting("MainProperties", "Height", "6000");
+  MainFrame& main = MainFrame::Main();
+  QWidget* top = main.form().impl().widget;
+  QApplication::processEvents();
+  const int before = top->width();
+  ASSERT_EQ(before, 640);
+  main.statusBar().SetPanelText(2, "06-Jan-2015 11:21  O:49.36 H:50.61 L:49.23 C:50.47 V:992154321 " + std::string(60, 'x'));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(top->width(), before);
+  top->resize(560, top->height());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(top->width(), 560);
+}
+
 using ToolBarTest = WindowsTest;
 
 // The frame lays the buttons out at their design places and its load moves buttons 2 to 7 one
