@@ -2,16 +2,20 @@
 // the same order as the loops of price_pane.cpp and indicator_panes.cpp, each item's pixels
 // handed to a column painter, a drawing step for each column drawn.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cfloat>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
 
+#include "common/side_by_side.h"
 #include "common/signal_table.h"
+#include "render/column_plans.h"
 #include "render/column_series.h"
 #include "render/pane_kinds.h"
 
@@ -884,16 +888,15 @@ bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, i
 
 namespace {
 
-// Glyphs to stamp and points to set, gathered for one device column of anchors: a stamp with
-// the same mask (or a point), colour and anchor as a later one leaves no pixel of its own, so
-// only the last of such a set is drawn; the others keep their order. Which anchors a later
-// stamp took is kept by row for the rows near the device, marked with the number of the
-// column's gathering. A column may be gathered last first instead (Later), where the rows a
-// later stamp of a kind took in one run are told by two value comparisons, without their rows.
+// Glyphs to stamp and points to set, gathered for one device column of anchors in their order:
+// a stamp with the same mask (or a point), colour and anchor as a later one leaves no pixel of
+// its own, so only the last of such a set is drawn; the others keep their order. Which anchors
+// a later stamp took is kept by row for the rows near the device, marked with the number of
+// the column's gathering. A column gathered last first (LaterStamps) is drawn by DrawLater.
 class StampRun {
  public:
   explicit StampRun(ColumnPainter& p, int dotWidth = 1)
-      : p_(p), rows_(3 * std::max(p.Height(), 1)), dotWidth_(dotWidth), edges_(p.Scale()) {}
+      : p_(p), rows_(3 * std::max(p.Height(), 1)), dotWidth_(dotWidth) {}
   // A null mask: a point at the run's pen width.
   void Add(const ColumnMask* m, int x, int y, OleColor rgb) { Add(Kind(m, rgb), m, x, y, rgb); }
   // With the number of the pair of mask and colour, from Kind.
@@ -912,30 +915,19 @@ class StampRun {
       it.skip = mark == gathering_;
       mark = gathering_;
     }
-    Draw(false);
-  }
-  // Column x is gathered last first: its stamps come by Later, the last one first, each at the
-  // device row of value v (which must fit the rounding), and DrawLastFirst draws those kept in
-  // their order. Abandon drops what was gathered.
-  void LastFirst(int x) {
-    Flush();
-    ++gathering_;
-    x_ = x;
-    std::fill(covers_.begin(), covers_.end(), ColumnCover{});
-  }
-  void Later(size_t kind, const ColumnMask* m, double v, OleColor rgb) {
-    const ColumnCover& cover = covers_[kind];
-    if (v < cover.Low() || v > cover.High()) Take(kind, m, v, rgb);  // else on a row a later one of the kind took
-  }
-  // Whether Later would leave out every stamp of the kind at values lo..hi.
-  bool Covers(size_t kind, double lo, double hi) const {
-    return lo >= covers_[kind].Low() && hi <= covers_[kind].High();
-  }
-  bool Gathered() const { return !items_.empty(); }
-  void DrawLastFirst() { Draw(true); }
-  void Abandon() {
+    for (const Item& it : items_)
+      if (!it.skip) Draw(it.mask, x_, it.y, it.rgb);
     items_.clear();
-    x_ = INT32_MIN;
+  }
+  // The stamps of column x that a LaterStamps gathered, the last one first: drawn in their order.
+  template <class Later>
+  void DrawLater(int x, const Later* items, size_t n) {
+    Flush();
+    x_ = x;
+    for (size_t k = n; k-- > 0;) {
+      const auto& [mask, rgb] = kinds_[items[k].kind];
+      Draw(mask, x, items[k].y, rgb);
+    }
   }
   int X() const { return x_; }
   size_t Kind(const ColumnMask* m, OleColor rgb) {
@@ -943,9 +935,9 @@ class StampRun {
       if (kinds_[k].first == m && kinds_[k].second == rgb) return k;
     kinds_.emplace_back(m, rgb);
     taken_.emplace_back(static_cast<size_t>(rows_), 0u);
-    covers_.emplace_back();
     return kinds_.size() - 1;
   }
+  size_t Kinds() const { return kinds_.size(); }
 
  private:
   struct Item {
@@ -955,8 +947,90 @@ class StampRun {
     size_t kind;
     bool skip = false;
   };
-  void Take(size_t kind, const ColumnMask* m, double v, OleColor rgb) {
-    const int y = p_.Scale().FastY(v);
+  void Draw(const ColumnMask* m, int x, int y, OleColor rgb) {
+    if (m)
+      p_.Stamp(*m, x, y, rgb);
+    else
+      p_.Dot(x, y, rgb, dotWidth_);
+  }
+  ColumnPainter& p_;
+  int64_t rows_;
+  int dotWidth_;
+  std::vector<Item> items_;
+  std::vector<std::pair<const ColumnMask*, OleColor>> kinds_;
+  std::vector<std::vector<uint32_t>> taken_;
+  uint32_t gathering_ = 0;
+  int x_ = INT32_MIN;
+};
+
+// The last values of the rows near the device (RowEdges), found once for every thread: a value
+// is kept only where it is the row's edge to the last bit, which no thread can find otherwise.
+class SharedEdges {
+ public:
+  explicit SharedEdges(const DeviceScale& s)
+      : s_(s), offset_(std::max(s.height, 0)), highest_(3 * static_cast<size_t>(offset_) + 1),
+        lowest_(highest_.size()) {
+    for (auto* k : {&highest_, &lowest_})
+      for (auto& v : *k) v.store(NAN, std::memory_order_relaxed);
+  }
+  // Value v lies on row r; `edges` finds what is not known yet.
+  double Highest(int r, double v, RowEdges& edges) { return Edge(r, v, highest_, 1.0, edges); }
+  double Lowest(int r, double v, RowEdges& edges) { return Edge(r, v, lowest_, -1.0, edges); }
+
+ private:
+  double Edge(int r, double v, std::vector<std::atomic<double>>& known, double towards, RowEdges& edges) {
+    const int64_t at = int64_t{r} + offset_;
+    const bool kept = at >= 0 && at < static_cast<int64_t>(known.size());
+    if (kept) {
+      const double k = known[static_cast<size_t>(at)].load(std::memory_order_relaxed);
+      if (!std::isnan(k)) return k;
+    }
+    const double e = towards > 0 ? edges.Highest(r, v) : edges.Lowest(r, v);
+    // On row r (or past it away from the value's side), the next value on the other side.
+    const double past = std::nextafter(e, towards * HUGE_VAL);
+    const bool edge = towards > 0 ? s_.FastY(e) >= r && s_.FastY(past) < r : s_.FastY(e) <= r && s_.FastY(past) > r;
+    if (kept && edge) known[static_cast<size_t>(at)].store(e, std::memory_order_relaxed);
+    return e;
+  }
+  const DeviceScale s_;
+  int offset_;
+  std::vector<std::atomic<double>> highest_, lowest_;
+};
+
+// The stamps of one device column of anchors gathered last first, by the numbers of their
+// kinds (StampRun::Kind): one on a row that a later stamp of its kind took leaves no pixel, and
+// the rows a later stamp of a kind took in one run are told by two value comparisons, without
+// their rows. It only reads, so columns may be gathered side by side, each thread with its own.
+class LaterStamps {
+ public:
+  struct Item {
+    uint32_t kind;
+    int y;
+  };
+  LaterStamps(const DeviceScale& s, size_t kinds, SharedEdges& shared)
+      : s_(s), rows_(3 * std::max(s.height, 1)), taken_(kinds, std::vector<uint32_t>(static_cast<size_t>(rows_), 0u)),
+        covers_(kinds), shared_(shared), edges_(s_) {}
+  LaterStamps(const LaterStamps&) = delete;
+  LaterStamps& operator=(const LaterStamps&) = delete;
+  // A new column, with nothing taken.
+  void Start() {
+    ++gathering_;
+    std::fill(covers_.begin(), covers_.end(), ColumnCover{});
+  }
+  // Values v with Cover(kind).Low() <= v <= Cover(kind).High() lie on rows later ones took.
+  const ColumnCover& Cover(size_t kind) const { return covers_[kind]; }
+  // Whether every stamp of the kind at values lo..hi is left out.
+  bool Covers(size_t kind, double lo, double hi) const {
+    return lo >= covers_[kind].Low() && hi <= covers_[kind].High();
+  }
+  // A stamp of the kind at the row of value v (which must fit the rounding), before those
+  // gathered into `out`.
+  void Later(size_t kind, double v, std::vector<Item>& out) {
+    if (!Covers(kind, v, v)) Take(kind, v, out);
+  }
+  // The same for one the cover leaves out: it is kept unless a later one took its row.
+  void Take(size_t kind, double v, std::vector<Item>& out) {
+    const int y = s_.FastY(v);
     const int64_t at = int64_t{y} + rows_ / 3;
     if (at >= 0 && at < rows_) {
       uint32_t& mark = taken_[kind][static_cast<size_t>(at)];
@@ -966,34 +1040,70 @@ class StampRun {
       // words of rows are looked at again.
       ColumnCover& cover = covers_[kind];
       cover.Add(y, y);
-      cover.Note(edges_.Highest(y, v), y);
-      cover.Note(edges_.Lowest(y, v), y);
+      cover.Note(shared_.Highest(y, v, edges_), y);
+      cover.Note(shared_.Lowest(y, v, edges_), y);
       if (taken) return;
     }
-    items_.push_back({m, y, rgb, kind});
+    out.push_back({static_cast<uint32_t>(kind), y});
   }
-  void Draw(bool reversed) {
-    for (size_t n = items_.size(), k = 0; k < n; ++k) {
-      const Item& it = items_[reversed ? n - 1 - k : k];
-      if (it.skip) continue;
-      if (it.mask)
-        p_.Stamp(*it.mask, x_, it.y, it.rgb);
-      else
-        p_.Dot(x_, it.y, it.rgb, dotWidth_);
-    }
-    items_.clear();
-  }
-  ColumnPainter& p_;
+
+ private:
+  const DeviceScale s_;
   int64_t rows_;
-  int dotWidth_;
-  std::vector<Item> items_;
-  std::vector<std::pair<const ColumnMask*, OleColor>> kinds_;
   std::vector<std::vector<uint32_t>> taken_;
   std::vector<ColumnCover> covers_;
   uint32_t gathering_ = 0;
-  int x_ = INT32_MIN;
+  SharedEdges& shared_;
   RowEdges edges_;
 };
+
+// What the gathering of a column found: no mark; stamps, the last mark of kind `last` at value
+// lastY, items first.. first + count - 1 of its part's; or a value the surface cannot place, and
+// the column is drawn in order, failing where the literal loop fails.
+struct Gathered {
+  enum State : uint8_t { kNone, kStamps, kInOrder };
+  State state = kNone;
+  int last = 0, part = 0;
+  double lastY = 0;
+  size_t first = 0, count = 0;
+};
+
+// The device columns of items from..last (item i at user x i + offset) gathered side by side a
+// batch at a time and drawn in their order on this thread: gather(column, next column or null,
+// stamps, items, found) works a column out from reads that cannot fail and that nothing writes
+// meanwhile; draw(column, found, items) draws it, true when the drawing is to stop.
+template <class Gather, class Draw>
+bool GatherSideBySide(const DeviceScale& s, int64_t from, int64_t last, double offset, size_t kinds, Gather&& gather,
+                      Draw&& draw) {
+  struct alignas(64) Part {  // apart, as each is written by its own thread
+    std::unique_ptr<LaterStamps> stamps;
+    std::vector<LaterStamps::Item> items;
+  };
+  std::vector<Part> parts(ColumnBatch::kParts);
+  SharedEdges edges(s);
+  std::vector<Gathered> found;
+  ColumnBatch batch;
+  for (int64_t i = from; i <= last;) {
+    batch.Take(s, i, last, offset);
+    found.assign(batch.Size(), Gathered{});
+    for (Part& part : parts) part.items.clear();
+    batch.Plan([&](size_t k, int p) {
+      Part& part = parts[static_cast<size_t>(p)];
+      if (!part.stamps) part.stamps = std::make_unique<LaterStamps>(s, kinds, edges);
+      Gathered& g = found[k];
+      g.part = p;
+      g.first = part.items.size();
+      gather(batch[k], k + 1 < batch.Size() ? &batch[k + 1] : nullptr, *part.stamps, part.items, g);
+      g.count = part.items.size() - g.first;
+    });
+    for (size_t k = 0; k < batch.Size(); ++k) {
+      const Gathered& g = found[k];
+      if (draw(batch[k], g, parts[static_cast<size_t>(g.part)].items.data() + g.first)) return true;
+    }
+    i = batch[batch.Size() - 1].end + 1;
+  }
+  return false;
+}
 
 int LeftmostColumn(std::initializer_list<const ColumnMask*> masks) {
   int m = 0;
@@ -1058,48 +1168,81 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
     return false;
   };
   const RowBand band(s);
-  struct Found {
-    int down;  // 0 the mark above a bar, 1 the one below
-    double y;
+  const int32_t *ups = in.FracUp.Data(), *downs = in.FracDn.Data(), *H = bars.H.data(), *L = bars.L.data();
+  // The marks of a column, the last first: one whose glyph a later one of its kind covers
+  // leaves no pixel. Bars whose marks are all such are passed eight at a time by integer
+  // comparisons (most bars: the marks come at random, and those of a column soon cover its
+  // rows).
+  const auto gather = [&](const ColumnRun& c, const ColumnRun* next, LaterStamps& g,
+                          std::vector<LaterStamps::Item>& items, Gathered& r) {
+    const auto from = static_cast<int32_t>(c.from), to = static_cast<int32_t>(c.end);
+    g.Start();
+    const size_t start = items.size();
+    typedef int32_t Four __attribute__((vector_size(16)));
+    Four hidden[4];  // the highs of up marks and the lows of down marks that lie in the covers
+    const auto cover = [&] {
+      int32_t a, b;
+      for (int down = 0; down < 2; ++down) {
+        const ColumnCover& k = g.Cover(kinds[down]);
+        IntsWithin(k.Low(), k.High(), down ? 0.0 : gh, a, b);
+        hidden[2 * down] = Four{a, a, a, a};
+        hidden[2 * down + 1] = Four{b, b, b, b};
+      }
+    };
+    cover();
+    // The bars are read last first, which memory does not foresee: the next column's are asked for.
+    if (next)
+      for (const int32_t* a : {ups, downs, H, L})
+        for (int64_t k = next->from; k <= next->end + 15; k += 16) __builtin_prefetch(a + std::min(k, next->end));
+    const auto passed = [&](int32_t at) {
+      Four u, d, h, l;
+      std::memcpy(&u, ups + at, sizeof u);
+      std::memcpy(&d, downs + at, sizeof d);
+      std::memcpy(&h, H + at, sizeof h);
+      std::memcpy(&l, L + at, sizeof l);
+      return ((u == 0) | ((h >= hidden[0]) & (h <= hidden[1]))) & ((d == 0) | ((l >= hidden[2]) & (l <= hidden[3])));
+    };
+    for (int32_t k = to; k >= from;) {
+      if (k - 7 >= from) {
+        const Four all = passed(k - 7) & passed(k - 3);
+        if ((all[0] & all[1] & all[2] & all[3]) != 0) {
+          k -= 8;
+          continue;
+        }
+      }
+      for (const int32_t stop = std::max(from, k - 7); k >= stop; --k) {
+        if ((ups[k] | downs[k]) == 0) continue;
+        for (int down = 1; down >= 0; --down) {
+          if ((down ? downs[k] : ups[k]) == 0) continue;
+          const double v = down ? static_cast<double>(L[k]) : H[k] + gh;
+          if (r.state == Gathered::kNone) {
+            r.state = Gathered::kStamps;
+            r.last = down;
+            r.lastY = v;
+          }
+          if (g.Covers(kinds[down], v, v)) continue;
+          if (!band.Holds(v)) {
+            items.resize(start);
+            r.state = Gathered::kInOrder;
+            return;
+          }
+          g.Take(kinds[down], v, items);
+          cover();
+        }
+      }
+    }
   };
-  std::vector<Found> found;
-  // The marks of bars from..to, anchored in column x, the last first: one whose glyph a later
-  // one of its kind covers leaves no pixel. 1 when stopped; -1, with nothing drawn, at a value
-  // the surface cannot place: the column is then drawn in order, failing where the literal
-  // loop fails.
-  const auto lastFirst = [&](int32_t from, int32_t to, int x) {
-    const int32_t *ups = in.FracUp.Data(), *downs = in.FracDn.Data(), *H = bars.H.data(), *L = bars.L.data();
-    // Without a branch for each bar (the marks come at random): each bar's two are written,
-    // those it has counted. A bar without marks whose values do not fit only sends the
-    // column the slower way.
-    const auto most = 2 * static_cast<size_t>(to - from + 1);
-    if (found.size() < most) found.resize(most);
-    size_t n = 0;
-    bool fits = true;
-    for (int32_t i = from; i <= to; ++i) {
-      const double high = H[i] + gh, low = L[i];
-      fits &= band.Holds(high) & band.Holds(low);
-      found[n] = {0, high};
-      n += ups[i] != 0;
-      found[n] = {1, low};
-      n += downs[i] != 0;
-    }
-    if (n == 0) return 0;
-    if (!fits) return -1;
-    run.LastFirst(x);
-    for (size_t j = n; j-- > 0;)
-      run.Later(kinds[found[j].down], found[j].down ? md : mu, found[j].y, found[j].down ? rd : ru);
-    const Found& f = found[n - 1];
-    lastY = f.y;
-    lastColor = f.down ? downColor : upColor;
-    lastH = f.down ? hd : hu;
+  const auto draw = [&](const ColumnRun& c, const Gathered& r, const LaterStamps::Item* items) {
+    if (r.state == Gathered::kNone) return false;
+    if (r.state == Gathered::kInOrder) return inOrder(static_cast<int32_t>(c.from), static_cast<int32_t>(c.end), true);
+    run.Flush();
+    lastY = r.lastY;
+    lastColor = r.last ? downColor : upColor;
+    lastH = r.last ? hd : hu;
     any = true;
-    if (ColumnSteps(ctx, p, p.DrawBefore(x + left))) {
-      run.Abandon();
-      return 1;
-    }
-    run.DrawLastFirst();
-    return 0;
+    if (ColumnSteps(ctx, p, p.DrawBefore(c.x + left))) return true;
+    run.DrawLater(c.x, items, r.count);
+    return false;
   };
   const bool stopped = Finishing(p, [&] {
     try {
@@ -1107,13 +1250,7 @@ int ColumnFractals(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, cons
       // Where no read fails, a column of anchors at a time.
       if (!whole || z1 + 1 < 0 || z2 >= static_cast<int64_t>(std::min(bars.H.size(), bars.L.size())))
         return inOrder(z1 + 1, z2, whole);
-      for (int32_t i = z1 + 1; i <= z2;) {
-        const int x = s.FastX(i - w / 2);
-        const auto end = static_cast<int32_t>(LastInColumn(s, i, z2, x, -w / 2));
-        const int drawn = lastFirst(i, end, x);
-        if (drawn > 0 || (drawn < 0 && inOrder(i, end, true))) return true;
-        i = end + 1;
-      }
+      if (GatherSideBySide(s, int64_t{z1} + 1, z2, -w / 2, run.Kinds(), gather, draw)) return true;
     } catch (...) {
       run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them
       throw;
@@ -1211,11 +1348,6 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
     next = markers[m].lastCol + 1;
   }
   const RowBand band(s);
-  struct Mark {
-    int marker;
-    int32_t v;
-  };
-  std::vector<Mark> marks(64 * static_cast<size_t>(std::popcount(readCells)));  // of one word of rows
   // The groups of mark columns each marker reads.
   std::vector<uint32_t> groups(static_cast<size_t>(count), 0);
   for (int m = 0; m < count && bits; ++m)
@@ -1223,86 +1355,112 @@ int ColumnHits(Context&, PixelSurface& pic, int32_t z1, int32_t z2, const Signal
       groups[static_cast<size_t>(m)] |= 1u << SignalTable::MarkGroup(col);
   // Whether every mark of block b would be left out: of each marker, its groups' values lie in
   // what later ones of its point's and glyph's kinds cover, and the surface places them all.
-  const auto covered = [&](int32_t b) {
-    const SignalTable::MarkRange* g = table.MarkRanges(b);
-    if (!g) return false;
+  const auto covered = [&](int32_t b, const LaterStamps& g) {
+    const SignalTable::MarkRange* r = table.MarkRanges(b);
+    if (!r) return false;
     for (int m = 0; m < count; ++m) {
       int32_t lo = INT32_MAX, hi = INT32_MIN;
       for (uint32_t set = groups[static_cast<size_t>(m)]; set != 0; set &= set - 1) {
-        const SignalTable::MarkRange& r = g[std::countr_zero(set)];
-        lo = std::min(lo, r.lo);
-        hi = std::max(hi, r.hi);
+        const SignalTable::MarkRange& k = r[std::countr_zero(set)];
+        lo = std::min(lo, k.lo);
+        hi = std::max(hi, k.hi);
       }
       if (lo > hi) continue;
       const Kinds& k = kinds[static_cast<size_t>(m)];
       const double a = lo, b = hi, top = a + k.above, bottom = b + k.above;
       if (!band.Holds(a) || !band.Holds(b) || !band.Holds(top) || !band.Holds(bottom)) return false;
-      if (!run.Covers(k.dot, a, b) || !run.Covers(k.glyph, top, bottom)) return false;
+      if (!g.Covers(k.dot, a, b) || !g.Covers(k.glyph, top, bottom)) return false;
     }
     return true;
   };
-  // Rows from..to of column x, the last mark first: a mark whose point and glyph later ones of
-  // their kinds cover leaves no pixel, and a block of rows whose marks are all such is passed
-  // unread. False, with nothing drawn, at a value the surface cannot place: the column is then
-  // drawn in order, failing where the literal loop fails.
-  const auto lastFirst = [&](int32_t from, int32_t to, int x) {
-    bool found = false;
-    double y = 0;
-    int last = 0;
+  // The rows of a column, the last mark first: a mark whose point and glyph later ones of their
+  // kinds cover leaves no pixel, and a block of rows whose marks are all such is passed unread.
+  const auto gather = [&](const ColumnRun& c, const ColumnRun* next, LaterStamps& g,
+                          std::vector<LaterStamps::Item>& items, Gathered& r) {
+    if (!bits || c.from < 1 || c.end > table.Rows()) {
+      r.state = Gathered::kInOrder;
+      return;
+    }
+    const auto from = static_cast<int32_t>(c.from), to = static_cast<int32_t>(c.end);
+    g.Start();
+    const size_t start = items.size();
+    struct Mark {
+      int marker;
+      int32_t v;
+    };
     constexpr int32_t kRows = SignalTable::kRangeRows;
+    Mark marks[kRows * (kLast - kFirst + 1)];  // of one block of rows
+    // The marked rows of block `block` within lo..hi (0 when none).
+    const auto wordOf = [&](int32_t block, int32_t lo, int32_t hi) {
+      const int32_t base = block * kRows;
+      const int a = std::max(lo, base) - base, b = std::min(hi, base + kRows - 1) - base;
+      return table.MarkWord(base / 64) >> (base % 64) & ((~uint64_t{0} >> (63 - (b - a))) << a);
+    };
+    const auto ask = [&](int32_t block, uint64_t word) {
+      for (; word != 0; word &= word - 1) table.Prefetch(block * kRows + std::countr_zero(word));
+    };
+    // What the column reads is asked of memory ahead: the ranges of its blocks, which are read last
+    // first, and the marked rows of the next column's last block, which are read whatever they hold.
+    for (int32_t block = to / kRows; block >= from / kRows; --block)
+      if (const SignalTable::MarkRange* m = table.MarkRanges(block)) __builtin_prefetch(m);
+    if (next && next->from >= 1 && next->end <= table.Rows()) {
+      const auto last = static_cast<int32_t>(next->end);
+      ask(last / kRows, wordOf(last / kRows, static_cast<int32_t>(next->from), last));
+    }
     for (int32_t block = to / kRows; block >= from / kRows; --block) {
       const int32_t base = block * kRows;
-      const int a = std::max(from, base) - base, b = std::min(to, base + kRows - 1) - base;
-      const int shift = base % 64;
-      uint64_t word = table.MarkWord(base / 64) >> shift & ((~uint64_t{0} >> (63 - (b - a))) << a);
-      if (word == 0 || (found && covered(block))) continue;
+      uint64_t word = wordOf(block, from, to);
+      if (word == 0 || (r.state != Gathered::kNone && covered(block, g))) continue;
       // The block's marks in their order first: its marked rows are asked of memory all at
-      // once, then read forwards.
+      // once, then read forwards; so are those of the block before unless what is known covers it.
       size_t n = 0;
-      const auto marksOf = [&](int32_t r) {
-        const int32_t* row = table.Row(r);
-        for (uint32_t set = table.MarkCells(r) & readCells; set != 0; set &= set - 1) {
-          const int c = std::countr_zero(set);
-          marks[n++] = {markerOf[c], row[kFirst + c]};
+      if (r.state != Gathered::kNone) ask(block, word);
+      if (block - 1 >= from / kRows) {
+        const uint64_t before = wordOf(block - 1, from, to);
+        if (before != 0 && (r.state == Gathered::kNone || !covered(block - 1, g))) ask(block - 1, before);
+      }
+      for (; word != 0; word &= word - 1) {
+        const int32_t row = base + std::countr_zero(word);
+        const int32_t* cellsOf = table.Row(row);
+        for (uint32_t set = table.MarkCells(row) & readCells; set != 0; set &= set - 1) {
+          const int cell = std::countr_zero(set);
+          marks[n++] = {markerOf[cell], cellsOf[kFirst + cell]};
         }
-      };
-      for (uint64_t k = word; k != 0; k &= k - 1) table.Prefetch(base + std::countr_zero(k));
-      for (; word != 0; word &= word - 1) marksOf(base + std::countr_zero(word));
+      }
       for (size_t j = n; j-- > 0;) {
         const Mark& f = marks[j];
         const Kinds& k = kinds[static_cast<size_t>(f.marker)];
         const double top = f.v + k.above;
         if (!band.Holds(f.v) || !band.Holds(top)) {
-          if (found) run.Abandon();
-          return false;
+          items.resize(start);
+          r.state = Gathered::kInOrder;
+          return;
         }
-        if (!found) {
-          run.LastFirst(x);
-          found = true;
-          y = top;
-          last = f.marker;
+        if (r.state == Gathered::kNone) {
+          r.state = Gathered::kStamps;
+          r.lastY = top;
+          r.last = f.marker;
         }
-        run.Later(k.glyph, masks[static_cast<size_t>(f.marker)], top, k.rgb);
-        run.Later(k.dot, nullptr, f.v, k.rgb);
+        g.Later(k.glyph, top, items);
+        g.Later(k.dot, f.v, items);
       }
     }
-    if (!found) return true;
-    lastY = y;
-    lastColor = markers[last].color;
-    lastH = heights[static_cast<size_t>(last)];
+  };
+  const auto draw = [&](const ColumnRun& c, const Gathered& r, const LaterStamps::Item* items) {
+    if (r.state == Gathered::kInOrder) inOrder(static_cast<int32_t>(c.from), static_cast<int32_t>(c.end));
+    if (r.state != Gathered::kStamps) return false;
+    lastY = r.lastY;
+    lastColor = markers[r.last].color;
+    lastH = heights[static_cast<size_t>(r.last)];
     any = true;
-    if (run.Gathered()) p.DrawBefore(x + left);
-    run.DrawLastFirst();
-    return true;
+    run.Flush();
+    if (r.count > 0) p.DrawBefore(c.x + left);
+    run.DrawLater(c.x, items, r.count);
+    return false;
   };
   Finishing(p, [&] {
     try {
-      for (int32_t i = z1 + 1; i <= z2;) {
-        const int x = s.FastX(static_cast<double>(i));
-        const auto end = static_cast<int32_t>(LastBarInColumn(s, i, z2, x));
-        if (!bits || i < 1 || end > table.Rows() || !lastFirst(i, end, x)) inOrder(i, end);
-        i = end + 1;
-      }
+      GatherSideBySide(s, int64_t{z1} + 1, z2, 0.0, run.Kinds(), gather, draw);
     } catch (...) {
       run.Flush();  // the marks gathered before the one that failed, as the literal loop drew them
       throw;

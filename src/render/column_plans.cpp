@@ -7,12 +7,12 @@
 
 namespace vantaro::render {
 
-void ColumnBatch::Take(const DeviceScale& s, int64_t from, int64_t last) {
+void ColumnBatch::Take(const DeviceScale& s, int64_t from, int64_t last, double offset) {
   runs_.clear();
   items_ = 0;
   for (int64_t i = from; i <= last && runs_.size() < 256 && items_ < (int64_t{1} << 18);) {
-    const int x = s.FastX(static_cast<double>(i));
-    const int64_t end = LastBarInColumn(s, i, last, x);
+    const int x = s.FastX(static_cast<double>(i) + offset);
+    const int64_t end = LastInColumn(s, i, last, x, offset);
     runs_.push_back({i, end, x});
     items_ += end - i + 1;
     i = end + 1;

@@ -27,7 +27,8 @@ class ColumnBatch {
  public:
   static constexpr int kParts = 16;
   // The columns from item `from` (<= last) on: at most 256, ending once they hold 2^18 items.
-  void Take(const DeviceScale& s, int64_t from, int64_t last);
+  // Item i lies at user x i + offset.
+  void Take(const DeviceScale& s, int64_t from, int64_t last, double offset = 0);
   size_t Size() const { return runs_.size(); }
   const ColumnRun& operator[](size_t k) const { return runs_[k]; }
   // Runs plan(k, part) for every column k: the columns of one part after one another in their

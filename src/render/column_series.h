@@ -67,6 +67,24 @@ inline int64_t IntAtLeast(double v) {
   return v <= -2147483648.0 ? -2147483648 : v > 2147483647.0 ? int64_t{2147483648} : static_cast<int64_t>(std::ceil(v));
 }
 
+// The 32-bit integers h whose value h + offset lies in lo..hi, as a..b (a > b when none): where
+// rounding leaves an end unsure, a part of them, never one outside.
+inline void IntsWithin(double lo, double hi, double offset, int32_t& a, int32_t& b) {
+  a = INT32_MAX;
+  b = INT32_MIN;
+  if (!(lo <= hi)) return;
+  int64_t from = IntAtLeast(lo - offset), to = IntAtMost(hi - offset);
+  // The sums rounded: each end a step or two out either way.
+  const auto at = [offset](int64_t h) { return static_cast<double>(h) + offset; };
+  for (int k = 0; k < 2 && from > INT32_MIN && at(from - 1) >= lo; ++k) --from;
+  for (int k = 0; k < 2 && !(at(from) >= lo); ++k) ++from;
+  for (int k = 0; k < 2 && to < INT32_MAX && at(to + 1) <= hi; ++k) ++to;
+  for (int k = 0; k < 2 && !(at(to) <= hi); ++k) --to;
+  if (from > to || from > INT32_MAX || to < INT32_MIN || !(at(from) >= lo) || !(at(to) <= hi)) return;
+  a = static_cast<int32_t>(std::max<int64_t>(from, INT32_MIN));
+  b = static_cast<int32_t>(std::min<int64_t>(to, INT32_MAX));
+}
+
 // Bars (lines from a high down to a low) that surely leave no pixel: those within two value
 // ranges, each of whose bounds have rows (a cover, or one row alone). LastShown(H, L, from,
 // to) finds the last bar of from..to outside both, or from - 1.

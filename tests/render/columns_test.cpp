@@ -35,8 +35,10 @@ class Panes : public PaneHost {
   }
   Surface* InnerWindow(int kind) override { return kind >= 1 && kind <= 6 ? panes_[static_cast<size_t>(kind)].get() : nullptr; }
   int32_t DateStripWidthPixels() const override { return w0_; }
-  bool AbortDrawing() const override { return false; }
+  bool AbortDrawing() const override { return abort; }
+  bool TitleBarVisible(int) const override { return titleBars; }
   S& pane(int k) { return *panes_[static_cast<size_t>(k)]; }
+  bool abort = false, titleBars = false;
 
  private:
   static bool IsSet(const Variant& v) { return v.IsSet() || v.ValOf() != 0; }
@@ -575,6 +577,113 @@ TEST(SeriesByColumns, HistogramsOfValuesAcrossEveryRowEdgeMatchTheDrawingItemByI
     }
 }
 
+
+namespace {
+
+// The price pane with its bars and fractal marks alone.
+void MarksAlone(SampleChart& chart) {
+  for (const int show : {PPVZQBLShortShow, PPVZQBLMediumShow, PPVZQBLLongShow, PPVZQHitsShow}) chart.ppv[show] = 0;
+  chart.ppv[PPVZQFractShow] = 1;
+}
+
+}  // namespace
+
+// A long history's fractal marks are worked out a few columns at a time on several threads and
+// drawn in their order: every column as the literal drawing leaves it, and a column with a value
+// the surface cannot place drawn in order, failing where the literal drawing fails, whichever
+// thread found it.
+TEST(SeriesByColumns, FractalMarksOfLongHistoriesMatchTheDrawingItemByItem) {
+  const char* names[] = {"row edges", "equal values", "extremes", "abnormal bars", "off the pane", "unplaceable"};
+  for (const Hard kind : {Hard::RowEdges, Hard::EqualValues, Hard::Extremes, Hard::Abnormal, Hard::OffPane,
+                          Hard::Unplaceable})
+    for (const int w0 : {37, 420}) {
+      SampleChart chart = HardChart(kind, 40000, 7);
+      MarksAlone(chart);
+      if (kind == Hard::Unplaceable) {
+        // Marks at prices beyond the fast rounding early on, and one whose row does not fit 32 bits
+        // later, each in a column that a thread of its own works out; the pane shows a narrow range.
+        const float mid = (chart.IWYMax[1] + chart.IWYMin[1]) / 2;
+        chart.IWYMin[1] = mid - 50;
+        chart.IWYMax[1] = mid + 50;
+        auto& b = chart.bars;
+        for (int32_t i = 9000; i < 24000; i += 5000)
+          for (int32_t k = i; k < i + 500; ++k)
+            if (chart.FracUp[static_cast<size_t>(k)] != 0) {
+              b.H[static_cast<size_t>(k)] = 300000000;
+              break;
+            }
+        for (int32_t k = 31000; k < 32000; ++k)
+          if (chart.FracDn[static_cast<size_t>(k)] != 0) {
+            b.L[static_cast<size_t>(k)] = -2000000000;
+            break;
+          }
+      }
+      std::vector<std::string> literalOutcome, columnsOutcome;
+      // The screen's surface: the test surface prints no glyph.
+      auto literal = DrawHard<RasterSurface>(chart, SeriesForm::Literal, w0, literalOutcome, 1);
+      auto columns = DrawHard<RasterSurface>(chart, SeriesForm::Columns, w0, columnsOutcome, 1);
+      const std::string name =
+          std::string(names[static_cast<int>(kind)]) + ", 40,000 bars on " + std::to_string(w0) + " px";
+      EXPECT_EQ(FirstDifference(*literal, *columns), "") << name;
+      EXPECT_EQ(literalOutcome, columnsOutcome) << name;
+      EXPECT_EQ(literalOutcome.size() > 1, kind == Hard::Unplaceable) << name;
+    }
+}
+
+// A stop asked for while the marks are drawn ends the drawing at a column: the columns before it
+// are as the whole drawing leaves them, those after it as they were before the marks, and a stop
+// asked for later ends it further on.
+TEST(SeriesByColumns, AStoppedDrawingOfMarksEndsAtAColumn) {
+  SampleChart chart = Busy(40000, SampleShape::Random, 5);
+  chart.SetZoom(1, 40000);
+  MarksAlone(chart);
+  chart.ppv[PPVZQCallsShow] = 0;
+  // The price pane (its title in a bar of its own, so that only the marks come after the bars),
+  // stopped at the given event; the events it let run.
+  const auto draw = [&](int stopAt, int& pumps) {
+    auto host = std::make_unique<Panes<RasterSurface>>(chart.ppv, 420, 160);
+    host->titleBars = true;
+    PaneRenderer renderer;
+    renderer.state.seriesForm = SeriesForm::Columns;
+    const PaneRenderInputs in = chart.Inputs();
+    Services saved = AppServices();
+    pumps = 0;
+    AppServices().doEvents = [&] { host->abort = ++pumps >= stopAt; };
+    std::vector<bool> redraw(7, false), repaint(7, false);
+    redraw[1] = true;
+    const auto r = renderer.Sys_ZQ_DrawInnerWindows(in, *host, {&redraw, &repaint});
+    AppServices() = saved;
+    EXPECT_EQ(r.result, stopAt > pumps ? PaneDrawResult::Finished : PaneDrawResult::Aborted) << "stopped at " << stopAt;
+    return host;
+  };
+  int bars = 0, events = 0;
+  chart.ppv[PPVZQFractShow] = 0;
+  const auto bare = draw(INT32_MAX, bars);
+  chart.ppv[PPVZQFractShow] = 1;
+  const auto whole = draw(INT32_MAX, events);
+  ASSERT_GT(events, bars + 8) << "too few events while the marks are drawn";
+  const RasterSurface &all = whole->pane(1), &none = bare->pane(1);
+  ASSERT_NE(FirstDifference(*whole, *bare), "") << "the marks left no pixel";
+  int before = 0;
+  for (const int stopAt : {bars + 2, bars + 4, bars + 8}) {
+    int pumps = 0;
+    const auto host = draw(stopAt, pumps);
+    EXPECT_EQ(pumps, stopAt);
+    const RasterSurface& stopped = host->pane(1);
+    // The first column that differs from the whole drawing, and the last that differs from the bare one.
+    int drawnTo = stopped.DeviceWidth(), keptFrom = 0;
+    for (int x = 0; x < stopped.DeviceWidth(); ++x)
+      for (int y = 0; y < stopped.DeviceHeight(); ++y) {
+        if (stopped.PixelAt(x, y) != all.PixelAt(x, y)) drawnTo = std::min(drawnTo, x);
+        if (stopped.PixelAt(x, y) != none.PixelAt(x, y)) keptFrom = std::max(keptFrom, x + 1);
+      }
+    EXPECT_LE(keptFrom, drawnTo) << "stopped at event " << stopAt;
+    EXPECT_GT(drawnTo, before) << "stopped at event " << stopAt;
+    EXPECT_LT(drawnTo, stopped.DeviceWidth()) << "stopped at event " << stopAt;
+    before = drawnTo;
+  }
+}
+
 // The histograms leave out a bar whose value lies within the last value of a later bar's row:
 // that value must be the last one of the row, to the last bit, on scales of every size.
 TEST(SeriesByColumns, RowEdgesAreTheLastValuesOfTheirRows) {
@@ -620,6 +729,44 @@ TEST(SeriesByColumns, RowEdgesAreTheLastValuesOfTheirRows) {
       EXPECT_EQ(edges.Highest(row, low), high) << at;  // what was found for the row is kept
     }
   }
+}
+
+// The fractal marks pass bars by the 32-bit prices whose marks lie in what later ones cover: those
+// must be every such price, and none other, whatever the rounding of a price and an offset.
+TEST(SeriesByColumns, PricesWithinAValueRangeAreAllFoundAndNoOther) {
+  uint64_t r = 88172645463325252u;
+  const auto next = [&] {
+    r ^= r << 13;
+    r ^= r >> 7;
+    r ^= r << 17;
+    return static_cast<double>(r >> 11) / 9007199254740992.0;  // 0 <= x < 1
+  };
+  const double offsets[] = {0.0, 17506.8125, 0.1, 1e-9, 33554432.7, 1e15, -2.5e9};
+  const double centres[] = {0.0, 5000.5, 1e6, 2147483000.0, -2147483000.0, 3e9};
+  for (const double offset : offsets)
+    for (const double centre : centres)
+      for (int k = 0; k < 300; ++k) {
+        const double width = k % 3 == 0 ? 0.0 : std::ldexp(next(), static_cast<int>(next() * 30) - 10);
+        const double lo = centre + offset + (next() - 0.5) * 64, hi = lo + width;
+        int32_t a = 0, b = 0;
+        render::IntsWithin(lo, hi, offset, a, b);
+        const auto at = [offset](int64_t h) { return static_cast<double>(h) + offset; };
+        const auto within = [&](int64_t h) { return at(h) >= lo && at(h) <= hi; };
+        const std::string name = "from " + std::to_string(lo) + " to " + std::to_string(hi) + " less " +
+                                 std::to_string(offset);
+        if (a > b) {
+          // None: nor any near where the range lies.
+          const int64_t guess = render::IntAtLeast(lo - offset);
+          for (int64_t h = guess - 3; h <= guess + 3; ++h)
+            if (h >= INT32_MIN && h <= INT32_MAX) {
+              EXPECT_FALSE(within(h)) << name << ": " << h;
+            }
+          continue;
+        }
+        EXPECT_TRUE(within(a) && within(b)) << name;
+        EXPECT_TRUE(a == INT32_MIN || !within(int64_t{a} - 1)) << name;
+        EXPECT_TRUE(b == INT32_MAX || !within(int64_t{b} + 1)) << name;
+      }
 }
 
 int main(int argc, char** argv) {
