@@ -145,35 +145,53 @@ int ColumnPainter::Find(int y) {
   return y;
 }
 
+void ColumnPainter::Adopt(std::vector<Pending>& col) {
+  if (spare_.empty()) return;
+  col.swap(spare_.back());
+  spare_.pop_back();
+}
+
+// The rows of s that no run drawn holds are painted, and s joins the runs (kept in order, apart
+// by a row at least). False when the runs grow too many to be looked through span by span.
+bool ColumnPainter::PaintApart(int x, const Pending& s) {
+  constexpr size_t kMostRuns = 16;
+  size_t first = 0;
+  while (first < runs_.size() && runs_[first].bottom + 1 < s.y1) ++first;
+  size_t end = first;
+  int y = s.y1, top = s.y1, bottom = s.y2;
+  for (; end < runs_.size() && runs_[end].top <= s.y2 + 1; ++end) {
+    const Run& r = runs_[end];
+    if (r.top > y) Paint(x, y, r.top - 1, s.rgb);
+    y = std::max(y, r.bottom + 1);
+    top = std::min(top, r.top);
+    bottom = std::max(bottom, r.bottom);
+  }
+  if (y <= s.y2) Paint(x, y, s.y2, s.rgb);
+  if (end > first) {
+    runs_[first] = {top, bottom};
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                runs_.begin() + static_cast<std::ptrdiff_t>(end));
+    return true;
+  }
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), Run{top, bottom});
+  return runs_.size() <= kMostRuns;
+}
+
 void ColumnPainter::Resolve(int x) {
   std::vector<Pending>& spans = cols_[static_cast<size_t>(x)];
   // Last span first: each row takes the colour of the first span over it met this way.
-  int top = 0, bottom = -1;  // the rows drawn, while they are one run
+  runs_.clear();
   bool split = false;
   for (size_t k = spans.size(); k-- > 0;) {
     const Pending s = spans[k];
     if (!split) {
-      if (bottom < top) {
-        Paint(x, s.y1, s.y2, s.rgb);
-        top = s.y1;
-        bottom = s.y2;
-        continue;
-      }
-      if (s.y2 >= top - 1 && s.y1 <= bottom + 1) {
-        if (s.y1 < top) {
-          Paint(x, s.y1, top - 1, s.rgb);
-          top = s.y1;
-        }
-        if (s.y2 > bottom) {
-          Paint(x, bottom + 1, s.y2, s.rgb);
-          bottom = s.y2;
-        }
-        continue;
-      }
-      // Two runs apart: from here on the rows left are found through next_.
+      if (PaintApart(x, s)) continue;
+      // Too many runs apart: from here on the rows left are found through next_.
       split = true;
       for (int y = 0; y <= scale_.height; ++y) next_[static_cast<size_t>(y)] = y;
-      for (int y = top; y <= bottom; ++y) next_[static_cast<size_t>(y)] = bottom + 1;
+      for (const Run& r : runs_)
+        for (int y = r.top; y <= r.bottom; ++y) next_[static_cast<size_t>(y)] = r.bottom + 1;
+      continue;
     }
     for (int y = Find(s.y1); y <= s.y2; y = Find(y + 1)) {
       rows_[static_cast<size_t>(y)][x] = 0xFF000000u | s.rgb;
@@ -181,8 +199,9 @@ void ColumnPainter::Resolve(int x) {
     }
   }
   spans.clear();
-  // A column that once held a great many spans gives its room back.
-  if (spans.capacity() > 4096) std::vector<Pending>().swap(spans);
+  // The room goes to the columns after, unless it once held a great many spans.
+  if (spans.capacity() <= 4096) spare_.push_back(std::move(spans));
+  std::vector<Pending>().swap(spans);
 }
 
 int ColumnPainter::DrawBefore(int x) {

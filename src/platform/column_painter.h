@@ -47,7 +47,9 @@ class ColumnPainter {
       Paint(x, y1, y2, rgb);
       return;
     }
-    cols_[static_cast<size_t>(x)].push_back({y1, y2, rgb});
+    std::vector<Pending>& col = cols_[static_cast<size_t>(x)];
+    if (col.capacity() == 0) Adopt(col);
+    col.push_back({y1, y2, rgb});
   }
   // A solid line from (x1, y1) towards (x2, y2) at a pen width, in device pixels, as the
   // surface's Line draws it (a one-pixel pen leaves the end pixel out, a wider one has round
@@ -95,14 +97,21 @@ class ColumnPainter {
     for (int y = y1; y <= y2; ++y) rows_[static_cast<size_t>(y)][x] = v;
   }
   void Resolve(int x);
+  bool PaintApart(int x, const Pending& s);
   int Find(int y);
+  void Adopt(std::vector<Pending>& col);
   const std::vector<int>& Reach(int width);
 
   PixelSurface& surface_;
   DeviceScale scale_;
   std::vector<uint32_t*> rows_;
   std::vector<std::vector<Pending>> cols_;
-  std::vector<int> next_;  // rows not yet drawn in the column being resolved (union-find)
+  std::vector<std::vector<Pending>> spare_;  // room that columns drawn gave back, for the next ones
+  struct Run {
+    int top, bottom;
+  };
+  std::vector<Run> runs_;  // the rows drawn in the column being resolved, while they are few runs
+  std::vector<int> next_;  // else the rows not yet drawn there (union-find)
   std::map<int, std::vector<int>> reach_;
   std::map<std::string, ColumnMask> masks_;
   std::vector<int> colLo_, colHi_;

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cfloat>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "common/side_by_side.h"
@@ -508,13 +510,133 @@ bool ColumnLine(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, co
 
 namespace {
 
+// The values of a column that the later bars surely hide, as a test of many values at a time
+// can take them: those from lo to hi (both included) whose rows fit the rounding, but 0 while
+// `zero` is set. Every other value is flagged.
+struct Passed {
+  double lo, hi;
+  bool zero;
+  RowBand band;
+};
+
+// The float next below f (finite, or infinite above 0).
+float NextDown(float f) {
+  if (f == 0) return -FLT_TRUE_MIN;
+  const auto bits = std::bit_cast<uint32_t>(f);
+  return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
+}
+
+// The greatest float at most x (less than x when `strict`), and the least at least x; none
+// when there is none.
+std::optional<float> FloatAtMost(double x, bool strict) {
+  if (std::isnan(x)) return std::nullopt;
+  float f = x >= FLT_MAX ? (x == HUGE_VAL ? HUGE_VALF : FLT_MAX) : x < -FLT_MAX ? -HUGE_VALF : static_cast<float>(x);
+  if (static_cast<double>(f) > x) f = NextDown(f);
+  if (strict && static_cast<double>(f) == x) {
+    if (f == -HUGE_VALF) return std::nullopt;
+    f = NextDown(f);
+  }
+  return f;
+}
+std::optional<float> FloatAtLeast(double x, bool strict) {
+  const std::optional<float> f = FloatAtMost(-x, strict);
+  return f ? std::optional<float>(-*f) : std::nullopt;
+}
+
+// Passed as bounds of values of type T (negated when `negate`, for floats), tested four at a time.
+template <class T>
+class PassBounds {
+ public:
+  PassBounds(const Passed& q, bool negate) : zero_(q.zero) {
+    if constexpr (std::is_same_v<T, float>) {
+      std::optional<float> lo = FloatAtLeast(q.lo, false), hi = FloatAtMost(q.hi, false);
+      if (!lo || !hi) return;
+      // A bound beyond the band gives way to the band's (values on it are no longer placed).
+      if (!(q.lo > q.band.low)) {
+        const std::optional<float> in = FloatAtLeast(q.band.low, true);
+        if (!in) return;
+        lo = std::max(*lo, *in);
+      }
+      if (!(q.hi < q.band.high)) {
+        const std::optional<float> in = FloatAtMost(q.band.high, true);
+        if (!in) return;
+        hi = std::min(*hi, *in);
+      }
+      lo_ = *lo;
+      hi_ = *hi;
+      if (negate) {
+        lo_ = -*hi;
+        hi_ = -*lo;
+      }
+    } else {
+      static_assert(std::is_same_v<T, int32_t>);
+      // The greatest integer below a bound is one less than the least at least it.
+      const int64_t lo = std::max(IntAtLeast(q.lo), IntAtMost(q.band.low) + 1);
+      const int64_t hi = std::min(IntAtMost(q.hi), IntAtLeast(q.band.high) - 1);
+      if (lo > INT32_MAX || hi < INT32_MIN) return;
+      lo_ = static_cast<int32_t>(std::max<int64_t>(lo, INT32_MIN));
+      hi_ = static_cast<int32_t>(std::min<int64_t>(hi, INT32_MAX));
+      (void)negate;
+    }
+    none_ = lo_ > hi_;
+  }
+  bool Passes(T v) const { return !none_ && v >= lo_ && v <= hi_ && !(zero_ && v == 0); }
+  // Whether v[0..7] all pass.
+  bool Eight(const T* v) const {
+    typedef T Four __attribute__((vector_size(16)));
+    typedef int32_t Mask __attribute__((vector_size(16)));
+    if (none_) return false;
+    Four a, b;
+    std::memcpy(&a, v, sizeof a);
+    std::memcpy(&b, v + 4, sizeof b);
+    const Four lo = {lo_, lo_, lo_, lo_}, hi = {hi_, hi_, hi_, hi_}, z = {0, 0, 0, 0};
+    Mask in = (a >= lo) & (a <= hi) & (b >= lo) & (b <= hi);
+    if (zero_) in &= (a != z) & (b != z);
+    return (in[0] & in[1] & in[2] & in[3]) == -1;
+  }
+
+ private:
+  T lo_{}, hi_{};
+  bool zero_, none_ = true;
+};
+
+// Asks v[a..b] of memory. Kept whole out of line: a body of prefetches alone counts as doing
+// nothing, and a call of it inlined into a lambda would be left out.
+#if defined(__clang__)
+#define VANTARO_KEEP_CALL __attribute__((noinline))
+#else
+#define VANTARO_KEEP_CALL __attribute__((noipa))
+#endif
+template <class T>
+VANTARO_KEEP_CALL void Prefetch(const T* v, int64_t a, int64_t b) {
+  constexpr int64_t line = 64 / sizeof(T);
+  for (int64_t k = a; k <= b; k += line) __builtin_prefetch(v + k);
+  if (a <= b) __builtin_prefetch(v + b);
+}
+
+// The last bar of a..b that `one` flags, or a - 1; eight(at) tells whether bars at..at + 7 all
+// pass, as `one` would tell them one by one.
+template <class Eight, class One>
+int64_t LastFlagged(int64_t a, int64_t b, Eight&& eight, One&& one) {
+  int64_t j = b;
+  for (; j - 7 >= a; j -= 8) {
+    if (eight(j - 7)) continue;
+    for (int64_t k = j; k > j - 8; --k)
+      if (one(k)) return k;
+  }
+  for (; j >= a; --j)
+    if (one(j)) return j;
+  return a - 1;
+}
+
 // Histogram bars: for each bar number first..last, up to `per` vertical lines from (i, v) to
 // (i, 0); item(i, k, v, colour, width) gives line k of bar i (false: none), and may raise
-// unless `whole` (no read of first..last fails); extremes(a, b, e) adds the values of bars
-// a..b to e, read only when `whole`. True when stopped.
-template <class Item, class Fold>
+// unless `whole` (no read of first..last fails); seek(a, b, q) gives the last bar of a..b with
+// a line whose value q does not pass (or a - 1), and near(a, b) asks the values of bars a..b
+// of memory, both called only when `whole`. True when stopped.
+template <class Item, class Seek, class Near>
 bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int per, int widest, bool whole,
-               Item&& item, Fold&& extremes) {
+               Item&& item, Seek&& seek, Near&& near) {
   ColumnPainter p(pic, "Columns");
   const DeviceScale& s = p.Scale();
   const RowBand band(s);
@@ -529,9 +651,9 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
     double v;
     OleColor rgb;
     int width;
+    int row = INT32_MIN;  // the device row of v, when worked out
   };
   std::vector<Bar> shown;
-  std::vector<Extremes> runs;
   // Where the literal loop leaves its current point: at the last bar with a line.
   for (int64_t j = last; whole && !any && j >= first; --j)
     for (int k = 0; k < per && !any; ++k) {
@@ -543,7 +665,9 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
         any = true;
       }
     }
-  const auto draw = [&](int x, const Bar& b) { p.VerticalLine(x, s.FastY(b.v), y0, ResolveColor(b.rgb), b.width); };
+  const auto draw = [&](int x, const Bar& b) {
+    p.VerticalLine(x, b.row != INT32_MIN ? b.row : s.FastY(b.v), y0, ResolveColor(b.rgb), b.width);
+  };
   const bool stopped = Finishing(p, [&] {
     for (int64_t i = first; i <= last;) {
       const int x = s.FastX(static_cast<double>(i));
@@ -612,10 +736,10 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
           bool hidden;
           if (b.v > 0) {
             hidden = b.v <= above;
-            if (!hidden) above = edges.Highest(rows.Row(b.v), b.v);
+            if (!hidden) above = edges.Highest(b.row = rows.Row(b.v), b.v);
           } else if (b.v < 0) {
             hidden = -b.v <= below;
-            if (!hidden) below = -edges.Lowest(rows.Row(b.v), b.v);
+            if (!hidden) below = -edges.Lowest(b.row = rows.Row(b.v), b.v);
           } else {
             // A line of no length on the zero row: nothing at one pixel, a dot when wider.
             hidden = b.width <= 1 || std::max(above, below) >= 0;
@@ -625,35 +749,14 @@ bool Histogram(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int
           if (!hidden) shown.push_back(b);
         }
       };
-      // The extremes of the column's runs of 32 bars first, read in the bars' order; then the
-      // runs last first, halved down to the bars where they are not all hidden.
+      // Last first, the bars that the test of many values at a time flags: the others are
+      // hidden and leave `above` and `below` as they are. The next column's values are asked
+      // of memory meanwhile: read last first, they would come late.
       const auto quiet = [&] {
-        runs.clear();
-        for (int64_t a = i; a <= end; a += 32) {
-          Extremes e;
-          extremes(a, std::min(a + 31, end), e);
-          fits &= !e.nan && (!e.Any() || (band.Holds(e.lo) && band.Holds(e.hi)));
-          runs.push_back(e);
-        }
-        const auto visit = [&](auto&& self, int64_t a, int64_t b, const Extremes& e) -> void {
-          // Values that may be 0 are hidden once a later line took the zero row on both sides.
-          if (!e.Any() || ((e.hi <= 0 || e.hi <= above) && (e.lo >= 0 || -e.lo <= below) &&
-                           (e.lo > 0 || e.hi < 0 || (above >= 0 && below >= 0))))
-            return;
-          if (b - a < 4) {
-            for (int64_t k = b; k >= a; --k) quietPass(k);
-            return;
-          }
-          const int64_t mid = a + (b - a) / 2;
-          Extremes later, earlier;
-          extremes(mid + 1, b, later);
-          self(self, mid + 1, b, later);
-          extremes(a, mid, earlier);
-          self(self, a, mid, earlier);
-        };
-        for (size_t r = runs.size(); fits && r-- > 0;) {
-          const int64_t from = i + static_cast<int64_t>(r) * 32;
-          visit(visit, from, std::min(from + 31, end), runs[r]);
+        if (fits) near(end + 1, std::min(last, end + 1 + (end - i)));
+        for (int64_t j = end; fits && j >= i; --j) {
+          j = seek(i, j, Passed{-std::max(below, 0.0), std::max(above, 0.0), above < 0 || below < 0, band});
+          if (j >= i) quietPass(j);
         }
       };
       const auto scan = [&](auto&& hidden) {
@@ -716,7 +819,12 @@ bool ColumnVolume(Context& ctx, PixelSurface& pic, int32_t z1, int32_t z2, OleCo
         w = lw;
         return true;
       },
-      [&](int64_t a, int64_t b, Extremes& e) { e.Add(V, a, b, false); });
+      [&](int64_t a, int64_t b, const Passed& q) {
+        const PassBounds<int32_t> by(q, false);
+        return LastFlagged(
+            a, b, [&](int64_t at) { return by.Eight(V + at); }, [&](int64_t j) { return !by.Passes(V[j]); });
+      },
+      [&](int64_t a, int64_t b) { Prefetch(V, a, b); });
 }
 
 bool ColumnRising(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, const SeriesView<float>& S,
@@ -733,7 +841,12 @@ bool ColumnRising(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, 
         w = rising ? wide : lw;
         return true;
       },
-      [&](int64_t a, int64_t b, Extremes& e) { e.Add(values, a, b, false); });
+      [&](int64_t a, int64_t b, const Passed& q) {
+        const PassBounds<float> by(q, false);
+        return LastFlagged(
+            a, b, [&](int64_t at) { return by.Eight(values + at); }, [&](int64_t j) { return !by.Passes(values[j]); });
+      },
+      [&](int64_t a, int64_t b) { Prefetch(values, a, b); });
 }
 
 bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, int64_t upTo, int64_t downTo,
@@ -755,9 +868,21 @@ bool ColumnGator(Context& ctx, PixelSurface& pic, int64_t first, int64_t last, i
         w = growing ? wide : lw;
         return true;
       },
-      [&](int64_t a, int64_t b, Extremes& e) {
-        e.Add(up, a, std::min(b, upTo), false);
-        e.Add(down, a, std::min(b, downTo), true);
+      [&](int64_t a, int64_t b, const Passed& q) {
+        const PassBounds<float> ups(q, false), downs(q, true);
+        const auto one = [&](int64_t j) {
+          return (j <= upTo && !ups.Passes(up[j])) || (j <= downTo && !downs.Passes(down[j]));
+        };
+        // The last bars, where one of the two lines ends, one at a time.
+        int64_t j = b;
+        for (; j >= a && j > std::min(upTo, downTo); --j)
+          if (one(j)) return j;
+        return LastFlagged(
+            a, j, [&](int64_t at) { return ups.Eight(up + at) && downs.Eight(down + at); }, one);
+      },
+      [&](int64_t a, int64_t b) {
+        Prefetch(up, a, std::min(b, upTo));
+        Prefetch(down, a, std::min(b, downTo));
       });
 }
 

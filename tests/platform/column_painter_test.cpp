@@ -115,21 +115,24 @@ TEST(ColumnPainter, LeavesThePixelsOfTheSurfacesOwnCalls) {
 }
 
 TEST(ColumnPainter, ManyOverlappingSpansInOneColumnKeepTheLastColourOverEachPixel) {
-  // Spans that split the drawn rows into runs apart (the harder case of the resolution).
-  const int W = 3, H = 200;
-  std::mt19937 rng(5);
-  std::uniform_int_distribution<int> y(0, H - 1), len(0, 12), colour(0, 3);
-  const OleColor colours[] = {vbRed, vbGreen, vbBlue, vbBlack};
-  Canvas literal(W, H), columns(W, H);
-  ColumnPainter c(columns, "Columns");
-  for (int k = 0; k < 3000; ++k) {
-    const int a = y(rng), b = a + len(rng);
-    const OleColor rgb = colours[colour(rng)];
-    literal.Line(1, a, 1, b, rgb);
-    c.Line(1, a, 1, b, rgb, 1);
+  // Spans that split the drawn rows into runs apart (the harder case of the resolution): long
+  // ones, and short ones that leave more runs apart than are looked through span by span.
+  for (const int longest : {12, 2}) {
+    const int W = 3, H = 200;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> y(0, H - 1), len(0, longest), colour(0, 3);
+    const OleColor colours[] = {vbRed, vbGreen, vbBlue, vbBlack};
+    Canvas literal(W, H), columns(W, H);
+    ColumnPainter c(columns, "Columns");
+    for (int k = 0; k < 3000; ++k) {
+      const int a = y(rng), b = a + len(rng);
+      const OleColor rgb = colours[colour(rng)];
+      literal.Line(1, a, 1, b, rgb);
+      c.Line(1, a, 1, b, rgb, 1);
+    }
+    c.Finish();
+    EXPECT_TRUE(literal.SamePixels(columns)) << "spans of up to " << longest << " rows";
   }
-  c.Finish();
-  EXPECT_TRUE(literal.SamePixels(columns));
 }
 
 TEST(ColumnPainter, DrawsNothingMoreOnceItsSurfaceChangedSize) {

@@ -513,6 +513,71 @@ TEST(SeriesByColumns, FillsAndExitsMatchTheDrawingItemByItem) {
     }
 }
 
+// Values a float (or one unit) apart across the row edges of their panes, in steps that climb
+// an edge from each bar to the one before it: each bar is drawn a row beyond the later ones of
+// its column, and a test of many values at a time that took one a bound too far would leave
+// out a row.
+TEST(SeriesByColumns, HistogramsOfValuesAcrossEveryRowEdgeMatchTheDrawingItemByItem) {
+  QuietServices quiet;
+  const int32_t n = 4000;
+  for (const int w0 : {37, 420})
+    for (const int pen : {1, 2}) {
+      SampleChart chart = Busy(n, SampleShape::Random, 31);
+      chart.SetZoom(1, n);
+      chart.lineWidth = pen;
+      chart.ppv[PPVDoubleGreen] = pen == 2 ? 1 : 0;
+      // The panes' scales, as a drawing sets them.
+      std::vector<std::string> ignored;
+      auto first = DrawHard(chart, SeriesForm::Literal, w0, ignored);
+      const auto edges = [&](int pane) {
+        const DeviceScale d = first->pane(pane).Device();
+        std::vector<double> out;  // the least value on each row, from the bottom one up
+        for (int row = d.height; row > -2; --row) {
+          double lo = d.top + d.pixelH * (row + 2), hi = d.top + d.pixelH * (row - 2);
+          for (int k = 0; k < 200; ++k) {
+            const double mid = lo + (hi - lo) / 2;
+            if (mid == lo || mid == hi) break;
+            (d.FastY(mid) <= row ? hi : lo) = mid;
+          }
+          out.push_back(hi);
+        }
+        return out;
+      };
+      // Bar i lies one edge further from bar i + 1, within runs that turn at random, upwards and
+      // downwards by turns of 700 bars.
+      const auto climb = [&](int pane, auto&& set) {
+        const std::vector<double> e = edges(pane);
+        const auto count = static_cast<int32_t>(e.size());
+        for (int32_t i = 1; i <= n; ++i) {
+          const int32_t m = (i + i / 97 * 13) % count;
+          set(i, e[static_cast<size_t>((i / 700) % 2 ? m : count - 1 - m)], i % 3);
+        }
+      };
+      const auto floats = [&](std::vector<float>& v) {
+        return [&v](int32_t i, double edge, int side) {
+          const float f = static_cast<float>(edge);
+          v[static_cast<size_t>(i)] =
+              side == 0 ? std::nextafter(f, -HUGE_VALF) : side == 1 ? f : std::nextafter(f, HUGE_VALF);
+        };
+      };
+      climb(2, [&](int32_t i, double edge, int side) {
+        const double unit = side == 0 ? std::floor(edge) : std::ceil(edge);
+        chart.bars.V[static_cast<size_t>(i)] = static_cast<int32_t>(std::fabs(unit));
+      });
+      climb(3, floats(chart.AO));
+      climb(4, floats(chart.AC));
+      climb(5, floats(chart.AligUp));
+      climb(5, floats(chart.AligDn));
+      std::vector<std::string> literalOutcome, columnsOutcome;
+      auto literal = DrawHard(chart, SeriesForm::Literal, w0, literalOutcome);
+      auto columns = DrawHard(chart, SeriesForm::Columns, w0, columnsOutcome);
+      const std::string name = "on " + std::to_string(w0) + " px, pen " + std::to_string(pen);
+      EXPECT_EQ(FirstDifference(*literal, *columns), "") << name;
+      EXPECT_EQ(literalOutcome, columnsOutcome) << name;
+    }
+}
+
+
 namespace {
 
 // The price pane with its bars and fractal marks alone.
