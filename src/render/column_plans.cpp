@@ -19,10 +19,14 @@ void ColumnBatch::Take(const DeviceScale& s, int64_t from, int64_t last, double 
   }
 }
 
+int ColumnBatch::Parts() const {
+  // Below a few thousand items waking the helpers costs more than the plans.
+  return items_ < 4096 ? 1 : static_cast<int>(std::min<size_t>(kParts, runs_.size()));
+}
+
 void ColumnBatch::Plan(const std::function<void(size_t, int)>& plan) const {
   const size_t n = runs_.size();
-  // Below a few thousand items waking the helpers costs more than the plans.
-  const int parts = items_ < 4096 ? 1 : static_cast<int>(std::min<size_t>(kParts, n));
+  const int parts = Parts();
   // Consecutive columns of about as many items each.
   size_t bounds[kParts + 1] = {};
   size_t k = 0;
@@ -65,10 +69,17 @@ void BarPlans::Make(const ColumnBatch& batch) {
   columns_.assign(batch.Size(), Column{});
   for (auto& p : parts_)
     if (p) p->shown.clear();
+  // Made here, with room for the bars a column shows: the helper threads allocate nothing
+  // that outlives the drawing in memory of their own.
+  for (int part = 0; part < batch.Parts(); ++part) {
+    std::unique_ptr<Part>& w = parts_[static_cast<size_t>(part)];
+    if (w) continue;
+    w = std::make_unique<Part>(s_);
+    w->shown.reserve(512);
+  }
   const RowBand band(s_);
   batch.Plan([&](size_t k, int part) {
-    std::unique_ptr<Part>& w = parts_[static_cast<size_t>(part)];
-    if (!w) w = std::make_unique<Part>(s_);
+    const std::unique_ptr<Part>& w = parts_[static_cast<size_t>(part)];
     KnownRows& rows = w->rows;
     std::vector<Shown>& shown = w->shown;
     Column& c = columns_[k];

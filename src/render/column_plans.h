@@ -31,6 +31,8 @@ class ColumnBatch {
   void Take(const DeviceScale& s, int64_t from, int64_t last, double offset = 0);
   size_t Size() const { return runs_.size(); }
   const ColumnRun& operator[](size_t k) const { return runs_[k]; }
+  // How many parts Plan makes.
+  int Parts() const;
   // Runs plan(k, part) for every column k: the columns of one part after one another in their
   // order, parts side by side when the columns hold many items. part < kParts; what plan keeps
   // for a part is used by one thread at a time.

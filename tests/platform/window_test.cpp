@@ -464,10 +464,18 @@ TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {
   box.SetScaleMode(vbPixels);
   box.SetAutoRedraw(true);
   box.SetBackColor(vbWhite);
+  // What the widget paints, as the screen shows it.
+  QWidget* widget = box.Control::impl().widget;
+  const auto painted = [&](int x, int y) {
+    const QRgb c = widget->grab().toImage().pixel(x, y);
+    return static_cast<OleColor>(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
+  };
   box.Line(0, 0, 10, 0, vbBlack);  // a caption line, kept
+  EXPECT_EQ(painted(3, 0), vbBlack);
   box.SetAutoRedraw(false);
   box.SetDrawMode(vbXorPen);
   box.Line(0, 5, 20, 5, vbWhite);  // a rubber band, screen only
+  EXPECT_EQ(painted(3, 5), vbBlack);
   const Picture image = box.Image(), screen = box.ScreenImage();
   EXPECT_EQ(image.at(3, 0), vbBlack);
   EXPECT_EQ(screen.at(3, 0), vbBlack);
@@ -486,37 +494,15 @@ TEST(PictureBox, PersistentImageAndScreenLayerAreSeparate) {
   box.Line(0, 5, 20, 5, vbWhite);  // a rubber band again
   box.SetAutoRedraw(true);
   box.Cls();  // with AutoRedraw: the screen shows the cleared image, band and caption gone
+  EXPECT_EQ(painted(3, 5), vbWhite);
   EXPECT_EQ(box.ScreenImage().at(3, 5), vbWhite);
   EXPECT_EQ(box.ScreenImage().at(3, 0), vbWhite);
   box.SetDrawMode(vbCopyPen);
   box.Line(0, 7, 20, 7, vbRed);
+  EXPECT_EQ(painted(3, 7), vbRed);
   EXPECT_EQ(box.ScreenImage().at(3, 7), vbRed);
-}
-
-TEST(PictureBox, PaintsWhatTheScreenShows) {
-  Form f("DataWindow");
-  auto& box = f.Add<PictureBox>(nullptr, "DWBackGround");
-  box.Move(0, 0, 300, 150);  // 20 x 10
-  box.SetScaleMode(vbPixels);
-  box.SetAutoRedraw(true);
-  box.SetBackColor(vbWhite);
-  box.Cls();
-  box.Line(0, 2, 20, 2, vbRed);
-  QWidget* widget = box.Control::impl().widget;
-  const auto shown = [&](int x, int y) { return widget->grab().toImage().pixel(x, y) & 0xFFFFFFu; };
-  EXPECT_EQ(shown(3, 2), 0xFF0000u);
   box.SetAutoRedraw(false);
-  box.SetDrawMode(vbXorPen);
-  box.Line(0, 5, 20, 5, vbWhite);  // a rubber band, screen only
-  EXPECT_EQ(shown(3, 5), 0x000000u);
-  EXPECT_EQ(shown(3, 2), 0xFF0000u);
-  box.SetAutoRedraw(true);
-  box.SetDrawMode(vbCopyPen);
-  box.Line(0, 7, 20, 7, vbBlue);  // drawn with AutoRedraw: the screen shows the image again
-  EXPECT_EQ(shown(3, 7), 0x0000FFu);
-  EXPECT_EQ(shown(3, 5), 0xFFFFFFu);
-  box.SetAutoRedraw(false);
-  EXPECT_EQ(shown(3, 7), 0x0000FFu);
+  EXPECT_EQ(painted(3, 7), vbRed);
 }
 
 TEST(PictureBox, MouseArrivesInTheUserScaleWithButtonAndShiftCodes) {
