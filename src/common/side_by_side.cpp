@@ -23,7 +23,8 @@ class Helpers {
  public:
   Helpers() {
     const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned count = cores < 2 ? 0 : std::min(3u, cores - 1);
+    // Up to seven: the column plans of a long history's panes come in up to 16 parts.
+    const unsigned count = cores < 2 ? 0 : std::min(7u, cores - 1);
     for (unsigned k = 0; k < count; ++k) {
       try {
         threads_.emplace_back([this] { Serve(); });
