@@ -1086,10 +1086,16 @@ bool GatherSideBySide(const DeviceScale& s, int64_t from, int64_t last, double o
   for (int64_t i = from; i <= last;) {
     batch.Take(s, i, last, offset);
     found.assign(batch.Size(), Gathered{});
-    for (Part& part : parts) part.items.clear();
-    batch.Plan([&](size_t k, int p) {
+    // Made here, with room for the stamps of a part's columns: the helper threads allocate
+    // nothing that outlives the drawing in memory of their own.
+    for (int p = 0; p < batch.Parts(); ++p) {
       Part& part = parts[static_cast<size_t>(p)];
       if (!part.stamps) part.stamps = std::make_unique<LaterStamps>(s, kinds, edges);
+      part.items.clear();
+      part.items.reserve(4096);
+    }
+    batch.Plan([&](size_t k, int p) {
+      Part& part = parts[static_cast<size_t>(p)];
       Gathered& g = found[k];
       g.part = p;
       g.first = part.items.size();

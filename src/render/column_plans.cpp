@@ -1,11 +1,19 @@
 #include "render/column_plans.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "common/side_by_side.h"
 #include "render/column_series.h"
 
 namespace vantaro::render {
+
+namespace {
+std::atomic<int64_t> partsAside{0};
+}  // namespace
+
+int64_t ColumnBatch::PartsPlannedAside() { return partsAside.load(std::memory_order_relaxed); }
 
 void ColumnBatch::Take(const DeviceScale& s, int64_t from, int64_t last, double offset) {
   runs_.clear();
@@ -37,8 +45,10 @@ void ColumnBatch::Plan(const std::function<void(size_t, int)>& plan) const {
     bounds[p] = k;
   }
   bounds[parts] = n;
+  const std::thread::id caller = std::this_thread::get_id();
   ShareOut(parts, [&](int32_t p) {
     for (size_t j = bounds[p]; j < bounds[p + 1]; ++j) plan(j, p);
+    if (std::this_thread::get_id() != caller) partsAside.fetch_add(1, std::memory_order_relaxed);
   });
 }
 

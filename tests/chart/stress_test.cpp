@@ -3,7 +3,8 @@
 // sizes, pane commands, closes, new charts and, in the fuller mix, prints and commands that
 // open a modal window. Run under the sanitizer build it must never touch freed memory; in any
 // build it must report no error, leave no chart busy for ever, and leave every pane showing
-// what a fresh full redraw of its chart draws.
+// what a fresh full redraw of its chart draws. The long mix does the same on histories of many
+// more bars than a pane has pixel columns, drawn by columns with their plans made side by side.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "common/vb.h"
 #include "platform/dialogs.h"
 #include "print/print_command.h"
+#include "render/column_plans.h"
 #include "selection/window/next_favorite.h"
 #include "shell/core/neighbours.h"
 #include "shell/core/shell_globals.h"
@@ -37,15 +39,31 @@ using testing_support::RecordingPrinter;
 
 // Kinds of injected events. The usual mix draws from the first kUsualKinds, as the runs of
 // old did (the seeds that once crashed take the same course); the fuller mix adds prints and
-// commands that open modal windows.
+// commands that open modal windows; the long mix takes the fuller one's kinds on long histories,
+// its zoom buttons "Zoom Reset" among them.
 enum Kind {
   kScrollKey, kScrollKey2, kZoomButton, kPeriod, kReload, kWindowSize, kPaneCommand, kClose, kCloseAll,
   kMinimise, kNewChart, kUsualKinds,
   kPropertyDialog = kUsualKinds, kNextFavorite, kTickSizeBox, kPrintMenu, kPrintButton, kSaveLayout, kKinds
 };
 
-enum class Mix { Usual, WithModals };
+enum class Mix { Usual, WithModals, Long };
 int KindsOf(Mix mix) { return mix == Mix::Usual ? kUsualKinds : kKinds; }
+
+// A printer that counts the pages printed while every open chart showed more bars than the
+// page has pixel columns.
+class LongPagePrinter : public RecordingPrinter {
+ public:
+  void EndDoc() override {
+    bool allLong = open && page;
+    for (Chart* c : OpenCharts())
+      if (allLong && IsOpenChart(c) && !c->Closed())
+        allLong = c->core().ppv[PPVZoomEnd].Number() - c->core().ppv[PPVZoomStart].Number() > page->DeviceWidth();
+    if (allLong) ++longPages;
+    RecordingPrinter::EndDoc();
+  }
+  int longPages = 0;
+};
 
 // Message and input boxes that stay open a while, as a user reads them, the program running
 // on below them as under any modal window.
@@ -71,10 +89,15 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
     dialogs->whileOpen = [this] { Linger(); };
     previousDialogs_ = SetDialogs(std::move(d));
     previousLoader_ = Chart::Ports().reloadLoader;
-    // Reloads read generated bars of the period and let events run as the readers do.
-    Chart::Ports().reloadLoader = [](PPV& ppv, PriceSeries& bars) {
+    // Reloads read generated bars of the period and let events run as the readers do; in the
+    // long mix 20,000 to 60,000 days, a fifth as many weeks, a twentieth as many months.
+    Chart::Ports().reloadLoader = [this](PPV& ppv, PriceSeries& bars) {
       const std::string period = LCase(ppv[PPVTimePeriod].Text());
-      const int32_t n = period == "w" ? 120 : period == "m" ? 40 : 500;
+      int32_t n = period == "w" ? 120 : period == "m" ? 40 : 500;
+      if (long_) {
+        n = 20000 + 10000 * (reloads_++ % 5);
+        n = period == "w" ? n / 5 : period == "m" ? n / 20 : n;
+      }
       for (int block = 0; block < 3; ++block) DoEvents();
       bars = MakeFixtureSeries(period, n, 11);
     };
@@ -84,7 +107,7 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
     InstallNextFavorite();
     ChartEnv() = env;  // the test's frame stays the charts' frame
     Globals::InitLineBreaks();
-    auto p = std::make_unique<RecordingPrinter>();
+    auto p = std::make_unique<LongPagePrinter>();
     printer = p.get();
     print::SetPrinter(std::move(p));
     shell::AppNeighbours().printer = [] { return static_cast<shell::PrinterPort*>(print::Printer()); };
@@ -159,6 +182,15 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
     std::erase_if(open, [](Chart* c) { return c->Closed(); });
     const int kind = static_cast<int>(rng() % KindsOf(mix));
     if (open.empty() || kind == kNewChart) {
+      if (mix == Mix::Long) {
+        // Shown whole or in part, always more bars than the widest pane has columns.
+        if (Globals::OpenChartCount < 3) {
+          ++kinds[kNewChart];
+          const int32_t count = 20000 + static_cast<int32_t>(rng() % 40001);
+          OpenGapped(count, rng() % 2 ? count : 2000 + static_cast<int32_t>(rng() % 8000));
+        }
+        return;
+      }
       if (Globals::OpenChartCount < 4) {
         ++kinds[kNewChart];
         const int32_t count = 300 + static_cast<int32_t>(rng() % 200);
@@ -185,7 +217,7 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
         break;
       }
       case kZoomButton:
-        if (!minimised) c.BTBar(rng() % 2 ? 4 : 3).SendClick();
+        if (!minimised) c.BTBar(mix == Mix::Long ? 2 + static_cast<int>(rng() % 3) : rng() % 2 ? 4 : 3).SendClick();
         break;
       case kPeriod: ClickMenu(c, "MnuPUTimePeriod", "MnuTimePeriod", 2 + static_cast<int>(rng() % 3)); break;
       case kReload: {
@@ -250,6 +282,7 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
   void RunSeed(uint32_t seed, Mix mix, int injections = 120) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     rng_.seed(seed);
+    long_ = mix == Mix::Long;
     SetPopupMenuHook([this](MenuItem& menu) {
       if (menu.Name() != "MNUPUChart") return;
       if (menu.onClick) menu.onClick();
@@ -272,7 +305,10 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
       Inject(mix);
       --depth;
     };
-    OpenGapped(400, 200);
+    if (long_)
+      OpenGapped(20000 + 10000 * static_cast<int32_t>(seed % 5), 20000);
+    else
+      OpenGapped(400, 200);
     RunUntil([&] { return left <= 0; }, 200000);
     Step();
     onDoEvents = nullptr;
@@ -318,7 +354,7 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
   std::array<int, kKinds> kinds{};
   int modals = 0;
   SlowDialogs* dialogs = nullptr;
-  RecordingPrinter* printer = nullptr;
+  LongPagePrinter* printer = nullptr;
   testing_support::NoToolBarView toolBarView;
   shell::ToolBar toolBar{toolBarView};
   std::string paneItem = "MnuHIW";
@@ -326,6 +362,8 @@ class ChartStressTest : public ChartWindowTest, public ::testing::WithParamInter
  private:
   std::mt19937 rng_;
   int modalDepth_ = 0;
+  bool long_ = false;
+  int reloads_ = 0;
   std::unique_ptr<DialogService> previousDialogs_;
   std::function<void(PPV&, PriceSeries&)> previousLoader_;
   shell::Neighbours previousNeighbours_;
@@ -349,6 +387,23 @@ TEST_F(ChartStressTest, SeedsThatOnceCrashedRunTheirUsualCourse) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ChartStressTest, ::testing::Range(0, 40), [](const auto& info) {
   return std::to_string(info.param * kSeedsPerRun + 1) + "to" + std::to_string((info.param + 1) * kSeedsPerRun);
+});
+
+// Long histories drawn by columns while the fuller mix of events arrives at their yields, two
+// seeds a run: the column plans were made partly on the helper threads, and pages of long
+// histories printed.
+class ChartLongStressTest : public ChartStressTest {};
+
+TEST_P(ChartLongStressTest, EventsAtTheYieldsOfLongHistoriesNeverBreakAChart) {
+  const int64_t aside = render::ColumnBatch::PartsPlannedAside();
+  for (int seed = 2 * GetParam() + 1; seed <= 2 * GetParam() + 2; ++seed) RunSeed(static_cast<uint32_t>(seed), Mix::Long);
+  ExpectEveryKindArrived(Mix::Long);
+  EXPECT_GT(render::ColumnBatch::PartsPlannedAside(), aside) << "no column plan was made on a helper thread";
+  EXPECT_GT(printer->longPages, 0) << "no page of a long history was printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChartLongStressTest, ::testing::Range(0, 3), [](const auto& info) {
+  return std::to_string(2 * info.param + 1) + "to" + std::to_string(2 * info.param + 2);
 });
 
 }  // namespace

@@ -684,6 +684,24 @@ TEST(SeriesByColumns, AStoppedDrawingOfMarksEndsAtAColumn) {
   }
 }
 
+namespace {
+
+// Numbers 0 <= x < 1, the same every run.
+class Uniform {
+ public:
+  double operator()() {
+    r_ ^= r_ << 13;
+    r_ ^= r_ >> 7;
+    r_ ^= r_ << 17;
+    return static_cast<double>(r_ >> 11) / 9007199254740992.0;
+  }
+
+ private:
+  uint64_t r_ = 88172645463325252u;
+};
+
+}  // namespace
+
 // The histograms leave out a bar whose value lies within the last value of a later bar's row:
 // that value must be the last one of the row, to the last bit, on scales of every size.
 TEST(SeriesByColumns, RowEdgesAreTheLastValuesOfTheirRows) {
@@ -693,13 +711,7 @@ TEST(SeriesByColumns, RowEdgesAreTheLastValuesOfTheirRows) {
   };
   const Scale scales[] = {{120.5, -1.0 / 3, 140}, {3.4e38, -6.8e38 / 160, 160}, {2147483647.0, -4294967295.0 / 160, 160},
                           {0.75, -1e-9, 900}, {1e6, -7.0, 37}};
-  uint64_t r = 88172645463325252u;
-  const auto next = [&] {
-    r ^= r << 13;
-    r ^= r >> 7;
-    r ^= r << 17;
-    return static_cast<double>(r >> 11) / 9007199254740992.0;  // 0 <= x < 1
-  };
+  Uniform next;
   for (const Scale& sc : scales) {
     DeviceScale d;
     d.top = sc.top;
@@ -734,13 +746,7 @@ TEST(SeriesByColumns, RowEdgesAreTheLastValuesOfTheirRows) {
 // The fractal marks pass bars by the 32-bit prices whose marks lie in what later ones cover: those
 // must be every such price, and none other, whatever the rounding of a price and an offset.
 TEST(SeriesByColumns, PricesWithinAValueRangeAreAllFoundAndNoOther) {
-  uint64_t r = 88172645463325252u;
-  const auto next = [&] {
-    r ^= r << 13;
-    r ^= r >> 7;
-    r ^= r << 17;
-    return static_cast<double>(r >> 11) / 9007199254740992.0;  // 0 <= x < 1
-  };
+  Uniform next;
   const double offsets[] = {0.0, 17506.8125, 0.1, 1e-9, 33554432.7, 1e15, -2.5e9};
   const double centres[] = {0.0, 5000.5, 1e6, 2147483000.0, -2147483000.0, 3e9};
   for (const double offset : offsets)
