@@ -37,8 +37,8 @@ class ColumnBatch {
   // order, parts side by side when the columns hold many items. part < kParts; what plan keeps
   // for a part is used by one thread at a time.
   void Plan(const std::function<void(size_t, int)>& plan) const;
-  // Parts planned on a helper thread since the program started (for a look at whether the
-  // helpers take a share).
+  // How many batch parts were planned on a helper thread since the program started (for a
+  // look at whether the helpers take a share).
   static int64_t PartsPlannedAside();
 
  private:
